@@ -1,0 +1,551 @@
+#include "util/file.h"
+#include "util/messagebox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Tomo::Util;
+
+namespace {
+
+struct ProgramEnded
+{
+    int exitCode;
+};
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<unreadable>";
+    }
+    return file.readAll();
+}
+
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class FileTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pathParts_data();
+    void pathParts();
+    void partsStoreTheGivenName();
+    void existence_data();
+    void existence();
+
+    void makeFolder_data();
+    void makeFolder();
+
+    void openFailure_data();
+    void openFailure();
+    void cancelEndsProgram();
+    void secondWriterRefused();
+
+    void textRoundTrip();
+    void readLineEnds_data();
+    void readLineEnds();
+    void writeModes_data();
+    void writeModes();
+    void binaryBytes();
+    void rewriteWhenDeleteFails();
+
+    void fileList_data();
+    void fileList();
+
+private:
+    QString at(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingMessagePresenter> m_presenter;
+    std::unique_ptr<ScopedMessagePresenter> m_scope;
+};
+
+void FileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_presenter = std::make_unique<RecordingMessagePresenter>();
+    m_scope = std::make_unique<ScopedMessagePresenter>(m_presenter.get());
+}
+
+void FileTest::cleanup()
+{
+    m_scope.reset();
+    m_presenter.reset();
+    m_dir.reset();
+    setEndProgramHandler({});
+}
+
+// --- path parts ----------------------------------------------------------------------------------
+
+void FileTest::pathParts_data()
+{
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("pathBase");
+
+    QTest::newRow("windows") << u"C:\\A\\B\\name.ext"_qs << u"C:\\A\\B"_qs << u"name.ext"_qs << u"name"_qs << u"ext"_qs
+                             << u"C:\\A\\B\\name"_qs;
+    QTest::newRow("linux") << u"/home/u/a.txt"_qs << u"/home/u"_qs << u"a.txt"_qs << u"a"_qs << u"txt"_qs
+                           << u"/home/u/a"_qs;
+    QTest::newRow("no separator") << u"name.ext"_qs << QString() << u"name.ext"_qs << u"name"_qs << u"ext"_qs
+                                  << u"/name"_qs;
+    QTest::newRow("dot in folder") << u"C:\\a.b\\file"_qs << u"C:\\a.b"_qs << u"file"_qs << u"file"_qs << u"b\\file"_qs
+                                   << u"C:\\a.b\\file"_qs;
+    QTest::newRow("no dot") << u"C:\\dir\\file"_qs << u"C:\\dir"_qs << u"file"_qs << u"file"_qs << QString()
+                            << u"C:\\dir\\file"_qs;
+    QTest::newRow("two dots") << u"archive.tar.gz"_qs << QString() << u"archive.tar.gz"_qs << u"archive.tar"_qs
+                              << u"gz"_qs << u"/archive.tar"_qs;
+    QTest::newRow("slash after backslash")
+        << u"C:\\A/B\\c/d.e"_qs << u"C:\\A/B\\c"_qs << u"d.e"_qs << u"d"_qs << u"e"_qs << u"C:\\A/B\\c/d"_qs;
+    QTest::newRow("backslash after slash")
+        << u"/x/y\\z.q"_qs << u"/x/y"_qs << u"z.q"_qs << u"z"_qs << u"q"_qs << u"/x/y\\z"_qs;
+    QTest::newRow("trailing separator") << u"/x/y/"_qs << u"/x/y"_qs << QString() << QString() << QString()
+                                        << u"/x/y/"_qs;
+    QTest::newRow("japanese") << u"/データ/画像.jpg"_qs << u"/データ"_qs << u"画像.jpg"_qs << u"画像"_qs << u"jpg"_qs
+                              << u"/データ/画像"_qs;
+}
+
+void FileTest::pathParts()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QFETCH(QString, ext);
+    QFETCH(QString, pathBase);
+
+    File file(full);
+    QCOMPARE(file.path(), path);
+    QCOMPARE(file.parentPath(), path);
+    QCOMPARE(file.name(), name);
+    QCOMPARE(file.base(), base);
+    QCOMPARE(file.ext(), ext);
+    QCOMPARE(file.pathBase(), pathBase);
+    QCOMPARE(file.full(), full);
+}
+
+void FileTest::partsStoreTheGivenName()
+{
+    File file;
+    QCOMPARE(file.full(), QString());
+    QCOMPARE(file.name(u"/a/b.c"_qs), u"b.c"_qs);
+    QCOMPARE(file.full(), u"/a/b.c"_qs);
+    QCOMPARE(file.ext(), u"c"_qs);
+    QCOMPARE(file.pathBase(u"/d/e.f"_qs), u"/d/e"_qs);
+    QCOMPARE(file.full(), u"/d/e.f"_qs);
+
+    // existence() looks at the given name without keeping it.
+    QVERIFY(file.existence(m_dir->path()));
+    QCOMPARE(file.full(), u"/d/e.f"_qs);
+}
+
+void FileTest::existence_data()
+{
+    QTest::addColumn<QString>("relative"); // below the temporary folder; "-" stands for the empty path
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("file") << u"present.txt"_qs << true;
+    QTest::newRow("folder") << u"folder"_qs << true;
+    QTest::newRow("missing") << u"missing.txt"_qs << false;
+    QTest::newRow("empty path") << u"-"_qs << false;
+}
+
+void FileTest::existence()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+
+    writeWhole(at(u"present.txt"_qs), "x");
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_qs));
+
+    const QString path = relative == u"-" ? QString() : at(relative);
+    QCOMPARE(File().existence(path), exists);
+    QCOMPARE(File(path).existence(), exists);
+}
+
+// --- folders -------------------------------------------------------------------------------------
+
+void FileTest::makeFolder_data()
+{
+    QTest::addColumn<QStringList>("before"); // folders made first; "name=" makes a file instead
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("tell");
+    QTest::addColumn<QStringList>("announced"); // folders announced, in order
+
+    QTest::newRow("missing chain") << QStringList { u"x"_qs } << u"x/y/z"_qs << true
+                                   << QStringList { u"x/y"_qs, u"x/y/z"_qs };
+    QTest::newRow("one level") << QStringList { u"x"_qs } << u"x/y"_qs << true << QStringList { u"x/y"_qs };
+    QTest::newRow("existing") << QStringList { u"x"_qs, u"x/y"_qs } << u"x/y"_qs << true << QStringList();
+    QTest::newRow("untold") << QStringList() << u"x/y/z"_qs << false << QStringList();
+    QTest::newRow("file in the way") << QStringList { u"x="_qs } << u"x/y"_qs << true << QStringList();
+}
+
+void FileTest::makeFolder()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, target);
+    QFETCH(bool, tell);
+    QFETCH(QStringList, announced);
+
+    for (const QString &entry : before) {
+        if (entry.endsWith(u'=')) {
+            writeWhole(at(entry.chopped(1)), "x");
+        } else {
+            QVERIFY(QDir().mkdir(at(entry)));
+        }
+    }
+
+    File file(u"/keep/me.txt"_qs);
+    file.setTellMakeFolder(tell);
+    file.makeFolder(at(target));
+
+    QCOMPARE(file.full(), u"/keep/me.txt"_qs);
+    const bool blocked = before.contains(u"x="_qs);
+    QCOMPARE(QFileInfo(at(target)).isDir(), !blocked);
+
+    QStringList expected;
+    for (const QString &folder : announced) {
+        expected.append(u"「 " + at(folder) + u" 」フォルダを作成しました。");
+    }
+    QStringList texts;
+    for (const Message &message : std::as_const(m_presenter->messages)) {
+        texts.append(message.text);
+        QCOMPARE(message.icon, MessageIcon::Information);
+    }
+    QCOMPARE(texts, expected);
+}
+
+// --- opening failures ----------------------------------------------------------------------------
+
+void FileTest::openFailure_data()
+{
+    QTest::addColumn<QString>("operation"); // read, write, append
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("textAfterPath"); // the message is the path between the two parts
+    QTest::addColumn<QString>("textBeforePath");
+
+    const QString systemError = u"#System Error for Write "_qs;
+    const QString pathNotFound = u" のパスが見つからないです。「書き込み時」"_qs;
+    const QString alreadyOpen = u" は、既に開かれています。"_qs;
+
+    QTest::newRow("read missing file") << u"read"_qs << u"missing.txt"_qs << 53 << u"!(53)"_qs << systemError;
+    QTest::newRow("read in missing folder") << u"read"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
+    QTest::newRow("write in missing folder") << u"write"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
+    QTest::newRow("append in missing folder") << u"append"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
+    QTest::newRow("file used as folder") << u"read"_qs << u"held.txt/a.txt"_qs << 76 << pathNotFound << QString();
+    QTest::newRow("write held file") << u"write"_qs << u"held.txt"_qs << 55 << alreadyOpen << QString();
+    QTest::newRow("append held file") << u"append"_qs << u"held.txt"_qs << 55 << alreadyOpen << QString();
+    QTest::newRow("read folder") << u"read"_qs << u"folder"_qs << 75 << u"!(75)"_qs << systemError;
+    QTest::newRow("write folder") << u"write"_qs << u"folder"_qs << 75 << u"!(75)"_qs << systemError;
+    QTest::newRow("read without permission") << u"read"_qs << u"locked.txt"_qs << 70 << u"!(70)"_qs << systemError;
+}
+
+void FileTest::openFailure()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, relative);
+    QFETCH(int, error);
+    QFETCH(QString, textAfterPath);
+    QFETCH(QString, textBeforePath);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_qs));
+    writeWhole(at(u"locked.txt"_qs), "secret");
+    QVERIFY(QFile::setPermissions(at(u"locked.txt"_qs), QFileDevice::Permissions()));
+    if (error == OpenFile::PermissionDenied && ::geteuid() == 0) {
+        QSKIP("permissions do not stop the superuser");
+    }
+
+    File file;
+    OpenFile holder = file.openWrite(at(u"held.txt"_qs), FileType::Text, true);
+    QVERIFY(holder.isOpen());
+    QVERIFY(holder.writeLine(u"kept"_qs));
+
+    const QString path = at(relative);
+    OpenFile opened;
+    if (operation == u"read") {
+        opened = file.openRead(path, FileType::Text, 0);
+    } else if (operation == u"write") {
+        opened = file.openWrite(path, FileType::Binary, true);
+    } else {
+        opened = file.openAppend(path);
+    }
+
+    QVERIFY(!opened.isOpen());
+    QCOMPARE(opened.errorNumber(), error);
+    QCOMPARE(m_presenter->messages.size(), 1);
+    const Message &message = m_presenter->messages.first();
+    QCOMPARE(message.text, textBeforePath + path + textAfterPath);
+    QCOMPARE(message.icon, MessageIcon::Error);
+    QCOMPARE(message.buttons, MessageButtons::OkCancel);
+    QVERIFY(!opened.writeLine(u"lost"_qs));
+    QVERIFY(opened.atEnd());
+
+    // The refused writer (even with deleteFirst) leaves the held file alone.
+    QVERIFY(holder.close());
+    QCOMPARE(readWhole(at(u"held.txt"_qs)), QByteArray("kept\r\n"));
+}
+
+void FileTest::cancelEndsProgram()
+{
+    int exitCode = -1;
+    setEndProgramHandler([](int code) { throw ProgramEnded { code }; });
+    m_presenter->answers = { MessageAnswer::Cancel };
+    try {
+        File().openRead(at(u"missing.txt"_qs), FileType::Binary, 0);
+        QFAIL("the program went on after Cancel");
+    } catch (const ProgramEnded &ended) {
+        exitCode = ended.exitCode;
+    }
+    QVERIFY(exitCode != 0);
+    QCOMPARE(m_presenter->messages.size(), 1);
+    QCOMPARE(m_presenter->messages.first().text, u"#System Error for Write " + at(u"missing.txt"_qs) + u"!(53)");
+}
+
+void FileTest::secondWriterRefused()
+{
+    File file(at(u"a.txt"_qs));
+    {
+        OpenFile first = file.openAppend(QString());
+        QVERIFY(first.isOpen());
+        // Another spelling of the same file is the same file.
+        QVERIFY(!file.openWrite(at(u"./a.txt"_qs), FileType::Text, false).isOpen());
+        // Reading alongside the writer is allowed.
+        QVERIFY(file.openRead(QString(), FileType::Text, 0).isOpen());
+
+        // Moving the open file keeps it held; only the last owner releases it.
+        OpenFile moved = std::move(first);
+        QVERIFY(!first.isOpen());
+        QVERIFY(!file.openAppend(QString()).isOpen());
+        QVERIFY(moved.writeLine(u"one"_qs));
+    }
+    QCOMPARE(m_presenter->messages.size(), 2);
+
+    OpenFile again = file.openAppend(QString());
+    QVERIFY(again.isOpen());
+    QVERIFY(again.writeLine(u"two"_qs));
+    again = OpenFile();
+    QVERIFY(file.openWrite(QString(), FileType::Binary, false).isOpen());
+    QCOMPARE(m_presenter->messages.size(), 2);
+    QCOMPARE(readWhole(at(u"a.txt"_qs)), QByteArray("one\r\ntwo\r\n"));
+}
+
+// --- reading and writing -------------------------------------------------------------------------
+
+void FileTest::textRoundTrip()
+{
+    const QStringList lines { u"楽天市場 ｶﾀｶﾅ"_qs, QString(), u"two\r\nlines"_qs,
+        QString::fromUtf8("箱\xF0\x9F\x93\xA6") + QChar(0x301C) };
+    File file(at(u"text.txt"_qs));
+    {
+        OpenFile out = file.openWrite(QString(), FileType::Text, false);
+        QVERIFY(out.isOpen());
+        for (const QString &line : lines) {
+            QVERIFY(out.writeLine(line));
+        }
+        QVERIFY(out.close());
+    }
+    QCOMPARE(readWhole(file.full()),
+        QByteArray("\x8A\x79\x93\x56\x8E\x73\x8F\xEA \xB6\xC0\xB6\xC5\r\n"
+                   "\r\n"
+                   "two&#13;&#10;lines\r\n"
+                   "\x94\xA0&#x1F4E6;&#x301C;\r\n"));
+
+    OpenFile in = file.openRead(QString(), FileType::Text, 0);
+    QStringList read;
+    while (!in.atEnd()) {
+        read.append(in.readLine());
+    }
+    QCOMPARE(read, lines);
+
+    OpenFile skipped = file.openRead(QString(), FileType::Text, 2);
+    QCOMPARE(skipped.readLine(), lines.at(2));
+    OpenFile pastEnd = file.openRead(QString(), FileType::Text, 9);
+    QVERIFY(pastEnd.isOpen());
+    QVERIFY(pastEnd.atEnd());
+    QVERIFY(m_presenter->messages.isEmpty());
+}
+
+void FileTest::readLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QStringList { QString(), QString() };
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("trail byte 0x5C") << QByteArray("\x83\x5C\r\n") << QStringList { u"ソ"_qs };
+}
+
+void FileTest::readLineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    writeWhole(at(u"in.txt"_qs), bytes);
+    OpenFile in = File().openRead(at(u"in.txt"_qs), FileType::Text, 0);
+    QStringList read;
+    while (!in.atEnd()) {
+        read.append(in.readLine());
+    }
+    QCOMPARE(read, lines);
+}
+
+void FileTest::writeModes_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "-" for no file
+    QTest::addColumn<QString>("operation"); // text, binary, append
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("binary keeps the tail") << QByteArray("abcdef") << u"binary"_qs << false << QByteArray("XYcdef");
+    QTest::newRow("binary after delete") << QByteArray("abcdef") << u"binary"_qs << true << QByteArray("XY");
+    QTest::newRow("binary new file") << QByteArray("-") << u"binary"_qs << true << QByteArray("XY");
+    QTest::newRow("text empties") << QByteArray("abcdef") << u"text"_qs << false << QByteArray("XY\r\n");
+    QTest::newRow("text after delete") << QByteArray("abcdef") << u"text"_qs << true << QByteArray("XY\r\n");
+    QTest::newRow("append") << QByteArray("a\r\n") << u"append"_qs << false << QByteArray("a\r\nXY\r\n");
+    QTest::newRow("append creates") << QByteArray("-") << u"append"_qs << false << QByteArray("XY\r\n");
+}
+
+void FileTest::writeModes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, operation);
+    QFETCH(bool, deleteFirst);
+    QFETCH(QByteArray, after);
+
+    const QString path = at(u"out.dat"_qs);
+    if (before != "-") {
+        writeWhole(path, before);
+    }
+    File file;
+    if (operation == u"binary") {
+        OpenFile out = file.openWrite(path, FileType::Binary, deleteFirst);
+        QVERIFY(out.writeBytes("XY"));
+    } else {
+        OpenFile out = operation == u"text" ? file.openWrite(path, FileType::Text, deleteFirst) : file.openAppend(path);
+        QVERIFY(out.writeLine(u"XY"_qs));
+    }
+    QCOMPARE(readWhole(path), after);
+    QVERIFY(m_presenter->messages.isEmpty());
+}
+
+void FileTest::binaryBytes()
+{
+    QByteArray bytes("\x00\x01\r\n\xFF\x0A", 6);
+    File file(at(u"raw.dat"_qs));
+    {
+        OpenFile out = file.openWrite(QString(), FileType::Binary, true);
+        QVERIFY(out.writeBytes(bytes));
+    }
+    OpenFile in = file.openRead(QString(), FileType::Binary, 3); // the skip is for text only
+    QCOMPARE(in.readBytes(2), bytes.left(2));
+    QCOMPARE(in.readAll(), bytes.mid(2));
+    QVERIFY(in.atEnd());
+    QCOMPARE(in.readBytes(4), QByteArray());
+}
+
+void FileTest::rewriteWhenDeleteFails()
+{
+    if (::geteuid() == 0) {
+        QSKIP("permissions do not stop the superuser");
+    }
+    // The folder forbids removing the file, the file itself may be written: nothing of the old
+    // contents may stay behind the new ones.
+    const QString folder = at(u"fixed"_qs);
+    QVERIFY(QDir().mkdir(folder));
+    writeWhole(folder + u"/a.dat", "abcdef");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        OpenFile out = File().openWrite(folder + u"/a.dat", FileType::Binary, true);
+        QVERIFY(out.writeBytes("XY"));
+    }
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(readWhole(folder + u"/a.dat"), QByteArray("XY"));
+}
+
+// --- folder listing ------------------------------------------------------------------------------
+
+void FileTest::fileList_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<bool>("withSubfolders");
+    QTest::addColumn<bool>("fullPaths");
+    QTest::addColumn<QStringList>("expected"); // full paths are given relative to the temporary folder
+
+    const QString root = u"root"_qs;
+    QTest::newRow("all files") << root << u"*.*"_qs << 0 << false << false
+                               << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs };
+    QTest::newRow("star") << root << u"*"_qs << 0 << false << false
+                          << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs };
+    QTest::newRow("extension pattern") << root << u"*.txt"_qs << 0 << false << false << QStringList { u"B.TXT"_qs };
+    QTest::newRow("full paths") << root << u"a.*"_qs << 0 << false << true << QStringList { u"root/a.dat"_qs };
+    QTest::newRow("folders only") << root << u"*.*"_qs << 16 << false << false
+                                  << QStringList { u"sub1"_qs, u"sub2"_qs };
+    QTest::newRow("subfolders") << root << u"*.txt"_qs << 0 << true << true
+                                << QStringList { u"root/B.TXT"_qs, u"root/sub1/y.txt"_qs, u"root/sub1/deep/x.txt"_qs,
+                                       u"root/sub2/z.txt"_qs };
+    QTest::newRow("subfolder names") << root << u"*.*"_qs << 0 << true << false
+                                     << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs, u"y.txt"_qs, u"x.txt"_qs,
+                                            u"z.txt"_qs };
+    QTest::newRow("folders in subfolders") << root << u"*"_qs << 16 << true << true
+                                           << QStringList { u"root/sub1"_qs, u"root/sub2"_qs, u"root/sub1/deep"_qs };
+    QTest::newRow("no match") << root << u"*.jpg"_qs << 0 << true << false << QStringList();
+    QTest::newRow("empty folder") << u"empty"_qs << u"*.*"_qs << 0 << false << true << QStringList();
+    QTest::newRow("empty folder, folders") << u"empty"_qs << u"*.*"_qs << 16 << true << true << QStringList();
+    QTest::newRow("missing folder") << u"missing"_qs << u"*.*"_qs << 0 << true << true << QStringList();
+}
+
+void FileTest::fileList()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, pattern);
+    QFETCH(int, attr);
+    QFETCH(bool, withSubfolders);
+    QFETCH(bool, fullPaths);
+    QFETCH(QStringList, expected);
+
+    QDir dir(m_dir->path());
+    for (const QString &sub : { u"root/sub2"_qs, u"root/sub1/deep"_qs, u"empty"_qs }) {
+        QVERIFY(dir.mkpath(sub));
+    }
+    for (const QString &name : { u"root/B.TXT"_qs, u"root/a.dat"_qs, u"root/noext"_qs, u"root/sub1/y.txt"_qs,
+             u"root/sub1/deep/x.txt"_qs, u"root/sub2/z.txt"_qs }) {
+        writeWhole(at(name), "x");
+    }
+
+    if (fullPaths) {
+        for (QString &entry : expected) {
+            entry = at(entry);
+        }
+    }
+    QCOMPARE(File().getFileList(at(folder), pattern, attr, withSubfolders, fullPaths), expected);
+}
+
+QTEST_GUILESS_MAIN(FileTest)
+#include "file_test.moc"
