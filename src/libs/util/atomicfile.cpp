@@ -1,0 +1,40 @@
+#include "atomicfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace Tomo::Util {
+
+bool writeFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    return writeFileAtomically(
+        path, [bytes](QIODevice &device) { return device.write(bytes.data(), bytes.size()) == bytes.size(); });
+}
+
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (!write(file)) {
+        file.cancelWriting(); // the temporary file is removed, the old file left alone
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QByteArray> readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace Tomo::Util

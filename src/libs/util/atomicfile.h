@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+namespace Tomo::Util {
+
+// Whole-file writes that never leave a half-written file behind: the content goes to a temporary file in the same
+// folder, which then replaces the old file in one rename. When anything fails the old file stays as it was and
+// false comes back.
+bool writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// The same with the content written by a callback; when it returns false the write is abandoned and the old file
+// kept.
+bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);
+
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<QByteArray> readWholeFile(const QString &path);
+
+} // namespace Tomo::Util
