@@ -1,0 +1,25 @@
+#include "shell/appshell.h"
+#include "ui/formlogo.h"
+#include "ui/resources.h"
+#include "ui/messagepresenter.h"
+#include "util/messagebox.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Tomo::Ui::initResources();
+    QApplication::setApplicationName(Tomo::Shell::applicationTitle());
+    QApplication::setApplicationVersion(Tomo::Shell::versionText());
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    Tomo::Shell::initialiseDataFolder(Tomo::Shell::dataFolderFromArguments(QApplication::arguments()));
+
+    Tomo::Ui::DialogMessagePresenter presenter;
+    Tomo::Util::ScopedMessagePresenter installed(&presenter);
+
+    Tomo::Ui::FormLogo splash(QApplication::arguments());
+    splash.show();
+    return QApplication::exec();
+}

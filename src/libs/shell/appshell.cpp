@@ -1,0 +1,141 @@
+#include "appshell.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Tomo::Shell {
+
+namespace {
+
+QString g_dataFolder;
+
+} // namespace
+
+QString versionText(const Version &version)
+{
+    return QString::number(version.major) + u'.' + QString::number(version.minor) + QString::number(version.revision);
+}
+
+QString versionPagePath(const Version &version)
+{
+    return u"/Version/TopPage_"_qs + QString::number(version.major).rightJustified(2, u'0')
+        + QString::number(version.minor) + QString::number(version.revision) + u".htm"_qs;
+}
+
+QString mainWindowCaption(const Version &version)
+{
+    return u"zidaru[Tomobrowse] Ver."_qs + versionText(version);
+}
+
+QString applicationTitle()
+{
+    return QStringLiteral(TOMO_APPLICATION_TITLE);
+}
+
+bool isPremiumTitle(const QString &title)
+{
+    // "*" matches any text, the empty one included, so the pattern is a plain suffix test.
+    return title.endsWith(u" Premium");
+}
+
+bool isPremium()
+{
+    return isPremiumTitle(applicationTitle());
+}
+
+QString defaultDataFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) {
+        base = QDir::homePath() + u"/.local/share"_qs;
+    }
+    return base + u"/Tomobrowse"_qs;
+}
+
+QString dataFolderFromArguments(const QStringList &arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--data-dir" && i + 1 < arguments.size()) {
+            return QDir::cleanPath(QDir(arguments.at(i + 1)).absolutePath());
+        }
+        if (argument.startsWith(u"--data-dir=")) {
+            return QDir::cleanPath(QDir(argument.mid(11)).absolutePath());
+        }
+    }
+    return defaultDataFolder();
+}
+
+QString dataFolder()
+{
+    if (g_dataFolder.isEmpty()) {
+        g_dataFolder = defaultDataFolder();
+    }
+    return g_dataFolder;
+}
+
+void setDataFolder(const QString &folder)
+{
+    g_dataFolder = folder;
+}
+
+void initialiseDataFolder(const QString &folder)
+{
+    setDataFolder(folder);
+    QDir().mkpath(imageCacheFolder());
+}
+
+QString dataFilePath(const QString &name)
+{
+    return dataFolder() + u'/' + name;
+}
+
+QString imageCacheFolder()
+{
+    return dataFilePath(u"Image"_qs);
+}
+
+QString settingsFileName(bool premium)
+{
+    return premium ? u"SYSTEM_Prm.INI"_qs : u"SYSTEM.INI"_qs;
+}
+
+QString settingsFilePath()
+{
+    return dataFilePath(settingsFileName());
+}
+
+QString systemIniPath()
+{
+    return dataFilePath(u"SYSTEM.INI"_qs);
+}
+
+int cleanImageCache(const QString &folder, const QDateTime &now)
+{
+    const QDateTime limit = now.addDays(-1);
+    int deleted = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.lastModified() < limit && QFile::remove(info.absoluteFilePath())) {
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+QString chooseSystemFont(const QStringList &installedFamilies)
+{
+    for (const QString &candidate : {u"Meiryo UI"_qs, u"MeiryoKe_UIGothic"_qs}) {
+        if (installedFamilies.contains(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+} // namespace Tomo::Shell

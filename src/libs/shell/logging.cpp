@@ -1,0 +1,137 @@
+#include "logging.h"
+
+#include "shell/appshell.h"
+#include "util/sjis.h"
+
+#include <QFile>
+
+namespace Tomo::Shell {
+
+namespace {
+
+QString resolveLogFileName(const QString &fileName)
+{
+    return fileName.isEmpty() ? dataFilePath(u"ログ.Log"_qs) : fileName;
+}
+
+} // namespace
+
+QString appendBounded(const QString &current, const QString &line, qsizetype limit)
+{
+    QString text = current + u"\r\n" + line;
+    if (text.size() >= limit) {
+        text = text.right(limit);
+        const qsizetype lineBreak = text.indexOf(u"\r\n");
+        if (lineBreak >= 0) {
+            text.remove(0, lineBreak + 2);
+        }
+    }
+    return text;
+}
+
+bool appendLogFile(const QString &fileName, const QString &line)
+{
+    QFile file(resolveLogFileName(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    file.write(Util::encodeSjis(line, Util::LineBreaks::Escape) + "\r\n");
+    return true;
+}
+
+void deleteLogFile(const QString &fileName)
+{
+    QFile::remove(resolveLogFileName(fileName));
+}
+
+DebugLogger::DebugLogger(QObject *parent)
+    : QObject(parent)
+    , m_fileLogging(isPremium())
+{
+}
+
+DebugLogger *DebugLogger::instance()
+{
+    static DebugLogger logger;
+    return &logger;
+}
+
+void DebugLogger::log(const QString &rawLine, bool toFile)
+{
+    const QString line = masked(rawLine);
+    m_consoleText = appendBounded(m_consoleText, line, ConsoleLimit);
+    if (m_fileLogging && toFile) {
+        appendLogFile(m_logFileName.isEmpty() ? dataFilePath(u"Debug.Log"_qs) : m_logFileName, line);
+    }
+    Q_EMIT lineLogged(line);
+}
+
+void DebugLogger::addSecret(const QString &secret)
+{
+    if (!secret.isEmpty() && !m_secrets.contains(secret)) {
+        m_secrets.append(secret);
+    }
+}
+
+QString DebugLogger::masked(QString text) const
+{
+    for (const QString &secret : m_secrets) {
+        text.replace(secret, u"********"_qs);
+    }
+    return text;
+}
+
+void debugLog(const QString &line, bool toFile)
+{
+    DebugLogger::instance()->log(line, toFile);
+}
+
+StatusModel::StatusModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+StatusModel *StatusModel::instance()
+{
+    static StatusModel model;
+    return &model;
+}
+
+void StatusModel::setStatusLamp(bool busy)
+{
+    if (m_busy == busy) {
+        return;
+    }
+    m_busy = busy;
+    Q_EMIT lampChanged(busy);
+}
+
+QString StatusModel::lampText() const
+{
+    return m_busy ? u"点灯"_qs : u"消灯"_qs;
+}
+
+void StatusModel::showApiStatus(const QString &apiStatus, const QString &apiStatusMessage)
+{
+    if (apiStatus == u"Maintenance" || apiStatus == u"ServerError") {
+        setStatusText(apiStatus + u" : " + apiStatusMessage);
+    } else {
+        setStatusText({});
+    }
+}
+
+void StatusModel::setStatusText(const QString &text)
+{
+    if (m_statusText == text) {
+        return;
+    }
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+void setStatusLamp(bool busy)
+{
+    StatusModel::instance()->setStatusLamp(busy);
+}
+
+} // namespace Tomo::Shell

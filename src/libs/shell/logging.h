@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace Tomo::Shell {
+
+// current + CR LF + line, cut to its last `limit` characters when it reaches the limit, and then
+// starting after its first line break so that it begins at the start of a line.
+QString appendBounded(const QString &current, const QString &line, qsizetype limit);
+
+// Appends the line and CR LF to the file (created when missing). An empty file name means
+// "ログ.Log" in the data folder. Returns false when the file cannot be opened.
+bool appendLogFile(const QString &fileName, const QString &line);
+// Deletes the file, ignoring every failure. An empty file name means "ログ.Log" in the data folder.
+void deleteLogFile(const QString &fileName);
+
+// The program's diagnostics. Every line goes to the log console's text (bounded to
+// ConsoleLimit characters) and to observers; in the Premium build also to "Debug.Log".
+// Texts registered as secrets (the developer ID) never appear in a logged line.
+class DebugLogger final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DebugLogger)
+
+public:
+    static constexpr qsizetype ConsoleLimit = 8192;
+
+    static DebugLogger *instance();
+
+    void log(const QString &line, bool toFile = true);
+    QString consoleText() const { return m_consoleText; }
+
+    // Writing to "Debug.Log" (on in the Premium build).
+    void setFileLogging(bool enabled) { m_fileLogging = enabled; }
+    bool fileLogging() const { return m_fileLogging; }
+    // The debug file; empty means "Debug.Log" in the data folder.
+    void setLogFileName(const QString &fileName) { m_logFileName = fileName; }
+
+    void addSecret(const QString &secret);
+    void clearSecrets() { m_secrets.clear(); }
+    QString masked(QString text) const;
+
+Q_SIGNALS:
+    void lineLogged(const QString &line);
+
+private:
+    explicit DebugLogger(QObject *parent = nullptr);
+
+    QString m_consoleText;
+    QString m_logFileName;
+    QStringList m_secrets;
+    bool m_fileLogging = false;
+};
+
+void debugLog(const QString &line, bool toFile = true);
+
+// The status bar's busy lamp and Web Service status text.
+class StatusModel final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusModel)
+
+public:
+    static constexpr int IdleImage = 2;
+    static constexpr int BusyImage = 3;
+
+    static StatusModel *instance();
+
+    void setStatusLamp(bool busy);
+    bool busy() const { return m_busy; }
+    int lampImage() const { return m_busy ? BusyImage : IdleImage; }
+    QString lampText() const;
+
+    // "Maintenance : message" or "ServerError : message"; empty for any other status.
+    void showApiStatus(const QString &apiStatus, const QString &apiStatusMessage);
+    void setStatusText(const QString &text);
+    QString statusText() const { return m_statusText; }
+
+Q_SIGNALS:
+    void lampChanged(bool busy);
+    void statusTextChanged(const QString &text);
+
+private:
+    explicit StatusModel(QObject *parent = nullptr);
+
+    QString m_statusText;
+    bool m_busy = false;
+};
+
+void setStatusLamp(bool busy);
+
+} // namespace Tomo::Shell

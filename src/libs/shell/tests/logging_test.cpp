@@ -1,0 +1,162 @@
+#include "shell/appshell.h"
+#include "shell/logging.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo::Shell;
+
+class LoggingTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendBounded_data();
+    void appendBounded();
+    void consoleKeepsWholeLines();
+    void debugFile_data();
+    void debugFile();
+    void secretsAreMasked();
+    void logFileHelpers();
+    void apiStatus_data();
+    void apiStatus();
+    void lamp();
+};
+
+void LoggingTest::appendBounded_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("short") << u"a"_qs << u"b"_qs << 100 << u"a\r\nb"_qs;
+    QTest::newRow("empty box") << QString() << u"b"_qs << 100 << u"\r\nb"_qs;
+    QTest::newRow("cut to a line start") << u"1111\r\n2222"_qs << u"33"_qs << 10 << u"2222\r\n33"_qs;
+    QTest::newRow("cut keeps later lines") << u"11\r\n22"_qs << u"33"_qs << 9 << u"22\r\n33"_qs;
+    QTest::newRow("long line without break") << QString() << u"abcdefghij"_qs << 4 << u"ghij"_qs;
+    QTest::newRow("exactly the limit is cut") << u"ab"_qs << u"cd"_qs << 6 << u"cd"_qs;
+    QTest::newRow("one below the limit is kept") << u"ab"_qs << u"cd"_qs << 7 << u"ab\r\ncd"_qs;
+}
+
+void LoggingTest::appendBounded()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, line);
+    QFETCH(int, limit);
+    QFETCH(QString, expected);
+    QCOMPARE(Tomo::Shell::appendBounded(current, line, limit), expected);
+}
+
+void LoggingTest::consoleKeepsWholeLines()
+{
+    QString text;
+    int total = 0;
+    for (int i = 0; total < 10000; ++i) {
+        const QString line = u"line %1 "_qs.arg(i) + QString(i % 37, u'x');
+        text = Tomo::Shell::appendBounded(text, line, DebugLogger::ConsoleLimit);
+        total += line.size() + 2;
+    }
+    QVERIFY(text.size() <= DebugLogger::ConsoleLimit);
+    QVERIFY(text.startsWith(u"line "));
+}
+
+void LoggingTest::debugFile_data()
+{
+    QTest::addColumn<bool>("fileLogging");
+    QTest::newRow("standard build writes no file") << false;
+    QTest::newRow("premium build writes every line") << true;
+}
+
+void LoggingTest::debugFile()
+{
+    QFETCH(bool, fileLogging);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Debug.Log"_qs);
+    DebugLogger *logger = DebugLogger::instance();
+    logger->setLogFileName(path);
+    logger->setFileLogging(fileLogging);
+    QSignalSpy spy(logger, &DebugLogger::lineLogged);
+
+    debugLog(u"first"_qs);
+    debugLog(u"二行目"_qs);
+    logger->setFileLogging(false);
+    logger->setLogFileName({});
+
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(logger->consoleText().endsWith(u"first\r\n二行目"));
+    QCOMPARE(QFile::exists(path), fileLogging);
+    if (fileLogging) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("first\r\n\x93\xf1\x8d\x73\x96\xda\r\n"));
+    }
+}
+
+void LoggingTest::secretsAreMasked()
+{
+    DebugLogger *logger = DebugLogger::instance();
+    logger->addSecret(u"1234567890abcdef"_qs);
+    QSignalSpy spy(logger, &DebugLogger::lineLogged);
+    debugLog(u"GET http://host/rest?developerId=1234567890abcdef&keyword=x"_qs);
+    logger->clearSecrets();
+    QCOMPARE(spy.count(), 1);
+    const QString line = spy.at(0).at(0).toString();
+    QVERIFY(!line.contains(u"1234567890abcdef"));
+    QVERIFY(!logger->consoleText().contains(u"1234567890abcdef"));
+    QVERIFY(line.contains(u"keyword=x"));
+}
+
+void LoggingTest::logFileHelpers()
+{
+    QTemporaryDir dir;
+    setDataFolder(dir.path());
+    QVERIFY(appendLogFile({}, u"a"_qs));
+    QVERIFY(appendLogFile({}, u"b"_qs));
+    QFile file(dir.filePath(u"ログ.Log"_qs));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("a\r\nb\r\n"));
+    file.close();
+    deleteLogFile({});
+    QVERIFY(!file.exists());
+    deleteLogFile({}); // a missing file is no error
+    QVERIFY(!appendLogFile(dir.filePath(u"missing/x.log"_qs), u"a"_qs));
+}
+
+void LoggingTest::apiStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("maintenance") << u"Maintenance"_qs << u"Maintenance : M"_qs;
+    QTest::newRow("server error") << u"ServerError"_qs << u"ServerError : M"_qs;
+    QTest::newRow("success clears") << u"Success"_qs << QString();
+    QTest::newRow("not found clears") << u"NotFound"_qs << QString();
+}
+
+void LoggingTest::apiStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, expected);
+    StatusModel *model = StatusModel::instance();
+    model->setStatusText(u"old"_qs);
+    model->showApiStatus(status, u"M"_qs);
+    QCOMPARE(model->statusText(), expected);
+}
+
+void LoggingTest::lamp()
+{
+    StatusModel *model = StatusModel::instance();
+    QSignalSpy spy(model, &StatusModel::lampChanged);
+    setStatusLamp(true);
+    QCOMPARE(model->lampImage(), 3);
+    QCOMPARE(model->lampText(), u"点灯"_qs);
+    setStatusLamp(false);
+    QCOMPARE(model->lampImage(), 2);
+    QCOMPARE(model->lampText(), u"消灯"_qs);
+    QCOMPARE(spy.count(), 2);
+}
+
+QTEST_GUILESS_MAIN(LoggingTest)
+#include "logging_test.moc"

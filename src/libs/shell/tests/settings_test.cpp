@@ -1,0 +1,249 @@
+#include "shell/inifile.h"
+#include "shell/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo::Shell;
+
+class SettingsTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void iniLookup_data();
+    void iniLookup();
+    void iniWriteKeepsOtherKeys();
+    void iniValueIsCutAtNulAndLimit();
+
+    void defaultsForMissingFile();
+    void numberKeys_data();
+    void numberKeys();
+    void proxyText_data();
+    void proxyText();
+    void saveWritesSixteenKeysInOrder();
+    void saveRoundTripKeepsUnencodableText();
+
+    void searchHistory_data();
+    void searchHistory();
+    void searchHistoryRoundTrip();
+
+private:
+    QString write(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void SettingsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString SettingsTest::write(const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(u"SYSTEM.INI"_qs);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(bytes);
+    return path;
+}
+
+void SettingsTest::iniLookup_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray file = "[FORM MAIN]\r\nLEFT=100\r\n  Top = 200 \r\n[Option]\r\nBROWSER=Firefox\r\nLEFT=7\r\n";
+    QTest::newRow("exact") << file << u"FORM MAIN"_qs << u"LEFT"_qs << u"100"_qs;
+    QTest::newRow("section case") << file << u"form main"_qs << u"LEFT"_qs << u"100"_qs;
+    QTest::newRow("key case and spaces") << file << u"FORM MAIN"_qs << u"TOP"_qs << u"200"_qs;
+    QTest::newRow("same key other section") << file << u"OPTION"_qs << u"left"_qs << u"7"_qs;
+    QTest::newRow("missing key") << file << u"OPTION"_qs << u"PANE"_qs << u"default"_qs;
+    QTest::newRow("missing section") << file << u"NONE"_qs << u"LEFT"_qs << u"default"_qs;
+    QTest::newRow("first of duplicates") << QByteArray("[A]\nk=1\nk=2\n") << u"A"_qs << u"k"_qs << u"1"_qs;
+    QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << u"A"_qs << u"k"_qs << u"a=b"_qs;
+    QTest::newRow("shift_jis value") << QByteArray("[A]\nk=\x83\x41\n") << u"A"_qs << u"k"_qs << u"ア"_qs;
+    QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << u"A"_qs << u"k"_qs << u"default"_qs;
+}
+
+void SettingsTest::iniLookup()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+
+    QCOMPARE(readIniString(section, key, u"default"_qs, write(file)), expected);
+}
+
+void SettingsTest::iniWriteKeepsOtherKeys()
+{
+    const QString path = write("[A]\r\nx=1\r\ny=2\r\n");
+    QVERIFY(writeIniString(u"a"_qs, u"Y"_qs, u"3"_qs, path));
+    QVERIFY(writeIniString(u"A"_qs, u"z"_qs, u"4"_qs, path));
+    QVERIFY(writeIniString(u"B"_qs, u"k"_qs, u"改\r\n行"_qs, path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[A]\r\nx=1\r\ny=3\r\nz=4\r\n[B]\r\nk=\x89\xfc&#13;&#10;\x8d\x73\r\n"));
+    QCOMPARE(readIniString(u"B"_qs, u"k"_qs, {}, path), u"改\r\n行"_qs);
+}
+
+void SettingsTest::iniValueIsCutAtNulAndLimit()
+{
+    IniDocument document;
+    document.setValue(u"A"_qs, u"nul"_qs, u"ab"_qs + QChar(0) + u"cd"_qs);
+    document.setValue(u"A"_qs, u"long"_qs, QString(2000, u'x'));
+    QCOMPARE(document.value(u"A", u"nul"), u"ab"_qs);
+    QCOMPARE(document.value(u"A", u"long").size(), IniDocument::MaxValueLength);
+}
+
+void SettingsTest::defaultsForMissingFile()
+{
+    const Settings settings = loadSettings(m_dir->filePath(u"none.ini"_qs), 1920 * 15, 1080 * 15);
+    QCOMPARE(settings.left, (1920 * 15 - 12800) / 2);
+    QCOMPARE(settings.top, (1080 * 15 - 8800) / 2);
+    QCOMPARE(settings.width, 12800);
+    QCOMPARE(settings.height, 8800);
+    QCOMPARE(settings.windowShade, 0);
+    QCOMPARE(settings.state, 0); // the default 1 opens a normal window
+    QCOMPARE(settings.pages, 1);
+    QCOMPARE(settings.pane, 3);
+    QCOMPARE(settings.informationPanel, 0);
+    QCOMPARE(settings.image, 1);
+    QCOMPARE(settings.split, 160);
+    QVERIFY(!settings.proxyUse);
+    QVERIFY(settings.startAddress.isEmpty());
+}
+
+void SettingsTest::numberKeys_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("minimized opens normal") << QByteArray("[FORM MAIN]\nSTATE=1\n") << 0 << 160 << 12800;
+    QTest::newRow("maximized") << QByteArray("[FORM MAIN]\nSTATE=2\n") << 2 << 160 << 12800;
+    QTest::newRow("text falls back") << QByteArray("[FORM MAIN]\nSTATE=x\nWIDTH=wide\n[OPTION]\nSPLIT=abc\n") << 0
+                                     << 160 << 12800;
+    QTest::newRow("16-bit overflow falls back") << QByteArray("[OPTION]\nSPLIT=70000\n") << 0 << 160 << 12800;
+    QTest::newRow("negative split") << QByteArray("[OPTION]\nSPLIT=-5\n") << 0 << -5 << 12800;
+    QTest::newRow("stored values") << QByteArray("[FORM MAIN]\nWIDTH=15000\n[OPTION]\nSPLIT=240\n") << 0 << 240
+                                   << 15000;
+}
+
+void SettingsTest::numberKeys()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, state);
+    QFETCH(int, split);
+    QFETCH(int, width);
+
+    const Settings settings = loadSettings(write(file), 19200, 12000);
+    QCOMPARE(settings.state, state);
+    QCOMPARE(settings.split, split);
+    QCOMPARE(settings.width, width);
+}
+
+void SettingsTest::proxyText_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("proxy");
+
+    QTest::newRow("used") << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\nPROXY PORT=8080\n")
+                          << u"proxy.lan:8080"_qs;
+    QTest::newRow("empty port is direct") << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\n")
+                                          << QString();
+    QTest::newRow("not used") << QByteArray("[OPTION]\nPROXY USE=False\nPROXY ADDRESS=p\nPROXY PORT=1\n") << QString();
+    QTest::newRow("numeric true") << QByteArray("[OPTION]\nPROXY USE=-1\nPROXY ADDRESS=p\nPROXY PORT=1\n") << u"p:1"_qs;
+}
+
+void SettingsTest::proxyText()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, proxy);
+    QCOMPARE(loadSettings(write(file), 0, 0).proxyText(), proxy);
+}
+
+void SettingsTest::saveWritesSixteenKeysInOrder()
+{
+    const QString path = write("[FORM MAIN]\r\nOLD=1\r\n[OTHER]\r\nx=y\r\n");
+    Settings settings = Settings::defaults(19200, 12000);
+    settings.startAddress = u"  東京都千代田区  "_qs;
+    settings.proxyUse = true;
+    QVERIFY(saveSettings(path, settings));
+
+    const IniDocument document = IniDocument::load(path);
+    QCOMPARE(document.sections(), (QStringList{u"FORM MAIN"_qs, u"OPTION"_qs}));
+    QStringList written = document.keys(u"FORM MAIN") + document.keys(u"OPTION");
+    QStringList expected;
+    for (const SettingsKey &key : settingsKeys()) {
+        expected.append(QString::fromUtf16(key.key));
+    }
+    QCOMPARE(written, expected);
+    QCOMPARE(expected.size(), 16);
+    QCOMPARE(document.value(u"OPTION", u"START ADDRESS"), u"東京都千代田区"_qs);
+    QCOMPARE(document.value(u"OPTION", u"PROXY USE"), u"True"_qs);
+    QCOMPARE(document.value(u"FORM MAIN", u"LEFT"), QString::number((19200 - 12800) / 2));
+}
+
+void SettingsTest::saveRoundTripKeepsUnencodableText()
+{
+    const QString path = m_dir->filePath(u"SYSTEM.INI"_qs);
+    Settings settings;
+    settings.startAddress = QString::fromUtf8("大阪\xF0\x9F\x93\xA6") + u"\n2丁目"_qs;
+    settings.browser = u"Firefox"_qs;
+    settings.split = 321;
+    QVERIFY(saveSettings(path, settings));
+    const Settings read = loadSettings(path, 0, 0);
+    QCOMPARE(read.startAddress, settings.startAddress);
+    QCOMPARE(read.browser, settings.browser);
+    QCOMPARE(read.split, 321);
+}
+
+void SettingsTest::searchHistory_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("plain") << QByteArray("box\r\na\r\nb\r\n") << u"box"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("comments skipped") << QByteArray("// history\r\n//\r\nbox\r\n//kept\r\n") << u"box"_qs
+                                      << QStringList{u"//kept"_qs};
+    QTest::newRow("only comments") << QByteArray("//x\r\n") << QString() << QStringList();
+    QTest::newRow("empty text line") << QByteArray("\r\na\r\n") << QString() << QStringList{u"a"_qs};
+}
+
+void SettingsTest::searchHistory()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(QStringList, entries);
+
+    const SearchHistory history = loadSearchHistory(write(file));
+    QCOMPARE(history.text, text);
+    QCOMPARE(history.entries, entries);
+}
+
+void SettingsTest::searchHistoryRoundTrip()
+{
+    const QString path = m_dir->filePath(u"Search.txt"_qs);
+    QVERIFY(loadSearchHistory(path).entries.isEmpty());
+    const SearchHistory history{QString::fromUtf8("任天堂 \xF0\x9F\x8E\xAE"), {u"Wii"_qs, u"温泉"_qs}};
+    QVERIFY(saveSearchHistory(path, history));
+    const SearchHistory read = loadSearchHistory(path);
+    QCOMPARE(read.text, history.text);
+    QCOMPARE(read.entries, history.entries);
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "settings_test.moc"

@@ -1,0 +1,111 @@
+#include "formlogo.h"
+
+#include "formmain.h"
+#include "shell/appshell.h"
+#include "shell/logging.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Tomo::Ui {
+
+namespace {
+
+constexpr int SplashWidth = 480;
+constexpr int SplashHeight = 300;
+constexpr int TextTop = 150;
+
+} // namespace
+
+FormLogo::FormLogo(const QStringList &arguments, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_arguments(arguments)
+{
+    setObjectName(u"FormLogo"_qs);
+    setWindowTitle(Shell::applicationTitle());
+    setFixedSize(SplashWidth, SplashHeight);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_textCons = new QPlainTextEdit(this);
+    m_textCons->setObjectName(u"TextCons"_qs);
+    m_textCons->setReadOnly(true);
+    m_textCons->setFrameShape(QFrame::NoFrame);
+    m_textCons->setGeometry(16, TextTop, SplashWidth - 32, SplashHeight - TextTop - 16);
+    QFont terminal(u"Terminal"_qs);
+    terminal.setStyleHint(QFont::TypeWriter);
+    terminal.setFamilies({u"Terminal"_qs, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                          u"Noto Sans Mono CJK JP"_qs});
+    terminal.setPointSizeF(9.75);
+    m_textCons->setFont(terminal);
+    m_textCons->setStyleSheet(u"QPlainTextEdit { background: rgba(255,255,255,215); color: #203040; }"_qs);
+
+    const QString systemFont = Shell::chooseSystemFont(QFontDatabase::families());
+    if (!systemFont.isEmpty()) {
+        QFont font = this->font();
+        font.setFamily(systemFont);
+        setFont(font);
+    }
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->geometry();
+        move(available.x() + (available.width() - width()) / 2, available.y() + (available.height() - height()) / 2);
+    }
+
+    m_timerLogo = new QTimer(this);
+    m_timerLogo->setObjectName(u"TimerLogo"_qs);
+    m_timerLogo->setInterval(10);
+    m_timerLogo->setSingleShot(true);
+    connect(m_timerLogo, &QTimer::timeout, this, &FormLogo::timerLogoTimer);
+    m_timerLogo->start();
+}
+
+FormLogo::~FormLogo() = default;
+
+void FormLogo::appendLine(const QString &line)
+{
+    m_textCons->setPlainText(Shell::appendBounded(m_textCons->toPlainText(), line, TextLimit));
+    m_textCons->moveCursor(QTextCursor::End);
+    m_textCons->repaint();
+}
+
+QString FormLogo::text() const
+{
+    return m_textCons->toPlainText();
+}
+
+void FormLogo::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QSvgRenderer renderer(u":/pictures/splash.svg"_qs);
+    if (renderer.isValid()) {
+        renderer.render(&painter, rect());
+    } else {
+        painter.fillRect(rect(), QColor(0xbf, 0x00, 0x00));
+    }
+}
+
+void FormLogo::timerLogoTimer()
+{
+    m_timerLogo->stop();
+    m_textCons->setPlainText(u"ようこそdedidovu Tomobrowseへ！"_qs);
+    appendLine(u"Tomobrowse Version = "_qs + Shell::versionText());
+    const QString systemFont = Shell::chooseSystemFont(QFontDatabase::families());
+    appendLine(u"System Font = "_qs + (systemFont.isEmpty() ? u"デフォルト"_qs : systemFont));
+    if (!m_main) {
+        m_main = new FormMain(m_arguments, systemFont);
+        m_main->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_main, &FormMain::progressLine, this, &FormLogo::appendLine);
+        m_main->formLoad();
+        m_main->show();
+        m_main->formLoadComplete();
+        hide();
+    }
+}
+
+} // namespace Tomo::Ui
