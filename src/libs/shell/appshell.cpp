@@ -1,5 +1,7 @@
 #include "appshell.h"
 
+#include "util/registry.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -136,6 +138,15 @@ QString chooseSystemFont(const QStringList &installedFamilies)
         }
     }
     return {};
+}
+
+void registerProgramPath(const QString &programFolder)
+{
+    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_qs;
+    if (Util::readRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_qs) == programFolder) {
+        return;
+    }
+    Util::writeRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_qs, programFolder);
 }
 
 } // namespace Tomo::Shell

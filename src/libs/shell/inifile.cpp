@@ -1,10 +1,9 @@
 #include "inifile.h"
 
 #include "shell/appshell.h"
+#include "util/atomicfile.h"
 #include "util/sjis.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace Tomo::Shell {
 
@@ -67,11 +66,8 @@ IniDocument IniDocument::fromBytes(QByteArrayView bytes)
 
 IniDocument IniDocument::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return fromBytes(file.readAll());
+    const std::optional<QByteArray> bytes = Util::readWholeFile(fileName);
+    return bytes ? fromBytes(*bytes) : IniDocument();
 }
 
 QByteArray IniDocument::toBytes() const
@@ -89,12 +85,7 @@ QByteArray IniDocument::toBytes() const
 
 bool IniDocument::save(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(toBytes());
-    return file.commit();
+    return Util::writeFileAtomically(fileName, toBytes());
 }
 
 QString IniDocument::value(QStringView section, QStringView key, const QString &defaultValue) const

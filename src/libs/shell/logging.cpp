@@ -1,7 +1,7 @@
 #include "logging.h"
 
 #include "shell/appshell.h"
-#include "util/sjis.h"
+#include "util/file.h"
 
 #include <QFile>
 
@@ -31,12 +31,8 @@ QString appendBounded(const QString &current, const QString &line, qsizetype lim
 
 bool appendLogFile(const QString &fileName, const QString &line)
 {
-    QFile file(resolveLogFileName(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return false;
-    }
-    file.write(Util::encodeSjis(line, Util::LineBreaks::Escape) + "\r\n");
-    return true;
+    Util::OpenFile file = Util::File().openAppend(resolveLogFileName(fileName));
+    return file && file.writeLine(line) && file.close();
 }
 
 void deleteLogFile(const QString &fileName)

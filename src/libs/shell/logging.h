@@ -11,7 +11,8 @@ namespace Tomo::Shell {
 QString appendBounded(const QString &current, const QString &line, qsizetype limit);
 
 // Appends the line and CR LF to the file (created when missing). An empty file name means
-// "ログ.Log" in the data folder. Returns false when the file cannot be opened.
+// "ログ.Log" in the data folder. A file that cannot be opened is reported to the user by the
+// file helper; the result is then false.
 bool appendLogFile(const QString &fileName, const QString &line);
 // Deletes the file, ignoring every failure. An empty file name means "ログ.Log" in the data folder.
 void deleteLogFile(const QString &fileName);

@@ -1,10 +1,9 @@
 #include "settings.h"
 
 #include "shell/inifile.h"
+#include "util/atomicfile.h"
 #include "util/sjis.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -159,11 +158,11 @@ bool saveSettings(const QString &fileName, const Settings &settings)
 SearchHistory loadSearchHistory(const QString &fileName)
 {
     SearchHistory history;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = Util::readWholeFile(fileName);
+    if (!bytes) {
         return history;
     }
-    const QStringList lines = Util::splitSjisLines(file.readAll());
+    const QStringList lines = Util::splitSjisLines(*bytes);
     qsizetype i = 0;
     while (i < lines.size() && lines[i].startsWith(u"//")) {
         ++i;
@@ -179,12 +178,7 @@ SearchHistory loadSearchHistory(const QString &fileName)
 
 bool saveSearchHistory(const QString &fileName, const SearchHistory &history)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(Util::joinSjisLines(QStringList{history.text} + history.entries));
-    return file.commit();
+    return Util::writeFileAtomically(fileName, Util::joinSjisLines(QStringList{history.text} + history.entries));
 }
 
 } // namespace Tomo::Shell

@@ -6,6 +6,7 @@
 #include "windowplacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ void FormMain::formLoad()
 {
     // The data folder and its image cache come first: every file below lives there.
     QDir().mkpath(Shell::imageCacheFolder());
+    Shell::registerProgramPath(QCoreApplication::applicationDirPath());
     const bool firstStart = !QFile::exists(Shell::systemIniPath());
 
     loadSettings();

@@ -1,4 +1,5 @@
 #include "shell/appshell.h"
+#include "util/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void imageCacheCleanUp();
     void systemFont_data();
     void systemFont();
+    void programPathRegistration();
 };
 
 void AppShellTest::versionTexts_data()
@@ -135,6 +137,18 @@ void AppShellTest::systemFont()
     QFETCH(QStringList, families);
     QFETCH(QString, font);
     QCOMPARE(chooseSystemFont(families), font);
+}
+
+void AppShellTest::programPathRegistration()
+{
+    QTemporaryDir dir;
+    Tomo::Util::registry().setFilePath(dir.filePath(u"registry.ini"_qs));
+    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_qs;
+    registerProgramPath(u"/opt/tomobrowse/bin"_qs);
+    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs),
+             u"/opt/tomobrowse/bin"_qs);
+    registerProgramPath(u"/usr/bin"_qs);
+    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs), u"/usr/bin"_qs);
 }
 
 QTEST_GUILESS_MAIN(AppShellTest)
