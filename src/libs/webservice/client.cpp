@@ -1,0 +1,317 @@
+#include "client.h"
+
+#include "shell/appshell.h"
+#include "shell/logging.h"
+#include "util/messagebox.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace Tomo::WebService {
+
+namespace {
+
+bool isUnreserved(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'
+        || c == u'_' || c == u'~';
+}
+
+// Like the system tick source, but the wait keeps the window responsive instead of freezing it.
+Util::TickSource withResponsiveSleep(Util::TickSource ticks)
+{
+    ticks.sleep = [](qint64 ms) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(ms), &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    return ticks;
+}
+
+void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node> &out)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (std::strcmp(child.name(), name) == 0) {
+            out.append(child);
+        }
+        findAll(child, name, out);
+    }
+}
+
+} // namespace
+
+Endpoints Endpoints::local(const QString &base)
+{
+    Endpoints endpoints;
+    endpoints.restBase = base;
+    endpoints.applicationBase = base;
+    endpoints.affiliatePointBase = base + u"/pt"_qs;
+    endpoints.affiliateHybridBase = base + u"/hb"_qs;
+    const QUrl url(base);
+    endpoints.booksHost = url.host() + u":"_qs + QString::number(url.port()) + u"/books"_qs;
+    endpoints.marketplaceDomain = url.host() + u":"_qs + QString::number(url.port());
+    return endpoints;
+}
+
+bool Endpoints::isLoopback() const
+{
+    const QString host = QUrl(restBase).host();
+    return host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
+}
+
+QString encodeCode(QStringView code)
+{
+    QString out;
+    out.reserve(code.size());
+    const QByteArray utf8 = code.toUtf8();
+    for (const char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x80 && isUnreserved(char16_t(c))) {
+            out += QChar(c);
+        } else {
+            out += u'%' + QString::number(c, 16).toUpper().rightJustified(2, u'0');
+        }
+    }
+    return out;
+}
+
+Client::Client(Transport *transport, Endpoints endpoints, Util::TickSource ticks)
+    : m_transport(transport)
+    , m_endpoints(std::move(endpoints))
+    , m_ticks(std::move(ticks))
+{
+    if (!m_ticks.sleep) {
+        m_ticks = withResponsiveSleep(Util::TickSource::system());
+    }
+}
+
+void Client::setDeveloperIds(const QStringList &ids)
+{
+    m_developerIds = ids;
+    m_developerIdIndex = 0;
+    for (const QString &id : ids) {
+        Shell::DebugLogger::instance()->addSecret(id);
+    }
+}
+
+QString Client::buildRestPrefix(QStringView apiVersion)
+{
+    QString id;
+    if (!m_developerIds.isEmpty()) {
+        m_developerIdIndex %= m_developerIds.size();
+        id = m_developerIds.at(m_developerIdIndex);
+        m_developerIdIndex = (m_developerIdIndex + 1) % m_developerIds.size();
+    }
+    return m_endpoints.restBase + u"/rws/" + apiVersion + u"/rest?developerId=" + encodeCode(id)
+        + u"&affiliateId=" + QStringView(AffiliateId);
+}
+
+QString Client::buildApplicationPrefix(QStringView service, QStringView version) const
+{
+    const QString id = m_developerIds.value(0);
+    return m_endpoints.applicationBase + u"/services/api/" + service + u"/Search/" + version
+        + u"?applicationId=" + encodeCode(id) + u"&affiliateId=" + QStringView(AffiliateId) + u"&format=xml";
+}
+
+bool Client::requestXml(const QString &url, pugi::xml_document &document)
+{
+    Shell::setStatusLamp(true);
+    int attempts = 0;
+    for (;;) {
+        if (m_lastRequestTick != 0) {
+            Util::waitUntilTick(m_lastRequestTick, m_minRequestInterval, true, true, m_ticks);
+        }
+        const QByteArray bytes = m_transport ? m_transport->fetch(url, TimeLimitSeconds) : QByteArray();
+        const bool parsed = loadAnswer(bytes, document);
+        m_lastRequestTick = m_ticks.now();
+        if (parsed) {
+            readApiStatus(document);
+            Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
+            if (m_apiStatus != u"ServerError") {
+                break;
+            }
+        }
+        ++attempts;
+        if (attempts >= MaxAttempts) {
+            Shell::setStatusLamp(false);
+            return false;
+        }
+        Shell::debugLog(u"Retry Count("_qs + QString::number(attempts) + u")"_qs);
+    }
+    Shell::setStatusLamp(false);
+    return m_apiStatus == u"Success";
+}
+
+QString Client::readApiStatus(const pugi::xml_document &document)
+{
+    QString status;
+    QString message;
+    if (const pugi::xml_node node = findElement(document, "Status")) {
+        status = nodeText(node);
+        if (const pugi::xml_node messageNode = findElement(document, "StatusMsg")) {
+            message = nodeText(messageNode);
+        }
+    }
+    if (status.isEmpty()) {
+        if (const pugi::xml_node node = findElement(document, "error")) {
+            status = nodeText(node);
+        }
+        if (const pugi::xml_node node = findElement(document, "error_description")) {
+            message = nodeText(node);
+        }
+        if (status.isEmpty()) {
+            status = u"Success"_qs;
+        }
+    }
+    m_apiStatus = status;
+    m_apiStatusMessage = message;
+    return status;
+}
+
+ResultRange Client::runPages(int pageFrom, int pageTo, const std::function<int(int)> &readPage,
+                             const QStringList &emptyPageLines, ProgressSink *progress)
+{
+    ResultRange range;
+    if (progress) {
+        progress->start(pageTo - pageFrom + 1);
+    }
+    for (int page = pageFrom; page <= pageTo; ++page) {
+        if (readPage(page) == 0) {
+            if (progress) {
+                progress->finish();
+            }
+            for (const QString &line : emptyPageLines) {
+                Shell::debugLog(line);
+            }
+            break;
+        }
+        range.count = m_lastPageInfo.count;
+        if (range.first == -1) {
+            range.first = std::max(range.last, m_lastPageInfo.first);
+        }
+        range.last = std::max(range.last, m_lastPageInfo.last);
+        if (progress) {
+            progress->setValue(page - pageFrom + 1);
+        }
+    }
+    if (progress) {
+        progress->finish();
+    }
+    Shell::debugLog(u"o Success "_qs + QString::number(range.first) + u" - "_qs + QString::number(range.last) + u"/"_qs
+                    + QString::number(range.count));
+    return range;
+}
+
+bool Client::beginRead(QStringView readerName, const QString &url, pugi::xml_document &document, bool searchAnswer)
+{
+    Shell::debugLog(u"RakutenAPI "_qs + readerName + u"\t//----"_qs);
+    if (!requestXml(url, document)) {
+        return false;
+    }
+    if (searchAnswer) {
+        m_lastPageInfo = readPageInfo(document);
+    }
+    return true;
+}
+
+void Client::readFailed(QStringView readerName, const QString &detail)
+{
+    const QString text = readerName + u": "_qs + detail;
+    Shell::debugLog(u"x Read Error "_qs + text);
+    if (Shell::isPremium()) {
+        Util::showMessage(text, Util::MessageIcon::Error);
+    }
+}
+
+PageInfo readPageInfo(const pugi::xml_document &document)
+{
+    PageInfo info;
+    const struct
+    {
+        const char *name;
+        qint32 PageInfo::*field;
+    } fields[] = {
+        {"count", &PageInfo::count},  {"recordCount", &PageInfo::count}, {"page", &PageInfo::page},
+        {"first", &PageInfo::first},  {"last", &PageInfo::last},         {"hits", &PageInfo::hits},
+        {"carrier", &PageInfo::carrier}, {"pageCount", &PageInfo::pageCount},
+    };
+    for (const auto &field : fields) {
+        if (const pugi::xml_node node = findElement(document, field.name)) {
+            const std::optional<qint64> value = toInteger(nodeText(node));
+            if (value && *value >= std::numeric_limits<qint32>::min() && *value <= std::numeric_limits<qint32>::max()) {
+                info.*field.field = qint32(*value);
+            }
+        }
+    }
+    return info;
+}
+
+bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
+{
+    document.reset();
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    const pugi::xml_parse_result result =
+        document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+    return bool(result) && document.document_element();
+}
+
+pugi::xml_node findElement(const pugi::xml_node &node, const char *name)
+{
+    return node.find_node([name](const pugi::xml_node &each) {
+        return each.type() == pugi::node_element && std::strcmp(each.name(), name) == 0;
+    });
+}
+
+QList<pugi::xml_node> findElements(const pugi::xml_node &node, const char *name)
+{
+    QList<pugi::xml_node> out;
+    findAll(node, name, out);
+    return out;
+}
+
+std::optional<QString> childText(const pugi::xml_node &node, const char *name)
+{
+    const pugi::xml_node child = node.child(name);
+    if (!child) {
+        return std::nullopt;
+    }
+    return nodeText(child);
+}
+
+QString nodeText(const pugi::xml_node &node)
+{
+    // Text may come in several pieces (plain text around a CDATA section).
+    QByteArray text;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            text += child.value();
+        }
+    }
+    return QString::fromUtf8(text);
+}
+
+std::optional<qint64> toInteger(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<double> toNumber(QStringView text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace Tomo::WebService

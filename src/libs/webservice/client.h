@@ -1,0 +1,202 @@
+#pragma once
+
+#include "util/tick.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace Tomo::WebService {
+
+// The program's affiliate ID, sent with every request and used for affiliate links.
+inline constexpr char16_t AffiliateId[] = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa";
+
+// Where the service lives. The defaults are the public hosts; the demo service and the tests
+// point every base at a local simulator.
+struct Endpoints
+{
+    QString restBase = u"http://api.rakuten.co.jp"_qs;        // REST form, plain HTTP
+    QString applicationBase = u"https://app.rakuten.co.jp"_qs; // application form, HTTPS
+    QString affiliatePointBase = u"http://pt.afl.rakuten.co.jp"_qs;
+    QString affiliateHybridBase = u"http://hb.afl.rakuten.co.jp"_qs;
+    QString booksHost = u"books.rakuten.co.jp"_qs;
+    QString marketplaceDomain = u"rakuten.co.jp"_qs;
+
+    // Every endpoint at one base address such as "http://127.0.0.1:8080".
+    static Endpoints local(const QString &base);
+    bool isLoopback() const;
+};
+
+// The options bit set passed from the panels and presets to every request builder.
+namespace SearchFlag {
+enum : quint32 {
+    Availability0 = 0x1,
+    AvailableOnly = 0x2,
+    Field0 = 0x4,
+    FieldDefault = 0x8,
+    CarrierPc = 0x10,
+    CarrierMobile = 0x20,
+    GenrePath = 0x40,
+    GenreInformation = 0x80,
+    ImageAny = 0x100,
+    ImageOnly = 0x200,
+    AndSearch = 0x400,
+    OrSearch = 0x800,
+    SumDisplay = 0x2000,
+    BuyItNow = 0x8000,
+    ItemType0 = 0x10000,
+    ItemType1 = 0x20000,
+    ItemType2 = 0x40000,
+    ItemType3 = 0x80000,
+    NewItems = 0x200000,
+    UsedItems = 0x400000,
+    DatumDegrees = 0x800000,
+    PurchaseAny = 0x2000000,
+    PurchaseRegular = 0x4000000,
+    PurchaseDistribution = 0x8000000,
+    OutOfStock = 0x10000000,
+    Preview = 0x20000000,
+    Limited = 0x40000000,
+};
+} // namespace SearchFlag
+
+// The paging header of a search answer.
+struct PageInfo
+{
+    qint32 count = 0;
+    qint32 page = 0;
+    qint32 first = 0;
+    qint32 last = 0;
+    qint32 hits = 0;
+    qint32 carrier = 0;
+    qint32 pageCount = 0;
+
+    friend bool operator==(const PageInfo &, const PageInfo &) = default;
+};
+
+// What an executor's run over a page range found: the total and the first and last hit shown.
+struct ResultRange
+{
+    qint32 count = 0;
+    qint32 first = -1;
+    qint32 last = -1;
+};
+
+// Reports progress over the pages of one run (the window's progress bar).
+class ProgressSink
+{
+public:
+    virtual ~ProgressSink() = default;
+    virtual void start(int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void finish() = 0;
+};
+
+// Fetches the bytes of a URL: empty on any failure. An HTTP error status yields its body.
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+    virtual QByteArray fetch(const QString &url, int timeLimitSeconds) = 0;
+};
+
+// Percent-encodes every character outside A-Z a-z 0-9 - . _ ~ (UTF-8), so that a code taken from
+// the user (a shop code, an ISBN, an area code) cannot add or change query parameters. Ordinary
+// codes come out unchanged.
+QString encodeCode(QStringView code);
+
+// The request frame every Web Service call goes through: endpoint prefixes with the developer ID
+// rotation, pacing, retries, the answer's status and its paging header.
+class Client final
+{
+public:
+    static constexpr int DefaultMinRequestInterval = 2000;
+    static constexpr int MaxAttempts = 60;
+    static constexpr int TimeLimitSeconds = 30;
+
+    explicit Client(Transport *transport, Endpoints endpoints = {},
+                    Util::TickSource ticks = Util::TickSource::system());
+
+    const Endpoints &endpoints() const { return m_endpoints; }
+    void setEndpoints(const Endpoints &endpoints) { m_endpoints = endpoints; }
+    Transport *transport() const { return m_transport; }
+
+    // The developer IDs in use; REST requests take them in turn, application requests the first.
+    void setDeveloperIds(const QStringList &ids);
+    QStringList developerIds() const { return m_developerIds; }
+
+    int minRequestInterval() const { return m_minRequestInterval; }
+    void setMinRequestInterval(int milliseconds) { m_minRequestInterval = milliseconds; }
+
+    // "<rest base>/rws/<version>/rest?developerId=<id>&affiliateId=<affiliate>"; advances the rotation.
+    QString buildRestPrefix(QStringView apiVersion);
+    // "<application base>/services/api/<service>/Search/<version>?applicationId=<id>&affiliateId=...&format=xml"
+    QString buildApplicationPrefix(QStringView service, QStringView version) const;
+
+    // Fetches the URL and parses the answer into the document, retrying on a parse failure or
+    // "ServerError" up to MaxAttempts times, at least minRequestInterval() apart. True exactly when
+    // the answer's status is "Success".
+    bool requestXml(const QString &url, pugi::xml_document &document);
+
+    QString apiStatus() const { return m_apiStatus; }
+    QString apiStatusMessage() const { return m_apiStatusMessage; }
+    // Reads the status of an answer into apiStatus() and apiStatusMessage(), and returns it.
+    QString readApiStatus(const pugi::xml_document &document);
+
+    // The paging header of the last search answer read.
+    PageInfo lastPageInfo() const { return m_lastPageInfo; }
+    void setLastPageInfo(const PageInfo &info) { m_lastPageInfo = info; }
+
+    // Runs one search over the pages [pageFrom, pageTo]: readPage(page) reads one page, appends its
+    // records to the store and returns how many it appended. An empty page ends the run and logs
+    // the empty-page lines.
+    ResultRange runPages(int pageFrom, int pageTo, const std::function<int(int page)> &readPage,
+                         const QStringList &emptyPageLines, ProgressSink *progress = nullptr);
+
+    // The answer reader frame: logs the reader's name, requests the URL and, for search readers,
+    // stores the paging header. False when the request failed.
+    bool beginRead(QStringView readerName, const QString &url, pugi::xml_document &document, bool searchAnswer);
+    // A field that could not be read ends the reader's walk; the Premium build reports it.
+    void readFailed(QStringView readerName, const QString &detail);
+
+private:
+    Transport *m_transport = nullptr;
+    Endpoints m_endpoints;
+    Util::TickSource m_ticks;
+    QStringList m_developerIds;
+    qsizetype m_developerIdIndex = 0;
+    int m_minRequestInterval = DefaultMinRequestInterval;
+    qint64 m_lastRequestTick = 0;
+    QString m_apiStatus;
+    QString m_apiStatusMessage;
+    PageInfo m_lastPageInfo;
+};
+
+// The paging header of an answer: "count" (replaced by "recordCount" when present), "page",
+// "first", "last", "hits", "carrier", "pageCount"; non-numeric texts leave a field at 0.
+PageInfo readPageInfo(const pugi::xml_document &document);
+
+// Parses answer bytes (UTF-8) into the document; false when they are not well-formed XML.
+bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document);
+
+// Element helpers for the readers: the first element of that name anywhere below the node (in
+// document order), the first child element of that name, their texts.
+pugi::xml_node findElement(const pugi::xml_node &node, const char *name);
+// Every element of that name anywhere below the node, in document order.
+QList<pugi::xml_node> findElements(const pugi::xml_node &node, const char *name);
+// The text of the first child element of that name; nullopt when there is no such child.
+std::optional<QString> childText(const pugi::xml_node &node, const char *name);
+// The text of the node itself.
+QString nodeText(const pugi::xml_node &node);
+// Whole-number and decimal conversions as the readers accept them (surrounding spaces allowed).
+std::optional<qint64> toInteger(QStringView text);
+std::optional<double> toNumber(QStringView text);
+
+} // namespace Tomo::WebService
