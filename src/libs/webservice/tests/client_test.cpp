@@ -1,0 +1,309 @@
+#include "shell/logging.h"
+#include "webservice/client.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+using namespace Tomo;
+using namespace Tomo::WebService;
+
+namespace {
+
+QByteArray restAnswer(const char *status, const char *message = "")
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<Response xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
+                      "<header:Header><Args/><Status>")
+        + status + "</Status><StatusMsg>" + message + "</StatusMsg></header:Header><Body/></Response>";
+}
+
+// Hands out canned answers in order (the last one again when they run out) and records the calls.
+class FakeTransport final : public Transport
+{
+public:
+    QByteArray fetch(const QString &url, int timeLimitSeconds) override
+    {
+        urls.append(url);
+        limits.append(timeLimitSeconds);
+        fetchTicks.append(*clock);
+        if (answers.isEmpty()) {
+            return {};
+        }
+        return answers.size() > 1 ? answers.takeFirst() : answers.first();
+    }
+
+    QList<QByteArray> answers;
+    QStringList urls;
+    QList<int> limits;
+    QList<qint64> fetchTicks;
+    qint64 *clock = nullptr;
+};
+
+struct FakeClock
+{
+    qint64 now = 1000;
+    int pumps = 0;
+    QList<qint64> sleeps;
+
+    Util::TickSource source()
+    {
+        Util::TickSource ticks;
+        ticks.now = [this] { return now; };
+        ticks.pumpEvents = [this] { ++pumps; };
+        ticks.sleep = [this](qint64 ms) {
+            sleeps.append(ms);
+            now += ms;
+        };
+        return ticks;
+    }
+};
+
+} // namespace
+
+class ClientTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restPrefixRotatesIds_data();
+    void restPrefixRotatesIds();
+    void applicationPrefix();
+    void codesCannotAddParameters_data();
+    void codesCannotAddParameters();
+    void retries_data();
+    void retries();
+    void requestsAreSpaced();
+    void status_data();
+    void status();
+    void pageInfo_data();
+    void pageInfo();
+    void runPagesStopsAtEmptyPage();
+    void developerIdIsMaskedInTheLog();
+};
+
+void ClientTest::restPrefixRotatesIds_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("used");
+    QTest::newRow("one id") << QStringList{u"a"_qs} << QStringList{u"a"_qs, u"a"_qs, u"a"_qs};
+    QTest::newRow("in turn") << QStringList{u"a"_qs, u"b"_qs} << QStringList{u"a"_qs, u"b"_qs, u"a"_qs};
+}
+
+void ClientTest::restPrefixRotatesIds()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, used);
+    Client client(nullptr, Endpoints::local(u"http://127.0.0.1:9"_qs));
+    client.setDeveloperIds(ids);
+    for (const QString &id : used) {
+        QCOMPARE(client.buildRestPrefix(u"2.0"),
+                 u"http://127.0.0.1:9/rws/2.0/rest?developerId="_qs + id
+                     + u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs);
+    }
+}
+
+void ClientTest::applicationPrefix()
+{
+    Client client(nullptr);
+    client.setDeveloperIds({u"first"_qs, u"second"_qs});
+    client.buildRestPrefix(u"3.0"); // the rotation does not touch the application form
+    QCOMPARE(client.buildApplicationPrefix(u"IchibaItem", u"20120723"),
+             u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"
+             "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml"_qs);
+}
+
+void ClientTest::codesCannotAddParameters_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("plain shop code") << u"kyowa-genki"_qs << u"kyowa-genki"_qs;
+    QTest::newRow("item code") << u"book:17798676"_qs << u"book%3A17798676"_qs;
+    QTest::newRow("injection") << u"x&genreId=1"_qs << u"x%26genreId%3D1"_qs;
+    QTest::newRow("japanese") << u"楽"_qs << u"%E6%A5%BD"_qs;
+    QTest::newRow("area path") << u"japan/tokyo"_qs << u"japan%2Ftokyo"_qs;
+}
+
+void ClientTest::codesCannotAddParameters()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, encoded);
+    QCOMPARE(encodeCode(code), encoded);
+}
+
+void ClientTest::retries_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<QString>("status");
+
+    QList<QByteArray> serverErrors59(59, restAnswer("ServerError"));
+    serverErrors59.append(restAnswer("Success"));
+    QTest::newRow("59 server errors then success") << serverErrors59 << true << 60 << u"Success"_qs;
+    QTest::newRow("60 server errors") << QList<QByteArray>{restAnswer("ServerError")} << false << 60
+                                      << u"ServerError"_qs;
+    QTest::newRow("not found ends at once") << QList<QByteArray>{restAnswer("NotFound")} << false << 1
+                                            << u"NotFound"_qs;
+    QTest::newRow("maintenance ends at once") << QList<QByteArray>{restAnswer("Maintenance", "M")} << false << 1
+                                              << u"Maintenance"_qs;
+    QTest::newRow("malformed then success")
+        << QList<QByteArray>{QByteArray("<Response><broken"), QByteArray(), restAnswer("Success")} << true << 3
+        << u"Success"_qs;
+}
+
+void ClientTest::retries()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(bool, result);
+    QFETCH(int, attempts);
+    QFETCH(QString, status);
+
+    FakeClock clock;
+    FakeTransport transport;
+    transport.clock = &clock.now;
+    transport.answers = answers;
+    Client client(&transport, {}, clock.source());
+    QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
+
+    pugi::xml_document document;
+    QCOMPARE(client.requestXml(u"http://host/x"_qs, document), result);
+    QCOMPARE(transport.urls.size(), attempts);
+    QCOMPARE(client.apiStatus(), status);
+    QVERIFY(!Shell::StatusModel::instance()->busy());
+    QCOMPARE(lamp.count(), 2);
+    QCOMPARE(transport.limits.value(0), 30);
+    for (qsizetype i = 1; i < transport.fetchTicks.size(); ++i) {
+        QVERIFY(transport.fetchTicks[i] - transport.fetchTicks[i - 1] >= 2000);
+    }
+}
+
+void ClientTest::requestsAreSpaced()
+{
+    FakeClock clock;
+    FakeTransport transport;
+    transport.clock = &clock.now;
+    transport.answers = {restAnswer("Success")};
+    Client client(&transport, {}, clock.source());
+
+    pugi::xml_document document;
+    QVERIFY(client.requestXml(u"http://host/1"_qs, document));
+    QVERIFY(clock.sleeps.isEmpty()); // the first request does not wait
+    clock.now += 500;
+    QVERIFY(client.requestXml(u"http://host/2"_qs, document));
+    QCOMPARE(clock.sleeps, QList<qint64>{1500});
+    QCOMPARE(transport.fetchTicks[1] - transport.fetchTicks[0], 2000);
+    QCOMPARE(clock.pumps, 1); // events run once before the wait
+    clock.now += 5000;
+    QVERIFY(client.requestXml(u"http://host/3"_qs, document));
+    QCOMPARE(clock.sleeps.size(), 1); // already due
+}
+
+void ClientTest::status_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("rest") << restAnswer("Maintenance", "メンテナンス中") << u"Maintenance"_qs << u"メンテナンス中"_qs;
+    QTest::newRow("application success") << QByteArray("<?xml version=\"1.0\"?><root><count>0</count></root>")
+                                         << u"Success"_qs << QString();
+    QTest::newRow("application error")
+        << QByteArray("<?xml version=\"1.0\"?><root><error>wrong_parameter</error>"
+                      "<error_description>keyword is not valid</error_description></root>")
+        << u"wrong_parameter"_qs << u"keyword is not valid"_qs;
+    QTest::newRow("status wins over error") << QByteArray("<r><Status>Success</Status><error>x</error></r>")
+                                            << u"Success"_qs << QString();
+}
+
+void ClientTest::status()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+
+    FakeClock clock;
+    FakeTransport transport;
+    transport.clock = &clock.now;
+    transport.answers = {answer};
+    Client client(&transport, {}, clock.source());
+    pugi::xml_document document;
+    QCOMPARE(client.requestXml(u"http://host/"_qs, document), status == u"Success");
+    QCOMPARE(client.apiStatus(), status);
+    QCOMPARE(client.apiStatusMessage(), message);
+}
+
+void ClientTest::pageInfo_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<int>>("fields");
+
+    QTest::newRow("search") << QByteArray("<r><count>1234</count><page>2</page><first>31</first><last>60</last>"
+                                          "<hits>30</hits><carrier>0</carrier><pageCount>42</pageCount></r>")
+                            << QList<int>{1234, 2, 31, 60, 30, 0, 42};
+    QTest::newRow("travel record count")
+        << QByteArray("<r><pagingInfo><recordCount>77</recordCount><pageCount>3</pageCount><page>1</page>"
+                      "<first>1</first><last>30</last></pagingInfo></r>")
+        << QList<int>{77, 1, 1, 30, 0, 0, 3};
+    QTest::newRow("non-numeric hits") << QByteArray("<r><count>5</count><hits>many</hits></r>")
+                                      << QList<int>{5, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("first of each name") << QByteArray("<r><a><page>3</page></a><page>9</page></r>")
+                                        << QList<int>{0, 3, 0, 0, 0, 0, 0};
+}
+
+void ClientTest::pageInfo()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<int>, fields);
+    pugi::xml_document document;
+    QVERIFY(loadAnswer(answer, document));
+    const PageInfo info = readPageInfo(document);
+    QCOMPARE((QList<int>{info.count, info.page, info.first, info.last, info.hits, info.carrier, info.pageCount}),
+             fields);
+}
+
+void ClientTest::runPagesStopsAtEmptyPage()
+{
+    Client client(nullptr);
+    QList<int> store;
+    QSignalSpy log(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
+    const ResultRange range = client.runPages(
+        2, 5,
+        [&](int page) {
+            if (page == 4) {
+                return 0;
+            }
+            client.setLastPageInfo(PageInfo{100, page, (page - 1) * 30 + 1, page * 30, 30, 0, 4});
+            store.append(page);
+            return 1;
+        },
+        {u"x No Item"_qs});
+    QCOMPARE(store, (QList<int>{2, 3}));
+    QCOMPARE(range.count, 100);
+    QCOMPARE(range.first, 31);
+    QCOMPARE(range.last, 90);
+    QStringList lines;
+    for (const QList<QVariant> &args : log) {
+        lines.append(args.at(0).toString());
+    }
+    QCOMPARE(lines, (QStringList{u"x No Item"_qs, u"o Success 31 - 90/100"_qs}));
+}
+
+void ClientTest::developerIdIsMaskedInTheLog()
+{
+    FakeClock clock;
+    FakeTransport transport;
+    transport.clock = &clock.now;
+    transport.answers = {restAnswer("Success")};
+    Client client(&transport, {}, clock.source());
+    client.setDeveloperIds({u"0123456789secret"_qs});
+    QSignalSpy log(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
+    Shell::debugLog(client.buildRestPrefix(u"2.0"));
+    QCOMPARE(log.count(), 1);
+    QVERIFY(!log.at(0).at(0).toString().contains(u"0123456789secret"));
+    QVERIFY(!Shell::DebugLogger::instance()->consoleText().contains(u"0123456789secret"));
+}
+
+QTEST_GUILESS_MAIN(ClientTest)
+#include "client_test.moc"
