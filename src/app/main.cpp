@@ -1,7 +1,8 @@
 #include "shell/appshell.h"
+#include "signalwatcher.h"
 #include "ui/formlogo.h"
-#include "ui/resources.h"
 #include "ui/messagepresenter.h"
+#include "ui/resources.h"
 #include "util/messagebox.h"
 
 #include <QApplication>
@@ -21,5 +22,14 @@ int main(int argc, char *argv[])
 
     Tomo::Ui::FormLogo splash(QApplication::arguments());
     splash.show();
+
+    // A termination request closes the main window as the user would, so its shutdown runs.
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, [&splash] {
+        if (QWidget *main = splash.mainWindow()) {
+            main->close();
+        }
+        QApplication::quit();
+    });
     return QApplication::exec();
 }
