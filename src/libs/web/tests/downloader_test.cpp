@@ -1,0 +1,382 @@
+#include "web/downloader.h"
+
+#include "shell/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo::Web;
+
+namespace {
+
+// A tiny HTTP server on the loopback interface. It answers by path:
+//   /body, /long, /short  fixed bodies
+//   /missing              404 with a body
+//   /empty                200 without a body
+//   /redirect             302 to /body
+//   /close                closes the connection without answering
+//   /held                 waits until releaseHeld(), then answers "released"
+// Requests in proxy form ("GET http://host/path") are answered the same way, so the server also
+// stands in for an HTTP proxy.
+class TestServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &TestServer::accept);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString &path) const { return u"http://127.0.0.1:"_qs + QString::number(port()) + path; }
+
+    QStringList targets; // the request targets in the order they arrived
+
+    void releaseHeld()
+    {
+        const auto held = m_held;
+        m_held.clear();
+        for (QTcpSocket *socket : held) {
+            if (socket) {
+                answer(socket, 200, "released");
+            }
+        }
+    }
+
+Q_SIGNALS:
+    void heldRequestArrived();
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n")) {
+            return;
+        }
+        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        m_buffers.remove(socket);
+        const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+        targets.append(target);
+        const QString path = target.startsWith(u'/') ? target : QUrl(target).path();
+
+        if (path == u"/body") {
+            answer(socket, 200, "hello world");
+        } else if (path == u"/long") {
+            answer(socket, 200, QByteArray(1000, 'L'));
+        } else if (path == u"/short") {
+            answer(socket, 200, "short");
+        } else if (path == u"/missing") {
+            answer(socket, 404, "not here");
+        } else if (path == u"/empty") {
+            answer(socket, 200, {});
+        } else if (path == u"/redirect") {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: /body\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        } else if (path == u"/held") {
+            m_held.append(socket);
+            Q_EMIT heldRequestArrived();
+        } else {
+            socket->disconnectFromHost();
+        }
+    }
+
+    static void answer(QTcpSocket *socket, int status, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found")
+                      + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_held;
+};
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<unreadable>";
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+class DownloaderTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void refusedConnectionGivesEmpty();
+    void onlyWebAddressesAreFetched_data();
+    void onlyWebAddressesAreFetched();
+    void busyInstanceLeavesRunningDownloadAlone();
+    void cancelAbandonsRunningDownload();
+    void bodyIsWrittenToExactlyTheGivenFile();
+    void emptyBodyWritesNothing();
+    void proxyFor_data();
+    void proxyFor();
+    void proxyCarriesOtherHostsButNotLoopback();
+};
+
+void DownloaderTest::answers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("timeLimit");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("body") << u"/body"_qs << 30 << QByteArray("hello world");
+    QTest::newRow("error status keeps its body") << u"/missing"_qs << 30 << QByteArray("not here");
+    QTest::newRow("no body") << u"/empty"_qs << 30 << QByteArray();
+    QTest::newRow("redirect followed") << u"/redirect"_qs << 30 << QByteArray("hello world");
+    QTest::newRow("closed without answer") << u"/close"_qs << 30 << QByteArray();
+    QTest::newRow("time-out") << u"/held"_qs << 1 << QByteArray();
+}
+
+void DownloaderTest::answers()
+{
+    QFETCH(QString, path);
+    QFETCH(int, timeLimit);
+    QFETCH(QByteArray, body);
+
+    TestServer server;
+    Downloader downloader;
+    QCOMPARE(downloader.download(server.url(path), {}, timeLimit), body);
+    QVERIFY(!downloader.isBusy());
+    // The transport interface is the same download without a file.
+    if (timeLimit > 1) {
+        QCOMPARE(downloader.fetch(server.url(path), timeLimit), body);
+    }
+}
+
+void DownloaderTest::refusedConnectionGivesEmpty()
+{
+    Downloader downloader;
+    const QString url = u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/body"_qs;
+    QCOMPARE(downloader.download(url), QByteArray());
+    QVERIFY(!downloader.isBusy());
+}
+
+void DownloaderTest::onlyWebAddressesAreFetched_data()
+{
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("local file") << u"file:///etc/hostname"_qs;
+    QTest::newRow("data") << u"data:text/plain,hello"_qs;
+    QTest::newRow("qrc") << u"qrc:/x"_qs;
+    QTest::newRow("no scheme") << u"/etc/hostname"_qs;
+    QTest::newRow("empty") << QString();
+}
+
+void DownloaderTest::onlyWebAddressesAreFetched()
+{
+    QFETCH(QString, url);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(u"out.bin"_qs);
+    Downloader downloader;
+    QCOMPARE(downloader.download(url, fileName), QByteArray());
+    QVERIFY(!QFile::exists(fileName));
+}
+
+void DownloaderTest::busyInstanceLeavesRunningDownloadAlone()
+{
+    TestServer server;
+    Downloader downloader;
+    Downloader other;
+    bool wasBusy = false;
+    QByteArray nested = "<not run>";
+    QByteArray otherBody;
+    connect(&server, &TestServer::heldRequestArrived, this, [&] {
+        // Runs inside the event loop of the waiting download.
+        wasBusy = downloader.isBusy();
+        nested = downloader.download(server.url(u"/body"_qs));
+        otherBody = other.download(server.url(u"/short"_qs));
+        server.releaseHeld();
+    });
+
+    QCOMPARE(downloader.download(server.url(u"/held"_qs)), QByteArray("released"));
+    QVERIFY(wasBusy);
+    QCOMPARE(nested, QByteArray());
+    QCOMPARE(otherBody, QByteArray("short"));
+    QCOMPARE(server.targets, (QStringList{u"/held"_qs, u"/short"_qs}));
+
+    // Free again afterwards.
+    QVERIFY(!downloader.isBusy());
+    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+}
+
+void DownloaderTest::cancelAbandonsRunningDownload()
+{
+    TestServer server;
+    Downloader downloader;
+    connect(&server, &TestServer::heldRequestArrived, this, [&] { downloader.cancel(); });
+
+    QCOMPARE(downloader.download(server.url(u"/held"_qs)), QByteArray());
+    QVERIFY(!downloader.isBusy());
+
+    // A cancel with nothing running leaves the next download alone.
+    downloader.cancel();
+    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+}
+
+void DownloaderTest::bodyIsWrittenToExactlyTheGivenFile()
+{
+    TestServer server;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The part before the extension is far longer than 128 characters.
+    const QString name = QString(200, u'n') + u".jpg"_qs;
+    const QString fileName = dir.filePath(name);
+    Downloader downloader;
+
+    QCOMPARE(downloader.download(server.url(u"/long"_qs), fileName), QByteArray(1000, 'L'));
+    QCOMPARE(readWhole(fileName), QByteArray(1000, 'L'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+
+    // A shorter body replaces the file completely.
+    QCOMPARE(downloader.download(server.url(u"/short"_qs), fileName), QByteArray("short"));
+    QCOMPARE(readWhole(fileName), QByteArray("short"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+
+    // An error status's body is stored as well; the caller decides what it is.
+    QCOMPARE(downloader.download(server.url(u"/missing"_qs), fileName), QByteArray("not here"));
+    QCOMPARE(readWhole(fileName), QByteArray("not here"));
+}
+
+void DownloaderTest::emptyBodyWritesNothing()
+{
+    TestServer server;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(u"missing.jpg"_qs);
+    const QString existing = dir.filePath(u"existing.jpg"_qs);
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old picture");
+    }
+    Downloader downloader;
+
+    QCOMPARE(downloader.download(server.url(u"/empty"_qs), missing), QByteArray());
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(downloader.download(server.url(u"/close"_qs), existing), QByteArray());
+    QCOMPARE(readWhole(existing), QByteArray("old picture"));
+}
+
+void DownloaderTest::proxyFor_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("proxyText");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    const QString remote = u"http://api.rakuten.co.jp/rws/3.0/rest"_qs;
+    const int none = QNetworkProxy::NoProxy;
+    const int http = QNetworkProxy::HttpProxy;
+
+    QTest::newRow("no proxy") << remote << QString() << none << QString() << 0;
+    QTest::newRow("blank proxy") << remote << u"  "_qs << none << QString() << 0;
+    QTest::newRow("named proxy") << remote << u"proxy.example:8080"_qs << http << u"proxy.example"_qs << 8080;
+    QTest::newRow("https target") << u"https://app.rakuten.co.jp/x"_qs << u"10.0.0.1:3128"_qs << http
+                                  << u"10.0.0.1"_qs << 3128;
+    QTest::newRow("bracketed IPv6 proxy") << remote << u"[2001:db8::1]:3128"_qs << http << u"2001:db8::1"_qs << 3128;
+    QTest::newRow("port not a number") << remote << u"proxy.example:http"_qs << http << u"proxy.example"_qs << 0;
+    QTest::newRow("port out of range") << remote << u"proxy.example:70000"_qs << http << u"proxy.example"_qs << 0;
+    QTest::newRow("no port") << remote << u"proxy.example"_qs << http << u"proxy.example"_qs << 0;
+    QTest::newRow("loopback address") << u"http://127.0.0.1:8080/rws"_qs << u"proxy.example:8080"_qs << none
+                                      << QString() << 0;
+    QTest::newRow("loopback network") << u"http://127.1.2.3/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
+    QTest::newRow("localhost") << u"http://LocalHost:8080/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
+    QTest::newRow("IPv6 loopback") << u"http://[::1]:8080/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
+    QTest::newRow("look-alike host") << u"http://localhost.example/"_qs << u"proxy.example:8080"_qs << http
+                                     << u"proxy.example"_qs << 8080;
+
+    // The settings' proxy text: a proxy only when it is switched on and both parts are given.
+    Tomo::Shell::Settings settings;
+    settings.proxyUse = true;
+    settings.proxyAddress = u"proxy.example"_qs;
+    QTest::newRow("settings without port") << remote << settings.proxyText() << none << QString() << 0;
+    settings.proxyPort = u"8080"_qs;
+    QTest::newRow("settings complete") << remote << settings.proxyText() << http << u"proxy.example"_qs << 8080;
+    settings.proxyUse = false;
+    QTest::newRow("settings switched off") << remote << settings.proxyText() << none << QString() << 0;
+}
+
+void DownloaderTest::proxyFor()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, proxyText);
+    QFETCH(int, type);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+
+    const QNetworkProxy proxy = Tomo::Web::proxyFor(QUrl(url), proxyText);
+    QCOMPARE(int(proxy.type()), type);
+    if (type == QNetworkProxy::HttpProxy) {
+        QCOMPARE(proxy.hostName(), host);
+        QCOMPARE(int(proxy.port()), port);
+    }
+}
+
+void DownloaderTest::proxyCarriesOtherHostsButNotLoopback()
+{
+    TestServer server;
+    Downloader downloader;
+
+    // The test server stands in for the proxy: the request reaches it in proxy form.
+    downloader.setProxy(u"127.0.0.1:"_qs + QString::number(server.port()));
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray("hello world"));
+    QCOMPARE(server.targets, QStringList{u"http://tomobrowse.test/body"_qs});
+
+    // A proxy nobody listens on: other hosts fail, the loopback service is still reached directly.
+    server.targets.clear();
+    downloader.setProxy(u"127.0.0.1:"_qs + QString::number(closedPort()));
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
+    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+    QCOMPARE(server.targets, QStringList{u"/body"_qs});
+
+    // A proxy text that cannot be used never falls back to a direct connection.
+    downloader.setProxy(u"127.0.0.1:port"_qs);
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
+
+    // Other instances keep their own (direct) connection.
+    Downloader direct;
+    QCOMPARE(direct.proxy(), QString());
+    QCOMPARE(direct.download(server.url(u"/short"_qs)), QByteArray("short"));
+}
+
+QTEST_GUILESS_MAIN(DownloaderTest)
+#include "downloader_test.moc"
