@@ -129,7 +129,6 @@ QByteArray Downloader::download(const QString &url, const QString &fileName, int
                 body = reply->readAll();
             }
         }
-        reply->disconnect(this);
         if (!reply->isFinished()) {
             reply->abort();
         }

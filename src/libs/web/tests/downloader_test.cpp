@@ -142,6 +142,7 @@ private slots:
     void onlyWebAddressesAreFetched();
     void busyInstanceLeavesRunningDownloadAlone();
     void cancelAbandonsRunningDownload();
+    void instanceDestroyedWhileWaiting();
     void bodyIsWrittenToExactlyTheGivenFile();
     void emptyBodyWritesNothing();
     void proxyFor_data();
@@ -249,6 +250,20 @@ void DownloaderTest::cancelAbandonsRunningDownload()
     // A cancel with nothing running leaves the next download alone.
     downloader.cancel();
     QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+}
+
+void DownloaderTest::instanceDestroyedWhileWaiting()
+{
+    // The window that owns the instance may close while a download waits.
+    TestServer server;
+    auto *downloader = new Downloader;
+    connect(&server, &TestServer::heldRequestArrived, this, [&] {
+        delete downloader;
+        downloader = nullptr;
+    });
+
+    QCOMPARE(downloader->download(server.url(u"/held"_qs)), QByteArray());
+    QCOMPARE(downloader, nullptr);
 }
 
 void DownloaderTest::bodyIsWrittenToExactlyTheGivenFile()

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Tomo::WebService {
+
+// The environment variable that may hold the user's developer ID.
+inline constexpr char DeveloperIdVariable[] = "TOMOBROWSE_DEVELOPER_ID";
+
+// The developer IDs in a text: separated by line breaks, spaces, tabs or commas; empty parts are
+// skipped and each ID appears once.
+QStringList parseDeveloperIds(QStringView text);
+
+// The user's own developer ID, kept per user: in the desktop's secret store where one runs,
+// otherwise in "Tomobrowse/developer-id" in the per-user config folder, readable only by the user.
+class DeveloperIdStore final
+{
+public:
+    static constexpr int DefaultKeychainTimeLimitMs = 5000;
+
+    struct Options
+    {
+        QString configFolder;      // empty: the per-user config folder (~/.config)
+        bool useKeychain = true;   // false: only the file is used
+        int keychainTimeLimitMs = DefaultKeychainTimeLimitMs;
+    };
+
+    DeveloperIdStore();
+    explicit DeveloperIdStore(Options options);
+
+    // The stored text (trimmed); nullopt when nothing (or only blanks) is stored.
+    std::optional<QString> load() const;
+    // Stores the ID (trimmed, not empty) in the secret store, or in the file when the secret store
+    // cannot take it. A stored file is never readable by others, not even while it is written.
+    bool save(const QString &id) const;
+    // Removes the ID from the secret store and the file; true when none remains.
+    bool clear() const;
+
+    // The fallback file.
+    QString fileName() const;
+
+private:
+    Options m_options;
+};
+
+// The developer IDs to use, from the first source that has one: the environment variable, the
+// file named by the caller (empty: none), the per-user store. An empty list means none is
+// configured; the caller then runs against the demo service.
+QStringList initDeveloperIds(const QString &idFileName, const DeveloperIdStore &store);
+QStringList initDeveloperIds(const QString &idFileName = {});
+
+} // namespace Tomo::WebService
