@@ -1,0 +1,693 @@
+#include "travel.h"
+
+#include "webservice/encoding.h"
+
+#include "util/text.h"
+
+#include <QLocale>
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Tomo::WebService {
+
+namespace {
+
+constexpr char16_t HotelsReaderName[] = u"KeywordHotelSearch";
+constexpr char16_t VacantHotelSearchName[] = u"VacantHotelSearch";
+constexpr char16_t AreaName[] = u"Area";
+
+// ---- Request helpers ----
+
+// Leading and trailing spaces removed (tabs and other white space stay).
+QString trimSpaces(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ') {
+        ++begin;
+    }
+    while (end > begin && text.at(end - 1) == u' ') {
+        --end;
+    }
+    return text.mid(begin, end - begin).toString();
+}
+
+QString travelPrefix(Client &client, QStringView apiVersion, QStringView operation, QStringView version)
+{
+    return client.buildRestPrefix(apiVersion) + u"&operation=" + operation + u"&version=" + version;
+}
+
+// "&name=" and the trimmed code, when the code is not empty.
+void appendClassCode(QString &url, QStringView name, QStringView code)
+{
+    const QString trimmed = trimSpaces(code);
+    if (!trimmed.isEmpty()) {
+        url += u'&' + name + u'=' + encodeCode(trimmed);
+    }
+}
+
+// The shortest plain decimal text that reads back as the same single-precision value.
+QString floatText(float value)
+{
+    char buffer[64];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc()) {
+        return QString::number(double(value), 'g', std::numeric_limits<float>::max_digits10);
+    }
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString dateText(const QDate &date)
+{
+    return QString::number(date.year()) + u'-' + Util::padLeft(date.month(), u'0', 2) + u'-'
+        + Util::padLeft(date.day(), u'0', 2);
+}
+
+void appendSqueeze(QString &url, SqueezeFlags squeeze)
+{
+    if (squeeze == 0) {
+        return;
+    }
+    static constexpr const char16_t *names[] = {u"kinen", u"internet", u"daiyoku", u"onsen", u"breakfast", u"dinner"};
+    QString conditions;
+    for (int bit = 0; bit < 6; ++bit) {
+        if (squeeze & (1u << bit)) {
+            if (!conditions.isEmpty()) {
+                conditions += u',';
+            }
+            conditions += QStringView(names[bit]);
+        }
+    }
+    url += u"&squeezeCondition=" + conditions;
+}
+
+void appendSort(QString &url, int sortIndex)
+{
+    const QString key = travelSortKey(sortIndex);
+    if (!key.isEmpty()) {
+        url += u"&sort=" + key;
+    }
+}
+
+// ---- Answer helpers ----
+
+QString decoded(const QString &text)
+{
+    return decodeHtmlEntities(text);
+}
+
+std::optional<QDateTime> toDateTime(QStringView text)
+{
+    const QString trimmed = text.trimmed().toString();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    // A time of day alone: on the day the answer dates count from.
+    for (const QStringView format : {u"H:m", u"H:m:s"}) {
+        const QTime time = QTime::fromString(trimmed, format.toString());
+        if (time.isValid()) {
+            return QDateTime(QDate(1899, 12, 30), time);
+        }
+    }
+    for (const QStringView format : {u"yyyy-M-d", u"yyyy/M/d"}) {
+        const QDate date = QDate::fromString(trimmed, format.toString());
+        if (date.isValid()) {
+            return QDateTime(date, QTime(0, 0));
+        }
+    }
+    for (const QStringView format : {u"yyyy-M-d H:m:s", u"yyyy-M-d H:m", u"yyyy/M/d H:m:s", u"yyyy/M/d H:m"}) {
+        const QDateTime dateTime = QDateTime::fromString(trimmed, format.toString());
+        if (dateTime.isValid()) {
+            return dateTime;
+        }
+    }
+    const QDateTime iso = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (iso.isValid()) {
+        return iso;
+    }
+    return std::nullopt;
+}
+
+template <typename Int>
+std::optional<Int> toBoundedInteger(QStringView text)
+{
+    const std::optional<qint64> value = toInteger(text);
+    if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max()) {
+        return std::nullopt;
+    }
+    return Int(*value);
+}
+
+std::optional<Util::Currency> toCurrency(QStringView text)
+{
+    const std::optional<double> value = toNumber(text);
+    // The amount must fit the fixed-point range with room to spare.
+    if (!value || !std::isfinite(*value) || std::fabs(*value) >= 9.0e14) {
+        return std::nullopt;
+    }
+    return Util::Currency::fromRaw(std::llround(*value * double(Util::Currency::Scale)));
+}
+
+void readText(const pugi::xml_node &block, const char *name, QString &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        field = *text;
+    }
+}
+
+void readDecoded(const pugi::xml_node &block, const char *name, QString &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        field = decoded(*text);
+    }
+}
+
+void readTrimmed(const pugi::xml_node &block, const char *name, QString &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        field = trimSpaces(*text);
+    }
+}
+
+// The decoded texts of every `item` element below the block's child `list`, joined by "," without repeats.
+void readList(const pugi::xml_node &block, const char *list, const char *item, QString &field)
+{
+    const pugi::xml_node listNode = block.child(list);
+    if (!listNode) {
+        return;
+    }
+    QString joined;
+    for (const pugi::xml_node &element : findElements(listNode, item)) {
+        joined = Util::addUniqueToken(joined, decoded(nodeText(element)), u","_qs);
+    }
+    field = joined;
+}
+
+template <typename Int>
+void readIntegerWhenNumeric(const pugi::xml_node &block, const char *name, Int &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        if (const std::optional<Int> value = toBoundedInteger<Int>(*text)) {
+            field = *value;
+        }
+    }
+}
+
+void readFloatWhenNumeric(const pugi::xml_node &block, const char *name, float &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        if (const std::optional<double> value = toNumber(*text)) {
+            field = float(*value);
+        }
+    }
+}
+
+void readCurrencyWhenNumeric(const pugi::xml_node &block, const char *name, Util::Currency &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        if (const std::optional<Util::Currency> value = toCurrency(*text)) {
+            field = *value;
+        }
+    }
+}
+
+void readDateWhenDate(const pugi::xml_node &block, const char *name, QDateTime &field)
+{
+    if (const std::optional<QString> text = childText(block, name)) {
+        if (const std::optional<QDateTime> value = toDateTime(*text)) {
+            field = *value;
+        }
+    }
+}
+
+// "hotelNo", decoded and converted; false when it is present but not a 32-bit number.
+bool readHotelNo(const pugi::xml_node &basic, qint32 &field)
+{
+    const std::optional<QString> text = childText(basic, "hotelNo");
+    if (!text) {
+        return true;
+    }
+    const std::optional<qint32> value = toBoundedInteger<qint32>(decoded(*text));
+    if (!value) {
+        return false;
+    }
+    field = *value;
+    return true;
+}
+
+QString hotelNoError(const pugi::xml_node &basic)
+{
+    return u"hotelNo \""_qs + childText(basic, "hotelNo").value_or(QString()) + u"\" is not a number"_qs;
+}
+
+// The fields of a keyword or simple hotel search answer; false on a hotel number that is not a number.
+bool readKeywordHotel(const pugi::xml_node &hotel, HotelInfo &info)
+{
+    const pugi::xml_node basic = hotel.child("hotelBasicInfo");
+    const pugi::xml_node rating = hotel.child("hotelRatingInfo");
+    const pugi::xml_node detail = hotel.child("hotelDetailInfo");
+    const pugi::xml_node facilities = hotel.child("hotelFacilitiesInfo");
+    const pugi::xml_node policy = hotel.child("hotelPolicyInfo");
+
+    if (!readHotelNo(basic, info.hotelNo)) {
+        return false;
+    }
+    readDecoded(basic, "hotelName", info.hotelName);
+    readDecoded(basic, "hotelKanaName", info.hotelKanaName);
+    readIntegerWhenNumeric(basic, "hotelMinCharge", info.hotelMinCharge);
+    readDecoded(basic, "areaSum", info.areaSum);
+    readDecoded(basic, "hotelSpecial", info.hotelSpecial);
+    readDateWhenDate(detail, "checkinTime", info.checkinTime);
+    readDateWhenDate(detail, "checkoutTime", info.checkoutTime);
+    readDateWhenDate(detail, "lastCheckinTime", info.lastCheckinTime);
+    readFloatWhenNumeric(basic, "latitude", info.latitude);
+    readFloatWhenNumeric(basic, "longitude", info.longitude);
+    readText(basic, "postalCode", info.postalCode);
+    readDecoded(basic, "address1", info.address1);
+    readDecoded(basic, "address2", info.address2);
+    readText(basic, "telephoneNo", info.telephoneNo);
+    readText(basic, "faxNo", info.faxNo);
+    readDecoded(basic, "access", info.access);
+    readDecoded(basic, "parkingInformation", info.parkingInformation);
+    readIntegerWhenNumeric(facilities, "hotelRoomNum", info.hotelRoomNum);
+    readList(facilities, "roomFacilities", "item", info.roomFacilities);
+    readList(facilities, "hotelFacilities", "item", info.hotelFacilities);
+    readDecoded(facilities, "privilege", info.privilege);
+    readDecoded(policy, "aboutPointAdd", info.aboutPointAdd);
+    readDecoded(policy, "aboutMileageAdd", info.aboutMileageAdd);
+    readList(facilities, "aboutMealPlace", "breakfastPlace", info.breakfastPlace);
+    readList(facilities, "aboutMealPlace", "dinnerPlace", info.dinnerPlace);
+    readList(facilities, "aboutBath", "bathType", info.bathType);
+    readList(facilities, "aboutBath", "bathQuality", info.bathQuality);
+    readList(facilities, "aboutBath", "bathBenefits", info.bathBenefits);
+    readList(policy, "availableCreditCard", "card", info.availableCreditCard);
+    readDecoded(policy, "aboutCreditCardNote", info.aboutCreditCardNote);
+    readDecoded(facilities, "aboutLeisure", info.aboutLeisure);
+    readDecoded(policy, "note", info.note);
+    readDecoded(policy, "cancelPolicy", info.cancelPolicy);
+    readDecoded(facilities, "linguisticLevel", info.linguisticLevel);
+    readList(facilities, "handicappedFacilities", "item", info.handicappedFacilities);
+    readDecoded(facilities, "otherInformation", info.otherInformation);
+    readTrimmed(basic, "hotelImageUrl", info.hotelImageUrl);
+    readTrimmed(basic, "roomImageUrl", info.roomImageUrl);
+    readTrimmed(basic, "hotelMapImageUrl", info.hotelMapImageUrl);
+    readDecoded(detail, "middleClassCode", info.middleClassCode);
+    readDecoded(detail, "smallClassCode", info.smallClassCode);
+    readText(basic, "hotelInformationUrl", info.hotelInformationUrl);
+    readText(basic, "planListUrl", info.planListUrl);
+    readText(basic, "dpPlanListUrl", info.dpPlanListUrl);
+    readText(basic, "reviewUrl", info.reviewUrl);
+    readTrimmed(detail, "reserveTelephoneNo", info.reserveTelephoneNo);
+    readIntegerWhenNumeric(basic, "reviewCount", info.reviewCount);
+    readFloatWhenNumeric(basic, "reviewAverage", info.reviewAverage);
+    readFloatWhenNumeric(rating, "serviceAverage", info.serviceAverage);
+    readFloatWhenNumeric(rating, "locationAverage", info.locationAverage);
+    readFloatWhenNumeric(rating, "roomAverage", info.roomAverage);
+    readFloatWhenNumeric(rating, "equipmentAverage", info.equipmentAverage);
+    readFloatWhenNumeric(rating, "bathAverage", info.bathAverage);
+    readFloatWhenNumeric(rating, "mealAverage", info.mealAverage);
+    return true;
+}
+
+// The fields of a vacancy answer's "hotelInfo"; false on a hotel number that is not a number.
+bool readVacancyHotel(const pugi::xml_node &hotelInfo, HotelInfo &info)
+{
+    const pugi::xml_node basic = hotelInfo.child("hotelBasicInfo");
+    const pugi::xml_node detail = hotelInfo.child("hotelDetailInfo");
+
+    if (!readHotelNo(basic, info.hotelNo)) {
+        return false;
+    }
+    readDecoded(basic, "hotelName", info.hotelName);
+    readDecoded(basic, "hotelKanaName", info.hotelKanaName);
+    readDecoded(basic, "hotelSpecial", info.hotelSpecial);
+    readDateWhenDate(detail, "checkinTime", info.checkinTime);
+    readDateWhenDate(detail, "checkoutTime", info.checkoutTime);
+    readText(basic, "postalCode", info.postalCode);
+    readDecoded(basic, "address1", info.address1);
+    readDecoded(basic, "address2", info.address2);
+    readText(basic, "telephoneNo", info.telephoneNo);
+    readText(basic, "faxNo", info.faxNo);
+    readDecoded(basic, "access", info.access);
+    readText(basic, "nearestStation", info.nearestStation);
+    readText(basic, "parkingInformation", info.parkingInformation);
+    readIntegerWhenNumeric(basic, "recordCount", info.recordCount);
+    readCurrencyWhenNumeric(basic, "lowestCharge", info.lowestCharge);
+    readCurrencyWhenNumeric(basic, "highestCharge", info.highestCharge);
+    readText(basic, "hotelImageUrl", info.hotelImageUrl);
+    readText(basic, "hotelInformationUrl", info.hotelInformationUrl);
+    readText(basic, "planListUrl", info.planListUrl);
+    readText(basic, "dpPlanListUrl", info.dpPlanListUrl);
+    readText(basic, "reviewUrl", info.reviewUrl);
+    readText(basic, "reserveTelephoneNo", info.reserveTelephoneNo);
+    return true;
+}
+
+bool readFlag(const pugi::xml_node &block, const char *name)
+{
+    const std::optional<QString> text = childText(block, name);
+    if (!text) {
+        return false;
+    }
+    const std::optional<double> value = toNumber(*text);
+    return value && *value != 0;
+}
+
+// The plan of a "roomInfo"; false when its daily charge holds a value that is not a date or a number,
+// which ends the reading of the answer after this plan.
+bool readRoomPlan(const pugi::xml_node &roomInfo, RoomPlan &plan)
+{
+    const pugi::xml_node basic = roomInfo.child("roomBasicInfo");
+    readDecoded(basic, "roomClass", plan.roomClass);
+    readDecoded(basic, "roomName", plan.roomName);
+    readText(basic, "planId", plan.planId);
+    readDecoded(basic, "planContents", plan.planContents);
+    readFloatWhenNumeric(basic, "pointRate", plan.pointRate);
+    plan.withDinner = readFlag(basic, "withDinnerFlag");
+    plan.dinnerSelectable = readFlag(basic, "dinnerSelectFlag");
+    plan.withBreakfast = readFlag(basic, "withBreakfastFlag");
+    plan.breakfastSelectable = readFlag(basic, "breakfastSelectFlag");
+    readDecoded(basic, "payment", plan.payment);
+    readText(basic, "reserveUrl", plan.reserveUrl);
+    readIntegerWhenNumeric(basic, "salesformFlag", plan.salesformFlag);
+
+    const pugi::xml_node daily = roomInfo.child("dailyCharge");
+    if (!daily) {
+        return true;
+    }
+    bool valid = true;
+    if (const std::optional<QString> text = childText(daily, "stayDate")) {
+        if (const std::optional<QDateTime> value = toDateTime(*text)) {
+            plan.stayDate = *value;
+        } else {
+            valid = false;
+        }
+    }
+    const struct
+    {
+        const char *name;
+        QString RoomPlan::*field;
+    } amounts[] = {{"rakutenCharge", &RoomPlan::rakutenCharge}, {"total", &RoomPlan::total}};
+    for (const auto &amount : amounts) {
+        if (const std::optional<QString> text = childText(daily, amount.name)) {
+            if (const std::optional<double> value = toNumber(*text)) {
+                plan.*amount.field = QString::number(*value, 'f', QLocale::FloatingPointShortest);
+            } else {
+                valid = false;
+            }
+        }
+    }
+    if (const std::optional<QString> text = childText(daily, "chargeFlag")) {
+        if (const std::optional<qint16> value = toBoundedInteger<qint16>(*text)) {
+            plan.chargeFlag = *value;
+        } else {
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+void appendAreaRecord(QList<AreaRecord> &records, const pugi::xml_node &node, const char *codeName,
+                      const char *nameName, qint16 level)
+{
+    AreaRecord record;
+    record.level = level;
+    readDecoded(node, codeName, record.code);
+    readDecoded(node, nameName, record.name);
+    records.append(record);
+}
+
+} // namespace
+
+QString travelSortKey(int sortIndex)
+{
+    switch (sortIndex) {
+    case 8:
+        return u"+roomCharge"_qs;
+    case 9:
+        return u"-roomCharge"_qs;
+    case 20:
+        return u"standard"_qs;
+    default:
+        return {};
+    }
+}
+
+QString buildSimpleHotelSearchUrl(Client &client, const SimpleHotelQuery &query)
+{
+    QString url = travelPrefix(client, u"3.0", u"SimpleHotelSearch", u"2009-10-20");
+    appendClassCode(url, u"largeClassCode", query.largeClassCode);
+    appendClassCode(url, u"middleClassCode", query.middleClassCode);
+    appendClassCode(url, u"smallClassCode", query.smallClassCode);
+    appendClassCode(url, u"detailClassCode", query.detailClassCode);
+    if (query.hotelNo != 0) {
+        url += u"&hotelNo=" + encodeCode(QString::number(query.hotelNo));
+    }
+    if (query.latitude) {
+        url += u"&latitude=" + floatText(*query.latitude);
+    }
+    if (query.longitude) {
+        url += u"&longitude=" + floatText(*query.longitude);
+    }
+    if (query.searchRadius) {
+        url += u"&searchRadius=" + floatText(*query.searchRadius);
+    }
+    if (query.hits != 30) {
+        url += u"&hits=" + QString::number(query.hits);
+    }
+    if (query.page != 1) {
+        url += u"&page=" + QString::number(query.page);
+    }
+    appendSqueeze(url, query.squeeze);
+    if (query.flags & SearchFlag::CarrierMobile) {
+        url += u"&carrier=1";
+    }
+    if (query.flags & SearchFlag::DatumDegrees) {
+        url += u"&datumType=1";
+    }
+    url += u"&responseType=large";
+    return url;
+}
+
+QString buildVacantHotelSearchUrl(Client &client, const VacantHotelQuery &query)
+{
+    QString url = travelPrefix(client, u"3.0", u"VacantHotelSearch", u"2009-10-20");
+    const QStringList codes = query.areaCodes.split(u',');
+    static constexpr const char16_t *classNames[] = {u"largeClassCode", u"middleClassCode", u"smallClassCode",
+                                                     u"detailClassCode"};
+    for (int level = 0; level < 4 && level < codes.size(); ++level) {
+        appendClassCode(url, classNames[level], codes.at(level));
+    }
+    if (query.hotelNo != 0) {
+        url += u"&hotelNo=" + encodeCode(QString::number(query.hotelNo));
+    }
+    url += u"&checkinDate=" + dateText(query.checkinDate) + u"&checkoutDate=" + dateText(query.checkoutDate);
+    if (query.adultNum != 1) {
+        url += u"&adultNum=" + QString::number(query.adultNum);
+    }
+    const struct
+    {
+        const char16_t *name;
+        qint16 value;
+    } children[] = {
+        {u"upClassNum", query.upClassNum},         {u"lowClassNum", query.lowClassNum},
+        {u"infantWithMBNum", query.infantWithMBNum}, {u"infantWithMNum", query.infantWithMNum},
+        {u"infantWithBNum", query.infantWithBNum},   {u"infantWithoutMBNum", query.infantWithoutMBNum},
+    };
+    for (const auto &child : children) {
+        if (child.value != 0) {
+            url += u'&' + QStringView(child.name) + u'=' + QString::number(child.value);
+        }
+    }
+    if (query.roomNum != 1) {
+        url += u"&roomNum=" + QString::number(query.roomNum);
+    }
+    if (query.maxCharge >= Util::Currency()) {
+        url += u"&maxCharge=" + query.maxCharge.toString();
+    }
+    if (query.minCharge >= Util::Currency()) {
+        url += u"&minCharge=" + query.minCharge.toString();
+    }
+    if (query.latitude) {
+        url += u"&latitude=" + encodeCode(*query.latitude);
+    }
+    if (query.longitude) {
+        url += u"&longitude=" + encodeCode(*query.longitude);
+    }
+    if (query.searchRadius) {
+        url += u"&searchRadius=" + encodeCode(*query.searchRadius);
+    }
+    url += u"&hits=" + QString::number(query.hits) + u"&page=" + QString::number(query.page);
+    appendSort(url, query.sortIndex);
+    appendSqueeze(url, query.squeeze);
+    if (query.flags & SearchFlag::CarrierMobile) {
+        url += u"&carrier=1";
+    }
+    if (query.flags & SearchFlag::DatumDegrees) {
+        url += u"&datumType=1";
+    }
+    if (query.squeeze & SqueezeFlag::AllReturn) {
+        url += u"&allReturnFlag=1";
+    }
+    url += u"&responseType=large&hotelThumbnailSize=3&searchPattern=1";
+    return url;
+}
+
+QString buildKeywordHotelSearchUrl(Client &client, const KeywordHotelQuery &query)
+{
+    QString url = travelPrefix(client, u"3.0", u"KeywordHotelSearch", u"2009-10-20");
+    url += u"&keyword=" + urlEncode(query.keyword);
+    appendClassCode(url, u"middleClassCode", query.middleClassCode);
+    if (query.hits != 20) {
+        url += u"&hits=" + QString::number(query.hits);
+    }
+    if (query.page != 1) {
+        url += u"&page=" + QString::number(query.page);
+    }
+    appendSort(url, query.sortIndex);
+    // The search panel never sets this bit: with it the answer holds hotel counts per area instead of
+    // hotels, and the result list would stay empty. Callers that want the counts may still ask for them.
+    if (query.flags & SearchFlag::SumDisplay) {
+        url += u"&sumDisplayFlag=1";
+    }
+    if (query.flags & SearchFlag::CarrierMobile) {
+        url += u"&carrier=1";
+    }
+    if (query.fieldFlags & 0x80) {
+        url += u"&searchField=1";
+    }
+    url += u"&responseType=large";
+    return url;
+}
+
+QString buildAreaClassUrl(Client &client)
+{
+    return travelPrefix(client, u"2.0", u"GetAreaClass", u"2009-03-26");
+}
+
+QList<HotelInfo> readHotels(Client &client, const QString &url)
+{
+    pugi::xml_document document;
+    if (!client.beginRead(HotelsReaderName, url, document, true)) {
+        return {};
+    }
+    QList<HotelInfo> hotels;
+    for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
+        HotelInfo info;
+        if (!readKeywordHotel(hotel, info)) {
+            client.readFailed(HotelsReaderName, hotelNoError(hotel.child("hotelBasicInfo")));
+            return {};
+        }
+        hotels.append(info);
+    }
+    return hotels;
+}
+
+VacancyAnswer readVacantHotels(Client &client, const QString &url)
+{
+    pugi::xml_document document;
+    if (!client.beginRead(VacantHotelSearchName, url, document, true)) {
+        return {};
+    }
+    VacancyAnswer answer;
+    for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
+        const pugi::xml_node hotelInfo = hotel.child("hotelInfo");
+        if (!hotelInfo) {
+            break;
+        }
+        HotelInfo info;
+        if (!readVacancyHotel(hotelInfo, info)) {
+            client.readFailed(VacantHotelSearchName, hotelNoError(hotelInfo.child("hotelBasicInfo")));
+            return {};
+        }
+        const qsizetype index = answer.hotels.size();
+        answer.hotels.append(info);
+
+        const pugi::xml_node roomInfo = hotel.child("roomInfo");
+        if (!roomInfo) {
+            continue;
+        }
+        RoomPlan plan;
+        const bool goOn = readRoomPlan(roomInfo, plan);
+        answer.plans.resize(index);
+        answer.plans.append(plan);
+        if (!goOn) {
+            break;
+        }
+    }
+    return answer;
+}
+
+QList<AreaRecord> readAreaClasses(Client &client, const QString &url)
+{
+    pugi::xml_document document;
+    if (!client.beginRead(AreaName, url, document, false)) {
+        return {};
+    }
+    QList<AreaRecord> records;
+    for (const pugi::xml_node &large : findElements(document, "largeClass")) {
+        AreaRecord record;
+        record.level = AreaRecord::Large;
+        readDecoded(large, "largeClassCode", record.code);
+        // The answer's name for the country is not used.
+        if (large.child("largeClassName")) {
+            record.name = u"日本"_qs;
+        }
+        records.append(record);
+        for (const pugi::xml_node &middle : findElements(large, "middleClass")) {
+            appendAreaRecord(records, middle, "middleClassCode", "middleClassName", AreaRecord::Middle);
+            for (const pugi::xml_node &small : findElements(middle, "smallClass")) {
+                appendAreaRecord(records, small, "smallClassCode", "smallClassName", AreaRecord::Small);
+                for (const pugi::xml_node &detail : findElements(small, "detailClass")) {
+                    appendAreaRecord(records, detail, "detailClassCode", "detailClassName", AreaRecord::Detail);
+                }
+            }
+        }
+    }
+    return records;
+}
+
+ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, int pageFrom, int pageTo,
+                                 QList<HotelInfo> &hotels, QList<RoomPlan> &plans, ProgressSink *progress)
+{
+    hotels.clear();
+    plans.clear();
+    VacantHotelQuery pageQuery = query;
+    pageQuery.areaCodes.replace(u'/', u',');
+    const auto readPage = [&](int page) {
+        pageQuery.page = page;
+        const VacancyAnswer answer = readVacantHotels(client, buildVacantHotelSearchUrl(client, pageQuery));
+        if (answer.plans.isEmpty()) {
+            return 0;
+        }
+        // A page may end with hotels that have no plan; give them empty plans before the next page's
+        // plans so that every plan stays beside its own hotel.
+        while (plans.size() < hotels.size()) {
+            plans.append(RoomPlan());
+        }
+        hotels += answer.hotels;
+        plans += answer.plans;
+        return int(answer.plans.size());
+    };
+    return client.runPages(pageFrom, pageTo, readPage, {u"x No Room"_qs}, progress);
+}
+
+ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query, int pageFrom, int pageTo,
+                                  QList<HotelInfo> &hotels, ProgressSink *progress)
+{
+    hotels.clear();
+    KeywordHotelQuery pageQuery = query;
+    const auto readPage = [&](int page) {
+        pageQuery.page = page;
+        const QList<HotelInfo> found = readHotels(client, buildKeywordHotelSearchUrl(client, pageQuery));
+        hotels += found;
+        return int(found.size());
+    };
+    return client.runPages(pageFrom, pageTo, readPage, {u"x No Hotel"_qs}, progress);
+}
+
+} // namespace Tomo::WebService
