@@ -1,0 +1,329 @@
+#include "books.h"
+
+#include "ichiba_p.h"
+#include "requesttables.h"
+#include "webservice/encoding.h"
+
+#include "shell/logging.h"
+
+namespace Tomo::WebService {
+
+namespace {
+
+using Detail::elementText;
+
+constexpr QStringView ReaderName = u"Books";
+
+QString trimSpaces(QStringView text)
+{
+    while (text.startsWith(u' ')) {
+        text = text.mid(1);
+    }
+    while (text.endsWith(u' ')) {
+        text.chop(1);
+    }
+    return text.toString();
+}
+
+// How a criterion's text goes into the request: free text encoded, codes trimmed.
+enum class Criterion { None, Text, Code };
+
+struct CriterionColumn
+{
+    QStringView parameter;
+    Criterion kind = Criterion::None;
+};
+
+struct KindRow
+{
+    QStringView operation;
+    std::array<CriterionColumn, 5> criteria;
+    // SearchFlag bits of the kind's flag parameters, in the order they are sent.
+    std::array<quint32, 7> flags;
+};
+
+constexpr quint32 Preview = SearchFlag::Preview;
+constexpr quint32 Limited = SearchFlag::Limited;
+constexpr quint32 OutOfStock = SearchFlag::OutOfStock;
+constexpr quint32 Field0 = SearchFlag::Field0;
+constexpr quint32 Mobile = SearchFlag::CarrierMobile;
+constexpr quint32 Or = SearchFlag::OrSearch;
+constexpr quint32 GenreInfo = SearchFlag::GenreInformation;
+
+constexpr CriterionColumn T(QStringView parameter)
+{
+    return {parameter, Criterion::Text};
+}
+constexpr CriterionColumn C(QStringView parameter)
+{
+    return {parameter, Criterion::Code};
+}
+constexpr CriterionColumn None{};
+
+constexpr KindRow Kinds[] = {
+    {u"BooksTotalSearch", {T(u"&keyword="), T(u"&NGKeyword="), C(u"&isbnjan="), None, None},
+     {Preview, Limited, OutOfStock, Field0, Mobile, Or, GenreInfo}},
+    {u"BooksBookSearch", {T(u"&title="), T(u"&author="), T(u"&publisherName="), C(u"&size="), C(u"&isbn=")},
+     {Preview, Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksCDSearch", {T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None},
+     {Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksDVDSearch", {T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None},
+     {Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksSoftwareSearch", {T(u"&title="), T(u"&os="), T(u"&makercode="), T(u"&label="), C(u"&jan=")},
+     {Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksForeignBookSearch", {T(u"&title="), T(u"&author="), T(u"&publisher="), C(u"&isbn="), None},
+     {Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksGameSearch", {T(u"&title="), T(u"&hardware="), T(u"&makercode="), T(u"&label="), C(u"&jan=")},
+     {Limited, OutOfStock, Mobile, GenreInfo}},
+    {u"BooksMagazineSearch", {T(u"&title="), T(u"&publisher="), C(u"&jan="), None, None},
+     {Preview, Limited, OutOfStock, Mobile, GenreInfo}},
+};
+
+QStringView flagParameter(quint32 bit)
+{
+    switch (bit) {
+    case SearchFlag::Preview:
+        return u"&chirayomiFlag=1";
+    case SearchFlag::Limited:
+        return u"&limitedFlag=1";
+    case SearchFlag::OutOfStock:
+        return u"&outOfStockFlag=1";
+    case SearchFlag::Field0:
+        return u"&field=0";
+    case SearchFlag::CarrierMobile:
+        return u"&carrier=1";
+    case SearchFlag::OrSearch:
+        return u"&orFlag=1";
+    case SearchFlag::GenreInformation:
+        return u"&genreInformationFlag=1";
+    default:
+        return {};
+    }
+}
+
+// The fields of a Books item.
+enum Field : size_t {
+    Title,
+    ItemPrice,
+    DiscountRate,
+    ItemCaption,
+    ItemUrl,
+    AffiliateUrl,
+    ImageFlag,
+    SmallImageUrl,
+    MediumImageUrl,
+    LargeImageUrl,
+    ChirayomiUrl,
+    Availability,
+    LimitedFlag,
+    PostageFlag,
+    ReviewCount,
+    ReviewAverage,
+    BooksGenreId,
+    BooksGenreIdUpper,
+    FirstAttribute,
+    FieldCount = FirstAttribute + 23,
+};
+
+constexpr std::array<const char *, FieldCount> FieldNames = {
+    "title", "itemPrice", "discountRate", "itemCaption", "itemUrl", "affiliateUrl", "imageFlag",
+    "smallImageUrl", "mediumImageUrl", "largeImageUrl", "chirayomiUrl", "availability", "limitedFlag",
+    "postageFlag", "reviewCount", "reviewAverage", "booksGenreId", "booksGenreID",
+    // The attributes, in the order they are joined.
+    "titleKana", "subTitle", "subTitleKana", "seriesName", "seriesNameKana", "contents", "contentsKana", "author",
+    "authorKana", "publisherName", "size", "salesDate", "listPrice", "artistName", "artistNameKana", "label", "isbn",
+    "jan", "makerCode", "playList", "cycle", "hardware", "os",
+};
+
+const Detail::ChildIndex<FieldCount> &fieldIndex()
+{
+    static const Detail::ChildIndex<FieldCount> index(FieldNames);
+    return index;
+}
+
+quint8 byteField(const pugi::xml_node &node, Detail::FieldReader &reader)
+{
+    return quint8(reader.integer(node, 0, 255).value_or(0));
+}
+
+bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader)
+{
+    std::array<pugi::xml_node, FieldCount> nodes;
+    fieldIndex().collect(item, nodes);
+
+    if (nodes[Title]) {
+        record.name = Detail::decodedElementText(nodes[Title]);
+    }
+    if (nodes[ItemPrice]) {
+        if (const std::optional<Util::Currency> price =
+                Util::Currency::fromString(QStringView(elementText(nodes[ItemPrice])).trimmed())) {
+            record.price = *price;
+        }
+    }
+    if (nodes[DiscountRate]) {
+        if (const std::optional<double> rate = toNumber(elementText(nodes[DiscountRate]))) {
+            record.discountRate = float(*rate);
+        }
+    }
+    if (nodes[ItemCaption]) {
+        record.caption = Detail::decodedElementText(nodes[ItemCaption]);
+    }
+    if (nodes[ItemUrl]) {
+        record.itemUrl = elementText(nodes[ItemUrl]);
+    }
+    if (nodes[AffiliateUrl]) {
+        record.affiliateUrl = elementText(nodes[AffiliateUrl]);
+    }
+    if (nodes[ImageFlag]) {
+        record.hasImage = reader.notZero(nodes[ImageFlag]);
+    }
+    if (nodes[SmallImageUrl]) {
+        record.images[0].small = elementText(nodes[SmallImageUrl]);
+    }
+    if (nodes[MediumImageUrl]) {
+        record.images[0].medium = elementText(nodes[MediumImageUrl]);
+    }
+    if (nodes[LargeImageUrl]) {
+        record.images[0].large = elementText(nodes[LargeImageUrl]);
+    }
+    if (nodes[ChirayomiUrl]) {
+        record.previewUrl = elementText(nodes[ChirayomiUrl]);
+    }
+    if (nodes[Availability]) {
+        record.availability = byteField(nodes[Availability], reader);
+    }
+    if (nodes[LimitedFlag]) {
+        record.limited = byteField(nodes[LimitedFlag], reader);
+    }
+    if (nodes[PostageFlag]) {
+        record.postage = byteField(nodes[PostageFlag], reader);
+    }
+    if (nodes[ReviewCount]) {
+        record.reviewCount = qint32(reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(),
+                                                   std::numeric_limits<qint32>::max())
+                                        .value_or(0));
+    }
+    if (nodes[ReviewAverage]) {
+        record.reviewAverage = float(reader.number(nodes[ReviewAverage]).value_or(0));
+    }
+    // The item answers carry "booksGenreId"; the other spelling is taken when that one is missing.
+    const pugi::xml_node genre = nodes[BooksGenreId] ? nodes[BooksGenreId] : nodes[BooksGenreIdUpper];
+    if (genre) {
+        const QString text = trimSpaces(elementText(genre));
+        if (toInteger(text)) {
+            record.genreId = text;
+        }
+    }
+    QString attributes;
+    for (size_t i = FirstAttribute; i < FieldCount; ++i) {
+        if (nodes[i]) {
+            if (!attributes.isEmpty()) {
+                attributes += u',';
+            }
+            attributes += QLatin1StringView(FieldNames[i]) + u'=' + trimSpaces(elementText(nodes[i]));
+        }
+    }
+    record.attributes = attributes;
+    return !reader.failed();
+}
+
+} // namespace
+
+QString booksOperation(int kind)
+{
+    if (kind < 0 || kind >= int(std::size(Kinds))) {
+        return {};
+    }
+    return Kinds[kind].operation.toString();
+}
+
+QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
+{
+    if (query.kind < 0 || query.kind >= int(std::size(Kinds))) {
+        return {};
+    }
+    const KindRow &row = Kinds[query.kind];
+    QString url = client.buildRestPrefix(BooksApiVersion) + u"&operation=" + row.operation + u"&version="
+        + QStringView(BooksOperationVersion);
+    const QString *texts[] = {&query.text1, &query.text2, &query.text3, &query.text4, &query.text5};
+    for (size_t i = 0; i < row.criteria.size(); ++i) {
+        const CriterionColumn &column = row.criteria[i];
+        const QString &text = *texts[i];
+        if (column.kind == Criterion::None || text.isEmpty()) {
+            continue;
+        }
+        url += column.parameter;
+        url += column.kind == Criterion::Text ? urlEncode(text) : encodeCode(trimSpaces(text));
+    }
+    url += u"&booksGenreId=" + encodeCode(query.booksGenreId);
+    if (query.hits != 30) {
+        url += u"&hits=" + QString::number(query.hits);
+    }
+    if (query.page != 1) {
+        url += u"&page=" + QString::number(query.page);
+    }
+    if (query.availability >= 0) {
+        url += u"&availability=" + QString::number(query.availability);
+    }
+    url += u"&sort=" + urlEncode(sortKey(query.sortIndex));
+    for (const quint32 bit : row.flags) {
+        if (bit != 0 && (query.flags & bit)) {
+            url += flagParameter(bit);
+        }
+    }
+    return url;
+}
+
+QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)
+{
+    const QList<pugi::xml_node> items = findElements(document, "Item");
+    QList<ItemRecord> records;
+    records.reserve(items.size());
+    Detail::FieldReader reader;
+    for (const pugi::xml_node &item : items) {
+        ItemRecord record;
+        if (!readBooksItem(item, record, reader)) {
+            if (error) {
+                *error = reader.error();
+            }
+            return {};
+        }
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+QList<ItemRecord> readBooksItems(Client &client, const QString &url)
+{
+    pugi::xml_document document;
+    if (!client.beginRead(ReaderName, url, document, true)) {
+        return {};
+    }
+    QString error;
+    QList<ItemRecord> records = readBooksItemsFromDocument(document, &error);
+    if (!error.isEmpty()) {
+        client.readFailed(ReaderName, error);
+    }
+    return records;
+}
+
+ResultRange runBooksSearch(Client &client, BooksSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store,
+                           ProgressSink *progress)
+{
+    store.clear();
+    if (query.kind < 0 || query.kind >= int(std::size(Kinds))) {
+        // No request exists for such a kind: an empty result without asking the service.
+        Shell::debugLog(u"x No Item"_qs);
+        Shell::debugLog(u"o Success -1 - -1/0"_qs);
+        return {};
+    }
+    const auto readPage = [&](int page) {
+        query.page = qint16(page);
+        const QList<ItemRecord> items = readBooksItems(client, buildBooksSearchUrl(client, query));
+        store.append(items);
+        return int(items.size());
+    };
+    return client.runPages(pageFrom, pageTo, readPage, {u"x No Item"_qs}, progress);
+}
+
+} // namespace Tomo::WebService

@@ -1,0 +1,472 @@
+#include "ichiba.h"
+
+#include "ichiba_p.h"
+#include "requesttables.h"
+#include "webservice/encoding.h"
+
+#include "shell/logging.h"
+#include "util/text.h"
+
+#include <QTimeZone>
+
+namespace Tomo::WebService {
+
+namespace {
+
+using Detail::elementText;
+
+constexpr QStringView ReaderName = u"ItemSearch";
+
+QString trimSpaces(QStringView text)
+{
+    while (text.startsWith(u' ')) {
+        text = text.mid(1);
+    }
+    while (text.endsWith(u' ')) {
+        text.chop(1);
+    }
+    return text.toString();
+}
+
+// The fields of an Ichiba or ranking item, in the order the record keeps them.
+enum Field : size_t {
+    ItemName,
+    Catchcopy,
+    ItemCode,
+    ItemPrice,
+    ItemCaption,
+    ItemUrl,
+    AffiliateUrl,
+    ImageFlag,
+    SmallImageUrls,
+    MediumImageUrls,
+    SmallImageUrl,
+    MediumImageUrl,
+    Availability,
+    TaxFlag,
+    PostageFlag,
+    CreditCardFlag,
+    ShopOfTheYearFlag,
+    ShipOverseasFlag,
+    ShipOverseasArea,
+    AsurakuFlag,
+    AsurakuArea,
+    AffiliateRate,
+    StartTime,
+    EndTime,
+    ReviewCount,
+    ReviewAverage,
+    PointRate,
+    PointRateStartTime,
+    PointRateEndTime,
+    ShopName,
+    ShopCode,
+    ShopUrl,
+    GenreId,
+    FieldCount,
+};
+
+constexpr std::array<const char *, FieldCount> FieldNames = {
+    "itemName",         "catchcopy",          "itemCode",         "itemPrice",         "itemCaption",
+    "itemUrl",          "affiliateUrl",       "imageFlag",        "smallImageUrls",    "mediumImageUrls",
+    "smallImageUrl",    "mediumImageUrl",     "availability",     "taxFlag",           "postageFlag",
+    "creditCardFlag",   "shopOfTheYearFlag",  "shipOverseasFlag", "shipOverseasArea",  "asurakuFlag",
+    "asurakuArea",      "affiliateRate",      "startTime",        "endTime",           "reviewCount",
+    "reviewAverage",    "pointRate",          "pointRateStartTime", "pointRateEndTime", "shopName",
+    "shopCode",         "shopUrl",            "genreId",
+};
+
+const Detail::ChildIndex<FieldCount> &fieldIndex()
+{
+    static const Detail::ChildIndex<FieldCount> index(FieldNames);
+    return index;
+}
+
+QString decodedText(const pugi::xml_node &node)
+{
+    return Detail::decodedElementText(node);
+}
+
+// The dates of one answer repeat (a point campaign's period is the same for many items): the last few
+// texts read are kept with their dates.
+class DateCache
+{
+public:
+    void read(const pugi::xml_node &node, QDateTime &field)
+    {
+        if (!node) {
+            return;
+        }
+        const pugi::xml_node text = node.first_child();
+        if (!text) {
+            return;
+        }
+        if (text.next_sibling() || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata)) {
+            field = toAnswerDateTime(nodeText(node)).value_or(field);
+            return;
+        }
+        const std::string_view raw(text.value());
+        for (const Entry &entry : m_entries) {
+            if (entry.used && entry.text == raw) {
+                field = entry.value.value_or(field);
+                return;
+            }
+        }
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        entry.used = true;
+        entry.text.assign(raw);
+        entry.value = toAnswerDateTime(QString::fromUtf8(raw.data(), qsizetype(raw.size())));
+        field = entry.value.value_or(field);
+    }
+
+private:
+    struct Entry
+    {
+        std::string text;
+        std::optional<QDateTime> value;
+        bool used = false;
+    };
+    std::array<Entry, 4> m_entries;
+    size_t m_next = 0;
+};
+
+// The first three "imageUrl" children of an image list, into the small or medium URLs of the entries.
+void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images, QString ItemImage::*size)
+{
+    size_t entry = 0;
+    for (pugi::xml_node url = list.child("imageUrl"); url && entry < images.size(); url = url.next_sibling("imageUrl")) {
+        images[entry++].*size = elementText(url);
+    }
+}
+
+// Reads one item; false when a field that must convert did not.
+bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates)
+{
+    std::array<pugi::xml_node, FieldCount> nodes;
+    fieldIndex().collect(item, nodes);
+
+    if (nodes[ItemName]) {
+        record.name = decodedText(nodes[ItemName]);
+    }
+    if (nodes[Catchcopy]) {
+        record.catchCopy = decodedText(nodes[Catchcopy]);
+    }
+    if (nodes[ItemCode]) {
+        record.itemCode = elementText(nodes[ItemCode]);
+    }
+    if (nodes[ItemPrice]) {
+        const QString text = elementText(nodes[ItemPrice]);
+        const std::optional<Util::Currency> price = Util::Currency::fromString(QStringView(text).trimmed());
+        if (!price) {
+            reader.fail(nodes[ItemPrice], text);
+            return false;
+        }
+        record.price = *price;
+    }
+    if (nodes[ItemCaption]) {
+        record.caption = decodedText(nodes[ItemCaption]);
+    }
+    if (nodes[ItemUrl]) {
+        record.itemUrl = elementText(nodes[ItemUrl]);
+    }
+    if (nodes[AffiliateUrl]) {
+        record.affiliateUrl = elementText(nodes[AffiliateUrl]);
+    }
+    if (nodes[ImageFlag]) {
+        record.hasImage = reader.notZero(nodes[ImageFlag]);
+    }
+    if (record.hasImage) {
+        if (nodes[SmallImageUrls]) {
+            readImageList(nodes[SmallImageUrls], record.images, &ItemImage::small);
+        }
+        if (nodes[MediumImageUrls]) {
+            readImageList(nodes[MediumImageUrls], record.images, &ItemImage::medium);
+        }
+        if (nodes[SmallImageUrl]) {
+            record.images[0].small = elementText(nodes[SmallImageUrl]);
+        }
+        if (nodes[MediumImageUrl]) {
+            record.images[0].medium = elementText(nodes[MediumImageUrl]);
+        }
+    }
+    if (nodes[Availability]) {
+        record.availability = reader.notZero(nodes[Availability]) ? 255 : 0;
+    }
+    if (nodes[TaxFlag]) {
+        record.taxExtra = reader.notZero(nodes[TaxFlag]);
+    }
+    if (nodes[PostageFlag]) {
+        record.postage = reader.notZero(nodes[PostageFlag]) ? 255 : 0;
+    }
+    if (nodes[CreditCardFlag]) {
+        record.creditCard = reader.notZero(nodes[CreditCardFlag]);
+    }
+    if (nodes[ShopOfTheYearFlag]) {
+        record.shopOfTheYear = reader.notZero(nodes[ShopOfTheYearFlag]);
+    }
+    if (nodes[ShipOverseasFlag]) {
+        record.shipsOverseas = reader.notZero(nodes[ShipOverseasFlag]);
+    }
+    if (nodes[ShipOverseasArea]) {
+        record.overseasArea = decodedText(nodes[ShipOverseasArea]);
+    }
+    if (nodes[AsurakuFlag]) {
+        record.nextDayDelivery = reader.notZero(nodes[AsurakuFlag]);
+    }
+    if (nodes[AsurakuArea]) {
+        record.nextDayArea = decodedText(nodes[AsurakuArea]);
+    }
+    if (nodes[AffiliateRate]) {
+        record.affiliateRate = float(reader.number(nodes[AffiliateRate]).value_or(0));
+    }
+    dates.read(nodes[StartTime], record.startTime);
+    dates.read(nodes[EndTime], record.endTime);
+    if (nodes[ReviewCount]) {
+        record.reviewCount = qint32(reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(),
+                                                   std::numeric_limits<qint32>::max())
+                                        .value_or(0));
+    }
+    if (nodes[ReviewAverage]) {
+        record.reviewAverage = float(reader.number(nodes[ReviewAverage]).value_or(0));
+    }
+    if (nodes[PointRate]) {
+        const std::optional<qint64> rate = toInteger(elementText(nodes[PointRate]));
+        if (rate && *rate >= std::numeric_limits<qint16>::min() && *rate <= std::numeric_limits<qint16>::max()) {
+            record.pointRate = qint16(*rate);
+        }
+    }
+    dates.read(nodes[PointRateStartTime], record.pointRateStart);
+    dates.read(nodes[PointRateEndTime], record.pointRateEnd);
+    if (nodes[ShopName]) {
+        record.shopName = decodedText(nodes[ShopName]);
+    }
+    if (nodes[ShopCode]) {
+        record.shopCode = elementText(nodes[ShopCode]);
+    }
+    if (nodes[ShopUrl]) {
+        record.shopUrl = elementText(nodes[ShopUrl]);
+    }
+    if (nodes[GenreId]) {
+        if (const std::optional<qint64> genre = toInteger(elementText(nodes[GenreId]))) {
+            record.genreId = QString::number(*genre);
+        }
+    }
+    return !reader.failed();
+}
+
+} // namespace
+
+QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &query)
+{
+    QString url = client.buildApplicationPrefix(IchibaItemService, IchibaItemVersion);
+    if (!query.keyword.isEmpty()) {
+        url += u"&keyword=" + urlEncode(query.keyword).replace(u'+', u"%20"_qs);
+    }
+    if (!query.ngKeyword.isEmpty()) {
+        url += u"&NGKeyword=" + urlEncode(query.ngKeyword);
+    }
+    if (!query.shopCode.isEmpty()) {
+        url += u"&shopCode=" + encodeCode(query.shopCode);
+    }
+    if (query.genreId != 0) {
+        url += u"&genreId=" + QString::number(query.genreId);
+    }
+    if (!query.catalogCode.isEmpty()) {
+        url += u"&catalogCode=" + encodeCode(query.catalogCode);
+    }
+    if (query.hits != 30) {
+        url += u"&hits=" + QString::number(query.hits);
+    }
+    if (query.page != 1) {
+        url += u"&page=" + QString::number(query.page);
+    }
+    url += u"&sort=" + urlEncode(sortKey(query.sortIndex));
+    const Util::Currency noBound = Util::Currency::fromYen(-1);
+    if (query.minPrice != noBound) {
+        url += u"&minPrice=" + query.minPrice.toString();
+    }
+    if (query.maxPrice != noBound) {
+        url += u"&maxPrice=" + query.maxPrice.toString();
+    }
+    if (!query.asurakuArea.isEmpty()) {
+        url += u"&asurakuFlag=1&asurakuArea=" + encodeCode(query.asurakuArea);
+    }
+    if (!query.shipOverseasArea.isEmpty()) {
+        url += u"&shipOverseasFlag=1&shipOverseasArea=" + encodeCode(query.shipOverseasArea);
+    }
+    const struct
+    {
+        quint32 bit;
+        QStringView parameter;
+    } flagParameters[] = {
+        {SearchFlag::Availability0, u"&availability=0"},
+        {SearchFlag::Field0, u"&field=0"},
+        {SearchFlag::CarrierMobile, u"&carrier=1"},
+        {SearchFlag::ImageOnly, u"&imageFlag=1"},
+        {SearchFlag::OrSearch, u"&orFlag=1"},
+        {SearchFlag::PurchaseRegular, u"&purchaseType=1"},
+        {SearchFlag::PurchaseDistribution, u"&purchaseType=2"},
+    };
+    for (const auto &flag : flagParameters) {
+        if (query.flags & flag.bit) {
+            url += flag.parameter;
+        }
+    }
+    const QString delimiter = u","_qs;
+    if (Util::getKeyValue(query.optionText, u"pointRateFlag"_qs, delimiter) == u"1") {
+        url += u"&pointRateFlag=1";
+    }
+    if (const QString pointRate = trimSpaces(Util::getKeyValue(query.optionText, u"pointRate"_qs, delimiter));
+        !pointRate.isEmpty()) {
+        url += u"&pointRate=" + encodeCode(pointRate);
+    }
+    if (Util::getKeyValue(query.optionText, u"postageFlag"_qs, delimiter) == u"1") {
+        url += u"&postageFlag=1";
+    }
+    if (Util::getKeyValue(query.optionText, u"creditCardFlag"_qs, delimiter) == u"1") {
+        url += u"&creditCardFlag=1";
+    }
+    return url;
+}
+
+QString buildItemRankingUrl(Client &client, const ItemRankingQuery &query)
+{
+    QString url = client.buildRestPrefix(u"3.0") + u"&operation=ItemRanking&version=" + QStringView(ItemRankingVersion);
+    if (query.genreId != 0) {
+        url += u"&genreId=" + QString::number(query.genreId);
+    }
+    if (query.age != -1) {
+        url += u"&age=" + QString::number(query.age);
+    }
+    if (query.sex != -1) {
+        url += u"&sex=" + QString::number(query.sex);
+    }
+    if (query.page != 1) {
+        url += u"&page=" + QString::number(query.page);
+    }
+    if (query.flags & SearchFlag::CarrierPc) {
+        url += u"&carrier=0";
+    }
+    if (query.flags & SearchFlag::CarrierMobile) {
+        url += u"&carrier=1";
+    }
+    return url;
+}
+
+std::optional<QDateTime> toAnswerDateTime(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    // "yyyy-MM-dd", optionally followed by " HH:mm" and ":ss"; "/" may stand for "-". Read by hand: the
+    // answers carry several dates per item.
+    const auto digits = [&](qsizetype at, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                return -1;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const qsizetype size = text.size();
+    if ((size == 10 || size == 16 || size == 19) && (text[4] == u'-' || text[4] == u'/') && text[7] == text[4]) {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        QTime time(0, 0);
+        if (size >= 16) {
+            time = text[10] == u' ' && text[13] == u':' ? QTime(digits(11, 2), digits(14, 2)) : QTime();
+            if (size == 19) {
+                time = text[16] == u':' && time.isValid() ? QTime(time.hour(), time.minute(), digits(17, 2)) : QTime();
+            }
+        }
+        if (date.isValid() && time.isValid()) {
+            return Detail::localDateTime(date, time);
+        }
+    }
+    if (size > 10 && text[10] == u'T') {
+        const QDateTime iso = QDateTime::fromString(text.toString(), Qt::ISODate);
+        if (iso.isValid()) {
+            return iso;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString *error)
+{
+    const QList<pugi::xml_node> items = findElements(document, "Item");
+    QList<ItemRecord> records;
+    records.reserve(items.size());
+    Detail::FieldReader reader;
+    DateCache dates;
+    for (const pugi::xml_node &item : items) {
+        ItemRecord record;
+        if (!readItem(item, record, reader, dates)) {
+            if (error) {
+                *error = reader.error();
+            }
+            return {};
+        }
+        records.append(std::move(record));
+    }
+    return records;
+}
+
+QList<ItemRecord> readItems(Client &client, const QString &url)
+{
+    pugi::xml_document document;
+    if (!client.beginRead(ReaderName, url, document, true)) {
+        return {};
+    }
+    QString error;
+    QList<ItemRecord> records = readItemsFromDocument(document, &error);
+    if (!error.isEmpty()) {
+        client.readFailed(ReaderName, error);
+    }
+    return records;
+}
+
+ResultRange runIchibaSearch(Client &client, IchibaSearchQuery query, int pageFrom, int pageTo,
+                            QList<ItemRecord> &store, ProgressSink *progress)
+{
+    store.clear();
+    const auto readPage = [&](int page) {
+        query.page = qint16(page);
+        const QList<ItemRecord> items = readItems(client, buildIchibaSearchUrl(client, query));
+        if (items.isEmpty()) {
+            // The status is known only now, after the request.
+            Shell::debugLog(u"x No Item"_qs);
+            Shell::debugLog(u"x "_qs + client.apiStatus());
+            return 0;
+        }
+        store.append(items);
+        return int(items.size());
+    };
+    return client.runPages(pageFrom, pageTo, readPage, {}, progress);
+}
+
+ResultRange runItemRanking(Client &client, qint32 genreId, qint16 age, qint32 sex, QList<ItemRecord> &store)
+{
+    const ResultRange range{0, 1, 1};
+    store.clear();
+    ItemRankingQuery query;
+    query.genreId = genreId;
+    query.age = age;
+    query.sex = sex;
+    query.page = 1;
+    query.flags = SearchFlag::CarrierPc;
+    const QList<ItemRecord> items = readItems(client, buildItemRankingUrl(client, query));
+    if (items.isEmpty()) {
+        Shell::debugLog(u"x No Item Ranking Code"_qs);
+        return range;
+    }
+    store = items;
+    Shell::debugLog(u"o Success 1 - 1/0"_qs);
+    return range;
+}
+
+} // namespace Tomo::WebService
