@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-webengine-dev qt6-qpa-plugins libgl-dev
     libqt6svg6 qtkeychain-qt6-dev
     libpugixml-dev libcpp-httplib-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
     xvfb xauth fonts-noto-cjk
 )
 

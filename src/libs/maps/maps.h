@@ -1,0 +1,62 @@
+#pragma once
+
+#include "webservice/travel.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace Tomo::Maps {
+
+// The outside sites the hotel page hands a hotel to. Every address is a configuration value; the defaults are the
+// public sites. Bases carry no trailing "/".
+struct MapSites
+{
+    QString mapBase = u"https://www.google.co.jp"_qs;     // map search: <mapBase>/maps?...
+    QString transitBase = u"https://www.google.co.jp"_qs; // route search: <transitBase>/transit?...
+    // The placemark's pin: <markerImageBase>/ridefinder/images/mm_20_red.png
+    QString markerImageBase = u"https://maps.google.com/mapfiles"_qs;
+    QString kmlNamespace = u"http://earth.google.com/kml/2.0"_qs;
+    QString earthDownloadAddress = u"https://www.google.com/earth/"_qs;
+};
+
+// ---- Texts of the hotel page's map buttons ----
+
+inline const QString kMapToolTip = u"この施設の所在地を、Googleマップで表示します。"_qs;
+inline const QString kEarthToolTip = u"GoogleEarth上で、この施設の位置を表示します。"_qs;
+inline const QString kTransitToolTip = u"登録した住所から、この施設までの経路を探索し、表示します。"_qs;
+
+// Shown with an information icon when the route is asked for without a home address.
+inline const QString kNoStartAddressMessage =
+    u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs;
+// Asked with a warning icon and Yes/No when the placemark file could not be opened by an Earth viewer.
+inline const QString kEarthMissingQuestion =
+    u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
+    "\r\nGoogleEarthのサイトを表示しますか？"_qs;
+
+// ---- Addresses ----
+
+// The hotel's address as one text: address1 immediately followed by address2.
+QString hotelAddress(const WebService::HotelInfo &hotel);
+
+// The address as a query value: every parenthesised part dropped (the spaces around it stay), then URL-encoded.
+QString addressQuery(const QString &address);
+
+// The map search for the hotel's address. An empty address gives an empty query.
+QString mapSearchAddress(const WebService::HotelInfo &hotel, const MapSites &sites = {});
+
+// The public-transport route from the home address (the settings value "START ADDRESS", line breaks allowed) to
+// the hotel, departing at `now` (its date and time as given, to the minute). Nothing when the home address is empty.
+std::optional<QString> transitRouteAddress(const QString &homeAddress, const WebService::HotelInfo &hotel,
+                                           const QDateTime &now, const MapSites &sites = {});
+
+// The same for the route button: with an empty home address the user is told (kNoStartAddressMessage, information
+// icon) and nothing comes back, so nothing is opened.
+std::optional<QString> transitRouteOrTell(const QString &homeAddress, const WebService::HotelInfo &hotel,
+                                          const QDateTime &now, const MapSites &sites = {});
+
+// Asks kEarthMissingQuestion; true when the user wants the viewer's download site (sites.earthDownloadAddress).
+bool askToShowEarthSite();
+
+} // namespace Tomo::Maps
