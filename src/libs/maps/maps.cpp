@@ -28,7 +28,7 @@ std::optional<QString> transitRouteAddress(const QString &homeAddress, const Web
     if (homeAddress.isEmpty()) {
         return std::nullopt;
     }
-    // The route departs now; month, day and hour without leading zeros, as the route site writes them itself.
+    // The route departs now: "M/D" and "H:mm", month, day and hour without leading zeros.
     const QString date = QString::number(now.date().month()) + u'/' + QString::number(now.date().day());
     const QString time = now.time().toString(u"H:mm"_qs);
     return sites.transitBase + u"/transit?ie=UTF8&f=d&saddr="_qs + addressQuery(homeAddress) + u"&daddr="_qs

@@ -91,7 +91,8 @@ QString formatSingle(float value)
     } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
         out = digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
     } else {
-        out = digits.substr(0, static_cast<size_t>(exponent) + 1) + '.' + digits.substr(static_cast<size_t>(exponent) + 1);
+        const auto whole = static_cast<size_t>(exponent) + 1;
+        out = digits.substr(0, whole) + '.' + digits.substr(whole);
     }
     if (negative && out != "0") {
         out.insert(out.begin(), '-');

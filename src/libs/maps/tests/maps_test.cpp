@@ -47,8 +47,8 @@ void MapsTest::mapSearch_data()
                                                                   << u"Tokyo++1-2-3"_qs;
     QTest::newRow("every parenthesised part") << u"A(x)B"_qs << u"C(y)D"_qs << u"ABCD"_qs;
     QTest::newRow("unclosed parenthesis drops the rest") << u"Osaka (north"_qs << u" 4-5"_qs << u"Osaka+"_qs;
-    QTest::newRow("full-width parentheses stay") << u"東京都"_qs << u"（本館）"_qs
-                                                << u"%E6%9D%B1%E4%BA%AC%E9%83%BD%EF%BC%88%E6%9C%AC%E9%A4%A8%EF%BC%89"_qs;
+    QTest::newRow("full-width parentheses stay")
+        << u"東京都"_qs << u"（本館）"_qs << u"%E6%9D%B1%E4%BA%AC%E9%83%BD%EF%BC%88%E6%9C%AC%E9%A4%A8%EF%BC%89"_qs;
     QTest::newRow("query characters cannot leak") << u"a&b=c"_qs << u"#d+e?"_qs << u"a%26b%3Dc%23d%2Be%3F"_qs;
     QTest::newRow("empty address, empty query") << QString() << QString() << QString();
 }
@@ -77,7 +77,8 @@ void MapsTest::transitRoute_data()
         << base + u"Home++9&daddr=Tokyo++1-2-3&ttype=dep&date=5%2F14&time=13%3A21"_qs;
     QTest::newRow("multi-line home address keeps its line breaks encoded")
         << u"〒100-0001\r\n東京都"_qs << u"Kyoto"_qs << kMay14
-        << base + u"%E3%80%92100-0001%0D%0A%E6%9D%B1%E4%BA%AC%E9%83%BD&daddr=Kyoto&ttype=dep&date=5%2F14&time=13%3A21"_qs;
+        << base + u"%E3%80%92100-0001%0D%0A%E6%9D%B1%E4%BA%AC%E9%83%BD"_qs
+            + u"&daddr=Kyoto&ttype=dep&date=5%2F14&time=13%3A21"_qs;
     // The route departs at the moment it is asked for, not on a fixed day.
     QTest::newRow("departure is now, single-digit fields")
         << u"Home"_qs << u"Kyoto"_qs << QDateTime(QDate(2025, 1, 3), QTime(9, 5))
@@ -126,8 +127,8 @@ void MapsTest::configuredSites()
     QCOMPARE(mapSearchAddress(hotel, sites),
              u"http://127.0.0.1:8080/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=Kyoto&num=50&um=1&sa=N&tab=wl"_qs);
     QCOMPARE(transitRouteAddress(u"Home"_qs, hotel, kMay14, sites),
-             std::optional<QString>(
-                 u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto&ttype=dep&date=5%2F14&time=13%3A21"_qs));
+             std::optional<QString>(u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto"
+                                    "&ttype=dep&date=5%2F14&time=13%3A21"_qs));
 }
 
 void MapsTest::earthSiteQuestion_data()
