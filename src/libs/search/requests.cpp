@@ -1,0 +1,560 @@
+#include "search/requests.h"
+
+#include "util/text.h"
+#include "webservice/client.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+namespace Tomo::Search {
+
+namespace WS = WebService;
+namespace Flag = WebService::SearchFlag;
+
+namespace {
+
+constexpr qsizetype MaxTreeDepth = 64; // guards the walk against a parent lookup that loops
+
+QString areaCodeAt(int index, const QList<WS::AreaRecord> &areaTable)
+{
+    return index >= 0 && index < areaTable.size() ? areaTable.at(index).code : QString();
+}
+
+} // namespace
+
+QString tooManyGuestsMessage(int excess)
+{
+    return u"人数の合計は１００人未満にしてください。 あと、 " + QString::number(excess) + u" 人減らしてください。";
+}
+
+Util::Currency priceFromText(QStringView text)
+{
+    constexpr Util::Currency noBound = Util::Currency::fromYen(-1);
+    QString digits = text.trimmed().toString();
+    if (digits.startsWith(u'\\')) {
+        digits.remove(0, 1);
+    }
+    digits.remove(u',');
+    if (digits.isEmpty() || !(digits.front().isDigit() || digits.front() == u'.')) {
+        return noBound; // no sign: a price is never negative
+    }
+    return Util::Currency::fromString(digits).value_or(noBound);
+}
+
+PageSpan pageSpan(int currentPage, int pagesPerSearch)
+{
+    const int first = (currentPage - 1) * pagesPerSearch + 1;
+    return {first, first + pagesPerSearch - 1};
+}
+
+int nextPage(int currentPage)
+{
+    return currentPage + 1;
+}
+
+int previousPage(int currentPage)
+{
+    return Util::maxOf(1, currentPage - 1);
+}
+
+qint16 hitsCount(const DebugOverrides &debug)
+{
+    if (debug.premium && !debug.hitsText.isEmpty()) {
+        if (const auto number = WS::toInteger(debug.hitsText); number && *number > 0 && *number <= 32767) {
+            return qint16(*number);
+        }
+    }
+    return 30;
+}
+
+quint32 carrierFlag(const DebugOverrides &debug)
+{
+    return debug.mobile ? Flag::CarrierMobile : Flag::CarrierPc;
+}
+
+int travelSortCode(int sortIndex)
+{
+    switch (sortIndex) {
+    case 1:
+        return 8;
+    case 2:
+        return 9;
+    default:
+        return 20;
+    }
+}
+
+qint32 genreIdFor(const GenreSource &source, const DebugOverrides &debug)
+{
+    if (source.genreTab) {
+        if (!source.selectedGenre) {
+            return 0;
+        }
+        return qint32(WS::toInteger(*source.selectedGenre).value_or(0));
+    }
+    if (!debug.genreIdText.isEmpty()) {
+        return qint32(WS::toInteger(debug.genreIdText).value_or(0));
+    }
+    return source.presetGenre;
+}
+
+int booksCategoryOf(QStringView booksGenreId)
+{
+    return int(WS::toInteger(booksGenreId.left(3)).value_or(0));
+}
+
+BooksGenre booksGenreFor(const GenreSource &source, const DebugOverrides &debug)
+{
+    if (source.genreTab) {
+        if (!source.selectedGenre) {
+            return {u"0"_qs, 0};
+        }
+        return {*source.selectedGenre, booksCategoryOf(*source.selectedGenre)};
+    }
+    if (!debug.genreIdText.isEmpty()) {
+        return {QString::number(WS::toInteger(debug.genreIdText).value_or(0)), 0};
+    }
+    // A preset keeps the Books genre as a number; the leading zeros of its levels come back here.
+    QString text = QString(u"00000" + QString::number(source.presetGenre)).right(6);
+    if (text.startsWith(u"000")) {
+        text = text.right(3);
+    }
+    return {text, 0};
+}
+
+quint32 ichibaFlags(const IchibaPanelValues &values)
+{
+    quint32 flags = 0;
+    flags |= values.anyWord ? Flag::OrSearch : Flag::AndSearch;
+    flags |= values.nameOnly ? Flag::FieldDefault : Flag::Field0;
+    flags |= values.availableOnly ? Flag::AvailableOnly : Flag::Availability0;
+    flags |= values.imageOnly ? Flag::ImageOnly : Flag::ImageAny;
+    switch (values.purchaseType) {
+    case 1:
+        flags |= Flag::PurchaseRegular;
+        break;
+    case 2:
+        flags |= Flag::PurchaseDistribution;
+        break;
+    default:
+        flags |= Flag::PurchaseAny;
+        break;
+    }
+    return flags;
+}
+
+QString ichibaOptionText(const IchibaPanelValues &values)
+{
+    QStringList items;
+    if (values.pointRateOnly) {
+        items << u"pointRateFlag=1"_qs << u"pointRate=" + values.pointRateText.trimmed();
+    }
+    if (values.postageFreeOnly) {
+        items << u"postageFlag=1"_qs;
+    }
+    if (values.creditCardOnly) {
+        items << u"creditCardFlag=1"_qs;
+    }
+    return items.join(u',');
+}
+
+WS::IchibaSearchQuery ichibaQuery(const IchibaPanelValues &values, const WS::DeliveryAreas &areas, qint32 genreId,
+                                  const DebugOverrides &debug)
+{
+    WS::IchibaSearchQuery query;
+    query.keyword = values.keyword;
+    query.ngKeyword = values.ngKeyword;
+    query.shopCode = values.shopCode;
+    query.genreId = genreId;
+    query.hits = hitsCount(debug);
+    query.sortIndex = WS::sortKeyIndex(values.sortText);
+    query.minPrice = priceFromText(values.minPriceText);
+    query.maxPrice = priceFromText(values.maxPriceText);
+    if (values.asurakuText != QStringView(AllItemsEntry)) {
+        query.asurakuArea = areas.asurakuAreaCode(values.asurakuText);
+    }
+    if (values.overseasText != QStringView(AllItemsEntry)) {
+        query.shipOverseasArea = areas.overseasAreaCode(values.overseasText);
+    }
+    query.flags = ichibaFlags(values) | carrierFlag(debug);
+    query.optionText = ichibaOptionText(values);
+    return query;
+}
+
+quint32 booksFlags(const BooksPanelValues &values, int category)
+{
+    quint32 flags = 0;
+    if (values.previewOnly && (category == 0 || category == 1 || category == 7)) {
+        flags |= Flag::Preview;
+    }
+    flags |= values.anyWord ? Flag::OrSearch : Flag::AndSearch;
+    if (values.limitedOnly) {
+        flags |= Flag::Limited;
+    }
+    flags |= values.nameOnly ? Flag::FieldDefault : Flag::Field0;
+    if (values.includeUnavailable) {
+        flags |= Flag::OutOfStock;
+    }
+    return flags;
+}
+
+WS::BooksSearchQuery booksQuery(const BooksPanelValues &values, const BooksGenre &genre, const DebugOverrides &debug)
+{
+    WS::BooksSearchQuery query;
+    query.kind = genre.category;
+    query.text1 = values.keyword;
+    const auto &added = values.addedTexts;
+    const QString size = QString::number(values.bookSizeIndex);
+    switch (genre.category) {
+    case 0:
+        query.text2 = values.ngKeyword;
+        query.text3 = added[3];
+        break;
+    case 1:
+        query.text2 = added[0];
+        query.text3 = added[1];
+        query.text4 = size;
+        query.text5 = added[3];
+        break;
+    case 2:
+    case 3:
+        query.text2 = added[0];
+        query.text3 = added[1];
+        query.text4 = added[3];
+        break;
+    case 4:
+    case 6:
+        query.text2 = added[0];
+        query.text3 = added[1];
+        query.text4 = added[2];
+        query.text5 = added[3];
+        break;
+    case 5:
+        query.text2 = added[0];
+        query.text3 = added[1];
+        query.text4 = added[3];
+        break;
+    case 7:
+        query.text2 = added[1];
+        query.text3 = added[3];
+        break;
+    default:
+        break;
+    }
+    query.booksGenreId = genre.genreId;
+    query.hits = hitsCount(debug);
+    query.availability = values.availabilityIndex;
+    query.sortIndex = WS::sortKeyIndex(values.sortText);
+    query.flags = booksFlags(values, genre.category) | carrierFlag(debug);
+    return query;
+}
+
+quint32 auctionFlags(const AuctionPanelValues &values)
+{
+    quint32 flags = 0;
+    flags |= values.anyWord ? Flag::OrSearch : Flag::AndSearch;
+    if (values.itemTypes[0]) {
+        flags |= Flag::ItemType1;
+    }
+    if (values.itemTypes[1]) {
+        flags |= Flag::ItemType2;
+    }
+    if (values.itemTypes[2]) {
+        flags |= Flag::ItemType3;
+    }
+    flags |= values.nameOnly ? Flag::FieldDefault : Flag::Field0;
+    flags |= values.buyItNowOnly ? Flag::BuyItNow : 0x4000u;
+    flags |= values.imageOnly ? Flag::ImageOnly : Flag::ImageAny;
+    static constexpr quint32 conditionBits[] = {0x100000u, 0x200000u, 0x400000u};
+    flags |= conditionBits[values.conditionOption >= 0 && values.conditionOption <= 2 ? values.conditionOption : 0];
+    return flags;
+}
+
+QString auctionOptionText(const AuctionPanelValues &values)
+{
+    QStringList items;
+    if (values.oneYenStartOnly) {
+        items << u"y1startFlag=1"_qs;
+    }
+    if (values.anonymousOnly) {
+        items << u"anonymityFlag=1"_qs;
+    }
+    if (values.postageFreeOnly) {
+        items << u"postageFlag=1"_qs;
+    }
+    if (values.excludeClosed) {
+        items << u"closedFlag=1"_qs;
+    }
+    if (values.bidOption == 1) {
+        items << u"bidStatus=1"_qs;
+    } else if (values.bidOption == 2) {
+        items << u"bidStatus=2"_qs;
+    }
+    return items.join(u',');
+}
+
+WS::AuctionQuery auctionQuery(const AuctionPanelValues &values, qint32 genreId, const DebugOverrides &debug)
+{
+    WS::AuctionQuery query;
+    query.keyword = values.keyword;
+    query.ngKeyword = values.ngKeyword;
+    query.auctionGenreId = genreId;
+    query.hits = hitsCount(debug);
+    query.sortKey = WS::sortKey(WS::sortKeyIndex(values.sortText));
+    query.minItemPrice = priceFromText(values.minPriceText);
+    query.maxItemPrice = priceFromText(values.maxPriceText);
+    query.minBlowPrice = priceFromText(values.minBuyItNowPriceText);
+    query.maxBlowPrice = priceFromText(values.maxBuyItNowPriceText);
+    query.flags = auctionFlags(values) | carrierFlag(debug);
+    query.optionText = auctionOptionText(values);
+    return query;
+}
+
+WS::KeywordHotelQuery keywordHotelQuery(const TravelPanelValues &values, const QString &areaCode,
+                                        const DebugOverrides &debug)
+{
+    WS::KeywordHotelQuery query;
+    query.keyword = values.keyword;
+    query.middleClassCode = areaCode;
+    query.hits = hitsCount(debug);
+    query.sortIndex = travelSortCode(values.sortIndex);
+    query.flags = carrierFlag(debug);
+    query.fieldFlags = values.facilityNameOnly ? 0x80u : 0x40u;
+    return query;
+}
+
+WS::SqueezeFlags travelConditions(const TravelPanelValues &values)
+{
+    WS::SqueezeFlags flags = 0;
+    if (values.nonSmoking) {
+        flags |= WS::SqueezeFlag::Kinen;
+    }
+    if (values.internet) {
+        flags |= WS::SqueezeFlag::Internet;
+    }
+    if (values.largeBath) {
+        flags |= WS::SqueezeFlag::Daiyoku;
+    }
+    if (values.hotSpring) {
+        flags |= WS::SqueezeFlag::Onsen;
+    }
+    if (values.breakfast) {
+        flags |= WS::SqueezeFlag::Breakfast;
+    }
+    if (values.dinner) {
+        flags |= WS::SqueezeFlag::Dinner;
+    }
+    return flags;
+}
+
+int guestCount(const TravelPanelValues &values)
+{
+    int sum = 0;
+    for (const int count : values.members) {
+        sum += count;
+    }
+    return sum;
+}
+
+WS::VacantHotelQuery vacancyQuery(const TravelPanelValues &values, const QString &classCodes,
+                                  const DebugOverrides &debug)
+{
+    WS::VacantHotelQuery query;
+    query.areaCodes = classCodes;
+    query.checkinDate = values.checkIn.date();
+    query.checkoutDate = values.checkOut.date();
+    query.adultNum = qint16(values.members[0]);
+    query.upClassNum = qint16(values.members[1]);
+    query.lowClassNum = qint16(values.members[2]);
+    query.infantWithMBNum = qint16(values.members[3]);
+    query.infantWithMNum = qint16(values.members[4]);
+    query.infantWithBNum = qint16(values.members[5]);
+    query.infantWithoutMBNum = qint16(values.members[6]);
+    query.roomNum = qint16(values.rooms);
+    query.minCharge = priceFromText(values.minPriceText);
+    query.maxCharge = priceFromText(values.maxPriceText);
+    query.hits = hitsCount(debug);
+    query.sortIndex = travelSortCode(values.sortIndex);
+    query.squeeze = travelConditions(values);
+    query.flags = carrierFlag(debug);
+    return query;
+}
+
+int nodeLevel(const QString &key, const ParentLookup &parentOf)
+{
+    std::optional<QString> parent = parentOf(key);
+    if (!parent) {
+        return -1;
+    }
+    int level = 0;
+    while (!parent->isEmpty() && level < MaxTreeDepth) {
+        ++level;
+        parent = parentOf(*parent);
+        if (!parent) {
+            break;
+        }
+    }
+    return level;
+}
+
+QString ancestorKeyAtLevel(const QString &nodeKey, int level, const ParentLookup &parentOf)
+{
+    int nodeDepth = nodeLevel(nodeKey, parentOf);
+    if (nodeDepth < 0 || nodeDepth < level) {
+        return {};
+    }
+    QString key = nodeKey;
+    while (!key.isEmpty()) {
+        if (nodeDepth <= level) {
+            return key;
+        }
+        key = parentOf(key).value_or(QString());
+        --nodeDepth;
+    }
+    return {};
+}
+
+int keyIndex(QStringView key)
+{
+    const qsizetype underscore = key.indexOf(u'_');
+    if (underscore < 0) {
+        return -1;
+    }
+    const QStringView digits = key.mid(underscore + 1);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) {
+        return -1;
+    }
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return ok ? index : -1;
+}
+
+bool isLowestAreaCode(const QString &code, const QList<WS::AreaRecord> &areaTable)
+{
+    for (qsizetype i = 0; i < areaTable.size(); ++i) {
+        if (areaTable.at(i).code == code) {
+            return i + 1 >= areaTable.size() || areaTable.at(i).level >= areaTable.at(i + 1).level;
+        }
+    }
+    return false;
+}
+
+QString vacancyClassCodes(const QString &selectedKey, const ParentLookup &parentOf,
+                          const QList<WS::AreaRecord> &areaTable)
+{
+    QStringList codes(4);
+    for (int level = 1; level <= 4; ++level) {
+        const QString key = ancestorKeyAtLevel(selectedKey, level, parentOf);
+        if (key.isEmpty()) {
+            break;
+        }
+        codes[level - 1] = areaCodeAt(keyIndex(key), areaTable);
+    }
+    return codes.join(u'/');
+}
+
+QString keywordHotelAreaCode(const QString &selectedKey, const ParentLookup &parentOf,
+                             const QList<WS::AreaRecord> &areaTable)
+{
+    if (selectedKey.isEmpty() || selectedKey == QStringView(CountryAreaKey)) {
+        return u"0"_qs;
+    }
+    const QString prefecture = ancestorKeyAtLevel(selectedKey, 2, parentOf);
+    return prefecture.isEmpty() ? QString() : areaCodeAt(keyIndex(prefecture), areaTable);
+}
+
+TravelAreaSelection travelAreaSelection(const QString &selectedKey, bool hasChildren, const ParentLookup &parentOf,
+                                        const QList<WS::AreaRecord> &areaTable)
+{
+    TravelAreaSelection selection;
+    selection.level = Util::maxOf(0, nodeLevel(selectedKey, parentOf));
+    selection.hasSubAreas = hasChildren;
+    for (int level = 1; level <= 4; ++level) {
+        const QString key = ancestorKeyAtLevel(selectedKey, level, parentOf);
+        if (key.isEmpty()) {
+            break;
+        }
+        const int index = keyIndex(key);
+        if (index >= 0 && index < areaTable.size()) {
+            selection.codes[level - 1] = areaTable.at(index).code;
+            selection.names[level - 1] = areaTable.at(index).name;
+        }
+    }
+    return selection;
+}
+
+QString validationMessage(int panel, const PanelValues &values, const DispatchContext &context,
+                          const QList<WS::AreaRecord> &areaTable)
+{
+    switch (panel) {
+    case IchibaPanel:
+        if (context.genreTab && context.selectedKey == QStringView(IchibaRootKey) && values.ichiba.keyword.isEmpty()) {
+            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
+        }
+        return {};
+    case BooksPanel:
+        if (context.genreTab && context.selectedKey == QStringView(BooksRootKey) && values.books.keyword.isEmpty()) {
+            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
+        }
+        return {};
+    case AuctionPanel:
+        if (context.genreTab && context.selectedKey == QStringView(AuctionRootKey) &&
+            values.auction.keyword.isEmpty()) {
+            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
+        }
+        return {};
+    case KeywordHotelPanel: {
+        if (!context.genreTab) {
+            return {};
+        }
+        if (values.travel.keyword.isEmpty()) {
+            return QString::fromUtf16(MessageTravelNeedsKeyword);
+        }
+        const int index = keyIndex(context.selectedKey);
+        const int level = index >= 0 && index < areaTable.size() ? areaTable.at(index).level : 0;
+        if (level <= 1) {
+            return QString::fromUtf16(MessageTravelNeedsPrefecture);
+        }
+        return {};
+    }
+    case VacancyPanel: {
+        if (context.selectedHasChildren) {
+            return QString::fromUtf16(MessageVacancyNeedsLowestArea);
+        }
+        const int guests = guestCount(values.travel);
+        if (guests >= 100) {
+            return tooManyGuestsMessage(guests - 99);
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+std::optional<int> redispatchPanel(int visiblePanel, int resultType)
+{
+    if (visiblePanel >= IchibaPanel && visiblePanel <= AuctionPanel) {
+        return visiblePanel;
+    }
+    if (visiblePanel == KeywordHotelPanel) {
+        if (resultType == 3) {
+            return KeywordHotelPanel;
+        }
+        if (resultType == 4) {
+            return VacancyPanel;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultRange &range)
+{
+    if (!storeHasItems) {
+        return std::nullopt;
+    }
+    return PagingButtons{range.last < range.count, range.first != 1};
+}
+
+} // namespace Tomo::Search

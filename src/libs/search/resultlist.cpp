@@ -1,0 +1,1085 @@
+#include "search/resultlist.h"
+
+#include "util/text.h"
+#include "webservice/client.h"
+
+#include <cmath>
+
+namespace Tomo::Search {
+
+namespace WS = WebService;
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return Util::padLeft(qint64(value), u'0', 2);
+}
+
+QString hourMinute(const QDateTime &time)
+{
+    if (!time.isValid()) {
+        return u"00:00"_qs;
+    }
+    return twoDigits(time.time().hour()) + u':' + twoDigits(time.time().minute());
+}
+
+// A float in its plain number text, without the noise of its binary form.
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', 7);
+}
+
+QString plainNumber(float value)
+{
+    return plainNumber(double(value));
+}
+
+QString reviewAverageText(float value)
+{
+    return QString::number(double(value), 'f', 2);
+}
+
+// The name of the first area whose code or name equals the text; empty when none does. An empty
+// text names no area (the root row's code is empty).
+QString areaName(const QString &text, const QList<WS::AreaRecord> &areaTable)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    for (const WS::AreaRecord &area : areaTable) {
+        if (area.code == text || area.name == text) {
+            return area.name;
+        }
+    }
+    return {};
+}
+
+template <typename T>
+const T *recordAt(const QList<T> *store, int position)
+{
+    return store && position >= 0 && position < store->size() ? &store->at(position) : nullptr;
+}
+
+QString yesNo(bool value, const char16_t *yes, const char16_t *no)
+{
+    return QString::fromUtf16(value ? yes : no);
+}
+
+QString line(const char16_t *label, const QString &value)
+{
+    return QString::fromUtf16(label) + value;
+}
+
+} // namespace
+
+// ---- Columns ----
+
+QString listFormat(int resultType)
+{
+    switch (resultType) {
+    case IchibaList:
+        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|    価格    | 税 | ショップ |　　開始時間　　|"
+               u"　　終了時間　　|送料|あす|海外|Crd.|販売|評価"_qs;
+    case BooksList:
+        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|   価格   |割引率|送料| 発売日 |限定情報|在庫|評価"_qs;
+    case AuctionList:
+        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|現在価格|最低価格|即落価格|結果|入札数| 税 |送料|"
+               u"Crd.|　　開始時間　　|　　終了時間　　|出品者名|種別"_qs;
+    case KeywordHotelList:
+        return u"    |<　　　　　　　　　　　施設名　　　　　　　　　　　|都道府県|　　　　　地区　　　　　|特色"_qs;
+    case VacancyList:
+        return u"    |<　　　　　　　　施設名称　　　　　　　　|　　　　　アクセス　　　　　|<部屋名称|>楽天料金| イン |アウト|"
+               u">Pts.|^夕食|^朝食"_qs;
+    default:
+        return {};
+    }
+}
+
+ListLayout listLayout(int resultType, bool thumbnails)
+{
+    ListLayout layout;
+    layout.format = listFormat(resultType);
+    layout.columnCount = layout.format.isEmpty() ? 0 : int(layout.format.count(u'|')) + 1;
+    switch (resultType) {
+    case IchibaList:
+    case BooksList:
+        layout.rightAligned = {3};
+        break;
+    case AuctionList:
+        layout.rightAligned = {11, 12};
+        break;
+    case KeywordHotelList:
+        layout.mergedColumns = {2, 3};
+        return layout;
+    case VacancyList:
+        layout.mergedColumns = {1, 2};
+        layout.wordWrap = true;
+        return layout;
+    default:
+        return layout;
+    }
+    layout.wordWrap = thumbnails;
+    layout.thumbnailWidth = thumbnails ? 64 : 0;
+    layout.rowHeight = thumbnails ? 64 : 0;
+    return layout;
+}
+
+// ---- Rows ----
+
+QString formatListTime(const QDateTime &time, const QDateTime &now)
+{
+    if (!time.isValid() || time.date() == QDate(1899, 12, 30)) {
+        return {};
+    }
+    const QDate date = time.date();
+    const QDate today = now.date();
+    const QString clock = hourMinute(time);
+    if (date.year() != today.year()) {
+        return QString::number(date.year()) + u'/' + QString::number(date.month()) + u'/' +
+               QString::number(date.day()) + u' ' + clock;
+    }
+    if (date.month() != today.month()) {
+        return QString::number(date.month()) + u'/' + QString::number(date.day()) + u"日 " + clock;
+    }
+    if (date.day() != today.day()) {
+        return QString::number(date.day()) + u"日 " + clock;
+    }
+    return u"今日 " + clock;
+}
+
+QString groupedNumber(qint64 value)
+{
+    QString digits = QString::number(value < 0 ? -value : value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, u',');
+    }
+    return value < 0 ? u'-' + digits : digits;
+}
+
+QString groupedAmount(Util::Currency amount)
+{
+    const qint64 raw = amount.raw();
+    const qint64 half = Util::Currency::Scale / 2;
+    const qint64 yen = raw >= 0 ? (raw + half) / Util::Currency::Scale : -((-raw + half) / Util::Currency::Scale);
+    return groupedNumber(yen);
+}
+
+QString priceText(Util::Currency amount)
+{
+    return u'\\' + groupedAmount(amount);
+}
+
+ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &now)
+{
+    ListRow row;
+    row.position = position;
+    row.thumbnailFetched = record.workFlags & 1;
+    QString start = formatListTime(record.startTime, now);
+    if (!start.isEmpty()) {
+        start += u'～';
+    }
+    row.texts = {QString::number(position),
+                 QString(),
+                 record.name,
+                 priceText(record.price),
+                 QString(),
+                 record.shopName,
+                 start,
+                 formatListTime(record.endTime, now),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 reviewAverageText(record.reviewAverage)};
+    if (record.taxExtra) {
+        row.icons.append({4, u"TaxADD"_qs});
+    }
+    if (record.postage != 0) {
+        row.icons.append({8, u"PostageADD"_qs});
+    }
+    if (record.nextDayDelivery) {
+        row.icons.append({9, u"Asuraku"_qs});
+    }
+    if (record.shipsOverseas) {
+        row.icons.append({10, u"Overseas"_qs});
+    }
+    if (record.creditCard) {
+        row.icons.append({11, u"CreditCard"_qs});
+    }
+    if (record.availability != 0) {
+        row.icons.append({12, u"Availability"_qs});
+    }
+    return row;
+}
+
+namespace {
+
+const char16_t *limitedText(int limited)
+{
+    switch (limited) {
+    case 0:
+        return u"通常";
+    case 1:
+        return u"限定";
+    case 2:
+        return u"期間限定";
+    case 3:
+        return u"予約限定";
+    case 4:
+        return u"数量限定";
+    default:
+        return u"";
+    }
+}
+
+} // namespace
+
+ListRow booksRow(const WS::ItemRecord &record, int position)
+{
+    ListRow row;
+    row.position = position;
+    row.thumbnailFetched = record.workFlags & 1;
+    row.texts = {QString::number(position),
+                 QString(),
+                 record.name,
+                 priceText(record.price),
+                 groupedNumber(std::llround(double(record.discountRate))) + u'%',
+                 QString(),
+                 Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs),
+                 QString::fromUtf16(limitedText(record.limited)),
+                 QString(),
+                 reviewAverageText(record.reviewAverage)};
+    static constexpr const char16_t *postageIcons[] = {u"PostageADD", u"PostageDELIVERY_FREE", u"PostageFREE"};
+    if (record.postage <= 2) {
+        row.icons.append({5, QString::fromUtf16(postageIcons[record.postage])});
+    }
+    static constexpr const char16_t *availabilityIcons[] = {
+        u"AvailabilityAVAILABLE",  u"AvailabilityORDER_3_5",   u"AvailabilityORDER_3_7",
+        u"AvailabilityORDER_7_14", u"AvailabilityRESERVATION", u"AvailabilityABSENSE"};
+    if (record.availability >= 1 && record.availability <= 6) {
+        row.icons.append({8, QString::fromUtf16(availabilityIcons[record.availability - 1])});
+    }
+    return row;
+}
+
+ListRow auctionRow(const WS::AuctionItem &item, int position, const QDateTime &now)
+{
+    ListRow row;
+    row.position = position;
+    row.thumbnailFetched = item.workFlags & 1;
+    row.texts = {QString::number(position),
+                 QString(),
+                 item.name,
+                 groupedAmount(item.currentPrice),
+                 groupedAmount(item.minimumBidPrice),
+                 item.buyItNow ? groupedAmount(item.buyItNowPrice) : u"-"_qs,
+                 QString(),
+                 QString::number(item.bidCount),
+                 QString(),
+                 QString(),
+                 QString(),
+                 formatListTime(item.startTime, now),
+                 formatListTime(item.endTime, now),
+                 item.sellerName,
+                 QString()};
+    if (item.ended) {
+        row.icons.append({6, u"AuctionEnd"_qs});
+    }
+    static constexpr const char16_t *taxIcons[] = {u"TaxExclude", u"TaxInclude", u"TaxNo", u"TaxExemption"};
+    if (item.tax >= 0 && item.tax <= 3) {
+        row.icons.append({8, QString::fromUtf16(taxIcons[item.tax])});
+    }
+    if (item.postageExtra) {
+        row.icons.append({9, u"PostageADD"_qs});
+    }
+    if (item.creditCard) {
+        row.icons.append({10, u"CreditCard"_qs});
+    }
+    static constexpr const char16_t *sellerIcons[] = {u"ExhibitorIndividual", u"ExhibitorShop",
+                                                      u"ExhibitorEnterprise"};
+    if (item.sellerKind >= 1 && item.sellerKind <= 3) {
+        row.icons.append({14, QString::fromUtf16(sellerIcons[item.sellerKind - 1])});
+    }
+    return row;
+}
+
+ListRow keywordHotelRow(const WS::HotelInfo &hotel, int position, const QList<WS::AreaRecord> &areaTable)
+{
+    ListRow row;
+    row.position = position;
+    row.texts = {QString::number(position), hotel.hotelName, areaName(hotel.middleClassCode, areaTable),
+                 areaName(hotel.smallClassCode, areaTable), hotel.hotelSpecial};
+    return row;
+}
+
+ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int position)
+{
+    ListRow row;
+    row.position = position;
+    QString charge = u"----"_qs;
+    if (!plan.rakutenCharge.isEmpty()) {
+        const auto amount = Util::Currency::fromString(plan.rakutenCharge.trimmed());
+        charge = u'\\' + (amount ? groupedAmount(*amount) : plan.rakutenCharge);
+    }
+    row.texts = {QString::number(position),
+                 hotel.hotelName,
+                 hotel.access,
+                 plan.roomName,
+                 charge,
+                 hourMinute(hotel.checkinTime),
+                 hourMinute(hotel.checkoutTime),
+                 plainNumber(plan.pointRate) + u'%',
+                 QString(),
+                 QString()};
+    if (plan.withDinner) {
+        row.icons.append({8, plan.dinnerSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs});
+    }
+    if (plan.withBreakfast) {
+        row.icons.append({9, plan.breakfastSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs});
+    }
+    return row;
+}
+
+// ---- Filters ----
+
+FilterButtons filterButtonsFor(int resultType)
+{
+    switch (resultType) {
+    case IchibaList:
+    case AuctionList:
+        return {true, true, true};
+    case BooksList:
+        return {false, true, false};
+    default:
+        return {};
+    }
+}
+
+bool skipIchibaRecord(const WS::ItemRecord &record, const ListFilters &filters)
+{
+    return (filters.taxIncluded && record.taxExtra) || (filters.postageIncluded && record.postage != 0) ||
+           (filters.cardOnly && !record.creditCard);
+}
+
+bool skipBooksRecord(const WS::ItemRecord &record, const ListFilters &filters)
+{
+    return filters.postageIncluded && record.postage == 0;
+}
+
+bool skipAuctionItem(const WS::AuctionItem &item, const ListFilters &filters)
+{
+    return (filters.taxIncluded && item.tax != 0) || (filters.postageIncluded && item.postageExtra) ||
+           (filters.cardOnly && !item.creditCard);
+}
+
+bool rebuildsOnFilterClick(int resultType)
+{
+    return resultType == IchibaList || resultType == BooksList || resultType == AuctionList;
+}
+
+bool rebuildsOnThumbnailClick(int resultType, bool itemsHaveRecords, bool auctionsHaveRecords)
+{
+    if (resultType == IchibaList || resultType == BooksList) {
+        return itemsHaveRecords;
+    }
+    return resultType == AuctionList && auctionsHaveRecords;
+}
+
+namespace {
+
+template <typename Record, typename Skip, typename MakeRow>
+ListContent buildList(const QList<Record> &records, Skip skip, MakeRow makeRow)
+{
+    ListContent content;
+    if (records.isEmpty()) {
+        return content;
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!skip(records.at(i))) {
+            content.rows.append(makeRow(records.at(i), int(i)));
+        }
+    }
+    content.state = content.rows.isEmpty() ? ListState::NotFoundFilter : ListState::Rows;
+    return content;
+}
+
+} // namespace
+
+ListContent ichibaList(const QList<WS::ItemRecord> &records, const ListFilters &filters, const QDateTime &now)
+{
+    return buildList(
+        records, [&](const WS::ItemRecord &r) { return skipIchibaRecord(r, filters); },
+        [&](const WS::ItemRecord &r, int i) { return ichibaRow(r, i, now); });
+}
+
+ListContent booksList(const QList<WS::ItemRecord> &records, const ListFilters &filters)
+{
+    return buildList(
+        records, [&](const WS::ItemRecord &r) { return skipBooksRecord(r, filters); },
+        [](const WS::ItemRecord &r, int i) { return booksRow(r, i); });
+}
+
+ListContent auctionList(const QList<WS::AuctionItem> &items, const ListFilters &filters, const QDateTime &now)
+{
+    return buildList(
+        items, [&](const WS::AuctionItem &r) { return skipAuctionItem(r, filters); },
+        [&](const WS::AuctionItem &r, int i) { return auctionRow(r, i, now); });
+}
+
+ListContent keywordHotelList(const QList<WS::HotelInfo> &hotels, const QList<WS::AreaRecord> &areaTable)
+{
+    return buildList(
+        hotels, [](const WS::HotelInfo &) { return false; },
+        [&](const WS::HotelInfo &h, int i) { return keywordHotelRow(h, i, areaTable); });
+}
+
+ListContent vacancyList(const QList<WS::RoomPlan> &plans, const QList<WS::HotelInfo> &hotels)
+{
+    return buildList(
+        plans, [](const WS::RoomPlan &) { return false; },
+        [&](const WS::RoomPlan &p, int i) { return vacancyRow(p, i < hotels.size() ? hotels.at(i) : WS::HotelInfo(), i); });
+}
+
+int findGridRow(const QStringList &columnZero, int position)
+{
+    for (qsizetype row = 1; row < columnZero.size(); ++row) {
+        const auto number = WS::toInteger(columnZero.at(row));
+        if (number && *number == position) {
+            return int(row);
+        }
+    }
+    return -1;
+}
+
+int selectedGridRow(int index, int rowCount)
+{
+    return Util::clamp(Util::clamp(index, std::nullopt, rowCount - 2), 0) + 1;
+}
+
+qsizetype storeSize(int resultType, const ResultStores &stores)
+{
+    const auto size = [](const auto *store) { return store ? store->size() : qsizetype(0); };
+    switch (resultType) {
+    case IchibaList:
+    case BooksList:
+        return size(stores.items);
+    case AuctionList:
+        return size(stores.auctions);
+    case KeywordHotelList:
+        return size(stores.keywordHotels);
+    case VacancyList:
+        return size(stores.vacancyPlans);
+    default:
+        return 0;
+    }
+}
+
+// ---- Double click and row menu ----
+
+int findVacancyHotelIndex(const QList<WS::HotelInfo> &hotels, qint32 hotelNo)
+{
+    for (qsizetype i = 0; i < hotels.size(); ++i) {
+        if (hotels.at(i).hotelNo == hotelNo) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+std::optional<QString> doubleClickAddress(int resultType, int row, int position, const ResultStores &stores)
+{
+    if (row < 1 || row > storeSize(resultType, stores)) {
+        return std::nullopt;
+    }
+    switch (resultType) {
+    case IchibaList:
+    case BooksList:
+        if (const auto *record = recordAt(stores.items, position)) {
+            return record->affiliateUrl;
+        }
+        break;
+    case AuctionList:
+        if (const auto *item = recordAt(stores.auctions, position)) {
+            return item->affiliateUrl;
+        }
+        break;
+    case KeywordHotelList:
+        if (const auto *hotel = recordAt(stores.keywordHotels, position)) {
+            return hotel->hotelInformationUrl;
+        }
+        break;
+    case VacancyList:
+        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
+            if (!plan->reserveUrl.isEmpty()) {
+                return plan->reserveUrl;
+            }
+            const auto *hotel = recordAt(stores.vacancyHotels, position);
+            if (!hotel) {
+                return QString();
+            }
+            const auto *first = recordAt(stores.vacancyHotels, findVacancyHotelIndex(*stores.vacancyHotels,
+                                                                                     hotel->hotelNo));
+            return first ? first->hotelInformationUrl : QString();
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+QStringList rowMenuEntries(int resultType, int column, int row)
+{
+    using namespace RowMenu;
+    if (column < 0 || row < 0) {
+        return {};
+    }
+    const auto list = [](std::initializer_list<const char16_t *> captions) {
+        QStringList entries;
+        for (const char16_t *caption : captions) {
+            entries.append(QString::fromUtf16(caption));
+        }
+        return entries;
+    };
+    switch (resultType) {
+    case IchibaList:
+        if (column == 3) {
+            return list({SetIchibaMinPrice, SetIchibaMaxPrice, Separator, OpenItemPage});
+        }
+        if (column == 5) {
+            return list({SetShop, Separator, OpenItemPage});
+        }
+        return list({OpenInBelltrail, Separator, OpenItemPage});
+    case BooksList:
+        return list({OpenInBelltrail, Separator, OpenItemPage});
+    case AuctionList:
+        if (column == 3 || column == 4) {
+            return list({SetAuctionMinPrice, SetAuctionMaxPrice, Separator, OpenInHammerlook, Separator,
+                         OpenAuctionPage});
+        }
+        return list({OpenInHammerlook, Separator, OpenAuctionPage});
+    case KeywordHotelList:
+        return list({OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews});
+    case VacancyList:
+        return list({OpenReservation, Separator, OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews});
+    default:
+        return {};
+    }
+}
+
+RowMenuAction rowMenuAction(const QString &caption)
+{
+    using namespace RowMenu;
+    static const struct
+    {
+        const char16_t *caption;
+        RowMenuAction action;
+    } table[] = {
+        {SetIchibaMinPrice, RowMenuAction::SetIchibaMinPrice},
+        {SetIchibaMaxPrice, RowMenuAction::SetIchibaMaxPrice},
+        {SetShop, RowMenuAction::SetShop},
+        {OpenItemPage, RowMenuAction::OpenItemPage},
+        {OpenInBelltrail, RowMenuAction::OpenInBelltrail},
+        {OpenInHammerlook, RowMenuAction::OpenInHammerlook},
+        {SetAuctionMinPrice, RowMenuAction::SetAuctionMinPrice},
+        {SetAuctionMaxPrice, RowMenuAction::SetAuctionMaxPrice},
+        {OpenAuctionPage, RowMenuAction::OpenAuctionPage},
+        {OpenReservation, RowMenuAction::OpenReservation},
+        {OpenHotelInformation, RowMenuAction::OpenHotelInformation},
+        {OpenPlanList, RowMenuAction::OpenPlanList},
+        {OpenDpPlanList, RowMenuAction::OpenDpPlanList},
+        {OpenReviews, RowMenuAction::OpenReviews},
+    };
+    for (const auto &entry : table) {
+        if (caption == QStringView(entry.caption)) {
+            return entry.action;
+        }
+    }
+    return RowMenuAction::None;
+}
+
+RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position, const ResultStores &stores)
+{
+    RowMenuEffect effect;
+    effect.action = rowMenuAction(caption);
+    const WS::ItemRecord *item = recordAt(stores.items, position);
+    const WS::AuctionItem *auction = recordAt(stores.auctions, position);
+    const WS::HotelInfo *hotel = resultType == KeywordHotelList ? recordAt(stores.keywordHotels, position)
+                                                                 : recordAt(stores.vacancyHotels, position);
+    switch (effect.action) {
+    case RowMenuAction::None:
+        break;
+    case RowMenuAction::SetIchibaMinPrice:
+    case RowMenuAction::SetIchibaMaxPrice:
+        if (item) {
+            effect.boxText = priceText(item->price);
+            effect.searchPanel = IchibaPanel;
+        }
+        break;
+    case RowMenuAction::SetShop:
+        if (item) {
+            effect.boxText = item->shopCode.trimmed();
+            effect.searchPanel = IchibaPanel;
+        }
+        break;
+    case RowMenuAction::OpenItemPage:
+    case RowMenuAction::OpenInBelltrail:
+        effect.address = item ? item->affiliateUrl : QString();
+        break;
+    case RowMenuAction::SetAuctionMinPrice:
+    case RowMenuAction::SetAuctionMaxPrice:
+        if (auction) {
+            effect.boxText = priceText(auction->currentPrice);
+            effect.searchPanel = AuctionPanel;
+        }
+        break;
+    case RowMenuAction::OpenInHammerlook:
+    case RowMenuAction::OpenAuctionPage:
+        effect.address = auction ? auction->affiliateUrl : QString();
+        break;
+    case RowMenuAction::OpenReservation:
+        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
+            effect.address = plan->reserveUrl;
+        }
+        break;
+    case RowMenuAction::OpenHotelInformation:
+        effect.address = hotel ? hotel->hotelInformationUrl : QString();
+        break;
+    case RowMenuAction::OpenPlanList:
+        effect.address = hotel ? hotel->planListUrl : QString();
+        break;
+    case RowMenuAction::OpenDpPlanList:
+        effect.address = hotel ? hotel->dpPlanListUrl : QString();
+        break;
+    case RowMenuAction::OpenReviews:
+        effect.address = hotel ? hotel->reviewUrl : QString();
+        break;
+    }
+    return effect;
+}
+
+// ---- Tooltips ----
+
+std::optional<QString> headingTooltip(int resultType, int col)
+{
+    static constexpr const char16_t *ichiba[] = {
+        u"",
+        u"商品画像です。",
+        u"商品名です。が、キャッチコピーも含まれています。",
+        u"価格です。",
+        u"表示価格とは別に消費税がかかる場合はマークされます。",
+        u"取り扱っている店舗名です。",
+        u"タイムセールが設定されている場合の開始時間です。",
+        u"タイムセールが設定されている場合の終了時間です。",
+        u"送料が別の商品ではマークされます。",
+        nullptr,
+        nullptr,
+        u"クレジットカードが利用できる場合はマークされます。",
+        u"現在販売可能な商品はマークされます。",
+        u"レビューの平均値です。",
+    };
+    static constexpr const char16_t *books[] = {
+        u"",
+        u"商品画像です。",
+        u"商品名です。",
+        u"税込み販売価格です。",
+        u"定価からの割引率です。",
+        u"別途についての情報です。",
+        u"商品の発売日です。",
+        u"限定商品についての情報です。",
+        u"在庫状況です。",
+        u"商品レビューの評価平均です。",
+    };
+    static constexpr const char16_t *auction[] = {
+        u"",
+        u"商品画像です。",
+        u"出品された商品名です。",
+        u"現在の価格です。これより高い金額で入札できます。",
+        u"最低入札価格です。入札はこの金額から始まりました。",
+        u"一定金額以上で入札する事によって即座に落札できるかどうかです。",
+        u"取引結果です。",
+        u"現在の入札件数の総数です。",
+        u"税金の扱いについてです。",
+        u"別途送料がかかる場合はマークされます。",
+        u"クレジットカードが利用できる場合はマークされます。",
+        u"オークション開始時刻です。",
+        u"オークション終了予定時刻です。",
+        u"出品者の名前です。",
+        u"出品者の種別を表示します。",
+    };
+    static constexpr const char16_t *keywordHotels[] = {
+        u"", u"施設名です。", u"所在地都道府県です。", u"所在地市町村です。", u"施設の特色です。",
+    };
+    static constexpr const char16_t *vacancies[] = {
+        u"",
+        u"施設名です。",
+        u"施設へのアクセス方法です。",
+        u"部屋の名称です。",
+        u"楽天トラベルでの１泊の料金です。",
+        u"チェックイン時刻です。",
+        u"チェックアウト時刻です。",
+        u"楽天ポイント付与率です。",
+        u"夕食についてです。",
+        u"朝食についてです。",
+    };
+    const auto pick = [col](const auto &table) -> std::optional<QString> {
+        if (col < 0 || col >= int(std::size(table)) || !table[col]) {
+            return std::nullopt;
+        }
+        return QString::fromUtf16(table[col]);
+    };
+    switch (resultType) {
+    case IchibaList:
+        return pick(ichiba);
+    case BooksList:
+        return pick(books);
+    case AuctionList:
+        return pick(auction);
+    case KeywordHotelList:
+        return pick(keywordHotels);
+    case VacancyList:
+        return pick(vacancies);
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+QString ichibaDataTooltip(const WS::ItemRecord &r, int col)
+{
+    switch (col) {
+    case 2:
+        return r.name;
+    case 4:
+        return yesNo(r.taxExtra, u"表示価格とは別に消費税がかかります。", u"表示価格は税込です。");
+    case 5:
+        return r.shopName;
+    case 8:
+        return yesNo(r.postage != 0, u"送料が別にかかります。", u"送料込みの価格です。");
+    case 9:
+        return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea + u')'
+                                 : u"あす楽は利用できません。"_qs;
+    case 10:
+        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea + u')'
+                               : u"海外配送は出来ません。"_qs;
+    case 11:
+        return yesNo(r.creditCard, u"クレジットカードが利用できます。", u"クレジットカードは使えません。");
+    case 12:
+        return yesNo(r.availability != 0, u"現在販売可能です。", u"現在販売不可能です。");
+    default:
+        return {};
+    }
+}
+
+QString booksDataTooltip(const WS::ItemRecord &r, int col)
+{
+    switch (col) {
+    case 2:
+        return r.name;
+    case 5: {
+        static constexpr const char16_t *texts[] = {u"送料が別にかかります。", u"宅配送料無料です。", u"送料無料です。"};
+        return r.postage <= 2 ? QString::fromUtf16(texts[r.postage]) : QString();
+    }
+    case 7:
+        return QString::fromUtf16(limitedText(r.limited)) + u"の商品です｡";
+    case 8: {
+        static constexpr const char16_t *texts[] = {
+            u"在庫があります。",          u"3～5営業日以内に発送予定です。", u"3～7営業日以内に発送予定です。",
+            u"7～14営業日以内に発送予定です。", u"予約受付中です。", u"品切れなどの理由で購入できません。"};
+        return r.availability >= 1 && r.availability <= 6 ? QString::fromUtf16(texts[r.availability - 1]) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString auctionDataTooltip(const WS::AuctionItem &r, int col)
+{
+    switch (col) {
+    case 2:
+        return r.name;
+    case 5:
+        return yesNo(r.buyItNow, u"一定金額以上で入札する事によって即座に落札できる即落商品です。",
+                     u"オークション終了時刻に最も高値で入札していた者が落札できる通常商品です。");
+    case 6:
+        return yesNo(r.ended, u"取引は終了しました。", u"現在取引中で、入札可能です。");
+    case 8: {
+        static constexpr const char16_t *texts[] = {u"税込みです。", u"税別です。", u"税無しです。", u"非課税です。"};
+        return r.tax >= 0 && r.tax <= 3 ? QString::fromUtf16(texts[r.tax]) : QString();
+    }
+    case 9:
+        return yesNo(r.postageExtra, u"別途送料がかかります。", u"送料は落札価格に含まれます。");
+    case 10:
+        return yesNo(r.creditCard, u"支払いにクレジットカードが利用できるます。",
+                     u"支払いにクレジットカードは利用できません。");
+    case 13:
+        return r.sellerName;
+    case 14: {
+        static constexpr const char16_t *texts[] = {u"個人での出品です。", u"楽天市場店舗からの出品です。",
+                                                    u"楽オク事業者の出品です。"};
+        return r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(texts[r.sellerKind - 1]) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString mealTooltip(bool with, bool selectable, const char16_t *none, const char16_t *plain, const char16_t *choice)
+{
+    return QString::fromUtf16(!with ? none : selectable ? choice : plain);
+}
+
+QString vacancyDataTooltip(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int col)
+{
+    switch (col) {
+    case 1:
+        return hotel.hotelName;
+    case 2:
+        return hotel.access;
+    case 3:
+        return plan.roomName;
+    case 8:
+        return mealTooltip(plan.withDinner, plan.dinnerSelectable, u"夕食は付きません。", u"夕食あり。",
+                           u"夕食のメニューが選べます。");
+    case 9:
+        return mealTooltip(plan.withBreakfast, plan.breakfastSelectable, u"朝食は付きません。", u"朝食あり。",
+                           u"朝食のメニューが選べます。");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::optional<QString> gridTooltip(int resultType, int col, int row, int position, const ResultStores &stores)
+{
+    if (col < 0) {
+        return resultType == IchibaList ? std::optional<QString>(QString()) : std::nullopt;
+    }
+    if (row < 1) {
+        return headingTooltip(resultType, col);
+    }
+    switch (resultType) {
+    case IchibaList:
+        if (const auto *r = recordAt(stores.items, position)) {
+            return ichibaDataTooltip(*r, col);
+        }
+        break;
+    case BooksList:
+        if (const auto *r = recordAt(stores.items, position)) {
+            return booksDataTooltip(*r, col);
+        }
+        break;
+    case AuctionList:
+        if (const auto *r = recordAt(stores.auctions, position)) {
+            return auctionDataTooltip(*r, col);
+        }
+        break;
+    case KeywordHotelList:
+        if (const auto *h = recordAt(stores.keywordHotels, position)) {
+            return col == 1 ? h->hotelName : col == 4 ? h->hotelSpecial : QString();
+        }
+        break;
+    case VacancyList:
+        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
+            const auto *hotel = recordAt(stores.vacancyHotels, position);
+            return vacancyDataTooltip(*plan, hotel ? *hotel : WS::HotelInfo(), col);
+        }
+        break;
+    default:
+        return std::nullopt;
+    }
+    return QString();
+}
+
+// ---- Dumps ----
+
+QString generalDateText(const QDateTime &time)
+{
+    if (!time.isValid()) {
+        return {};
+    }
+    const QString clock = QString::number(time.time().hour()) + u':' + twoDigits(time.time().minute()) + u':' +
+                          twoDigits(time.time().second());
+    if (time.date() == QDate(1899, 12, 30)) {
+        return clock;
+    }
+    const QString date = time.date().toString(u"yyyy/MM/dd");
+    return time.time() == QTime(0, 0) ? date : date + u' ' + clock;
+}
+
+namespace {
+
+QString hex(qint32 value)
+{
+    return QString::number(quint32(value), 16).toUpper();
+}
+
+} // namespace
+
+QStringList dumpItemRecord(const WS::ItemRecord &r)
+{
+    const auto attribute = [&r](const char16_t *key) {
+        return Util::getKeyValue(r.attributes, QString::fromUtf16(key), u","_qs);
+    };
+    QStringList lines = {
+        line(u"取得順　　　:", QString::number(r.fetchOrder)),
+        line(u"商品名　　　:", r.name),
+        line(u"        カナ:", attribute(u"titleKana")),
+        line(u"キｬｯチコピー:", r.catchCopy),
+        line(u"商品コード　:", r.itemCode),
+        line(u"商品価格　　:", r.price.toString()),
+        line(u"割引率　　　:", plainNumber(r.discountRate)),
+        line(u"商品説明文　:", r.caption),
+        line(u"商品ＵＲＬ　:", r.itemUrl),
+        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
+        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
+        line(u"ｲﾒｰジURL(小0:", r.images[0].small),
+        line(u"ｲﾒｰジURL(小1:", r.images[1].small),
+        line(u"ｲﾒｰジURL(小2:", r.images[2].small),
+        line(u"ｲﾒｰジURL(大0:", r.images[0].medium),
+        line(u"ｲﾒｰジURL(大1:", r.images[1].medium),
+        line(u"ｲﾒｰジURL(大2:", r.images[2].medium),
+        line(u"販売可能ﾌﾗグ:", yesNo(r.availability == 255, u"可能", u"不可")),
+        line(u"消費税フラグ:", yesNo(r.taxExtra, u"税別", u"税込")),
+        line(u"送料フラグ　:", yesNo(r.postage == 255, u"送料別", u"送料込")),
+        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
+        line(u"SOTYフラグ　:", yesNo(r.shopOfTheYear, u"受賞", u"未受賞")),
+        line(u"海外配送ﾌﾗｸﾞ:", yesNo(r.shipsOverseas, u"可能", u"不可")),
+        line(u"海外配送地域:", r.overseasArea),
+        line(u"あす楽フラグ:", yesNo(r.nextDayDelivery, u"可能", u"不可")),
+        line(u"あす楽地域  :", r.nextDayArea),
+        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
+        line(u"販売開始時間:", generalDateText(r.startTime)),
+        line(u"販売終了時間:", generalDateText(r.endTime)),
+        line(u"レビュー件数:", QString::number(r.reviewCount)),
+        line(u"レビュー平均:", plainNumber(r.reviewAverage)),
+        line(u"店舗名　　　:", r.shopName),
+        line(u"店舗コード　:", r.shopCode),
+        line(u"ジャンルＩＤ:", r.genreId),
+        line(u"ワークフラグ:", hex(r.workFlags)),
+    };
+    static constexpr struct
+    {
+        const char16_t *label;
+        const char16_t *key;
+    } attributes[] = {
+        {u"サブタイトル:", u"subTitle"},     {u"　　　　カナ:", u"subTitleKana"},
+        {u"叢書名　　　:", u"seriesName"},   {u"　　　　カナ:", u"seriesNameKana"},
+        {u"多巻収録内容:", u"contents"},     {u"　　　　カナ:", u"contentsKana"},
+        {u"著者名　　　:", u"author"},       {u"　　　　カナ:", u"authorKana"},
+        {u"アーティスト:", u"artistName"},   {u"　　　　カナ:", u"artistNameKana"},
+        {u"対応機種    :", u"hardware"},     {u"対応OS      :", u"os"},
+        {u"出版社名　　:", u"publisherName"}, {u"発売元名　　:", u"label"},
+        {u"サイズ・区分:", u"size"},         {u"曲目　　　　:", u"playList"},
+        {u"ISBN　　　　:", u"isbn"},         {u"JAN　　　　 :", u"jan"},
+        {u"メーカー品番:", u"makerCode"},    {u"発売日 　　 :", u"salesDate"},
+        {u"定価　 　　 :", u"listPrice"},    {u"発行サイクル:", u"cycle"},
+    };
+    for (const auto &entry : attributes) {
+        lines.append(line(entry.label, attribute(entry.key)));
+    }
+    return lines;
+}
+
+QStringList dumpAuctionItem(const WS::AuctionItem &r)
+{
+    static constexpr const char16_t *taxes[] = {u"税込み", u"税別", u"税なし", u"非課税"};
+    static constexpr const char16_t *sellers[] = {u"個人", u"楽天市場店舗", u"楽オク事業者"};
+    return {
+        line(u"取得順　　　:", QString::number(r.fetchOrder)),
+        line(u"商品名　　　:", r.name),
+        line(u"商品コード　:", r.itemCode),
+        line(u"現在価格　　:", r.currentPrice.toString()),
+        line(u"最低入札価格:", r.minimumBidPrice.toString()),
+        line(u"商品説明文　:", r.caption),
+        line(u"商品ＵＲＬ　:", r.itemUrl),
+        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
+        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
+        line(u"ｲﾒｰジURL(小):", r.smallImageUrl),
+        line(u"ｲﾒｰジURL(大):", r.mediumImageUrl),
+        line(u"即落フラグ　:", yesNo(r.buyItNow, u"即落", u"×")),
+        line(u"結果フラグ　:", yesNo(r.ended, u"終了", u"開催中")),
+        line(u"入札件数　　:", QString::number(r.bidCount) + u" 件"),
+        line(u"税込　　　　:", r.tax >= 0 && r.tax <= 3 ? QString::fromUtf16(taxes[r.tax]) : QString()),
+        line(u"送料フラグ　:", yesNo(r.postageExtra, u"送料別", u"送料込")),
+        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
+        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
+        line(u"入札開始時間:", generalDateText(r.startTime)),
+        line(u"入札終了時間:", generalDateText(r.endTime)),
+        line(u"出品者名　　:", r.sellerName),
+        line(u"出品者種別　:", r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(sellers[r.sellerKind - 1])
+                                                                      : QString()),
+        line(u"ジャンルＩＤ:", QString::number(r.genreId)),
+        line(u"ワークフラグ:", hex(r.workFlags)),
+    };
+}
+
+QStringList dumpHotelInfo(const WS::HotelInfo &h)
+{
+    return {
+        line(u"施設番号　　:", QString::number(h.hotelNo)),
+        line(u"施設名称　　:", h.hotelName),
+        line(u"施設かな名称:", h.hotelKanaName),
+        line(u"要約(地区)　:", h.areaSum),
+        line(u"　　(特色)　:", h.hotelSpecial),
+        line(u"ﾁｪｯｸイン時刻:", generalDateText(h.checkinTime)),
+        line(u"ﾁｪｯｸｱウﾄ時刻:", generalDateText(h.checkoutTime)),
+        line(u"最終ﾁｪｯｸｱウﾄ:", generalDateText(h.lastCheckinTime)),
+        line(u"緯度　　　　:", plainNumber(h.latitude)),
+        line(u"経度　　　　:", plainNumber(h.longitude)),
+        line(u"郵便番号　　:", h.postalCode),
+        line(u"住所１　　　:", h.address1),
+        line(u"住所２　　　:", h.address2),
+        line(u"施設電話番号:", h.telephoneNo),
+        line(u"ファｯｸス番号:", h.faxNo),
+        line(u"施設へのｱｸｾｽ:", h.access),
+        line(u"最寄り駅情報:", h.nearestStation),
+        line(u"駐車場情報　:", h.parkingInformation),
+        line(u"部屋数　　　:", QString::number(h.hotelRoomNum)),
+        line(u"部屋設備　　:", h.roomFacilities),
+        line(u"館内設備　　:", h.hotelFacilities),
+        line(u"特典　　　　:", h.privilege),
+        line(u"ポイント加算:", h.aboutPointAdd),
+        line(u"マｲレｰジ加算:", h.aboutMileageAdd),
+        line(u"食事場所：朝:", h.breakfastPlace),
+        line(u"食事場所：夕:", h.dinnerPlace),
+        line(u"風呂　　　　:", h.bathType),
+        line(u"風呂：効能　:", h.bathBenefits),
+        line(u"使用可能ｶｰド:", h.availableCreditCard),
+        line(u"カード利用　:", h.aboutCreditCardNote),
+        line(u"周辺のレジｬｰ:", h.aboutLeisure),
+        line(u"注意事項等　:", h.note),
+        line(u"ｷｬﾝセルポﾘｼｰ:", h.cancelPolicy),
+        line(u"言語レベル　:", h.linguisticLevel),
+        line(u"身障者設備　:", h.handicappedFacilities),
+        line(u"その他情報　:", h.otherInformation),
+        line(u"ﾎﾃル種別ｺｰド:", h.hotelClassCode),
+        line(u"レコード件数:", QString::number(h.recordCount)),
+        line(u"候補内最安値:", h.lowestCharge.toString()),
+        line(u"候補内最高値:", h.highestCharge.toString()),
+        line(u"画像ﾍﾟｰｼﾞURL:", h.hotelImageUrl),
+        line(u"部屋画像URL :", h.roomImageUrl),
+        line(u"地図画像URL :", h.hotelMapImageUrl),
+        line(u"予約電話番号:", h.reserveTelephoneNo),
+        line(u"中区分コード:", h.middleClassCode),
+        line(u"小区分コード:", h.smallClassCode),
+        line(u"情報ﾍﾟｰｼﾞURL:", h.hotelInformationUrl),
+        line(u"宿泊プﾗンURL:", h.planListUrl),
+        line(u"ﾀﾞｲﾅﾐｯｸ宿URL:", h.dpPlanListUrl),
+        line(u"レビュー URL:", h.reviewUrl),
+        line(u"投稿件数　　:", QString::number(h.reviewCount)),
+        line(u"★の数(総合):", plainNumber(h.reviewAverage)),
+        line(u"　　サービス:", plainNumber(h.serviceAverage)),
+        line(u"　　立地　　:", plainNumber(h.locationAverage)),
+        line(u"　　部屋　　:", plainNumber(h.roomAverage)),
+        line(u"　　設備　　:", plainNumber(h.equipmentAverage)),
+        line(u"　　風呂　　:", plainNumber(h.bathAverage)),
+        line(u"　　食事　　:", plainNumber(h.mealAverage)),
+    };
+}
+
+} // namespace Tomo::Search
