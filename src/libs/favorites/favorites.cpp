@@ -1,0 +1,315 @@
+#include "favorites.h"
+
+#include "favorites/treeimages.h"
+#include "shell/appshell.h"
+#include "util/messagebox.h"
+#include "util/text.h"
+
+#include <QFile>
+
+namespace Tomo::Favorites {
+
+namespace {
+
+const QString FolderPattern = QStringLiteral("Folder_*");
+const QString PresetPattern = QStringLiteral("Search_*");
+const QString RootText = QStringLiteral("お気に入り");
+const QString NewFolderText = QStringLiteral("新規フォルダ");
+const QString PresetFileName = QStringLiteral("TaskList.Dat");
+const QString TreeFileName = QStringLiteral("TaskTree.Dat");
+
+QString rootKey()
+{
+    return QString::fromUtf16(RootKey);
+}
+
+// The Books category a preset's conditions name ("Market=n"), 0 to 7.
+int booksCategory(const SearchPreset &preset)
+{
+    bool ok = false;
+    const int category = Util::getKeyValue(preset.conditions, QStringLiteral("Market"), QStringLiteral(","))
+                             .trimmed()
+                             .toInt(&ok);
+    return ok && category >= 0 && category < TreeImage::BooksCategories ? category : 0;
+}
+
+} // namespace
+
+bool isRootKey(const QString &key)
+{
+    return key == rootKey();
+}
+
+bool isFolderKey(const QString &key)
+{
+    return matchesKeyPattern(key, FolderPattern);
+}
+
+bool isPresetNodeKey(const QString &key)
+{
+    return !key.isEmpty() && !isRootKey(key) && !isFolderKey(key);
+}
+
+int presetIcon(const SearchPreset &preset, bool vacancy)
+{
+    switch (preset.kind) {
+    case BooksPreset:
+        return TreeImage::SearchBooks + booksCategory(preset);
+    case AuctionPreset:
+        return TreeImage::SearchAuction;
+    case TravelPreset:
+        return vacancy ? TreeImage::SearchTravelVacant : TreeImage::SearchTravel;
+    default:
+        return TreeImage::SearchIchiba;
+    }
+}
+
+QList<BuiltInPreset> builtInPresets()
+{
+    return {
+        {QStringLiteral("任天堂 3DS"), QString(), IchibaPreset},
+        {QStringLiteral("Nintendo Wii"), QString(), IchibaPreset},
+        {QStringLiteral("SONY PlayStation3"), QString(), IchibaPreset},
+        {QStringLiteral("コラーゲン"), QStringLiteral("kyowa-genki"), IchibaPreset},
+        {QStringLiteral("Wiiリモコン"), QString(), BooksPreset},
+        {QStringLiteral("任天堂 DSiLL"), QString(), AuctionPreset},
+        {QStringLiteral("温泉"), QString(), TravelPreset},
+    };
+}
+
+FavoritesStore::FavoritesStore()
+{
+    // Presets go into folders or the root; folders only into folders.
+    for (const auto &[drag, drop] : {std::pair{PresetPattern, FolderPattern}, std::pair{PresetPattern, rootKey()},
+                                     std::pair{FolderPattern, FolderPattern}}) {
+        m_dragRules.add({drag, drop, Relation::LastChild, -9999, 9999, TreeImage::DragPicture});
+    }
+}
+
+QString FavoritesStore::selectedKey() const
+{
+    return m_tree.contains(m_selected) ? m_selected : QString();
+}
+
+int FavoritesStore::findPreset(const QString &key) const
+{
+    return Tomo::Favorites::findPreset(m_presets, key);
+}
+
+// ---- Start-up and shutdown ----
+
+void FavoritesStore::resetTree()
+{
+    m_tree.clear();
+    m_presets.clear();
+    m_selected.clear();
+    m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
+}
+
+void FavoritesStore::loadFavorites(const QString &presetFileName, const QString &treeFileName, const QDate &today)
+{
+    resetTree();
+    m_tree.setFileName(treeFileName);
+    for (const BuiltInPreset &builtIn : builtInPresets()) {
+        addDefaultPreset(builtIn.keyword, builtIn.shopCode, builtIn.kind, today);
+    }
+    m_tree.setExpanded(m_tree.firstNodeKey(), true);
+
+    if (!QFile::exists(presetFileName) || !readPresetFile(presetFileName, m_presets)) {
+        return;
+    }
+    m_tree.load();
+    m_selected.clear();
+    if (m_tree.count() == 0) {
+        rebuildPresetNodes();
+    } else {
+        dropNodesWithoutPreset();
+    }
+    m_tree.setExpanded(m_tree.firstNodeKey(), true);
+}
+
+void FavoritesStore::loadFavorites(const QDate &today)
+{
+    loadFavorites(Shell::dataFilePath(PresetFileName), Shell::dataFilePath(TreeFileName), today);
+}
+
+void FavoritesStore::dropNodesWithoutPreset()
+{
+    const QStringList keys = m_tree.insertionOrderKeys();
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
+        if (isPresetNodeKey(*it) && findPreset(*it) < 0) {
+            m_tree.remove(*it);
+        }
+    }
+}
+
+void FavoritesStore::rebuildPresetNodes()
+{
+    // Without a tree file there is nothing to say where the presets were: they all go under the root.
+    m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
+    for (const SearchPreset &preset : std::as_const(m_presets)) {
+        m_tree.add(rootKey(), Relation::LastChild, preset.key, preset.caption, presetIcon(preset));
+    }
+}
+
+bool FavoritesStore::saveFavorites(const QString &presetFileName, const QString &treeFileName)
+{
+    if (m_presets.isEmpty()) {
+        QFile::remove(presetFileName);
+        return true;
+    }
+    const bool presetsWritten = writePresetFile(presetFileName, m_presets);
+    m_tree.setFileName(treeFileName);
+    const bool treeWritten = m_tree.save();
+    return presetsWritten && treeWritten;
+}
+
+bool FavoritesStore::saveFavorites()
+{
+    return saveFavorites(Shell::dataFilePath(PresetFileName), Shell::dataFilePath(TreeFileName));
+}
+
+// ---- Presets ----
+
+QString FavoritesStore::addDefaultPreset(const QString &keyword, const QString &shopCode, qint16 kind,
+                                         const QDate &today)
+{
+    SearchPreset preset;
+    preset.keyword = keyword;
+    preset.shopCode = shopCode;
+    preset.kind = kind;
+    preset.minPrice = Util::Currency::fromYen(-1);
+    preset.maxPrice = Util::Currency::fromYen(-1);
+    preset.flags = 1306;
+    int icon = TreeImage::SearchIchiba;
+    switch (kind) {
+    case IchibaPreset:
+        preset.genreText = QStringLiteral("楽天市場");
+        preset.sort = QStringLiteral("価格が安い順");
+        break;
+    case BooksPreset:
+        preset.genreText = QStringLiteral("楽天ブックス");
+        preset.conditions = QStringLiteral("Market=0");
+        preset.subConditions = QStringLiteral("Availability=0");
+        preset.sort = QStringLiteral("価格が安い順");
+        icon = TreeImage::SearchBooks;
+        break;
+    case AuctionPreset:
+        preset.genreText = QStringLiteral("楽天オークション");
+        preset.sort = QStringLiteral("残り時間が短い順");
+        icon = TreeImage::SearchAuction;
+        break;
+    case TravelPreset:
+        preset.areaName[0] = QStringLiteral("日本");
+        preset.areaCode[0] = QStringLiteral("japan");
+        preset.rooms = 1;
+        preset.members[0] = 1;
+        preset.checkIn = today.addDays(7).startOfDay();
+        preset.checkOut = today.addDays(8).startOfDay();
+        icon = TreeImage::SearchTravel;
+        break;
+    default:
+        break;
+    }
+    preset.caption = keyword + u'[' + (kind == TravelPreset ? preset.areaName[0] : preset.genreText) + u']';
+    return addPreset(std::move(preset), icon, false);
+}
+
+QString FavoritesStore::addPreset(SearchPreset preset, int icon, bool select)
+{
+    // The key is unique among the nodes and, so that a record without a node can never be found in its place,
+    // among the records too.
+    QString key = m_tree.uniqueKey(QStringLiteral("Search_") + QString::number(m_presets.size()));
+    while (findPreset(key) >= 0) {
+        bool ok = false;
+        const qsizetype underscore = key.lastIndexOf(u'_');
+        const qint64 number = key.mid(underscore + 1).toLongLong(&ok);
+        key = m_tree.uniqueKey(key.left(underscore + 1) + QString::number(ok ? number + 1 : 0));
+    }
+    preset.key = key;
+
+    QString relative = selectedKey();
+    if (relative.isEmpty()) {
+        relative = rootKey();
+    }
+    const Relation relation = isPresetNodeKey(relative) ? Relation::NextSibling : Relation::LastChild;
+    if (!m_tree.contains(relative)) {
+        relative.clear(); // no root: a top-level node rather than a record without a node
+    }
+    m_tree.add(relative, relation, key, preset.caption, icon, -1, -1, select);
+    m_presets.append(std::move(preset));
+    if (select) {
+        m_selected = key;
+    }
+    return key;
+}
+
+void FavoritesStore::deletePreset(int index)
+{
+    if (index < 0 || index >= m_presets.size()) {
+        return;
+    }
+    m_tree.remove(m_presets.at(index).key);
+    m_presets.removeAt(index);
+}
+
+// ---- Editing ----
+
+QString FavoritesStore::makeFolder()
+{
+    const QString key = m_tree.uniqueKey(QStringLiteral("Folder_0"));
+    QString at = selectedKey();
+    if (at.isEmpty()) {
+        at = m_tree.firstNodeKey();
+        if (at.isEmpty()) {
+            return {};
+        }
+        m_selected = at;
+    }
+    const Relation relation = isPresetNodeKey(at) ? Relation::PreviousSibling : Relation::LastChild;
+    if (!m_tree.add(at, relation, key, NewFolderText, TreeImage::ClosedFolder, TreeImage::OpenFolder,
+                    TreeImage::ClosedFolder, true)) {
+        return {};
+    }
+    m_selected = key;
+    return key;
+}
+
+bool FavoritesStore::deleteSelectedNode()
+{
+    const QString key = selectedKey();
+    if (key.isEmpty()) {
+        return false;
+    }
+    if (isRootKey(key)) {
+        Util::showMessage(QStringLiteral("お気に入り自体は、削除できません。"), Util::MessageIcon::Information);
+        return false;
+    }
+    if (isFolderKey(key)) {
+        const Util::MessageAnswer answer = Util::showMessage(
+            QStringLiteral("フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"),
+            Util::MessageIcon::Question, Util::MessageButtons::OkCancel);
+        if (answer == Util::MessageAnswer::Cancel) {
+            return false;
+        }
+        QStringList inside;
+        const QString end = m_tree.next(key, false);
+        for (QString at = key; !at.isEmpty() && at != end; at = m_tree.next(at, true)) {
+            if (!isFolderKey(at)) {
+                inside.append(at);
+            }
+        }
+        for (const QString &presetKey : std::as_const(inside)) {
+            deletePreset(findPreset(presetKey));
+        }
+        m_tree.remove(key);
+    } else {
+        deletePreset(findPreset(key));
+    }
+    if (!m_tree.contains(m_selected)) {
+        m_selected.clear();
+    }
+    return !m_tree.contains(key);
+}
+
+} // namespace Tomo::Favorites

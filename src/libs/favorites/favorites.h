@@ -1,0 +1,97 @@
+#pragma once
+
+#include "favorites/dragrules.h"
+#include "favorites/keyedtreemodel.h"
+#include "favorites/preset.h"
+
+#include <QDate>
+#include <QString>
+
+namespace Tomo::Favorites {
+
+// Node keys of the favorites tree.
+inline constexpr char16_t RootKey[] = u"Root";
+bool isRootKey(const QString &key);
+bool isFolderKey(const QString &key);   // "Folder_*"
+bool isPresetNodeKey(const QString &key); // neither the root nor a folder
+
+// The icon of a preset's node: by market; Books by category ("Market=" of the conditions), Travel by whether the
+// preset searches vacancies.
+int presetIcon(const SearchPreset &preset, bool vacancy = false);
+
+// The favorites: the tree of the root, folders and presets, the preset records behind the preset nodes, the
+// tree's drag rules and which node is selected (the window keeps its view's selection in step with it).
+class FavoritesStore
+{
+public:
+    FavoritesStore();
+
+    KeyedTreeModel &tree() { return m_tree; }
+    const KeyedTreeModel &tree() const { return m_tree; }
+    PresetList &presets() { return m_presets; }
+    const PresetList &presets() const { return m_presets; }
+    const DragRules &dragRules() const { return m_dragRules; }
+
+    // The selected node's key; empty when nothing (or a node no longer there) is selected.
+    QString selectedKey() const;
+    void setSelectedKey(const QString &key) { m_selected = key; }
+
+    // ---- Start-up and shutdown ----
+
+    // The favorites part of start-up: the root "お気に入り", the drag rules, the seven built-in presets, and then,
+    // when the preset file exists and is accepted, the tree from the tree file with every preset node that has no
+    // preset dropped. When the tree file is missing or holds no node, the tree shows the root with one node per
+    // preset. The check-in of the built-in Travel preset counts from `today`.
+    void loadFavorites(const QString &presetFileName, const QString &treeFileName,
+                       const QDate &today = QDate::currentDate());
+    // The same with "TaskList.Dat" and "TaskTree.Dat" in the data folder.
+    void loadFavorites(const QDate &today = QDate::currentDate());
+    // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
+    // the tree file left alone. False when a file could not be written.
+    bool saveFavorites(const QString &presetFileName, const QString &treeFileName);
+    bool saveFavorites();
+
+    // ---- Presets ----
+
+    // Appends a built-in preset and adds its node (not selected). Returns its key.
+    QString addDefaultPreset(const QString &keyword, const QString &shopCode, qint16 kind,
+                             const QDate &today = QDate::currentDate());
+    // Appends a filled preset, gives it a unique "Search_" key and adds its node with the icon: under the selected
+    // node when that is the root or a folder, right after it when it is a preset, under the root when nothing is
+    // selected. With `select` the node is scrolled into view and selected. Returns its key.
+    QString addPreset(SearchPreset preset, int icon, bool select);
+    int findPreset(const QString &key) const;
+    // Removes the preset's node with everything under it and the record; nothing for an index out of range.
+    void deletePreset(int index);
+
+    // ---- Editing ----
+
+    // Makes a folder "新規フォルダ": under the selected root or folder (last child), or just before the selected
+    // preset; with nothing selected, under node number 1. The new folder is selected. Returns its key (empty when
+    // the tree is empty).
+    QString makeFolder();
+    // Deletes the selected node: the root cannot be deleted (the user is told); a folder is deleted with every
+    // preset in it after the user agrees; a preset at once. True when something was deleted.
+    bool deleteSelectedNode();
+
+private:
+    void resetTree();
+    void dropNodesWithoutPreset();
+    void rebuildPresetNodes();
+
+    KeyedTreeModel m_tree;
+    PresetList m_presets;
+    DragRules m_dragRules;
+    QString m_selected;
+};
+
+// The seven built-in presets in the order they are added.
+struct BuiltInPreset
+{
+    QString keyword;
+    QString shopCode;
+    qint16 kind;
+};
+QList<BuiltInPreset> builtInPresets();
+
+} // namespace Tomo::Favorites

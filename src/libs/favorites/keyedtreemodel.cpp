@@ -1,0 +1,636 @@
+#include "keyedtreemodel.h"
+
+#include "util/atomicfile.h"
+#include "util/sjis.h"
+
+#include <algorithm>
+
+namespace Tomo::Favorites {
+
+namespace {
+
+const QString TopLevelParent = QStringLiteral("×");
+const QString TrueText = QStringLiteral("True");
+const QString FalseText = QStringLiteral("False");
+const QString CheckedMark = QStringLiteral("■");
+const QString UncheckedMark = QStringLiteral("□");
+
+// A number field of the tree file; anything that is not a number counts as 0.
+int toIndex(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// Counts a run of decimal digits up by one ("09" gives "10", "99" gives "100", "" gives "1").
+QString countUp(QString digits)
+{
+    qsizetype i = digits.size() - 1;
+    while (i >= 0 && digits.at(i) == u'9') {
+        digits[i] = u'0';
+        --i;
+    }
+    if (i < 0) {
+        digits.prepend(u'1');
+    } else {
+        digits[i] = QChar(digits.at(i).unicode() + 1);
+    }
+    while (digits.size() > 1 && digits.at(0) == u'0') {
+        digits.remove(0, 1);
+    }
+    return digits;
+}
+
+} // namespace
+
+struct KeyedTreeModel::Node
+{
+    TreeNodeData data;
+    Node *parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    quint64 serial = 0;
+};
+
+KeyedTreeModel::KeyedTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_root(std::make_unique<Node>())
+{ }
+
+KeyedTreeModel::~KeyedTreeModel() = default;
+
+// ---- QAbstractItemModel ----
+
+QModelIndex KeyedTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const Node *holder = parent.isValid() ? nodeOf(parent) : m_root.get();
+    if (!holder || column != 0 || row < 0 || row >= int(holder->children.size())) {
+        return {};
+    }
+    return createIndex(row, column, holder->children[size_t(row)].get());
+}
+
+QModelIndex KeyedTreeModel::parent(const QModelIndex &child) const
+{
+    const Node *node = nodeOf(child);
+    if (!node || node->parent == m_root.get()) {
+        return {};
+    }
+    return indexOf(node->parent);
+}
+
+int KeyedTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0) {
+        return 0;
+    }
+    const Node *holder = parent.isValid() ? nodeOf(parent) : m_root.get();
+    return holder ? int(holder->children.size()) : 0;
+}
+
+int KeyedTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant KeyedTreeModel::data(const QModelIndex &index, int role) const
+{
+    const Node *node = nodeOf(index);
+    if (!node) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->data.text;
+    case Qt::CheckStateRole:
+        return node->data.checked ? Qt::Checked : Qt::Unchecked;
+    case KeyRole:
+        return node->data.key;
+    case ImageRole:
+        return node->data.image;
+    case SelectedImageRole:
+        return node->data.selectedImage;
+    case ExpandedImageRole:
+        return node->data.expandedImage;
+    case ExpandedRole:
+        return node->data.expanded;
+    default:
+        return {};
+    }
+}
+
+bool KeyedTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    Node *node = nodeOf(index);
+    if (!node) {
+        return false;
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        node->data.text = value.toString();
+        break;
+    case Qt::CheckStateRole:
+        node->data.checked = value.toInt() != Qt::Unchecked;
+        break;
+    case ImageRole:
+        node->data.image = value.toInt();
+        break;
+    case SelectedImageRole:
+        node->data.selectedImage = value.toInt();
+        break;
+    case ExpandedImageRole:
+        node->data.expandedImage = value.toInt();
+        break;
+    case ExpandedRole:
+        node->data.expanded = value.toBool();
+        break;
+    default:
+        return false;
+    }
+    emitChanged(node, {role});
+    return true;
+}
+
+Qt::ItemFlags KeyedTreeModel::flags(const QModelIndex &index) const
+{
+    if (!nodeOf(index)) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable;
+}
+
+QHash<int, QByteArray> KeyedTreeModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractItemModel::roleNames();
+    names.insert(KeyRole, "key");
+    names.insert(ImageRole, "image");
+    names.insert(SelectedImageRole, "selectedImage");
+    names.insert(ExpandedImageRole, "expandedImage");
+    names.insert(ExpandedRole, "expanded");
+    return names;
+}
+
+// ---- Building and changing ----
+
+bool KeyedTreeModel::placeFor(const QString &relativeKey, Relation relation, Node **parent, int *row) const
+{
+    if (relativeKey.isEmpty()) {
+        *parent = m_root.get();
+        *row = int(m_root->children.size());
+        return true;
+    }
+    Node *relative = find(relativeKey);
+    if (!relative) {
+        return false;
+    }
+    switch (relation) {
+    case Relation::LastChild:
+        *parent = relative;
+        *row = int(relative->children.size());
+        return true;
+    case Relation::FirstSibling:
+        *parent = relative->parent;
+        *row = 0;
+        return true;
+    case Relation::LastSibling:
+        *parent = relative->parent;
+        *row = int(relative->parent->children.size());
+        return true;
+    case Relation::NextSibling:
+        *parent = relative->parent;
+        *row = rowOf(relative) + 1;
+        return true;
+    case Relation::PreviousSibling:
+        *parent = relative->parent;
+        *row = rowOf(relative);
+        return true;
+    }
+    return false;
+}
+
+bool KeyedTreeModel::add(const QString &relativeKey, Relation relation, const QString &key, const QString &text,
+                         int image, int selectedImage, int expandedImage, bool ensureVisibleFlag)
+{
+    if (key.isEmpty() || m_byKey.contains(key)) {
+        return false;
+    }
+    Node *holder = nullptr;
+    int row = 0;
+    if (!placeFor(relativeKey, relation, &holder, &row)) {
+        return false;
+    }
+    auto node = std::make_unique<Node>();
+    node->data.key = key;
+    node->data.text = text;
+    node->data.image = image;
+    node->data.selectedImage = selectedImage == -1 ? image : selectedImage;
+    node->data.expandedImage = expandedImage == -1 ? image : expandedImage;
+    node->parent = holder;
+    node->serial = m_nextSerial++;
+
+    beginInsertRows(holder == m_root.get() ? QModelIndex() : indexOf(holder), row, row);
+    Node *raw = node.get();
+    holder->children.insert(holder->children.begin() + row, std::move(node));
+    m_byKey.insert(key, raw);
+    endInsertRows();
+
+    if (ensureVisibleFlag) {
+        ensureVisible(key);
+    }
+    return true;
+}
+
+void KeyedTreeModel::forget(Node *node)
+{
+    m_byKey.remove(node->data.key);
+    for (const auto &child : node->children) {
+        forget(child.get());
+    }
+}
+
+bool KeyedTreeModel::remove(const QString &key)
+{
+    Node *node = find(key);
+    if (!node) {
+        return false;
+    }
+    Node *holder = node->parent;
+    const int row = rowOf(node);
+    beginRemoveRows(holder == m_root.get() ? QModelIndex() : indexOf(holder), row, row);
+    forget(node);
+    holder->children.erase(holder->children.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+bool KeyedTreeModel::move(const QString &key, const QString &targetKey, Relation relation)
+{
+    Node *node = find(key);
+    if (!node || !find(targetKey) || checkInclude(targetKey, key)) {
+        return false;
+    }
+    Node *holder = nullptr;
+    int row = 0;
+    if (!placeFor(targetKey, relation, &holder, &row)) {
+        return false;
+    }
+    Node *from = node->parent;
+    const int fromRow = rowOf(node);
+    const QModelIndex fromIndex = from == m_root.get() ? QModelIndex() : indexOf(from);
+    const QModelIndex toIndex = holder == m_root.get() ? QModelIndex() : indexOf(holder);
+    if (from == holder && (row == fromRow || row == fromRow + 1)) {
+        return true; // already there
+    }
+    beginMoveRows(fromIndex, fromRow, fromRow, toIndex, row);
+    std::unique_ptr<Node> owned = std::move(from->children[size_t(fromRow)]);
+    from->children.erase(from->children.begin() + fromRow);
+    if (from == holder && row > fromRow) {
+        --row;
+    }
+    owned->parent = holder;
+    holder->children.insert(holder->children.begin() + row, std::move(owned));
+    endMoveRows();
+    return true;
+}
+
+void KeyedTreeModel::clear()
+{
+    beginResetModel();
+    m_root->children.clear();
+    m_byKey.clear();
+    endResetModel();
+}
+
+bool KeyedTreeModel::setText(const QString &key, const QString &text)
+{
+    return setData(indexOfKey(key), text, Qt::EditRole);
+}
+
+bool KeyedTreeModel::setExpanded(const QString &key, bool expanded)
+{
+    return setData(indexOfKey(key), expanded, ExpandedRole);
+}
+
+bool KeyedTreeModel::setChecked(const QString &key, bool checked)
+{
+    return setData(indexOfKey(key), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+bool KeyedTreeModel::setImages(const QString &key, int image, int selectedImage, int expandedImage)
+{
+    Node *node = find(key);
+    if (!node) {
+        return false;
+    }
+    node->data.image = image;
+    node->data.selectedImage = selectedImage;
+    node->data.expandedImage = expandedImage;
+    emitChanged(node, {ImageRole, SelectedImageRole, ExpandedImageRole});
+    return true;
+}
+
+void KeyedTreeModel::ensureVisible(const QString &key)
+{
+    const Node *node = find(key);
+    if (!node) {
+        return;
+    }
+    for (Node *up = node->parent; up && up != m_root.get(); up = up->parent) {
+        if (!up->data.expanded) {
+            up->data.expanded = true;
+            emitChanged(up, {ExpandedRole});
+        }
+    }
+}
+
+// ---- Questions ----
+
+const TreeNodeData *KeyedTreeModel::node(const QString &key) const
+{
+    const Node *found = find(key);
+    return found ? &found->data : nullptr;
+}
+
+QModelIndex KeyedTreeModel::indexOfKey(const QString &key) const
+{
+    const Node *found = find(key);
+    return found ? indexOf(found) : QModelIndex();
+}
+
+QString KeyedTreeModel::keyOf(const QModelIndex &index) const
+{
+    const Node *found = nodeOf(index);
+    return found ? found->data.key : QString();
+}
+
+QString KeyedTreeModel::parentKey(const QString &key) const
+{
+    const Node *found = find(key);
+    if (!found || found->parent == m_root.get()) {
+        return {};
+    }
+    return found->parent->data.key;
+}
+
+QStringList KeyedTreeModel::childKeys(const QString &key) const
+{
+    const Node *found = find(key);
+    QStringList keys;
+    if (found) {
+        for (const auto &child : found->children) {
+            keys.append(child->data.key);
+        }
+    }
+    return keys;
+}
+
+QStringList KeyedTreeModel::topLevelKeys() const
+{
+    QStringList keys;
+    for (const auto &child : m_root->children) {
+        keys.append(child->data.key);
+    }
+    return keys;
+}
+
+int KeyedTreeModel::level(const QString &key) const
+{
+    const Node *found = find(key);
+    if (!found) {
+        return -1;
+    }
+    int depth = 0;
+    for (const Node *up = found->parent; up != m_root.get(); up = up->parent) {
+        ++depth;
+    }
+    return depth;
+}
+
+QString KeyedTreeModel::next(const QString &key, bool descend) const
+{
+    const Node *node = find(key);
+    if (!node) {
+        return {};
+    }
+    if (descend && !node->children.empty()) {
+        return node->children.front()->data.key;
+    }
+    for (const Node *at = node; at != m_root.get(); at = at->parent) {
+        const Node *holder = at->parent;
+        const int row = rowOf(at);
+        if (row + 1 < int(holder->children.size())) {
+            return holder->children[size_t(row + 1)]->data.key;
+        }
+    }
+    return {};
+}
+
+bool KeyedTreeModel::checkInclude(const QString &a, const QString &b) const
+{
+    const Node *inner = find(a);
+    const Node *outer = find(b);
+    if (!inner || !outer) {
+        return false;
+    }
+    for (const Node *up = inner; up; up = up->parent) {
+        if (up == outer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString KeyedTreeModel::uniqueKey(const QString &key) const
+{
+    QString candidate = key;
+    while (m_byKey.contains(candidate)) {
+        qsizetype digitsFrom = candidate.size();
+        while (digitsFrom > 0 && candidate.at(digitsFrom - 1) >= u'0' && candidate.at(digitsFrom - 1) <= u'9') {
+            --digitsFrom;
+        }
+        candidate = candidate.left(digitsFrom) + countUp(candidate.mid(digitsFrom));
+    }
+    return candidate;
+}
+
+QStringList KeyedTreeModel::preorderKeys() const
+{
+    QStringList keys;
+    keys.reserve(m_byKey.size());
+    std::vector<const Node *> stack;
+    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it) {
+        stack.push_back(it->get());
+    }
+    while (!stack.empty()) {
+        const Node *node = stack.back();
+        stack.pop_back();
+        keys.append(node->data.key);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+            stack.push_back(it->get());
+        }
+    }
+    return keys;
+}
+
+QStringList KeyedTreeModel::insertionOrderKeys() const
+{
+    std::vector<const Node *> nodes;
+    nodes.reserve(size_t(m_byKey.size()));
+    for (const Node *node : m_byKey) {
+        nodes.push_back(node);
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const Node *a, const Node *b) { return a->serial < b->serial; });
+    QStringList keys;
+    keys.reserve(qsizetype(nodes.size()));
+    for (const Node *node : nodes) {
+        keys.append(node->data.key);
+    }
+    return keys;
+}
+
+QString KeyedTreeModel::firstNodeKey() const
+{
+    const Node *first = nullptr;
+    for (const Node *node : m_byKey) {
+        if (!first || node->serial < first->serial) {
+            first = node;
+        }
+    }
+    return first ? first->data.key : QString();
+}
+
+// ---- The tree file ----
+
+QByteArray KeyedTreeModel::toTreeFile() const
+{
+    const QStringList keys = preorderKeys();
+    if (keys.isEmpty()) {
+        return {};
+    }
+    QStringList lines;
+    lines.reserve(keys.size() * 3 + 1);
+    lines.append(QString::number(keys.size()));
+    for (const QString &key : keys) {
+        const Node *node = find(key);
+        const QString parent = node->parent == m_root.get() ? TopLevelParent : node->parent->data.key;
+        lines.append(node->data.text);
+        lines.append(node->data.key);
+        lines.append(parent + u'\t' + (node->data.expanded ? TrueText : FalseText) + u'\t'
+                     + QString::number(node->data.image) + u'\t' + QString::number(node->data.selectedImage) + u'\t'
+                     + QString::number(node->data.expandedImage) + u'\t'
+                     + (node->data.checked ? CheckedMark : UncheckedMark));
+    }
+    return Util::joinSjisLines(lines);
+}
+
+void KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
+{
+    clear();
+    const QStringList lines = Util::splitSjisLines(bytes);
+    if (lines.isEmpty()) {
+        return;
+    }
+    bool ok = false;
+    const qint64 count = lines.first().trimmed().toLongLong(&ok);
+    if (!ok || count <= 0) {
+        return;
+    }
+    const qint64 present = (lines.size() - 1) / 3;
+    const qint64 nodes = std::min(count, present);
+    beginResetModel();
+    for (qint64 i = 0; i < nodes; ++i) {
+        const QString &text = lines.at(1 + i * 3);
+        const QString &key = lines.at(2 + i * 3);
+        const QStringList fields = lines.at(3 + i * 3).split(u'\t');
+        if (fields.size() < 6 || key.isEmpty() || m_byKey.contains(key)) {
+            continue;
+        }
+        Node *holder = m_root.get();
+        if (fields.at(0) != TopLevelParent) {
+            holder = find(fields.at(0));
+            if (!holder) {
+                continue;
+            }
+        }
+        auto node = std::make_unique<Node>();
+        node->data.key = key;
+        node->data.text = text;
+        node->data.image = toIndex(fields.at(2));
+        node->data.selectedImage = toIndex(fields.at(3));
+        node->data.expandedImage = toIndex(fields.at(4));
+        node->data.expanded = fields.at(1) == TrueText;
+        node->data.checked = fields.at(5) != UncheckedMark;
+        node->parent = holder;
+        node->serial = m_nextSerial++;
+        Node *raw = node.get();
+        holder->children.push_back(std::move(node));
+        m_byKey.insert(key, raw);
+        if (raw->data.expanded) {
+            // An expanded node was shown, so its ancestors were open too.
+            for (Node *up = holder; up != m_root.get(); up = up->parent) {
+                up->data.expanded = true;
+            }
+        }
+    }
+    endResetModel();
+}
+
+bool KeyedTreeModel::save() const
+{
+    return Util::writeFileAtomically(m_fileName, toTreeFile());
+}
+
+bool KeyedTreeModel::load(const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = Util::readWholeFile(fileName.isEmpty() ? m_fileName : fileName);
+    if (!bytes) {
+        clear();
+        return false;
+    }
+    fromTreeFile(*bytes);
+    return true;
+}
+
+// ---- Helpers ----
+
+KeyedTreeModel::Node *KeyedTreeModel::find(const QString &key) const
+{
+    return m_byKey.value(key, nullptr);
+}
+
+KeyedTreeModel::Node *KeyedTreeModel::nodeOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this) {
+        return nullptr;
+    }
+    return static_cast<Node *>(index.internalPointer());
+}
+
+int KeyedTreeModel::rowOf(const Node *node) const
+{
+    const auto &siblings = node->parent->children;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == node) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+QModelIndex KeyedTreeModel::indexOf(const Node *node) const
+{
+    if (!node || node == m_root.get()) {
+        return {};
+    }
+    return createIndex(rowOf(node), 0, const_cast<Node *>(node));
+}
+
+void KeyedTreeModel::emitChanged(Node *node, const QList<int> &roles)
+{
+    const QModelIndex at = indexOf(node);
+    emit dataChanged(at, at, roles);
+}
+
+} // namespace Tomo::Favorites

@@ -1,0 +1,378 @@
+#include "favorites/keyedtreemodel.h"
+
+#include "util/sjis.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo::Favorites;
+
+namespace {
+
+// A compact picture of the tree: every node in pre-order as key, "(" level ")".
+QString shape(const KeyedTreeModel &tree)
+{
+    QStringList parts;
+    for (const QString &key : tree.preorderKeys()) {
+        parts.append(key + u'(' + QString::number(tree.level(key)) + u')');
+    }
+    return parts.join(u' ');
+}
+
+// Root
+//   A
+//     A1
+//     A2
+//   B
+//     B1
+void buildSample(KeyedTreeModel &tree)
+{
+    tree.add({}, Relation::LastChild, u"Root"_qs, u"root"_qs, 1);
+    tree.add(u"Root"_qs, Relation::LastChild, u"A"_qs, u"a"_qs, 2);
+    tree.add(u"A"_qs, Relation::LastChild, u"A1"_qs, u"a1"_qs, 3);
+    tree.add(u"A"_qs, Relation::LastChild, u"A2"_qs, u"a2"_qs, 3);
+    tree.add(u"Root"_qs, Relation::LastChild, u"B"_qs, u"b"_qs, 2);
+    tree.add(u"B"_qs, Relation::LastChild, u"B1"_qs, u"b1"_qs, 3);
+}
+
+QByteArray lines(const QStringList &texts)
+{
+    return Tomo::Util::joinSjisLines(texts);
+}
+
+} // namespace
+
+class KeyedTreeModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addRelations_data();
+    void addRelations();
+    void addRefusals();
+    void imagesDefaultToTheFirst();
+    void removeTakesTheSubtree();
+    void move_data();
+    void move();
+    void walks_data();
+    void walks();
+    void uniqueKey_data();
+    void uniqueKey();
+    void insertionOrder();
+    void modelIndexesFollowChanges();
+
+    void savesTheDocumentedLines();
+    void treeFileRoundTrip();
+    void loadOddFiles_data();
+    void loadOddFiles();
+    void loadTruncatedAtEveryOffset();
+    void saveAndLoadThroughFiles();
+};
+
+void KeyedTreeModelTest::addRelations_data()
+{
+    QTest::addColumn<int>("relation");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first sibling") << int(Relation::FirstSibling) << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
+    QTest::newRow("last sibling") << int(Relation::LastSibling) << u"Root(0) A(1) A1(2) A2(2) B(1) B1(2) N(1)"_qs;
+    QTest::newRow("next sibling") << int(Relation::NextSibling) << u"Root(0) A(1) A1(2) A2(2) N(1) B(1) B1(2)"_qs;
+    QTest::newRow("previous sibling") << int(Relation::PreviousSibling)
+                                      << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
+    QTest::newRow("last child") << int(Relation::LastChild) << u"Root(0) A(1) A1(2) A2(2) N(2) B(1) B1(2)"_qs;
+}
+
+void KeyedTreeModelTest::addRelations()
+{
+    QFETCH(int, relation);
+    QFETCH(QString, expected);
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QVERIFY(tree.add(u"A"_qs, Relation(relation), u"N"_qs, u"new"_qs, 4));
+    QCOMPARE(shape(tree), expected);
+}
+
+void KeyedTreeModelTest::addRefusals()
+{
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QVERIFY(!tree.add(u"Root"_qs, Relation::LastChild, u"A1"_qs, u"again"_qs, 1)); // key taken
+    QVERIFY(!tree.add(u"Nowhere"_qs, Relation::LastChild, u"N"_qs, u"n"_qs, 1));
+    QVERIFY(!tree.add(u"Root"_qs, Relation::LastChild, QString(), u"n"_qs, 1));
+    QCOMPARE(tree.count(), 6);
+    QCOMPARE(tree.node(u"A1"_qs)->text, u"a1"_qs);
+    // Keys are case-sensitive.
+    QVERIFY(tree.add(u"Root"_qs, Relation::LastChild, u"a1"_qs, u"lower"_qs, 1));
+}
+
+void KeyedTreeModelTest::imagesDefaultToTheFirst()
+{
+    KeyedTreeModel tree;
+    tree.add({}, Relation::LastChild, u"R"_qs, u"r"_qs, 7);
+    tree.add(u"R"_qs, Relation::LastChild, u"F"_qs, u"f"_qs, 2, 3, 2, true);
+    QCOMPARE(tree.node(u"R"_qs)->selectedImage, 7);
+    QCOMPARE(tree.node(u"R"_qs)->expandedImage, 7);
+    QCOMPARE(tree.node(u"F"_qs)->selectedImage, 3);
+    // Scrolling the new node into view opened its parent.
+    QVERIFY(tree.node(u"R"_qs)->expanded);
+    QVERIFY(!tree.node(u"F"_qs)->expanded);
+}
+
+void KeyedTreeModelTest::removeTakesTheSubtree()
+{
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QVERIFY(tree.remove(u"A"_qs));
+    QCOMPARE(shape(tree), u"Root(0) B(1) B1(2)"_qs);
+    QVERIFY(!tree.contains(u"A1"_qs));
+    QVERIFY(!tree.remove(u"A"_qs));
+    // The key is free again.
+    QVERIFY(tree.add(u"Root"_qs, Relation::LastChild, u"A1"_qs, u"again"_qs, 1));
+}
+
+void KeyedTreeModelTest::move_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("relation");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("expected");
+    const QString unchanged = u"Root(0) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
+    QTest::newRow("subtree into another") << u"A"_qs << u"B"_qs << int(Relation::LastChild) << true
+                                          << u"Root(0) B(1) B1(2) A(2) A1(3) A2(3)"_qs;
+    QTest::newRow("down among siblings") << u"A1"_qs << u"A2"_qs << int(Relation::NextSibling) << true
+                                         << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_qs;
+    QTest::newRow("up among siblings") << u"A2"_qs << u"A1"_qs << int(Relation::PreviousSibling) << true
+                                       << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_qs;
+    QTest::newRow("already there") << u"A2"_qs << u"A"_qs << int(Relation::LastChild) << true << unchanged;
+    QTest::newRow("into itself") << u"A"_qs << u"A"_qs << int(Relation::LastChild) << false << unchanged;
+    QTest::newRow("into its own child") << u"A"_qs << u"A1"_qs << int(Relation::LastChild) << false << unchanged;
+    QTest::newRow("missing target") << u"A"_qs << u"X"_qs << int(Relation::LastChild) << false << unchanged;
+}
+
+void KeyedTreeModelTest::move()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, target);
+    QFETCH(int, relation);
+    QFETCH(bool, moved);
+    QFETCH(QString, expected);
+    KeyedTreeModel tree;
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    buildSample(tree);
+    QCOMPARE(tree.move(key, target, Relation(relation)), moved);
+    QCOMPARE(shape(tree), expected);
+}
+
+void KeyedTreeModelTest::walks_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("nextDescending");
+    QTest::addColumn<QString>("nextAcross");
+    QTest::newRow("into children") << u"A"_qs << u"A1"_qs << u"B"_qs;
+    QTest::newRow("to sibling") << u"A1"_qs << u"A2"_qs << u"A2"_qs;
+    QTest::newRow("up to the parent's sibling") << u"A2"_qs << u"B"_qs << u"B"_qs;
+    QTest::newRow("last node") << u"B1"_qs << QString() << QString();
+    QTest::newRow("missing") << u"X"_qs << QString() << QString();
+}
+
+void KeyedTreeModelTest::walks()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, nextDescending);
+    QFETCH(QString, nextAcross);
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QCOMPARE(tree.next(key, true), nextDescending);
+    QCOMPARE(tree.next(key, false), nextAcross);
+}
+
+void KeyedTreeModelTest::uniqueKey_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free") << QStringList{u"Folder_1"_qs} << u"Folder_0"_qs << u"Folder_0"_qs;
+    QTest::newRow("two taken") << QStringList{u"Folder_0"_qs, u"Folder_1"_qs} << u"Folder_0"_qs << u"Folder_2"_qs;
+    QTest::newRow("counts on") << QStringList{u"Search_3"_qs} << u"Search_3"_qs << u"Search_4"_qs;
+    QTest::newRow("leading zero") << QStringList{u"Folder_09"_qs} << u"Folder_09"_qs << u"Folder_10"_qs;
+    QTest::newRow("carry") << QStringList{u"Search_99"_qs} << u"Search_99"_qs << u"Search_100"_qs;
+    QTest::newRow("beyond 64 bits") << QStringList{u"S_99999999999999999999"_qs} << u"S_99999999999999999999"_qs
+                                    << u"S_100000000000000000000"_qs;
+    QTest::newRow("no digits") << QStringList{u"Root"_qs} << u"Root"_qs << u"Root1"_qs;
+}
+
+void KeyedTreeModelTest::uniqueKey()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, wanted);
+    QFETCH(QString, expected);
+    KeyedTreeModel tree;
+    for (const QString &key : present) {
+        tree.add({}, Relation::LastChild, key, key, 1);
+    }
+    QCOMPARE(tree.uniqueKey(wanted), expected);
+}
+
+void KeyedTreeModelTest::insertionOrder()
+{
+    KeyedTreeModel tree;
+    tree.add({}, Relation::LastChild, u"R"_qs, u"r"_qs, 1);
+    tree.add(u"R"_qs, Relation::LastChild, u"X"_qs, u"x"_qs, 1);
+    tree.add(u"X"_qs, Relation::PreviousSibling, u"Y"_qs, u"y"_qs, 1);
+    QCOMPARE(tree.preorderKeys(), (QStringList{u"R"_qs, u"Y"_qs, u"X"_qs}));
+    QCOMPARE(tree.insertionOrderKeys(), (QStringList{u"R"_qs, u"X"_qs, u"Y"_qs}));
+    QCOMPARE(tree.firstNodeKey(), u"R"_qs);
+    tree.remove(u"R"_qs);
+    QCOMPARE(tree.firstNodeKey(), QString());
+}
+
+void KeyedTreeModelTest::modelIndexesFollowChanges()
+{
+    KeyedTreeModel tree;
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    buildSample(tree);
+    const QModelIndex b1 = tree.indexOfKey(u"B1"_qs);
+    QCOMPARE(tree.keyOf(b1), u"B1"_qs);
+    QCOMPARE(tree.keyOf(b1.parent()), u"B"_qs);
+    QCOMPARE(b1.data().toString(), u"b1"_qs);
+    QVERIFY(tree.setData(b1, u"renamed"_qs, Qt::EditRole));
+    QCOMPARE(tree.node(u"B1"_qs)->text, u"renamed"_qs);
+    QVERIFY(tree.setData(b1, Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(tree.node(u"B1"_qs)->checked);
+    QVERIFY(!tree.setData(b1, u"Other"_qs, KeyedTreeModel::KeyRole)); // keys stay
+    tree.move(u"B"_qs, u"A1"_qs, Relation::LastChild);
+    QCOMPARE(tree.keyOf(tree.indexOfKey(u"B1"_qs).parent().parent()), u"A1"_qs);
+    tree.remove(u"A"_qs);
+    QCOMPARE(tree.rowCount(tree.indexOfKey(u"Root"_qs)), 0);
+    tree.clear();
+    QCOMPARE(tree.rowCount(), 0);
+}
+
+void KeyedTreeModelTest::savesTheDocumentedLines()
+{
+    KeyedTreeModel tree;
+    tree.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    tree.add(u"Root"_qs, Relation::LastChild, u"Folder_0"_qs, u"新規フォルダ"_qs, 2, 3, 2, true);
+    tree.add(u"Folder_0"_qs, Relation::LastChild, u"Search_0"_qs, u"温泉[日本]"_qs, 13);
+    tree.setChecked(u"Search_0"_qs, true);
+    const QByteArray expected = lines({
+        u"3"_qs,
+        u"お気に入り"_qs,
+        u"Root"_qs,
+        u"×\tTrue\t1\t1\t1\t□"_qs,
+        u"新規フォルダ"_qs,
+        u"Folder_0"_qs,
+        u"Root\tFalse\t2\t3\t2\t□"_qs,
+        u"温泉[日本]"_qs,
+        u"Search_0"_qs,
+        u"Folder_0\tFalse\t13\t13\t13\t■"_qs,
+    });
+    QCOMPARE(tree.toTreeFile(), expected);
+    QCOMPARE(expected.count("\r\n"), 10);
+    QVERIFY(expected.startsWith("3\r\n\x82\xa8")); // CP932, not UTF-8
+    QCOMPARE(KeyedTreeModel().toTreeFile(), QByteArray());
+}
+
+void KeyedTreeModelTest::treeFileRoundTrip()
+{
+    KeyedTreeModel tree;
+    buildSample(tree);
+    tree.add({}, Relation::LastChild, u"Second"_qs, u"二つ目 \U0001F4E6 ～"_qs, 9, 8, 7);
+    tree.setExpanded(u"Root"_qs, true);
+    tree.setExpanded(u"A"_qs, true);
+    tree.setChecked(u"A2"_qs, true);
+    tree.setText(u"B1"_qs, u"tab\tinside"_qs);
+
+    KeyedTreeModel back;
+    back.fromTreeFile(tree.toTreeFile());
+    QCOMPARE(back.preorderKeys(), tree.preorderKeys());
+    for (const QString &key : tree.preorderKeys()) {
+        QCOMPARE(*back.node(key), *tree.node(key));
+        QCOMPARE(back.parentKey(key), tree.parentKey(key));
+    }
+}
+
+void KeyedTreeModelTest::loadOddFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const QString node = u"×\tFalse\t1\t1\t1\t□"_qs;
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("count 0") << lines({u"0"_qs, u"t"_qs, u"R"_qs, node}) << QString();
+    QTest::newRow("count not a number") << lines({u"x"_qs, u"t"_qs, u"R"_qs, node}) << QString();
+    QTest::newRow("count beyond the lines")
+        << lines({u"5"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs}) << u"R(0) C(1)"_qs;
+    QTest::newRow("count below the lines") << lines({u"1"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"S"_qs, node})
+                                           << u"R(0)"_qs;
+    QTest::newRow("parent missing, and its children")
+        << lines({u"3"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"Q\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"D"_qs,
+                  u"C\tFalse\t1\t1\t1\t□"_qs})
+        << u"R(0)"_qs;
+    QTest::newRow("parent later in the file")
+        << lines({u"2"_qs, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"R"_qs, node}) << u"R(0)"_qs;
+    QTest::newRow("duplicate key") << lines({u"2"_qs, u"t"_qs, u"R"_qs, node, u"u"_qs, u"R"_qs, node})
+                                   << u"R(0)"_qs;
+    QTest::newRow("too few fields") << lines({u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, node})
+                                    << u"S(0)"_qs;
+    // "×" and "□" in CP932.
+    QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << u"R(0)"_qs;
+}
+
+void KeyedTreeModelTest::loadOddFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    KeyedTreeModel tree;
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    buildSample(tree);
+    tree.fromTreeFile(bytes);
+    QCOMPARE(shape(tree), expected);
+}
+
+void KeyedTreeModelTest::loadTruncatedAtEveryOffset()
+{
+    KeyedTreeModel tree;
+    buildSample(tree);
+    tree.setChecked(u"A1"_qs, true);
+    const QByteArray whole = tree.toTreeFile();
+    const QStringList all = tree.preorderKeys();
+    for (qsizetype size = 0; size <= whole.size(); ++size) {
+        KeyedTreeModel part;
+        part.fromTreeFile(QByteArrayView(whole).first(size));
+        // What is read is always a leading part of the nodes, each with its own parent.
+        const QStringList keys = part.preorderKeys();
+        QCOMPARE(keys, all.first(keys.size()));
+        for (const QString &key : keys) {
+            QCOMPARE(part.parentKey(key), tree.parentKey(key));
+        }
+    }
+}
+
+void KeyedTreeModelTest::saveAndLoadThroughFiles()
+{
+    QTemporaryDir dir;
+    KeyedTreeModel tree;
+    buildSample(tree);
+    tree.setFileName(dir.filePath(u"TaskTree.Dat"_qs));
+    QVERIFY(tree.save());
+
+    KeyedTreeModel back;
+    back.setFileName(tree.fileName());
+    QVERIFY(back.load());
+    QCOMPARE(shape(back), shape(tree));
+    QVERIFY(back.load(tree.fileName()));
+    QCOMPARE(shape(back), shape(tree));
+
+    QVERIFY(!back.load(dir.filePath(u"missing.Dat"_qs)));
+    QCOMPARE(back.count(), 0);
+
+    // An empty tree writes an empty file.
+    QVERIFY(back.save());
+    QFile saved(tree.fileName());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(KeyedTreeModelTest)
+#include "keyedtreemodel_test.moc"
