@@ -1,0 +1,12 @@
+#include "services.h"
+
+namespace Tomo::Simulator {
+
+void registerBuiltInServices(Server &server)
+{
+    registerIchibaServices(server);
+    registerGenreServices(server);
+    registerPages(server);
+}
+
+} // namespace Tomo::Simulator

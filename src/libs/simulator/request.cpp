@@ -1,0 +1,111 @@
+#include "request.h"
+
+#include <QStringList>
+
+namespace Tomo::Simulator {
+
+bool Request::contains(const QString &key) const
+{
+    for (const auto &parameter : parameters) {
+        if (parameter.first == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString Request::value(const QString &key) const
+{
+    for (const auto &parameter : parameters) {
+        if (parameter.first == key) {
+            return parameter.second;
+        }
+    }
+    return {};
+}
+
+QStringList Request::values(const QString &key) const
+{
+    QStringList found;
+    for (const auto &parameter : parameters) {
+        if (parameter.first == key) {
+            found.append(parameter.second);
+        }
+    }
+    return found;
+}
+
+std::optional<qint64> Request::number(const QString &key) const
+{
+    if (!contains(key)) {
+        return std::nullopt;
+    }
+    const QString text = value(key);
+    bool ok = false;
+    const qint64 result = text.toLongLong(&ok);
+    if (!ok || text.trimmed() != text) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+Response Response::html(const QString &page, int status)
+{
+    Response response;
+    response.status = status;
+    response.body = page.toUtf8();
+    return response;
+}
+
+Response Response::redirect(const QString &target)
+{
+    Response response;
+    response.status = 302;
+    response.location = target.toUtf8();
+    response.body = "<html><body>Moved</body></html>";
+    return response;
+}
+
+RestAnswer RestAnswer::success(const QByteArray &content)
+{
+    RestAnswer answer;
+    answer.content = content;
+    return answer;
+}
+
+RestAnswer RestAnswer::failure(const QString &status, const QString &message, int httpStatus)
+{
+    RestAnswer answer;
+    answer.status = status;
+    answer.statusMessage = message;
+    answer.httpStatus = httpStatus;
+    return answer;
+}
+
+ApplicationAnswer ApplicationAnswer::success(const QByteArray &content)
+{
+    ApplicationAnswer answer;
+    answer.content = content;
+    return answer;
+}
+
+ApplicationAnswer ApplicationAnswer::failure(int httpStatus, const QString &error, const QString &description)
+{
+    ApplicationAnswer answer;
+    answer.httpStatus = httpStatus;
+    answer.error = error;
+    answer.errorDescription = description;
+    return answer;
+}
+
+ApplicationAnswer ApplicationAnswer::wrongParameter(const QString &description)
+{
+    return failure(400, u"wrong_parameter"_qs, description);
+}
+
+ApplicationAnswer ApplicationAnswer::notFound()
+{
+    return failure(404, u"not_found"_qs, u"not found"_qs);
+}
+
+} // namespace Tomo::Simulator

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace Tomo::Simulator {
+
+// One request as the handlers see it: the path and the query parameters, decoded to UTF-8 text,
+// in the order they came.
+struct Request
+{
+    QString path;
+    QList<QPair<QString, QString>> parameters;
+    // "http://127.0.0.1:PORT" of the server that received the request, for the links it answers with.
+    QString baseUrl;
+
+    bool contains(const QString &key) const;
+    // The first value of the key; empty when absent.
+    QString value(const QString &key) const;
+    QStringList values(const QString &key) const;
+    // The first value as a whole number: nullopt when absent or not a number.
+    std::optional<qint64> number(const QString &key) const;
+};
+
+// An HTTP answer of a page, picture or redirect handler.
+struct Response
+{
+    int status = 200;
+    QByteArray contentType = "text/html; charset=UTF-8";
+    QByteArray body;
+    QByteArray location; // for redirects
+
+    static Response html(const QString &page, int status = 200);
+    static Response redirect(const QString &target);
+};
+
+// What a REST operation answers: the status of the envelope's header and the content of the
+// operation's element in the body (XML written without declaration). Anything but "Success"
+// leaves the body empty.
+struct RestAnswer
+{
+    QString status = u"Success"_qs;
+    QString statusMessage;
+    QByteArray content;
+    int httpStatus = 200;
+
+    static RestAnswer success(const QByteArray &content);
+    static RestAnswer failure(const QString &status, const QString &message, int httpStatus = 200);
+};
+
+// What an application-form service answers: the children of the answer's root element, or an
+// error with its HTTP status.
+struct ApplicationAnswer
+{
+    int httpStatus = 200;
+    QByteArray content;
+    QString error;
+    QString errorDescription;
+
+    static ApplicationAnswer success(const QByteArray &content);
+    static ApplicationAnswer failure(int httpStatus, const QString &error, const QString &description);
+    static ApplicationAnswer wrongParameter(const QString &description);
+    static ApplicationAnswer notFound();
+};
+
+} // namespace Tomo::Simulator

@@ -1,0 +1,551 @@
+#include "server.h"
+
+#include "services.h"
+#include "xmlwriter.h"
+
+#include <httplib.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+namespace Tomo::Simulator {
+
+namespace {
+
+constexpr char16_t HeaderNamespace[] = u"http://api.rakuten.co.jp/rws/rest/Header";
+
+enum class Form { Rest, Application, Page };
+
+QString percentDecode(std::string_view text, bool plusIsSpace)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            bytes += char(QByteArray(text.data() + i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else if (c == '+' && plusIsSpace) {
+            bytes += ' ';
+        } else {
+            bytes += c;
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The query of the raw target, decoded, in the order sent.
+QList<QPair<QString, QString>> parseQuery(const std::string &target)
+{
+    QList<QPair<QString, QString>> parameters;
+    const std::size_t question = target.find('?');
+    if (question == std::string::npos) {
+        return parameters;
+    }
+    std::string_view query(target);
+    query.remove_prefix(question + 1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (!pair.empty()) {
+            const std::size_t equals = pair.find('=');
+            const std::string_view key = pair.substr(0, equals);
+            const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+            parameters.append({percentDecode(key, true), percentDecode(value, true)});
+        }
+        if (amp == std::string_view::npos) {
+            break;
+        }
+        query.remove_prefix(amp + 1);
+    }
+    return parameters;
+}
+
+QString lowerFirst(const QString &text)
+{
+    return text.isEmpty() ? text : text.left(1).toLower() + text.mid(1);
+}
+
+QByteArray restEnvelope(const Request &request, const QString &operation, const QString &version,
+                        const RestAnswer &answer, bool withBody)
+{
+    XmlWriter xml;
+    xml.declaration();
+    xml.start(u"Response");
+    xml.attribute(u"xmlns:header", HeaderNamespace);
+    const bool success = answer.status == u"Success";
+    const QString prefix = lowerFirst(operation);
+    if (success && !operation.isEmpty()) {
+        xml.attribute(QString(u"xmlns:" + prefix), QString(u"http://api.rakuten.co.jp/rws/rest/" + operation + u'/' + version));
+    }
+    xml.start(u"header:Header");
+    xml.start(u"Args");
+    for (const auto &[key, value] : request.parameters) {
+        // The developer ID is the caller's secret: the echo names it without its value.
+        const bool secret = key == u"developerId";
+        xml.start(u"Arg");
+        xml.attribute(u"key", key);
+        xml.attribute(u"value", secret ? QString() : value);
+        xml.end();
+    }
+    xml.start(u"Arg");
+    xml.attribute(u"key", u"apiVersion");
+    xml.attribute(u"value", request.path.contains(u"/2.0/") ? u"20" : u"30");
+    xml.end();
+    xml.end(); // Args
+    xml.element(u"Status", answer.status);
+    xml.element(u"StatusMsg", answer.statusMessage);
+    xml.end(); // header:Header
+    if (withBody) {
+        xml.start(u"Body");
+        if (success && !operation.isEmpty()) {
+            xml.start(QString(prefix + u':' + operation));
+            xml.raw(answer.content);
+            xml.end();
+        }
+        xml.end();
+    }
+    return xml.finish();
+}
+
+QByteArray applicationBody(const ApplicationAnswer &answer)
+{
+    XmlWriter xml;
+    xml.declaration();
+    xml.start(u"root");
+    if (answer.error.isEmpty()) {
+        xml.raw(answer.content);
+    } else {
+        xml.element(u"error", answer.error);
+        xml.element(u"error_description", answer.errorDescription);
+    }
+    return xml.finish();
+}
+
+Response xmlResponse(int status, const QByteArray &body)
+{
+    Response response;
+    response.status = status;
+    response.contentType = "text/xml; charset=UTF-8";
+    response.body = body;
+    return response;
+}
+
+} // namespace
+
+QString percentEncode(QStringView text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    const QByteArray utf8 = text.toUtf8();
+    for (const char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~') {
+            out += QChar(c);
+        } else {
+            out += u'%';
+            out += QChar(hex[c >> 4]);
+            out += QChar(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+struct Server::Private
+{
+    struct RestOperation
+    {
+        QStringList versions;
+        RestHandler handler;
+    };
+
+    httplib::Server http;
+    std::thread thread;
+    quint16 port = 0;
+    QString lastError;
+
+    QHash<QString, RestOperation> restOperations;
+    QHash<QString, ApplicationHandler> applicationServices;
+    QList<QPair<QString, PageHandler>> pages;
+
+    mutable QMutex mutex; // guards the members below
+    Fault fault;
+    QString rejectedId;
+    QHash<QString, int> faultCounts;
+    QStringList requestLog;
+
+    void handle(const httplib::Request &raw, httplib::Response &out);
+    Response answer(const Request &request, Form form);
+    Response answerRest(const Request &request);
+    Response answerApplication(const Request &request);
+    Response answerPage(const Request &request);
+    Response faultAnswer(const Request &request, Form form, const Fault &fault);
+    QString serviceName(const Request &request) const;
+};
+
+Server::Server()
+    : d(std::make_unique<Private>())
+{
+    d->http.set_keep_alive_timeout(2);
+    d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
+    registerBuiltInServices(*this);
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+bool Server::start(quint16 port)
+{
+    if (isListening()) {
+        return true;
+    }
+    const std::string host = "127.0.0.1";
+    if (port == 0) {
+        const int bound = d->http.bind_to_any_port(host);
+        if (bound <= 0) {
+            d->lastError = u"no free port on 127.0.0.1"_qs;
+            return false;
+        }
+        d->port = quint16(bound);
+    } else {
+        if (!d->http.bind_to_port(host, port)) {
+            d->lastError = u"cannot listen on 127.0.0.1:"_qs + QString::number(port);
+            return false;
+        }
+        d->port = port;
+    }
+    d->thread = std::thread([this] { d->http.listen_after_bind(); });
+    // Wait until the accept loop runs, so that stop() always finds it running.
+    while (!d->http.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    d->lastError.clear();
+    return true;
+}
+
+void Server::stop()
+{
+    if (!d->thread.joinable()) {
+        return;
+    }
+    d->http.stop();
+    d->thread.join();
+    d->port = 0;
+}
+
+bool Server::isListening() const
+{
+    return d->thread.joinable() && d->http.is_running();
+}
+
+quint16 Server::port() const
+{
+    return d->port;
+}
+
+QString Server::baseUrl() const
+{
+    return u"http://127.0.0.1:"_qs + QString::number(d->port);
+}
+
+QString Server::lastError() const
+{
+    return d->lastError;
+}
+
+void Server::addRestOperation(const QString &operation, const QStringList &versions, RestHandler handler)
+{
+    d->restOperations.insert(operation, {versions, std::move(handler)});
+}
+
+void Server::addApplicationService(const QString &service, const QString &version, ApplicationHandler handler)
+{
+    d->applicationServices.insert(service + u'/' + version, std::move(handler));
+}
+
+void Server::addPage(const QString &pathPrefix, PageHandler handler)
+{
+    d->pages.append({pathPrefix, std::move(handler)});
+}
+
+void Server::setFault(const Fault &fault)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->fault = fault;
+    d->faultCounts.clear();
+}
+
+Fault Server::fault() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->fault;
+}
+
+void Server::resetFaultCounts()
+{
+    const QMutexLocker locker(&d->mutex);
+    d->faultCounts.clear();
+}
+
+void Server::setRejectedId(const QString &id)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->rejectedId = id;
+}
+
+QStringList Server::requestLog() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->requestLog;
+}
+
+void Server::clearRequestLog()
+{
+    const QMutexLocker locker(&d->mutex);
+    d->requestLog.clear();
+}
+
+void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
+{
+    Request request;
+    request.path = QString::fromUtf8(raw.path);
+    request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);
+    request.parameters = parseQuery(raw.target);
+
+    Form form = Form::Page;
+    if (request.path.startsWith(u"/rws/")) {
+        form = Form::Rest;
+    } else if (request.path.startsWith(u"/services/api/")) {
+        form = Form::Application;
+    }
+
+    // The request's own fault, else the server-wide one for the service; each counted per
+    // request without the "_fault" parameter.
+    QString key = request.path;
+    QString faultText;
+    for (const auto &[name, value] : std::as_const(request.parameters)) {
+        if (name == u"_fault") {
+            faultText = value;
+        } else {
+            key += u'&' + name + u'=' + value;
+        }
+    }
+    Fault fault;
+    {
+        const QMutexLocker locker(&mutex);
+        requestLog.append(QString::fromUtf8(raw.target));
+        if (!faultText.isEmpty()) {
+            fault = Fault::parse(faultText).value_or(Fault{});
+        } else if (form != Form::Page) {
+            fault = this->fault;
+        }
+        if (!fault.isNone() && fault.count > 0) {
+            int &met = faultCounts[fault.toString() + u'|' + key];
+            if (met >= fault.count) {
+                fault = Fault{};
+            } else {
+                ++met;
+            }
+        }
+    }
+    request.parameters.removeIf([](const QPair<QString, QString> &p) { return p.first == u"_fault"; });
+
+    Response response;
+    switch (fault.kind) {
+    case Fault::Kind::None:
+        response = answer(request, form);
+        break;
+    case Fault::Kind::Delay:
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMilliseconds));
+        response = answer(request, form);
+        break;
+    case Fault::Kind::Truncated:
+        response = answer(request, form);
+        response.body.truncate(response.body.size() / 2);
+        break;
+    case Fault::Kind::Close: {
+        // The headers go out, then the connection closes before the body.
+        out.status = 200;
+        out.set_content_provider(
+            1024, "text/xml; charset=UTF-8", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+        return;
+    }
+    default:
+        response = faultAnswer(request, form, fault);
+        break;
+    }
+
+    out.status = response.status;
+    if (!response.location.isEmpty()) {
+        out.set_header("Location", response.location.toStdString());
+    }
+    out.set_content(response.body.constData(), std::size_t(response.body.size()), response.contentType.toStdString());
+}
+
+Response Server::Private::answer(const Request &request, Form form)
+{
+    switch (form) {
+    case Form::Rest:
+        return answerRest(request);
+    case Form::Application:
+        return answerApplication(request);
+    case Form::Page:
+        break;
+    }
+    return answerPage(request);
+}
+
+Response Server::Private::answerRest(const Request &request)
+{
+    if (request.path != u"/rws/2.0/rest" && request.path != u"/rws/3.0/rest") {
+        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_qs, 404);
+    }
+    const auto clientError = [&request](const QString &message) {
+        return xmlResponse(200, restEnvelope(request, {}, {}, RestAnswer::failure(u"ClientError"_qs, message), false));
+    };
+    const QString developerId = request.value(u"developerId"_qs);
+    if (developerId.isEmpty()) {
+        return clientError(u"developerIdパラメータが指定されていません。"_qs);
+    }
+    {
+        const QMutexLocker locker(&mutex);
+        if (!rejectedId.isEmpty() && developerId == rejectedId) {
+            return clientError(u"developerIdパラメータが正しくありません。"_qs);
+        }
+    }
+    const QString operation = request.value(u"operation"_qs);
+    if (operation.isEmpty()) {
+        return clientError(u"operationパラメータが指定されていません。"_qs);
+    }
+    const auto found = restOperations.constFind(operation);
+    if (found == restOperations.constEnd()) {
+        return clientError(u"operationパラメータが正しくありません。"_qs);
+    }
+    const QString version = request.value(u"version"_qs);
+    if (version.isEmpty()) {
+        return clientError(u"versionパラメータが指定されていません。"_qs);
+    }
+    if (!found->versions.isEmpty() && !found->versions.contains(version)) {
+        return clientError(u"versionパラメータが正しくありません。"_qs);
+    }
+    const RestAnswer answer = found->handler(request);
+    return xmlResponse(answer.httpStatus, restEnvelope(request, operation, version, answer, true));
+}
+
+QString Server::Private::serviceName(const Request &request) const
+{
+    // "/services/api/IchibaItem/Search/20120723" -> "IchibaItem/Search"
+    QString rest = request.path.mid(int(std::char_traits<char16_t>::length(u"/services/api/")));
+    return rest.left(rest.lastIndexOf(u'/'));
+}
+
+Response Server::Private::answerApplication(const Request &request)
+{
+    const QString key = request.path.mid(int(std::char_traits<char16_t>::length(u"/services/api/")));
+    const auto found = applicationServices.constFind(key);
+    if (found == applicationServices.constEnd()) {
+        return xmlResponse(404, applicationBody(ApplicationAnswer::notFound()));
+    }
+    const QString applicationId = request.value(u"applicationId"_qs);
+    bool rejected = applicationId.isEmpty();
+    {
+        const QMutexLocker locker(&mutex);
+        rejected = rejected || (!rejectedId.isEmpty() && applicationId == rejectedId);
+    }
+    if (rejected) {
+        return xmlResponse(400, applicationBody(ApplicationAnswer::wrongParameter(u"specify valid applicationId"_qs)));
+    }
+    const ApplicationAnswer answer = (*found)(request);
+    return xmlResponse(answer.httpStatus, applicationBody(answer));
+}
+
+Response Server::Private::answerPage(const Request &request)
+{
+    const PageHandler *best = nullptr;
+    qsizetype bestLength = -1;
+    for (const auto &[prefix, handler] : std::as_const(pages)) {
+        if (request.path.startsWith(prefix) && prefix.size() > bestLength) {
+            best = &handler;
+            bestLength = prefix.size();
+        }
+    }
+    if (!best) {
+        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_qs, 404);
+    }
+    return (*best)(request);
+}
+
+Response Server::Private::faultAnswer(const Request &request, Form form, const Fault &fault)
+{
+    switch (fault.kind) {
+    case Fault::Kind::Malformed: {
+        Response response = xmlResponse(200, "<html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway");
+        return response;
+    }
+    case Fault::Kind::Empty:
+        return xmlResponse(200, {});
+    default:
+        break;
+    }
+
+    if (form == Form::Rest) {
+        RestAnswer answer;
+        switch (fault.kind) {
+        case Fault::Kind::ServerError:
+            answer = RestAnswer::failure(
+                u"ServerError"_qs,
+                u"APIサーバー内部でのエラーのため、レスポンスを返せません。エラーコード=20120701040127123-42"_qs);
+            break;
+        case Fault::Kind::Maintenance:
+            answer = RestAnswer::failure(u"Maintenance"_qs, u"ただいまメンテナンス中です。しばらくお待ちください。"_qs);
+            break;
+        case Fault::Kind::Http429:
+        case Fault::Kind::Http503:
+            answer = RestAnswer::failure(u"AccessForbidden"_qs, u"リクエスト数が上限を超えました。"_qs,
+                                         fault.kind == Fault::Kind::Http429 ? 429 : 503);
+            break;
+        default:
+            break;
+        }
+        return xmlResponse(answer.httpStatus,
+                           restEnvelope(request, request.value(u"operation"_qs), request.value(u"version"_qs), answer,
+                                        true));
+    }
+
+    ApplicationAnswer answer;
+    switch (fault.kind) {
+    case Fault::Kind::ServerError:
+        answer = ApplicationAnswer::failure(500, u"system_error"_qs, u"api logic error"_qs);
+        break;
+    case Fault::Kind::Maintenance:
+    case Fault::Kind::Http503:
+        answer = ApplicationAnswer::failure(503, u"service_unavailable"_qs,
+                                            (form == Form::Application ? serviceName(request) : u"service"_qs)
+                                                + u" is under maintenance");
+        break;
+    case Fault::Kind::Http429:
+        answer = ApplicationAnswer::failure(
+            429, u"too_many_requests"_qs,
+            u"number of allowed requests has been exceeded for this API. please try again soon."_qs);
+        break;
+    default:
+        break;
+    }
+    if (form == Form::Page) {
+        return Response::html(u"<html><body><h1>"_qs + QString::number(answer.httpStatus) + u" "
+                                  + escapeXml(answer.errorDescription) + u"</h1></body></html>",
+                              answer.httpStatus);
+    }
+    return xmlResponse(answer.httpStatus, applicationBody(answer));
+}
+
+} // namespace Tomo::Simulator

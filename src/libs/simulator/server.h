@@ -1,0 +1,80 @@
+#pragma once
+
+#include "fault.h"
+#include "request.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace Tomo::Simulator {
+
+// The local Rakuten Web Service: an HTTP server on 127.0.0.1 that answers the REST form
+// ("/rws/2.0/rest", "/rws/3.0/rest" with "operation" and "version") and the application form
+// ("/services/api/<service>/<version>") with the service's XML answers, serves item pictures
+// ("/img/...") and simple item, shop and affiliate-redirect pages.
+//
+// Every request needs a developer ID ("developerId" on the REST form, "applicationId" on the
+// application form): a missing or empty one, or the one set with setRejectedId(), gets the
+// service's error answer. Any other non-empty ID is accepted.
+//
+// Faults (see Fault): a request's own "_fault" parameter works on every path; setFault() applies
+// to every REST and application request that has no "_fault" of its own. Fault counts are kept per
+// request, so a client that retries the same URL sees "servererror:3" three times and then the answer.
+//
+// Operations and services are registered before start(); the server runs in a background thread
+// and answers requests concurrently. The catalogues it reads are built once and never change.
+class Server final
+{
+public:
+    using RestHandler = std::function<RestAnswer(const Request &)>;
+    using ApplicationHandler = std::function<ApplicationAnswer(const Request &)>;
+    using PageHandler = std::function<Response(const Request &)>;
+
+    // A server with every built-in operation, service and page registered.
+    Server();
+    ~Server();
+    Q_DISABLE_COPY_MOVE(Server)
+
+    // Listens on 127.0.0.1 at the port (0: a free port chosen by the system). False when the port
+    // cannot be bound; lastError() tells why.
+    bool start(quint16 port = 0);
+    void stop();
+    bool isListening() const;
+    quint16 port() const;
+    // "http://127.0.0.1:PORT"
+    QString baseUrl() const;
+    QString lastError() const;
+
+    // A REST operation, answered for the listed operation versions (all versions when empty).
+    void addRestOperation(const QString &operation, const QStringList &versions, RestHandler handler);
+    // An application-form service at "/services/api/" + service + "/" + version, such as
+    // ("IchibaItem/Search", "20120723").
+    void addApplicationService(const QString &service, const QString &version, ApplicationHandler handler);
+    // Pages whose path starts with the prefix ("/item/"); the longest matching prefix wins.
+    void addPage(const QString &pathPrefix, PageHandler handler);
+
+    // The fault for requests to the service without a "_fault" of their own; Fault{} for none.
+    void setFault(const Fault &fault);
+    Fault fault() const;
+    // Forgets how often each request has met its fault.
+    void resetFaultCounts();
+
+    // A developer ID the service refuses as invalid (empty: none).
+    void setRejectedId(const QString &id);
+
+    // The targets (path and query as sent) of the requests received so far, oldest first.
+    QStringList requestLog() const;
+    void clearRequestLog();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Percent-encodes every byte of the UTF-8 text outside A-Z a-z 0-9 - . _ ~, for query values.
+QString percentEncode(QStringView text);
+
+} // namespace Tomo::Simulator

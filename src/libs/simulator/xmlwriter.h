@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace Tomo::Simulator {
+
+// Escapes text for XML character data, or for an attribute value when `attribute` is true. Characters
+// that XML 1.0 cannot carry (control characters other than tab and line ends, lone surrogates)
+// are dropped.
+QString escapeXml(QStringView text, bool attribute = false);
+
+// Writes an XML document as UTF-8, escaping every text and attribute value. Elements are closed
+// in order by end(); an element without content is written as an empty-element tag.
+class XmlWriter final
+{
+public:
+    // Starts the document with the XML declaration (version 1.0, UTF-8).
+    void declaration();
+    void start(QStringView name);
+    // An attribute of the element just started (before any content).
+    void attribute(QStringView name, QStringView value);
+    void end();
+    // <name>text</name>, or <name/> when the text is empty.
+    void element(QStringView name, QStringView text);
+    void element(QStringView name, qint64 value);
+    // Escaped character data inside the current element.
+    void text(QStringView text);
+    // Bytes written as they are (a fragment another writer produced).
+    void raw(const QByteArray &bytes);
+    // Closes every element still open and returns the document.
+    QByteArray finish();
+
+private:
+    void closeStartTag();
+
+    QByteArray m_data;
+    QList<QString> m_open;
+    bool m_startTagOpen = false;
+};
+
+} // namespace Tomo::Simulator

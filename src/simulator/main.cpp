@@ -1,0 +1,88 @@
+// rws-sim: the local Rakuten Web Service for the demo mode and for trying the program offline.
+
+#include "simulator/ichibacatalogue.h"
+#include "simulator/server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"rws-sim"_qs);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"A local stand-in for the Rakuten Web Service on 127.0.0.1: marketplace item search and "
+        "ranking, genre catalogues, item pictures and pages, with injectable faults."_qs);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs,
+                                        u"N"_qs, u"0"_qs);
+    const QCommandLineOption faultOption(
+        u"fault"_qs,
+        u"Answer service requests with a fault: servererror[:N], maintenance[:N], malformed[:N], "
+        "truncated[:N], empty[:N], http429[:N], http503[:N], close[:N], delay:MS."_qs,
+        u"FAULT"_qs);
+    const QCommandLineOption rejectOption(u"reject-id"_qs, u"Refuse this developer ID as invalid."_qs, u"ID"_qs);
+    parser.addOption(portOption);
+    parser.addOption(faultOption);
+    parser.addOption(rejectOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "rws-sim: --port needs a number from 0 to 65535\n");
+        return 2;
+    }
+
+    Tomo::Simulator::Server server;
+    if (parser.isSet(faultOption)) {
+        const auto fault = Tomo::Simulator::Fault::parse(parser.value(faultOption));
+        if (!fault) {
+            std::fprintf(stderr, "rws-sim: unknown fault \"%s\"\n", qPrintable(parser.value(faultOption)));
+            return 2;
+        }
+        server.setFault(*fault);
+    }
+    if (parser.isSet(rejectOption)) {
+        server.setRejectedId(parser.value(rejectOption));
+    }
+
+    // Build the catalogue before listening, so that the first request is answered at once.
+    Tomo::Simulator::IchibaCatalogue::instance();
+    if (!server.start(quint16(port))) {
+        std::fprintf(stderr, "rws-sim: %s\n", qPrintable(server.lastError()));
+        return 1;
+    }
+    std::printf("listening on %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+
+    // SIGINT and SIGTERM end the event loop, so that the server stops cleanly.
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    const int result = app.exec();
+    server.stop();
+    return result;
+}
