@@ -1,0 +1,457 @@
+#include "favorites/favorites.h"
+
+#include "favorites/treeimages.h"
+#include "util/messagebox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo::Favorites;
+using Tomo::Util::MessageAnswer;
+using Tomo::Util::RecordingMessagePresenter;
+using Tomo::Util::ScopedMessagePresenter;
+
+namespace {
+
+const QDate Today(2012, 7, 27);
+
+QString shape(const KeyedTreeModel &tree)
+{
+    QStringList parts;
+    for (const QString &key : tree.preorderKeys()) {
+        parts.append(key + u'(' + QString::number(tree.level(key)) + u')');
+    }
+    return parts.join(u' ');
+}
+
+QStringList presetKeys(const FavoritesStore &store)
+{
+    QStringList keys;
+    for (const SearchPreset &preset : store.presets()) {
+        keys.append(preset.key);
+    }
+    return keys;
+}
+
+const QString BuiltInShape = u"Root(0) Search_0(1) Search_1(1) Search_2(1) Search_3(1) Search_4(1) Search_5(1) Search_6(1)"_qs;
+
+// A store holding the built-in presets, with its files in a folder of its own.
+struct Fixture
+{
+    QTemporaryDir dir;
+    FavoritesStore store;
+    RecordingMessagePresenter presenter;
+    ScopedMessagePresenter scope{&presenter};
+
+    QString presetFile() const { return dir.filePath(u"TaskList.Dat"_qs); }
+    QString treeFile() const { return dir.filePath(u"TaskTree.Dat"_qs); }
+    void load() { store.loadFavorites(presetFile(), treeFile(), Today); }
+    bool save() { return store.saveFavorites(presetFile(), treeFile()); }
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+};
+
+} // namespace
+
+class FavoritesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartShowsTheBuiltInPresets();
+    void builtInPresetFields();
+    void saveAndLoadKeepTheTreeAndPresets();
+    void deletingEveryPresetRemovesThePresetFile();
+    void oldPresetFileKeepsOnlyMatchingNodes();
+    void refusedPresetFileLeavesTheBuiltIns_data();
+    void refusedPresetFileLeavesTheBuiltIns();
+    void missingTreeFileShowsEveryPreset();
+    void addPresetPlacement_data();
+    void addPresetPlacement();
+    void presetKeysAreUnique();
+    void makeFolder_data();
+    void makeFolder();
+    void deleteFolderTakesEveryPresetInside();
+    void deleteFolderCancelled();
+    void deleteRootAndPresets();
+    void deletePresetOutOfRange();
+    void presetIcons_data();
+    void presetIcons();
+};
+
+void FavoritesTest::firstStartShowsTheBuiltInPresets()
+{
+    Fixture f;
+    f.load();
+    QCOMPARE(shape(f.store.tree()), BuiltInShape);
+    QCOMPARE(f.store.tree().node(u"Root"_qs)->text, u"お気に入り"_qs);
+    QVERIFY(f.store.tree().node(u"Root"_qs)->expanded);
+    QCOMPARE(presetKeys(f.store), (QStringList{u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs,
+                                               u"Search_4"_qs, u"Search_5"_qs, u"Search_6"_qs}));
+    QCOMPARE(f.store.selectedKey(), QString());
+    QVERIFY(f.presenter.messages.isEmpty());
+
+    // Loading again starts over: one root, seven presets.
+    f.load();
+    QCOMPARE(shape(f.store.tree()), BuiltInShape);
+    QCOMPARE(f.store.presets().size(), 7);
+}
+
+void FavoritesTest::builtInPresetFields()
+{
+    Fixture f;
+    f.load();
+    const PresetList &p = f.store.presets();
+    const QStringList captions{u"任天堂 3DS[楽天市場]"_qs,  u"Nintendo Wii[楽天市場]"_qs,
+                               u"SONY PlayStation3[楽天市場]"_qs, u"コラーゲン[楽天市場]"_qs,
+                               u"Wiiリモコン[楽天ブックス]"_qs,     u"任天堂 DSiLL[楽天オークション]"_qs,
+                               u"温泉[日本]"_qs};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(p.at(i).caption, captions.at(i));
+        QCOMPARE(f.store.tree().node(p.at(i).key)->text, captions.at(i));
+        QCOMPARE(p.at(i).flags, 1306u);
+        QCOMPARE(p.at(i).minPrice, Tomo::Util::Currency::fromYen(-1));
+        QCOMPARE(p.at(i).maxPrice, Tomo::Util::Currency::fromYen(-1));
+    }
+    QCOMPARE(p.at(3).shopCode, u"kyowa-genki"_qs);
+    QCOMPARE(p.at(0).sort, u"価格が安い順"_qs);
+    QCOMPARE(p.at(4).kind, qint16(BooksPreset));
+    QCOMPARE(p.at(4).conditions, u"Market=0"_qs);
+    QCOMPARE(p.at(4).subConditions, u"Availability=0"_qs);
+    QCOMPARE(p.at(5).kind, qint16(AuctionPreset));
+    QCOMPARE(p.at(5).sort, u"残り時間が短い順"_qs);
+    const SearchPreset &travel = p.at(6);
+    QCOMPARE(travel.kind, qint16(TravelPreset));
+    QCOMPARE(travel.areaName[0], u"日本"_qs);
+    QCOMPARE(travel.areaCode[0], u"japan"_qs);
+    QCOMPARE(travel.rooms, qint16(1));
+    QCOMPARE(travel.members[0], qint16(1));
+    QCOMPARE(travel.checkIn, QDateTime(QDate(2012, 8, 3), QTime(0, 0)));
+    QCOMPARE(travel.checkOut, QDateTime(QDate(2012, 8, 4), QTime(0, 0)));
+    const KeyedTreeModel &tree = f.store.tree();
+    QCOMPARE(tree.node(u"Search_0"_qs)->image, TreeImage::SearchIchiba);
+    QCOMPARE(tree.node(u"Search_4"_qs)->image, TreeImage::SearchBooks);
+    QCOMPARE(tree.node(u"Search_5"_qs)->image, TreeImage::SearchAuction);
+    QCOMPARE(tree.node(u"Search_6"_qs)->image, TreeImage::SearchTravel);
+}
+
+void FavoritesTest::saveAndLoadKeepTheTreeAndPresets()
+{
+    Fixture f;
+    f.load();
+    f.store.setSelectedKey(u"Search_2"_qs);
+    const QString folder = f.store.makeFolder();
+    SearchPreset extra;
+    extra.caption = u"自作"_qs;
+    f.store.addPreset(extra, TreeImage::SearchIchiba, true);
+    f.store.tree().setText(u"Search_0"_qs, u"名前を変えた"_qs);
+    QVERIFY(f.save());
+    const QString savedShape = shape(f.store.tree());
+    const PresetList savedPresets = f.store.presets();
+
+    FavoritesStore other;
+    other.loadFavorites(f.presetFile(), f.treeFile(), Today.addDays(3));
+    QCOMPARE(shape(other.tree()), savedShape);
+    QCOMPARE(other.presets(), savedPresets);
+    QCOMPARE(other.tree().node(u"Search_0"_qs)->text, u"名前を変えた"_qs);
+    QCOMPARE(other.tree().node(folder)->text, u"新規フォルダ"_qs);
+    QVERIFY(f.presenter.messages.isEmpty());
+}
+
+void FavoritesTest::deletingEveryPresetRemovesThePresetFile()
+{
+    Fixture f;
+    f.load();
+    f.store.setSelectedKey(u"Search_0"_qs);
+    f.store.makeFolder();
+    QVERIFY(f.save());
+    QVERIFY(QFile::exists(f.presetFile()));
+    const QByteArray treeBefore = f.store.tree().toTreeFile();
+
+    while (!f.store.presets().isEmpty()) {
+        f.store.deletePreset(0);
+    }
+    QVERIFY(f.save());
+    QVERIFY(!QFile::exists(f.presetFile()));
+    QFile tree(f.treeFile());
+    QVERIFY(tree.open(QIODevice::ReadOnly));
+    QCOMPARE(tree.readAll(), treeBefore); // left as it was
+
+    f.load();
+    QCOMPARE(shape(f.store.tree()), BuiltInShape);
+}
+
+void FavoritesTest::oldPresetFileKeepsOnlyMatchingNodes()
+{
+    Fixture f;
+    // A tree of an older version: a folder with presets, two of whose keys match built-in presets.
+    KeyedTreeModel old;
+    old.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    old.add(u"Root"_qs, Relation::LastChild, u"Folder_0"_qs, u"古い"_qs, 2, 3, 2);
+    old.add(u"Folder_0"_qs, Relation::LastChild, u"Search_1"_qs, u"old one"_qs, 11);
+    old.add(u"Folder_0"_qs, Relation::LastChild, u"Search_9"_qs, u"old nine"_qs, 11);
+    old.add(u"Root"_qs, Relation::LastChild, u"Search_12"_qs, u"old twelve"_qs, 11);
+    old.add(u"Root"_qs, Relation::LastChild, u"Search_4"_qs, u"old four"_qs, 11);
+    f.writeFile(f.treeFile(), old.toTreeFile());
+    f.writeFile(f.presetFile(), QByteArray("Tomobrow\x01\x00\x5f\x00\x00\x00", 14)); // 1.95.0
+
+    f.load();
+    QVERIFY(f.presenter.messages.isEmpty());
+    QCOMPARE(shape(f.store.tree()), u"Root(0) Folder_0(1) Search_1(2) Search_4(1)"_qs);
+    QCOMPARE(f.store.presets().size(), 7);
+    QCOMPARE(f.store.tree().node(u"Search_1"_qs)->text, u"old one"_qs);
+    QVERIFY(f.store.tree().node(u"Root"_qs)->expanded);
+}
+
+void FavoritesTest::refusedPresetFileLeavesTheBuiltIns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("1.9.9") << QByteArray("Tomobrow\x01\x00\x09\x00\x09\x00", 14) << tooOldPresetFileMessage();
+    QTest::newRow("other signature") << QByteArray("XXXXXXXX\x02\x00\x02\x00\x00\x00\x00\x00\x00\x00", 18)
+                                     << damagedPresetFileMessage();
+    QTest::newRow("count past the end") << QByteArray("Tomobrow\x02\x00\x02\x00\x00\x00\x09\x00\x00\x00", 18)
+                                        << damagedPresetFileMessage();
+}
+
+void FavoritesTest::refusedPresetFileLeavesTheBuiltIns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    Fixture f;
+    KeyedTreeModel other;
+    other.add({}, Relation::LastChild, u"Elsewhere"_qs, u"x"_qs, 1);
+    f.writeFile(f.treeFile(), other.toTreeFile());
+    f.writeFile(f.presetFile(), bytes);
+    f.load();
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QCOMPARE(f.presenter.messages.first().text, message);
+    QCOMPARE(shape(f.store.tree()), BuiltInShape); // the tree file was not read
+    QCOMPARE(f.store.presets().size(), 7);
+}
+
+void FavoritesTest::missingTreeFileShowsEveryPreset()
+{
+    Fixture f;
+    PresetList presets;
+    for (int i : {3, 8}) {
+        SearchPreset p;
+        p.key = u"Search_"_qs + QString::number(i);
+        p.caption = u"p"_qs + QString::number(i);
+        p.kind = i == 3 ? AuctionPreset : IchibaPreset;
+        presets.append(p);
+    }
+    QVERIFY(writePresetFile(f.presetFile(), presets));
+
+    f.load(); // no tree file
+    QCOMPARE(shape(f.store.tree()), u"Root(0) Search_3(1) Search_8(1)"_qs);
+    QCOMPARE(f.store.tree().node(u"Search_3"_qs)->image, TreeImage::SearchAuction);
+    QCOMPARE(f.store.tree().node(u"Search_8"_qs)->text, u"p8"_qs);
+
+    f.writeFile(f.treeFile(), QByteArray("0\r\n")); // a tree file without nodes
+    f.load();
+    QCOMPARE(shape(f.store.tree()), u"Root(0) Search_3(1) Search_8(1)"_qs);
+}
+
+void FavoritesTest::addPresetPlacement_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing selected: under the root")
+        << QString() << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
+    QTest::newRow("root") << u"Root"_qs << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
+    QTest::newRow("folder: last child") << u"Folder_0"_qs
+                                        << u"Root(0) Folder_0(1) Search_1(2) Search_2(2) Search_0(1)"_qs;
+    QTest::newRow("preset: right after it") << u"Search_1"_qs
+                                            << u"Root(0) Folder_0(1) Search_1(2) Search_2(2) Search_0(1)"_qs;
+    QTest::newRow("a node no longer there") << u"Search_7"_qs
+                                            << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
+}
+
+void FavoritesTest::addPresetPlacement()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, expected);
+    FavoritesStore store;
+    KeyedTreeModel &tree = store.tree();
+    tree.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    tree.add(u"Root"_qs, Relation::LastChild, u"Folder_0"_qs, u"f"_qs, 2, 3, 2);
+    store.addPreset(SearchPreset(), 11, false); // Search_0 under the root
+    store.setSelectedKey(u"Folder_0"_qs);
+    store.addPreset(SearchPreset(), 11, false); // Search_1 in the folder
+    store.tree().move(u"Search_0"_qs, u"Root"_qs, Relation::LastChild);
+
+    store.setSelectedKey(selected);
+    SearchPreset p;
+    p.caption = u"new"_qs;
+    const QString key = store.addPreset(p, 12, true);
+    QCOMPARE(key, u"Search_2"_qs);
+    QCOMPARE(shape(tree), expected);
+    QCOMPARE(store.selectedKey(), key);
+    QCOMPARE(tree.node(key)->text, u"new"_qs);
+    QCOMPARE(tree.node(key)->image, 12);
+    QCOMPARE(store.presets().last().key, key);
+}
+
+void FavoritesTest::presetKeysAreUnique()
+{
+    Fixture f;
+    f.load();
+    // A record without a node and a node taking the next number: the new key passes both.
+    f.store.presets()[2].key = u"Search_7"_qs;
+    f.store.tree().add(u"Root"_qs, Relation::LastChild, u"Search_8"_qs, u"x"_qs, 1);
+    QCOMPARE(f.store.addPreset(SearchPreset(), 11, false), u"Search_9"_qs);
+    QCOMPARE(f.store.findPreset(u"Search_9"_qs), 7);
+}
+
+void FavoritesTest::makeFolder_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing selected: under node number 1")
+        << QString() << u"Root(0) Search_0(1) Search_1(1) Folder_0(1)"_qs;
+    QTest::newRow("preset selected: just above it") << u"Search_1"_qs
+                                                    << u"Root(0) Search_0(1) Folder_0(1) Search_1(1)"_qs;
+    QTest::newRow("root selected") << u"Root"_qs << u"Root(0) Search_0(1) Search_1(1) Folder_0(1)"_qs;
+}
+
+void FavoritesTest::makeFolder()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, expected);
+    FavoritesStore store;
+    store.tree().add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    store.addPreset(SearchPreset(), 11, false);
+    store.addPreset(SearchPreset(), 11, false);
+    store.setSelectedKey(selected);
+    QCOMPARE(store.makeFolder(), u"Folder_0"_qs);
+    QCOMPARE(shape(store.tree()), expected);
+    const TreeNodeData *folder = store.tree().node(u"Folder_0"_qs);
+    QCOMPARE(folder->text, u"新規フォルダ"_qs);
+    QCOMPARE(folder->image, TreeImage::ClosedFolder);
+    QCOMPARE(folder->selectedImage, TreeImage::OpenFolder);
+    QCOMPARE(folder->expandedImage, TreeImage::ClosedFolder);
+    QCOMPARE(store.selectedKey(), u"Folder_0"_qs);
+
+    // A second folder made while the first is selected goes into it.
+    QCOMPARE(store.makeFolder(), u"Folder_1"_qs);
+    QCOMPARE(store.tree().parentKey(u"Folder_1"_qs), u"Folder_0"_qs);
+    QVERIFY(store.tree().node(u"Folder_0"_qs)->expanded);
+
+    FavoritesStore empty;
+    QCOMPARE(empty.makeFolder(), QString());
+}
+
+void FavoritesTest::deleteFolderTakesEveryPresetInside()
+{
+    Fixture f;
+    f.load();
+    FavoritesStore &store = f.store;
+    store.setSelectedKey(u"Root"_qs);
+    const QString outer = store.makeFolder();
+    store.addPreset(SearchPreset(), 11, false);
+    store.addPreset(SearchPreset(), 11, false);
+    const QString inner = store.makeFolder();
+    const QString deep = store.addPreset(SearchPreset(), 11, false);
+    QCOMPARE(store.tree().parentKey(deep), inner);
+    QCOMPARE(store.presets().size(), 10);
+    const int nodesBefore = store.tree().count();
+
+    store.setSelectedKey(outer);
+    f.presenter.answers = {MessageAnswer::Ok};
+    QVERIFY(store.deleteSelectedNode());
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QCOMPARE(f.presenter.messages.first().text,
+             u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
+    QCOMPARE(f.presenter.messages.first().icon, Tomo::Util::MessageIcon::Question);
+    QCOMPARE(f.presenter.messages.first().buttons, Tomo::Util::MessageButtons::OkCancel);
+    QCOMPARE(store.presets().size(), 7);
+    QCOMPARE(store.tree().count(), nodesBefore - 5);
+    QCOMPARE(shape(store.tree()), BuiltInShape);
+    QCOMPARE(store.selectedKey(), QString());
+}
+
+void FavoritesTest::deleteFolderCancelled()
+{
+    Fixture f;
+    f.load();
+    f.store.setSelectedKey(u"Root"_qs);
+    const QString folder = f.store.makeFolder();
+    f.store.addPreset(SearchPreset(), 11, false);
+    f.store.setSelectedKey(folder);
+    f.presenter.answers = {MessageAnswer::Cancel};
+    QVERIFY(!f.store.deleteSelectedNode());
+    QCOMPARE(f.store.presets().size(), 8);
+    QVERIFY(f.store.tree().contains(folder));
+}
+
+void FavoritesTest::deleteRootAndPresets()
+{
+    Fixture f;
+    f.load();
+    QVERIFY(!f.store.deleteSelectedNode()); // nothing selected
+    QVERIFY(f.presenter.messages.isEmpty());
+
+    f.store.setSelectedKey(u"Root"_qs);
+    QVERIFY(!f.store.deleteSelectedNode());
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QCOMPARE(f.presenter.messages.first().text, u"お気に入り自体は、削除できません。"_qs);
+    QCOMPARE(shape(f.store.tree()), BuiltInShape);
+
+    f.store.setSelectedKey(u"Search_3"_qs);
+    QVERIFY(f.store.deleteSelectedNode());
+    QCOMPARE(f.presenter.messages.size(), 1); // no question for a preset
+    QVERIFY(!f.store.tree().contains(u"Search_3"_qs));
+    QCOMPARE(f.store.findPreset(u"Search_3"_qs), -1);
+    QCOMPARE(f.store.findPreset(u"Search_4"_qs), 3); // later presets move down
+}
+
+void FavoritesTest::deletePresetOutOfRange()
+{
+    Fixture f;
+    f.load();
+    for (int index : {-1, 7, 100}) {
+        f.store.deletePreset(index);
+    }
+    QCOMPARE(f.store.presets().size(), 7);
+    QCOMPARE(shape(f.store.tree()), BuiltInShape);
+    FavoritesStore empty;
+    empty.deletePreset(0);
+}
+
+void FavoritesTest::presetIcons_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("conditions");
+    QTest::addColumn<bool>("vacancy");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("ichiba") << int(IchibaPreset) << QString() << false << TreeImage::SearchIchiba;
+    QTest::newRow("unknown kind") << 3 << QString() << false << TreeImage::SearchIchiba;
+    QTest::newRow("auction") << int(AuctionPreset) << QString() << false << TreeImage::SearchAuction;
+    QTest::newRow("travel") << int(TravelPreset) << QString() << false << TreeImage::SearchTravel;
+    QTest::newRow("travel vacancy") << int(TravelPreset) << QString() << true << TreeImage::SearchTravelVacant;
+    QTest::newRow("books all") << int(BooksPreset) << u"Market=0"_qs << false << TreeImage::SearchBooks;
+    QTest::newRow("books CD") << int(BooksPreset) << u"Market=2"_qs << false << TreeImage::SearchBooks + 2;
+    QTest::newRow("books magazines") << int(BooksPreset) << u"Market=7"_qs << false << TreeImage::SearchBooks + 7;
+    QTest::newRow("books out of range") << int(BooksPreset) << u"Market=9"_qs << false << TreeImage::SearchBooks;
+}
+
+void FavoritesTest::presetIcons()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, conditions);
+    QFETCH(bool, vacancy);
+    QFETCH(int, icon);
+    SearchPreset p;
+    p.kind = qint16(kind);
+    p.conditions = conditions;
+    QCOMPARE(presetIcon(p, vacancy), icon);
+}
+
+QTEST_GUILESS_MAIN(FavoritesTest)
+#include "favorites_test.moc"

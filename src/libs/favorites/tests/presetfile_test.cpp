@@ -1,0 +1,324 @@
+#include "favorites/preset.h"
+
+#include "util/messagebox.h"
+#include "util/recordio.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <bit>
+
+using namespace Tomo::Favorites;
+using Tomo::Util::Currency;
+
+namespace {
+
+SearchPreset fullPreset()
+{
+    SearchPreset p;
+    p.caption = u"温泉[箱根・湯本 \U0001F4E6]/8月3日～"_qs;
+    p.reserved = u"r"_qs;
+    p.kind = TravelPreset;
+    p.keyword = u"温泉"_qs;
+    p.ngWord = u"除外"_qs;
+    p.shopCode = u"kyowa-genki"_qs;
+    p.genreText = u"楽天市場"_qs;
+    p.genreNumber = -123456;
+    p.sort = u"2"_qs;
+    p.minPrice = Currency::fromYen(-1);
+    p.maxPrice = Currency::fromRaw(250001234);
+    p.flags = 0xF0000001u;
+    p.conditions = u"pointRateFlag=1,pointRate=5"_qs;
+    p.subConditions = u"Asuraku=1,ShipOverseas=US"_qs;
+    p.key = u"Search_12"_qs;
+    p.checkIn = QDateTime(QDate(2012, 8, 3), QTime(15, 30));
+    p.checkOut = QDateTime(QDate(2012, 8, 4), QTime(0, 0));
+    p.rooms = 2;
+    p.members = {2, 1, 0, 0, 0, 0, -1};
+    p.facilities = NonSmokingRoom | HotSpring | TravelFieldChecked;
+    p.areaName = {u"日本"_qs, u"神奈川県"_qs, u"箱根"_qs, u"湯本"_qs};
+    p.areaCode = {u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs};
+    return p;
+}
+
+// A file header with any version and count.
+QByteArray header(qint16 major, qint16 minor, qint16 revision, qint32 count)
+{
+    QByteArray bytes("Tomobrow");
+    for (qint16 v : {major, minor, revision}) {
+        bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    }
+    const quint32 n = quint32(count);
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.append(char((n >> shift) & 0xFF));
+    }
+    return bytes;
+}
+
+void appendLE(QByteArray &bytes, quint64 value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    }
+}
+
+void appendText(QByteArray &bytes, const QByteArray &text)
+{
+    appendLE(bytes, quint64(text.size()), 2);
+    bytes.append(text);
+}
+
+} // namespace
+
+class PresetFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findPreset();
+    void roundTrip();
+    void fieldsInFileOrder();
+    void versions_data();
+    void versions();
+    void damaged_data();
+    void damaged();
+    void truncatedAtEveryOffset();
+    void readPresetFileMessages_data();
+    void readPresetFileMessages();
+    void writeThroughFile();
+};
+
+void PresetFileTest::findPreset()
+{
+    PresetList list;
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_0"_qs), -1);
+    list.append(SearchPreset());
+    list.last().key = u"Search_0"_qs;
+    list.append(SearchPreset());
+    list.last().key = u"Search_1"_qs;
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_1"_qs), 1);
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"search_1"_qs), -1);
+}
+
+void PresetFileTest::roundTrip()
+{
+    PresetList presets{fullPreset(), SearchPreset(), fullPreset()};
+    presets[2].key = u"Search_13"_qs;
+    presets[2].checkIn = QDateTime(); // written as day 0
+    const QByteArray bytes = encodePresetFile(presets, currentPresetFileVersion());
+    QVERIFY(bytes.startsWith(QByteArray("Tomobrow\x02\x00\x02\x00\x00\x00\x03\x00\x00\x00", 18)));
+
+    PresetList back;
+    QCOMPARE(decodePresetFile(bytes, &back), PresetFileStatus::Presets);
+    QCOMPARE(back.size(), presets.size());
+    presets[2].checkIn = SearchPreset::zeroDate();
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        const SearchPreset &a = presets.at(i);
+        const SearchPreset &b = back.at(i);
+        QCOMPARE(b.caption, a.caption);
+        QCOMPARE(b.reserved, a.reserved);
+        QCOMPARE(b.kind, a.kind);
+        QCOMPARE(b.keyword, a.keyword);
+        QCOMPARE(b.ngWord, a.ngWord);
+        QCOMPARE(b.shopCode, a.shopCode);
+        QCOMPARE(b.genreText, a.genreText);
+        QCOMPARE(b.genreNumber, a.genreNumber);
+        QCOMPARE(b.sort, a.sort);
+        QCOMPARE(b.minPrice, a.minPrice);
+        QCOMPARE(b.maxPrice, a.maxPrice);
+        QCOMPARE(b.flags, a.flags);
+        QCOMPARE(b.conditions, a.conditions);
+        QCOMPARE(b.subConditions, a.subConditions);
+        QCOMPARE(b.key, a.key);
+        QCOMPARE(b.checkIn, a.checkIn);
+        QCOMPARE(b.checkOut, a.checkOut);
+        QCOMPARE(b.rooms, a.rooms);
+        QCOMPARE(b.members, a.members);
+        QCOMPARE(b.facilities, a.facilities);
+        QCOMPARE(b.areaName, a.areaName);
+        QCOMPARE(b.areaCode, a.areaCode);
+        QVERIFY(b == a);
+    }
+}
+
+void PresetFileTest::fieldsInFileOrder()
+{
+    // One preset, written by hand field by field.
+    SearchPreset p;
+    p.caption = u"A"_qs;
+    p.kind = BooksPreset;
+    p.keyword = u"本"_qs;
+    p.genreNumber = 1004;
+    p.sort = u"S"_qs;
+    p.minPrice = Currency::fromYen(-1);
+    p.maxPrice = Currency::fromYen(25000);
+    p.flags = 1306;
+    p.conditions = u"Market=1"_qs;
+    p.key = u"Search_0"_qs;
+    p.checkIn = QDateTime(QDate(1900, 1, 1), QTime(12, 0));
+    p.rooms = 3;
+    p.members = {1, 2, 3, 4, 5, 6, 7};
+    p.facilities = 0x81;
+    p.areaCode[3] = u"d"_qs;
+
+    QByteArray expected = header(2, 2, 0, 1);
+    appendText(expected, "A");
+    appendText(expected, "");
+    appendLE(expected, 1, 2);
+    appendText(expected, "\x96\x7b"); // 本
+    appendText(expected, "");
+    appendText(expected, "");
+    appendText(expected, "");
+    appendLE(expected, 1004, 4);
+    appendText(expected, "S");
+    appendLE(expected, quint64(-10000), 8);
+    appendLE(expected, 250000000, 8);
+    appendLE(expected, 1306, 4);
+    appendText(expected, "Market=1");
+    appendText(expected, "");
+    appendText(expected, "Search_0");
+    appendLE(expected, std::bit_cast<quint64>(2.5), 8);
+    appendLE(expected, std::bit_cast<quint64>(0.0), 8);
+    appendLE(expected, 3, 2);
+    for (int m = 1; m <= 7; ++m) {
+        appendLE(expected, quint64(m), 2);
+    }
+    appendLE(expected, 0x81, 4);
+    for (int i = 0; i < 7; ++i) {
+        appendText(expected, "");
+    }
+    appendText(expected, "d");
+
+    QCOMPARE(encodePresetFile({p}, {2, 2, 0}), expected);
+}
+
+void PresetFileTest::versions_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<int>("status");
+    QTest::newRow("0.9.0 refused") << 0 << 9 << 0 << int(PresetFileStatus::TooOld);
+    QTest::newRow("1.9.9 refused") << 1 << 9 << 9 << int(PresetFileStatus::TooOld);
+    QTest::newRow("1.9.10 accepted without presets") << 1 << 9 << 10 << int(PresetFileStatus::OldVersion);
+    QTest::newRow("1.95.0 accepted without presets") << 1 << 95 << 0 << int(PresetFileStatus::OldVersion);
+    QTest::newRow("1.99.99 accepted without presets") << 1 << 99 << 99 << int(PresetFileStatus::OldVersion);
+    QTest::newRow("2.0.0 read") << 2 << 0 << 0 << int(PresetFileStatus::Presets);
+    QTest::newRow("2.2.0 read") << 2 << 2 << 0 << int(PresetFileStatus::Presets);
+    // Past 3.27.67 the number no longer fits 16 bits; it must not wrap round into an old version.
+    QTest::newRow("4.0.0 read") << 4 << 0 << 0 << int(PresetFileStatus::Presets);
+    QTest::newRow("negative major refused") << -1 << 0 << 0 << int(PresetFileStatus::TooOld);
+}
+
+void PresetFileTest::versions()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(int, status);
+    const QByteArray bytes = encodePresetFile({fullPreset()}, {qint16(major), qint16(minor), qint16(revision)});
+    PresetList back{SearchPreset()};
+    QCOMPARE(int(decodePresetFile(bytes, &back)), status);
+    QCOMPARE(back.size(), status == int(PresetFileStatus::Presets) ? 1 : 0);
+}
+
+void PresetFileTest::damaged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray one = encodePresetFile({fullPreset()}, {2, 2, 0});
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other signature") << QByteArray("Tomobrew").append(one.mid(8));
+    QTest::newRow("signature only") << QByteArray("Tomobrow");
+    QTest::newRow("version cut") << QByteArray("Tomobrow\x02\x00\x02", 11);
+    QTest::newRow("count missing") << header(2, 2, 0, 0).first(14);
+    QTest::newRow("count past the end") << header(2, 2, 0, 2).append(one.mid(18));
+    QTest::newRow("huge count") << header(2, 2, 0, 0x7FFFFFFF).append(one.mid(18));
+    QTest::newRow("negative count") << header(2, 2, 0, -1).append(one.mid(18));
+    QByteArray longText = header(2, 2, 0, 1);
+    appendText(longText, "A");
+    appendLE(longText, 0xFFFF, 2); // the reserved text claims 65,535 bytes
+    longText.append(one.mid(18 + 3 + 2));
+    QTest::newRow("text length past the end") << longText;
+}
+
+void PresetFileTest::damaged()
+{
+    QFETCH(QByteArray, bytes);
+    PresetList back{SearchPreset()};
+    QCOMPARE(decodePresetFile(bytes, &back), PresetFileStatus::Damaged);
+    QVERIFY(back.isEmpty());
+}
+
+void PresetFileTest::truncatedAtEveryOffset()
+{
+    const QByteArray whole = encodePresetFile({fullPreset(), fullPreset()}, {2, 2, 0});
+    PresetList back;
+    QCOMPARE(decodePresetFile(whole, &back), PresetFileStatus::Presets);
+    for (qsizetype size = 0; size < whole.size(); ++size) {
+        QCOMPARE(decodePresetFile(QByteArrayView(whole).first(size), &back), PresetFileStatus::Damaged);
+    }
+    // Bytes after the last preset are not looked at.
+    QCOMPARE(decodePresetFile(QByteArray(whole + "junk"), &back), PresetFileStatus::Presets);
+}
+
+void PresetFileTest::readPresetFileMessages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("presetsAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("current") << encodePresetFile({fullPreset(), fullPreset()}, {2, 2, 0}) << true << 2 << QString();
+    QTest::newRow("1.95.0 keeps the list") << header(1, 95, 0, 0) << true << 1 << QString();
+    QTest::newRow("1.9.9 refused") << header(1, 9, 9, 0) << false << 1
+                                   << u"バージョン0.xx、1.xx以前のTomobrowseからはお気に入りデータを引き継ぐ事はできません。"
+                                      u"お手数ですが、再登録をお願いいたします。"_qs;
+    QTest::newRow("damaged") << header(2, 2, 0, 5) << false << 1
+                             << u"お気に入りデータが古いか、壊れています。申し訳ありませんが、登録し直してください。"_qs;
+    QTest::newRow("other signature") << QByteArray("TaskList") << false << 1 << damagedPresetFileMessage();
+}
+
+void PresetFileTest::readPresetFileMessages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QFETCH(int, presetsAfter);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"TaskList.Dat"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Tomo::Util::RecordingMessagePresenter presenter;
+    Tomo::Util::ScopedMessagePresenter scope(&presenter);
+    PresetList presets{SearchPreset()};
+    QCOMPARE(readPresetFile(path, presets), accepted);
+    QCOMPARE(presets.size(), presetsAfter);
+    if (message.isEmpty()) {
+        QVERIFY(presenter.messages.isEmpty());
+    } else {
+        QCOMPARE(presenter.messages.size(), 1);
+        QCOMPARE(presenter.messages.first().text, message);
+        QCOMPARE(presenter.messages.first().icon, Tomo::Util::MessageIcon::Information);
+    }
+}
+
+void PresetFileTest::writeThroughFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"TaskList.Dat"_qs);
+    QVERIFY(writePresetFile(path, {fullPreset()}));
+    PresetList back;
+    QVERIFY(readPresetFile(path, back));
+    QCOMPARE(back, PresetList{fullPreset()});
+
+    // A preset that cannot be written leaves the old file as it was.
+    SearchPreset tooLong = fullPreset();
+    tooLong.caption = QString(40000, u'あ'); // 80,000 bytes in CP932
+    QVERIFY(!writePresetFile(path, {tooLong}));
+    QVERIFY(readPresetFile(path, back));
+    QCOMPARE(back, PresetList{fullPreset()});
+}
+
+QTEST_GUILESS_MAIN(PresetFileTest)
+#include "presetfile_test.moc"
