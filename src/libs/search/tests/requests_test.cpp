@@ -1,0 +1,530 @@
+#include "search/requests.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace Tomo;
+using namespace Tomo::Search;
+using WebService::AreaRecord;
+
+using PanelEdit = std::function<void(PanelValues &)>;
+Q_DECLARE_METATYPE(PanelEdit)
+Q_DECLARE_METATYPE(Util::Currency)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+
+// Builds request addresses only; nothing is ever fetched.
+class NoTransport final : public WebService::Transport
+{
+public:
+    QByteArray fetch(const QString &, int) override { return {}; }
+};
+
+// Root, the country, two prefectures, small and detail classes of Tokyo.
+const QList<AreaRecord> Areas = {
+    {QString(), u"楽天トラベル"_qs, 0}, {u"japan"_qs, u"日本"_qs, 1},     {u"tokyo"_qs, u"東京都"_qs, 2},
+    {u"shinjuku"_qs, u"新宿"_qs, 3},    {u"nishi"_qs, u"西新宿"_qs, 4},   {u"ueno"_qs, u"上野"_qs, 3},
+    {u"osaka"_qs, u"大阪府"_qs, 2},
+};
+
+// The area tree as the genre tree holds it: each row hangs from the nearest earlier row one level up.
+ParentLookup areaTree()
+{
+    QHash<QString, QString> parents;
+    QList<QString> lastAtLevel(5);
+    for (qsizetype i = 0; i < Areas.size(); ++i) {
+        const QString key = u"Area_" + QString::number(i);
+        const int level = Areas.at(i).level;
+        parents.insert(key, level == 0 ? QString() : lastAtLevel.at(level - 1));
+        lastAtLevel[level] = key;
+    }
+    return [parents](const QString &key) -> std::optional<QString> {
+        const auto found = parents.constFind(key);
+        return found == parents.cend() ? std::nullopt : std::optional<QString>(*found);
+    };
+}
+
+} // namespace
+
+class RequestsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void priceText_data();
+    void priceText();
+    void pageArithmetic_data();
+    void pageArithmetic();
+    void ichibaValues();
+    void booksTexts_data();
+    void booksTexts();
+    void booksFlags_data();
+    void booksFlags();
+    void booksGenre_data();
+    void booksGenre();
+    void genreOfItemSearches();
+    void auctionValues();
+    void keywordHotelSearch_data();
+    void keywordHotelSearch();
+    void vacancyValues();
+    void validation_data();
+    void validation();
+    void areaRules();
+    void redispatch_data();
+    void redispatch();
+    void paging_data();
+    void paging();
+    void travelDates();
+};
+
+void RequestsTest::priceText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Util::Currency>("expected");
+    const auto none = Util::Currency::fromYen(-1);
+    QTest::newRow("list entry") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("zero") << u"\\0"_qs << Util::Currency::fromYen(0);
+    QTest::newRow("typed digits") << u"2980"_qs << Util::Currency::fromYen(2980);
+    QTest::newRow("grouping only") << u"100,000"_qs << Util::Currency::fromYen(100000);
+    QTest::newRow("fraction") << u"\\12.5"_qs << Util::Currency::fromRaw(125000);
+    QTest::newRow("infinity") << u"∞"_qs << none;
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("words") << u"安い"_qs << none;
+    QTest::newRow("sign alone") << u"\\"_qs << none;
+    QTest::newRow("negative") << u"-5"_qs << none;
+    QTest::newRow("digits then words") << u"\\500円"_qs << none;
+}
+
+void RequestsTest::priceText()
+{
+    QFETCH(QString, text);
+    QFETCH(Util::Currency, expected);
+    QCOMPARE(priceFromText(text), expected);
+}
+
+void RequestsTest::pageArithmetic_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("pagesPerSearch");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("next from page 3, two per search") << nextPage(3) << 2 << 7 << 8;
+    QTest::newRow("back from page 1") << previousPage(1) << 3 << 1 << 3;
+    QTest::newRow("back from page 4") << previousPage(4) << 1 << 3 << 3;
+    QTest::newRow("page 3, one per search") << 3 << 1 << 3 << 3;
+    QTest::newRow("page 3, two per search") << 3 << 2 << 5 << 6;
+    QTest::newRow("page 2, five per search") << 2 << 5 << 6 << 10;
+}
+
+void RequestsTest::pageArithmetic()
+{
+    QFETCH(int, page);
+    QFETCH(int, pagesPerSearch);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QCOMPARE(pageSpan(page, pagesPerSearch), (PageSpan{first, last}));
+}
+
+void RequestsTest::ichibaValues()
+{
+    IchibaPanelValues values;
+    DebugOverrides debug;
+    WebService::DeliveryAreas areas;
+
+    // Defaults: all words, descriptions searched, any availability and picture, any purchase type, PC.
+    auto query = ichibaQuery(values, areas, 0, debug);
+    QCOMPARE(query.flags, 0x400u | 0x4u | 0x1u | 0x100u | 0x2000000u | 0x10u);
+    QCOMPARE(query.optionText, QString());
+    QCOMPARE(query.sortIndex, 20);
+    QCOMPARE(query.minPrice, Util::Currency::fromYen(0));
+    QCOMPARE(query.maxPrice, Util::Currency::fromYen(-1));
+    QCOMPARE(query.asurakuArea, QString());
+    QCOMPARE(query.hits, qint16(30));
+
+    values.anyWord = values.nameOnly = values.availableOnly = values.imageOnly = true;
+    values.pointRateOnly = values.postageFreeOnly = values.creditCardOnly = true;
+    values.pointRateText = u" 5 "_qs;
+    values.purchaseType = 2;
+    values.sortText = u"価格が高い順"_qs;
+    values.asurakuText = u"どこにもない地域"_qs;
+    debug.mobile = true;
+    query = ichibaQuery(values, areas, 0, debug);
+    QCOMPARE(query.flags, 0x800u | 0x8u | 0x2u | 0x200u | 0x8000000u | 0x20u);
+    QCOMPARE(query.optionText, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_qs);
+    QCOMPARE(query.sortIndex, 9);
+    QCOMPARE(query.asurakuArea, QString()); // a name not in the list: no code
+
+    values.pointRateOnly = false;
+    values.purchaseType = 1;
+    QCOMPARE(ichibaOptionText(values), u"postageFlag=1,creditCardFlag=1"_qs);
+    QVERIFY(ichibaFlags(values) & 0x4000000u);
+
+    // The debug hits count counts in the Premium build only.
+    debug.hitsText = u"10"_qs;
+    QCOMPARE(ichibaQuery(values, areas, 0, debug).hits, qint16(30));
+    debug.premium = true;
+    QCOMPARE(ichibaQuery(values, areas, 0, debug).hits, qint16(10));
+    debug.hitsText.clear();
+    QCOMPARE(ichibaQuery(values, areas, 0, debug).hits, qint16(30));
+}
+
+void RequestsTest::booksTexts_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QStringList>("texts"); // text1 .. text5
+    QTest::newRow("all Books") << 0 << QStringList{u"KW"_qs, u"NG"_qs, u"A3"_qs, {}, {}};
+    QTest::newRow("books") << 1 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"3"_qs, u"A3"_qs};
+    QTest::newRow("CD") << 2 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
+    QTest::newRow("DVD") << 3 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
+    QTest::newRow("software") << 4 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
+    QTest::newRow("foreign books") << 5 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
+    QTest::newRow("games") << 6 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
+    QTest::newRow("magazines") << 7 << QStringList{u"KW"_qs, u"A1"_qs, u"A3"_qs, {}, {}};
+}
+
+void RequestsTest::booksTexts()
+{
+    QFETCH(int, category);
+    QFETCH(QStringList, texts);
+    BooksPanelValues values;
+    values.keyword = u"KW"_qs;
+    values.ngKeyword = u"NG"_qs;
+    values.addedTexts = {u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
+    values.bookSizeIndex = 3;
+    values.availabilityIndex = 5;
+    values.sortText = u"売れている順"_qs;
+    const auto query = booksQuery(values, {u"001004"_qs, category}, DebugOverrides{});
+    QCOMPARE(query.kind, category);
+    QCOMPARE((QStringList{query.text1, query.text2, query.text3, query.text4, query.text5}), texts);
+    QCOMPARE(query.booksGenreId, u"001004"_qs);
+    QCOMPARE(query.availability, 5);
+    QCOMPARE(query.sortIndex, 18);
+}
+
+void RequestsTest::booksFlags_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<quint32>("flags");
+    // Unchecked boxes: all words, descriptions searched; "購入不可商品も探す" starts checked.
+    QTest::newRow("defaults") << 1 << false << (0x400u | 0x4u | 0x10000000u);
+    QTest::newRow("preview in all Books") << 0 << true << (0x400u | 0x4u | 0x10000000u | 0x20000000u);
+    QTest::newRow("preview in books") << 1 << true << (0x400u | 0x4u | 0x10000000u | 0x20000000u);
+    QTest::newRow("preview in magazines") << 7 << true << (0x400u | 0x4u | 0x10000000u | 0x20000000u);
+    QTest::newRow("preview ignored for CD") << 2 << true << (0x400u | 0x4u | 0x10000000u);
+}
+
+void RequestsTest::booksFlags()
+{
+    QFETCH(int, category);
+    QFETCH(bool, preview);
+    QFETCH(quint32, flags);
+    BooksPanelValues values;
+    values.previewOnly = preview;
+    QCOMPARE(Search::booksFlags(values, category), flags);
+
+    values.anyWord = values.nameOnly = values.limitedOnly = true;
+    values.includeUnavailable = false;
+    const quint32 toggled = (flags & ~(0x400u | 0x4u | 0x10000000u)) | 0x800u | 0x8u | 0x40000000u;
+    QCOMPARE(Search::booksFlags(values, category), toggled);
+}
+
+void RequestsTest::booksGenre_data()
+{
+    QTest::addColumn<bool>("genreTab");
+    QTest::addColumn<QString>("selected"); // "-" for no selection
+    QTest::addColumn<int>("presetGenre");
+    QTest::addColumn<QString>("debugGenre");
+    QTest::addColumn<QString>("genreId");
+    QTest::addColumn<int>("category");
+    QTest::newRow("no selection") << true << u"-"_qs << 0 << QString() << u"0"_qs << 0;
+    QTest::newRow("CD genre") << true << u"002101"_qs << 0 << QString() << u"002101"_qs << 2;
+    QTest::newRow("magazines") << true << u"007"_qs << 0 << QString() << u"007"_qs << 7;
+    QTest::newRow("favorite genre 1") << false << u"-"_qs << 1 << QString() << u"001"_qs << 0;
+    QTest::newRow("favorite genre 1004") << false << u"-"_qs << 1004 << QString() << u"001004"_qs << 0;
+    QTest::newRow("favorite without genre") << false << u"-"_qs << 0 << QString() << u"000"_qs << 0;
+    QTest::newRow("debug genre") << false << u"-"_qs << 1004 << u"002"_qs << u"2"_qs << 0;
+}
+
+void RequestsTest::booksGenre()
+{
+    QFETCH(bool, genreTab);
+    QFETCH(QString, selected);
+    QFETCH(int, presetGenre);
+    QFETCH(QString, debugGenre);
+    QFETCH(QString, genreId);
+    QFETCH(int, category);
+    GenreSource source{genreTab, selected == u"-" ? std::nullopt : std::optional<QString>(selected), presetGenre};
+    DebugOverrides debug;
+    debug.genreIdText = debugGenre;
+    QCOMPARE(booksGenreFor(source, debug), (BooksGenre{genreId, category}));
+}
+
+void RequestsTest::genreOfItemSearches()
+{
+    DebugOverrides debug;
+    QCOMPARE(genreIdFor({true, std::nullopt, 5}, debug), 0);
+    QCOMPARE(genreIdFor({true, u"100371"_qs, 5}, debug), 100371);
+    QCOMPARE(genreIdFor({false, u"100371"_qs, 5}, debug), 5);
+    debug.genreIdText = u"2000"_qs;
+    QCOMPARE(genreIdFor({false, std::nullopt, 5}, debug), 2000);
+    QCOMPARE(genreIdFor({true, u"100371"_qs, 5}, debug), 100371); // the override counts on the favorites tab only
+}
+
+void RequestsTest::auctionValues()
+{
+    AuctionPanelValues values;
+    auto query = auctionQuery(values, 12, DebugOverrides{});
+    QCOMPARE(query.flags, 0x400u | 0x20000u | 0x40000u | 0x80000u | 0x4u | 0x4000u | 0x100u | 0x100000u | 0x10u);
+    QCOMPARE(query.sortKey, u"+endTime"_qs);
+    QCOMPARE(query.optionText, QString());
+    QCOMPARE(query.auctionGenreId, 12);
+    QCOMPARE(query.minBlowPrice, Util::Currency::fromYen(0));
+    QCOMPARE(query.maxBlowPrice, Util::Currency::fromYen(-1));
+
+    values.itemTypes = {false, true, false};
+    values.anyWord = values.nameOnly = values.buyItNowOnly = values.imageOnly = true;
+    values.conditionOption = 1;
+    values.oneYenStartOnly = values.anonymousOnly = values.postageFreeOnly = values.excludeClosed = true;
+    values.bidOption = 2;
+    values.sortText = u"入札件数が多い順"_qs;
+    values.maxBuyItNowPriceText = u"\\25,000"_qs;
+    query = auctionQuery(values, 0, DebugOverrides{});
+    QCOMPARE(query.flags, 0x800u | 0x40000u | 0x8u | 0x8000u | 0x200u | 0x200000u | 0x10u);
+    QCOMPARE(query.optionText, u"y1startFlag=1,anonymityFlag=1,postageFlag=1,closedFlag=1,bidStatus=2"_qs);
+    QCOMPARE(query.sortKey, u"-bidCount"_qs);
+    QCOMPARE(query.maxBlowPrice, Util::Currency::fromYen(25000));
+
+    values = {};
+    values.bidOption = 1;
+    values.conditionOption = 2;
+    QCOMPARE(auctionOptionText(values), u"bidStatus=1"_qs);
+    QVERIFY(auctionFlags(values) & 0x400000u);
+}
+
+void RequestsTest::keywordHotelSearch_data()
+{
+    QTest::addColumn<int>("sortIndex");
+    QTest::addColumn<bool>("nameOnly");
+    QTest::addColumn<bool>("mobile");
+    QTest::addColumn<QString>("tail"); // the URL after the keyword and the area
+    QTest::newRow("recommended") << 0 << false << false << u"&hits=30&sort=standard&responseType=large"_qs;
+    QTest::newRow("cheapest, names only")
+        << 1 << true << false << u"&hits=30&sort=+roomCharge&searchField=1&responseType=large"_qs;
+    QTest::newRow("dearest, mobile")
+        << 2 << false << true << u"&hits=30&sort=-roomCharge&carrier=1&responseType=large"_qs;
+}
+
+void RequestsTest::keywordHotelSearch()
+{
+    QFETCH(int, sortIndex);
+    QFETCH(bool, nameOnly);
+    QFETCH(bool, mobile);
+    QFETCH(QString, tail);
+    TravelPanelValues values;
+    values.keyword = u"温泉"_qs;
+    values.sortIndex = sortIndex;
+    values.facilityNameOnly = nameOnly;
+    DebugOverrides debug;
+    debug.mobile = mobile;
+    const auto query = keywordHotelQuery(values, u"tokyo"_qs, debug);
+    QCOMPARE(query.fieldFlags, nameOnly ? 0x80u : 0x40u);
+    QCOMPARE(query.flags, mobile ? 0x20u : 0x10u); // never the per-area count bit
+
+    NoTransport transport;
+    WebService::Client client(&transport);
+    client.setDeveloperIds({u"devid"_qs});
+    const QString url = WebService::buildKeywordHotelSearchUrl(client, query);
+    QVERIFY2(!url.contains(u"sumDisplayFlag"), qPrintable(url));
+    const QString start = u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=tokyo"_qs;
+    QVERIFY2(url.endsWith(start + tail), qPrintable(url));
+}
+
+void RequestsTest::vacancyValues()
+{
+    TravelPanelValues values;
+    values.checkIn = QDateTime(QDate(2012, 5, 1), QTime(15, 30));
+    values.checkOut = QDateTime(QDate(2012, 5, 2), QTime(15, 30));
+    values.members = {2, 1, 0, 0, 0, 0, 1};
+    values.rooms = 2;
+    values.nonSmoking = values.hotSpring = values.dinner = true;
+    values.sortIndex = 2;
+    values.minPriceText = u"\\5,000"_qs;
+    const auto query = vacancyQuery(values, u"japan/tokyo/shinjuku/"_qs, DebugOverrides{});
+    QCOMPARE(query.areaCodes, u"japan/tokyo/shinjuku/"_qs);
+    QCOMPARE(query.checkinDate, QDate(2012, 5, 1));
+    QCOMPARE(query.checkoutDate, QDate(2012, 5, 2));
+    QCOMPARE(query.adultNum, qint16(2));
+    QCOMPARE(query.upClassNum, qint16(1));
+    QCOMPARE(query.infantWithoutMBNum, qint16(1));
+    QCOMPARE(query.roomNum, qint16(2));
+    QCOMPARE(query.minCharge, Util::Currency::fromYen(5000));
+    QCOMPARE(query.maxCharge, Util::Currency::fromYen(-1));
+    QCOMPARE(query.sortIndex, 9);
+    QCOMPARE(query.squeeze, 1u | 8u | 32u);
+    QCOMPARE(query.flags, 0x10u);
+    QCOMPARE(query.hotelNo, 0);
+    QVERIFY(!query.latitude && !query.longitude && !query.searchRadius);
+}
+
+void RequestsTest::validation_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<bool>("genreTab");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("hasChildren");
+    QTest::addColumn<PanelEdit>("edit");
+    QTest::addColumn<QString>("message");
+    const PanelEdit none = [](PanelValues &) {};
+    const PanelEdit keywords = [](PanelValues &v) {
+        v.ichiba.keyword = v.books.keyword = v.auction.keyword = v.travel.keyword = u"本"_qs;
+    };
+    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
+    const QString m2 = u"楽天トラベル検索では、キーワードは必ず指定してください。"_qs;
+    const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
+    const QString m4 = u"空室検索では、最下層の地域を選択してください。"_qs;
+
+    QTest::newRow("Ichiba root without keyword") << 0 << true << u"Genre_0"_qs << true << none << m1;
+    QTest::newRow("Books root without keyword") << 1 << true << u"Books_1"_qs << true << none << m1;
+    QTest::newRow("Auction root without keyword") << 2 << true << u"Auction_0"_qs << true << none << m1;
+    QTest::newRow("Books root with keyword") << 1 << true << u"Books_1"_qs << true << keywords << QString();
+    QTest::newRow("Ichiba genre without keyword") << 0 << true << u"Genre_4"_qs << true << none << QString();
+    QTest::newRow("Ichiba root, favorites tab") << 0 << false << u"Genre_0"_qs << true << none << QString();
+    QTest::newRow("Books root key on the Ichiba panel") << 0 << true << u"Books_1"_qs << true << none << QString();
+    QTest::newRow("hotels without keyword") << 3 << true << u"Area_2"_qs << true << none << m2;
+    QTest::newRow("hotels in the country") << 3 << true << u"Area_1"_qs << true << keywords << m3;
+    QTest::newRow("hotels at the root") << 3 << true << u"Area_0"_qs << true << keywords << m3;
+    QTest::newRow("hotels in a prefecture") << 3 << true << u"Area_2"_qs << true << keywords << QString();
+    QTest::newRow("hotels in a detail area") << 3 << true << u"Area_4"_qs << false << keywords << QString();
+    QTest::newRow("hotels from favorites") << 3 << false << u"Area_1"_qs << true << none << QString();
+    QTest::newRow("vacancies in an area with sub-areas") << 4 << true << u"Area_3"_qs << true << none << m4;
+    QTest::newRow("vacancies, from favorites too") << 4 << false << u"Area_3"_qs << true << none << m4;
+    QTest::newRow("vacancies in a lowest area") << 4 << true << u"Area_4"_qs << false << none << QString();
+    QTest::newRow("99 guests") << 4 << true << u"Area_4"_qs << false
+                               << PanelEdit([](PanelValues &v) { v.travel.members = {50, 40, 9, 0, 0, 0, 0}; })
+                               << QString();
+    QTest::newRow("100 guests") << 4 << true << u"Area_4"_qs << false
+                                << PanelEdit([](PanelValues &v) { v.travel.members = {60, 40, 0, 0, 0, 0, 0}; })
+                                << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
+    QTest::newRow("sub-areas before guests") << 4 << true << u"Area_3"_qs << true
+                                             << PanelEdit([](PanelValues &v) { v.travel.members[0] = 99; v.travel.members[6] = 20; })
+                                             << m4;
+    QTest::newRow("too many guests") << 4 << true << u"Area_4"_qs << false
+                                     << PanelEdit([](PanelValues &v) { v.travel.members = {99, 99, 0, 0, 0, 0, 12}; })
+                                     << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
+}
+
+void RequestsTest::validation()
+{
+    QFETCH(int, panel);
+    QFETCH(bool, genreTab);
+    QFETCH(QString, selected);
+    QFETCH(bool, hasChildren);
+    QFETCH(PanelEdit, edit);
+    QFETCH(QString, message);
+    PanelValues values;
+    edit(values);
+    QCOMPARE(validationMessage(panel, values, {genreTab, selected, hasChildren}, Areas), message);
+}
+
+void RequestsTest::areaRules()
+{
+    const ParentLookup tree = areaTree();
+    QCOMPARE(nodeLevel(u"Area_4"_qs, tree), 4);
+    QCOMPARE(nodeLevel(u"Area_9"_qs, tree), -1);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_qs, 2, tree), u"Area_2"_qs);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_qs, 4, tree), u"Area_4"_qs);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_5"_qs, 2, tree), u"Area_2"_qs);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_6"_qs, 3, tree), QString()); // shallower than the level
+    QCOMPARE(ancestorKeyAtLevel(u"Area_9"_qs, 1, tree), QString());
+    QCOMPARE(ancestorKeyAtLevel(u"Area_3"_qs, -1, tree), QString());
+
+    QCOMPARE(vacancyClassCodes(u"Area_4"_qs, tree, Areas), u"japan/tokyo/shinjuku/nishi"_qs);
+    QCOMPARE(vacancyClassCodes(u"Area_5"_qs, tree, Areas), u"japan/tokyo/ueno/"_qs);
+    QCOMPARE(vacancyClassCodes(u"Area_6"_qs, tree, Areas), u"japan/osaka//"_qs);
+
+    QCOMPARE(keywordHotelAreaCode(QString(), tree, Areas), u"0"_qs);
+    QCOMPARE(keywordHotelAreaCode(u"Area_1"_qs, tree, Areas), u"0"_qs);
+    QCOMPARE(keywordHotelAreaCode(u"Area_4"_qs, tree, Areas), u"tokyo"_qs);
+    QCOMPARE(keywordHotelAreaCode(u"Area_6"_qs, tree, Areas), u"osaka"_qs);
+
+    QVERIFY(!isLowestAreaCode(u"tokyo"_qs, Areas));
+    QVERIFY(!isLowestAreaCode(u"shinjuku"_qs, Areas));
+    QVERIFY(isLowestAreaCode(u"nishi"_qs, Areas));
+    QVERIFY(isLowestAreaCode(u"ueno"_qs, Areas));  // the next row is shallower
+    QVERIFY(isLowestAreaCode(u"osaka"_qs, Areas)); // the last row
+    QVERIFY(!isLowestAreaCode(u"kyoto"_qs, Areas));
+
+    QCOMPARE(keyIndex(u"Area_12"), 12);
+    QCOMPARE(keyIndex(u"Root"), -1);
+    QCOMPARE(keyIndex(u"Area_x"), -1);
+
+    const TravelAreaSelection selection = travelAreaSelection(u"Area_5"_qs, false, tree, Areas);
+    QCOMPARE(selection.level, 3);
+    QCOMPARE(selection.codes, (std::array<QString, 4>{u"japan"_qs, u"tokyo"_qs, u"ueno"_qs, QString()}));
+    QCOMPARE(selection.names, (std::array<QString, 4>{u"日本"_qs, u"東京都"_qs, u"上野"_qs, QString()}));
+    QVERIFY(!selection.hasSubAreas);
+}
+
+void RequestsTest::redispatch_data()
+{
+    QTest::addColumn<int>("visiblePanel");
+    QTest::addColumn<int>("resultType");
+    QTest::addColumn<std::optional<int>>("panel");
+    QTest::newRow("Ichiba") << 0 << 0 << std::optional<int>(0);
+    QTest::newRow("Books after an auction list") << 1 << 2 << std::optional<int>(1);
+    QTest::newRow("Auction") << 2 << 2 << std::optional<int>(2);
+    QTest::newRow("Travel, hotel list") << 3 << 3 << std::optional<int>(3);
+    QTest::newRow("Travel, vacancy list") << 3 << 4 << std::optional<int>(4);
+    QTest::newRow("Travel, item list") << 3 << 0 << std::optional<int>();
+}
+
+void RequestsTest::redispatch()
+{
+    QFETCH(int, visiblePanel);
+    QFETCH(int, resultType);
+    QFETCH(std::optional<int>, panel);
+    QCOMPARE(redispatchPanel(visiblePanel, resultType), panel);
+}
+
+void RequestsTest::paging_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("first page of many") << 100 << 1 << 30 << true << false;
+    QTest::newRow("last page") << 100 << 91 << 100 << false << true;
+    QTest::newRow("middle page") << 100 << 31 << 60 << true << true;
+    QTest::newRow("one page only") << 12 << 1 << 12 << false << false;
+}
+
+void RequestsTest::paging()
+{
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, next);
+    QFETCH(bool, back);
+    QCOMPARE(pagingButtons(true, {count, first, last}), std::optional<PagingButtons>(PagingButtons{next, back}));
+    // An empty answer leaves the buttons as they were.
+    QCOMPARE(pagingButtons(false, {count, first, last}), std::nullopt);
+}
+
+void RequestsTest::travelDates()
+{
+    const QDateTime now(QDate(2012, 3, 20), QTime(10, 15));
+    QCOMPARE(adjustedCheckIn(now.addDays(-1), now), now);
+    QCOMPARE(adjustedCheckIn(now, now), now);
+    QCOMPARE(adjustedCheckIn(now.addDays(3), now), now.addDays(3));
+    QCOMPARE(checkOutFor(now.addDays(3)), now.addDays(4));
+    QCOMPARE(initialCheckIn(now, false), now);
+    QCOMPARE(initialCheckIn(now, true), now);
+    const QDateTime longAgo(QDate(2009, 6, 1), QTime(9, 0));
+    QCOMPARE(initialCheckIn(longAgo, true), QDateTime(QDate(2010, 1, 30), QTime(0, 0)));
+}
+
+QTEST_GUILESS_MAIN(RequestsTest)
+#include "requests_test.moc"

@@ -1,0 +1,591 @@
+#include "search/resultlist.h"
+
+#include <QTest>
+
+using namespace Tomo;
+using namespace Tomo::Search;
+using namespace Tomo::WebService;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(QList<CellIcon>)
+Q_DECLARE_METATYPE(ListFilters)
+Q_DECLARE_METATYPE(ItemRecord)
+
+namespace {
+
+const QDateTime Now(QDate(2012, 3, 20), QTime(10, 15, 30));
+
+ItemRecord ichibaItem()
+{
+    ItemRecord r;
+    r.name = u"ノート <B5>"_qs;
+    r.price = Util::Currency::fromYen(1980);
+    r.shopName = u"文具店"_qs;
+    r.shopCode = u" bunguten "_qs;
+    r.affiliateUrl = u"http://hb.afl.rakuten.co.jp/item"_qs;
+    r.startTime = QDateTime(QDate(2012, 3, 5), QTime(8, 7));
+    r.endTime = QDateTime(QDate(2012, 3, 20), QTime(23, 59));
+    r.reviewAverage = 4.5f;
+    r.nextDayArea = u"関東"_qs;
+    return r;
+}
+
+AuctionItem auctionItem()
+{
+    AuctionItem a;
+    a.name = u"古いカメラ"_qs;
+    a.currentPrice = Util::Currency::fromYen(12500);
+    a.minimumBidPrice = Util::Currency::fromYen(1);
+    a.buyItNowPrice = Util::Currency::fromYen(30000);
+    a.bidCount = 7;
+    a.sellerName = u"出品者"_qs;
+    a.sellerKind = 2;
+    a.tax = 1;
+    a.affiliateUrl = u"http://hb.afl.rakuten.co.jp/auction"_qs;
+    return a;
+}
+
+} // namespace
+
+class ResultListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layouts();
+    void listTime_data();
+    void listTime();
+    void ichibaRows_data();
+    void ichibaRows();
+    void booksRows_data();
+    void booksRows();
+    void auctionRows();
+    void hotelRows();
+    void vacancyRows_data();
+    void vacancyRows();
+    void filters_data();
+    void filters();
+    void filterButtons();
+    void gridRows();
+    void doubleClick();
+    void rowMenus_data();
+    void rowMenus();
+    void menuEffects();
+    void tooltips_data();
+    void tooltips();
+    void dumps();
+};
+
+void ResultListTest::layouts()
+{
+    const int columns[] = {14, 10, 15, 5, 10};
+    for (int type = 0; type < 5; ++type) {
+        QCOMPARE(listLayout(type, true).columnCount, columns[type]);
+    }
+    QCOMPARE(listLayout(IchibaList, true).rightAligned, QList<int>{3});
+    QCOMPARE(listLayout(AuctionList, false).rightAligned, (QList<int>{11, 12}));
+    QCOMPARE(listLayout(KeywordHotelList, false).mergedColumns, (QList<int>{2, 3}));
+    QCOMPARE(listLayout(VacancyList, false).mergedColumns, (QList<int>{1, 2}));
+    QVERIFY(listLayout(VacancyList, false).wordWrap);
+    QVERIFY(!listLayout(KeywordHotelList, true).wordWrap);
+
+    const ListLayout on = listLayout(BooksList, true);
+    QCOMPARE(on.thumbnailWidth, 64);
+    QCOMPARE(on.rowHeight, 64);
+    QVERIFY(on.wordWrap);
+    const ListLayout off = listLayout(BooksList, false);
+    QCOMPARE(off.thumbnailWidth, 0);
+    QCOMPARE(off.rowHeight, 0);
+    QVERIFY(!off.wordWrap);
+}
+
+void ResultListTest::listTime_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no date") << QDateTime() << Now << QString();
+    QTest::newRow("zero date") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << Now << QString();
+    QTest::newRow("another year") << QDateTime(QDate(2011, 1, 2), QTime(23, 5)) << Now << u"2011/1/2 23:05"_qs;
+    QTest::newRow("another month") << QDateTime(QDate(2012, 3, 5), QTime(8, 7))
+                                   << QDateTime(QDate(2012, 4, 1), QTime(0, 0)) << u"3/5日 08:07"_qs;
+    QTest::newRow("another day") << QDateTime(QDate(2012, 3, 5), QTime(8, 7)) << Now << u"5日 08:07"_qs;
+    QTest::newRow("today") << QDateTime(QDate(2012, 3, 20), QTime(8, 7, 59)) << Now << u"今日 08:07"_qs;
+    QTest::newRow("same day, another month")
+        << QDateTime(QDate(2012, 2, 20), QTime(0, 0)) << Now << u"2/20日 00:00"_qs;
+}
+
+void ResultListTest::listTime()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, text);
+    QCOMPARE(formatListTime(time, now), text);
+}
+
+void ResultListTest::ichibaRows_data()
+{
+    QTest::addColumn<ItemRecord>("record");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<CellIcon>>("icons");
+    ItemRecord plain = ichibaItem();
+    QTest::newRow("plain") << plain
+                           << QStringList{u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,980"_qs, {}, u"文具店"_qs,
+                                          u"5日 08:07～"_qs, u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs}
+                           << QList<CellIcon>{};
+    ItemRecord marked = plain;
+    marked.taxExtra = marked.nextDayDelivery = marked.shipsOverseas = marked.creditCard = true;
+    marked.postage = 255;
+    marked.availability = 255;
+    marked.startTime = QDateTime();
+    marked.price = Util::Currency::fromYen(1234567);
+    QTest::newRow("every icon, no start")
+        << marked
+        << QStringList{u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,234,567"_qs, {}, u"文具店"_qs, QString(),
+                       u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs}
+        << QList<CellIcon>{{4, u"TaxADD"_qs}, {8, u"PostageADD"_qs}, {9, u"Asuraku"_qs}, {10, u"Overseas"_qs},
+                           {11, u"CreditCard"_qs}, {12, u"Availability"_qs}};
+}
+
+void ResultListTest::ichibaRows()
+{
+    QFETCH(ItemRecord, record);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<CellIcon>, icons);
+    const ListRow row = ichibaRow(record, 7, Now);
+    QCOMPARE(row.texts, texts);
+    QCOMPARE(row.icons, icons);
+}
+
+void ResultListTest::booksRows_data()
+{
+    QTest::addColumn<int>("postage");
+    QTest::addColumn<int>("availability");
+    QTest::addColumn<int>("limited");
+    QTest::addColumn<QString>("limitedText");
+    QTest::addColumn<QList<CellIcon>>("icons");
+    QTest::newRow("postage extra, in stock") << 0 << 1 << 0 << u"通常"_qs
+                                             << QList<CellIcon>{{5, u"PostageADD"_qs}, {8, u"AvailabilityAVAILABLE"_qs}};
+    QTest::newRow("delivery free, reservation") << 1 << 5 << 3 << u"予約限定"_qs
+                                                << QList<CellIcon>{{5, u"PostageDELIVERY_FREE"_qs},
+                                                                   {8, u"AvailabilityRESERVATION"_qs}};
+    QTest::newRow("free, absent") << 2 << 6 << 4 << u"数量限定"_qs
+                                  << QList<CellIcon>{{5, u"PostageFREE"_qs}, {8, u"AvailabilityABSENSE"_qs}};
+    QTest::newRow("unknown codes") << 3 << 0 << 7 << QString() << QList<CellIcon>{};
+    QTest::newRow("unknown availability 7") << 2 << 7 << 1 << u"限定"_qs << QList<CellIcon>{{5, u"PostageFREE"_qs}};
+}
+
+void ResultListTest::booksRows()
+{
+    QFETCH(int, postage);
+    QFETCH(int, availability);
+    QFETCH(int, limited);
+    QFETCH(QString, limitedText);
+    QFETCH(QList<CellIcon>, icons);
+    ItemRecord r;
+    r.name = u"吾輩は猫である"_qs;
+    r.price = Util::Currency::fromYen(2100);
+    r.discountRate = 10;
+    r.postage = quint8(postage);
+    r.availability = quint8(availability);
+    r.limited = quint8(limited);
+    r.reviewAverage = 3.25f;
+    r.attributes = u"author=夏目漱石,salesDate=1905年10月,isbn=9784003101018"_qs;
+    const ListRow row = booksRow(r, 2);
+    QCOMPARE(row.texts, (QStringList{u"2"_qs, {}, u"吾輩は猫である"_qs, u"\\2,100"_qs, u"10%"_qs, {},
+                                     u"1905年10月"_qs, limitedText, {}, u"3.25"_qs}));
+    QCOMPARE(row.icons, icons);
+}
+
+void ResultListTest::auctionRows()
+{
+    AuctionItem a = auctionItem();
+    a.startTime = QDateTime(QDate(2011, 12, 1), QTime(9, 0));
+    ListRow row = auctionRow(a, 0, Now);
+    QCOMPARE(row.texts, (QStringList{u"0"_qs, {}, u"古いカメラ"_qs, u"12,500"_qs, u"1"_qs, u"-"_qs, {}, u"7"_qs, {},
+                                     {}, {}, u"2011/12/1 09:00"_qs, QString(), u"出品者"_qs, {}}));
+    QCOMPARE(row.icons, (QList<CellIcon>{{8, u"TaxInclude"_qs}, {14, u"ExhibitorShop"_qs}}));
+
+    a.buyItNow = a.ended = a.postageExtra = a.creditCard = true;
+    a.tax = 4;
+    a.sellerKind = 0;
+    row = auctionRow(a, 0, Now);
+    QCOMPARE(row.texts.at(5), u"30,000"_qs);
+    QCOMPARE(row.icons, (QList<CellIcon>{{6, u"AuctionEnd"_qs}, {9, u"PostageADD"_qs}, {10, u"CreditCard"_qs}}));
+    a.tax = 0;
+    a.sellerKind = 1;
+    QCOMPARE(auctionRow(a, 0, Now).icons.first(), (CellIcon{6, u"AuctionEnd"_qs}));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon{8, u"TaxExclude"_qs}));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon{14, u"ExhibitorIndividual"_qs}));
+}
+
+void ResultListTest::hotelRows()
+{
+    const QList<AreaRecord> areas = {{QString(), u"楽天トラベル"_qs, 0}, {u"japan"_qs, u"日本"_qs, 1},
+                                     {u"tokyo"_qs, u"東京都"_qs, 2}, {u"shinjuku"_qs, u"新宿"_qs, 3}};
+    HotelInfo h;
+    h.hotelName = u"ホテル"_qs;
+    h.middleClassCode = u"tokyo"_qs;
+    h.smallClassCode = u"shinjuku"_qs;
+    h.hotelSpecial = u"駅前"_qs;
+    QCOMPARE(keywordHotelRow(h, 3, areas).texts,
+             (QStringList{u"3"_qs, u"ホテル"_qs, u"東京都"_qs, u"新宿"_qs, u"駅前"_qs}));
+    // A code no area has, and a missing code, show nothing (not the root's name).
+    h.middleClassCode = u"hokkaido"_qs;
+    h.smallClassCode.clear();
+    QCOMPARE(keywordHotelRow(h, 3, areas).texts, (QStringList{u"3"_qs, u"ホテル"_qs, {}, {}, u"駅前"_qs}));
+    QVERIFY(keywordHotelRow(h, 3, areas).icons.isEmpty());
+}
+
+void ResultListTest::vacancyRows_data()
+{
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<bool>("dinner");
+    QTest::addColumn<bool>("dinnerSelect");
+    QTest::addColumn<bool>("breakfast");
+    QTest::addColumn<bool>("breakfastSelect");
+    QTest::addColumn<QString>("chargeText");
+    QTest::addColumn<QList<CellIcon>>("icons");
+    QTest::newRow("no charge, no meals") << QString() << false << true << false << true << u"----"_qs
+                                         << QList<CellIcon>{};
+    QTest::newRow("dinner to choose") << u"12000"_qs << true << true << false << false << u"\\12,000"_qs
+                                      << QList<CellIcon>{{8, u"VacantMeal"_qs}};
+    QTest::newRow("both meals") << u"8500"_qs << true << false << true << true << u"\\8,500"_qs
+                                << QList<CellIcon>{{8, u"VacantMealSelect"_qs}, {9, u"VacantMeal"_qs}};
+}
+
+void ResultListTest::vacancyRows()
+{
+    QFETCH(QString, charge);
+    QFETCH(bool, dinner);
+    QFETCH(bool, dinnerSelect);
+    QFETCH(bool, breakfast);
+    QFETCH(bool, breakfastSelect);
+    QFETCH(QString, chargeText);
+    QFETCH(QList<CellIcon>, icons);
+    RoomPlan plan;
+    plan.roomName = u"和室"_qs;
+    plan.rakutenCharge = charge;
+    plan.pointRate = 1;
+    plan.withDinner = dinner;
+    plan.dinnerSelectable = dinnerSelect;
+    plan.withBreakfast = breakfast;
+    plan.breakfastSelectable = breakfastSelect;
+    HotelInfo hotel;
+    hotel.hotelName = u"旅館"_qs;
+    hotel.access = u"駅から5分"_qs;
+    hotel.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
+    hotel.checkoutTime = QDateTime(QDate(1899, 12, 30), QTime(9, 5));
+    const ListRow row = vacancyRow(plan, hotel, 4);
+    QCOMPARE(row.texts, (QStringList{u"4"_qs, u"旅館"_qs, u"駅から5分"_qs, u"和室"_qs, chargeText, u"15:00"_qs,
+                                     u"09:05"_qs, u"1%"_qs, {}, {}}));
+    QCOMPARE(row.icons, icons);
+}
+
+void ResultListTest::filters_data()
+{
+    QTest::addColumn<ListFilters>("filters");
+    QTest::addColumn<QList<int>>("ichibaRows");
+    QTest::addColumn<QList<int>>("booksRows");
+    QTest::addColumn<QList<int>>("auctionRows");
+    // Records 0..3: 0 tax extra; 1 postage extra; 2 with card; 3 plain (tax included, postage
+    // included, no card). Books: postage numbers 0, 1, 2, 0. Auction tax numbers 1, 0, 0, 0.
+    QTest::newRow("off") << ListFilters{} << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3}
+                         << QList<int>{0, 1, 2, 3};
+    QTest::newRow("tax included") << ListFilters{true, false, false} << QList<int>{1, 2, 3}
+                                  << QList<int>{0, 1, 2, 3} << QList<int>{1, 2, 3};
+    QTest::newRow("postage included") << ListFilters{false, true, false} << QList<int>{0, 2, 3} << QList<int>{1, 2}
+                                      << QList<int>{0, 2, 3};
+    QTest::newRow("card") << ListFilters{false, false, true} << QList<int>{2} << QList<int>{0, 1, 2, 3}
+                          << QList<int>{2};
+    QTest::newRow("all three") << ListFilters{true, true, true} << QList<int>{2} << QList<int>{1, 2} << QList<int>{2};
+}
+
+void ResultListTest::filters()
+{
+    QFETCH(ListFilters, filters);
+    QFETCH(QList<int>, ichibaRows);
+    QFETCH(QList<int>, booksRows);
+    QFETCH(QList<int>, auctionRows);
+    QList<ItemRecord> items(4);
+    items[0].taxExtra = true;
+    items[1].postage = 255;
+    items[2].creditCard = true;
+    QList<ItemRecord> books(4);
+    books[1].postage = 1;
+    books[2].postage = 2;
+    QList<AuctionItem> auctions(4);
+    auctions[0].tax = 1;
+    auctions[1].postageExtra = true;
+    auctions[2].creditCard = true;
+
+    // The positions in column 0 of the rows shown.
+    const auto positions = [](const ListContent &content) {
+        QList<int> result;
+        for (const ListRow &row : content.rows) {
+            result.append(row.texts.first().toInt());
+        }
+        return result;
+    };
+    QCOMPARE(positions(ichibaList(items, filters, Now)), ichibaRows);
+    QCOMPARE(positions(booksList(books, filters)), booksRows);
+    QCOMPARE(positions(auctionList(auctions, filters, Now)), auctionRows);
+}
+
+void ResultListTest::filterButtons()
+{
+    // Every item filtered out shows the filter picture; released, the rows come back from the store.
+    QList<ItemRecord> items(8);
+    for (ItemRecord &item : items) {
+        item.taxExtra = true;
+    }
+    items[7].taxExtra = false;
+    items[7].postage = 255;
+    ListContent content = ichibaList(items, {true, true, false}, Now);
+    QCOMPARE(content.state, ListState::NotFoundFilter);
+    QVERIFY(content.rows.isEmpty());
+    content = ichibaList(items, {false, true, false}, Now);
+    QCOMPARE(content.state, ListState::Rows);
+    QCOMPARE(content.rows.size(), 7);
+    content = ichibaList(items, {true, false, false}, Now);
+    QCOMPARE(content.rows.size(), 1);
+    QCOMPARE(content.rows.first().texts.first(), u"7"_qs);
+
+    QCOMPARE(ichibaList({}, {}, Now).state, ListState::NotFound);
+    QCOMPARE(vacancyList({}, {}).state, ListState::NotFound);
+    QCOMPARE(keywordHotelList({}, {}).state, ListState::NotFound);
+
+    QCOMPARE(filterButtonsFor(IchibaList), (FilterButtons{true, true, true}));
+    QCOMPARE(filterButtonsFor(BooksList), (FilterButtons{false, true, false}));
+    QCOMPARE(filterButtonsFor(AuctionList), (FilterButtons{true, true, true}));
+    QCOMPARE(filterButtonsFor(VacancyList), FilterButtons{});
+    QVERIFY(rebuildsOnFilterClick(BooksList));
+    QVERIFY(!rebuildsOnFilterClick(KeywordHotelList));
+    QVERIFY(rebuildsOnThumbnailClick(BooksList, true, false));
+    QVERIFY(!rebuildsOnThumbnailClick(IchibaList, false, true));
+    QVERIFY(rebuildsOnThumbnailClick(AuctionList, false, true));
+    QVERIFY(!rebuildsOnThumbnailClick(VacancyList, true, true));
+}
+
+void ResultListTest::gridRows()
+{
+    const QStringList columnZero = {u"7"_qs, u"2"_qs, u"x"_qs, u"7"_qs, u"7"_qs};
+    QCOMPARE(findGridRow(columnZero, 7), 3); // the heading row never counts
+    QCOMPARE(findGridRow(columnZero, 2), 1);
+    QCOMPARE(findGridRow(columnZero, 5), -1);
+    QCOMPARE(findGridRow({}, 0), -1);
+
+    QCOMPARE(selectedGridRow(0, 5), 1);
+    QCOMPARE(selectedGridRow(3, 5), 4);
+    QCOMPARE(selectedGridRow(9, 5), 4);
+    QCOMPARE(selectedGridRow(-2, 5), 1);
+}
+
+void ResultListTest::doubleClick()
+{
+    QList<HotelInfo> hotels(3);
+    hotels[0].hotelNo = 11;
+    hotels[0].hotelInformationUrl = u"http://travel/11"_qs;
+    hotels[1].hotelNo = 22;
+    hotels[2].hotelNo = 11; // a second plan of hotel 11, its own record without the address
+    QList<RoomPlan> plans(3);
+    plans[0].reserveUrl = u"http://reserve/0"_qs;
+    ResultStores stores;
+    stores.vacancyHotels = &hotels;
+    stores.vacancyPlans = &plans;
+
+    QCOMPARE(findVacancyHotelIndex(hotels, 11), 0);
+    QCOMPARE(findVacancyHotelIndex(hotels, 33), -1);
+    QCOMPARE(findVacancyHotelIndex({}, 11), -1);
+
+    QCOMPARE(doubleClickAddress(VacancyList, 1, 0, stores), std::optional<QString>(u"http://reserve/0"_qs));
+    QCOMPARE(doubleClickAddress(VacancyList, 3, 2, stores), std::optional<QString>(u"http://travel/11"_qs));
+    QCOMPARE(doubleClickAddress(VacancyList, 2, 1, stores), std::optional<QString>(QString())); // message
+    QCOMPARE(doubleClickAddress(VacancyList, 0, 0, stores), std::nullopt);
+    QCOMPARE(doubleClickAddress(VacancyList, 4, 0, stores), std::nullopt);
+
+    const QList<ItemRecord> items = {ichibaItem()};
+    stores.items = &items;
+    QCOMPARE(doubleClickAddress(BooksList, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl));
+}
+
+void ResultListTest::rowMenus_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("entries");
+    const QString sep = u"-"_qs;
+    QTest::newRow("Ichiba price") << 0 << 3 << 1
+                                  << QStringList{u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, sep,
+                                                 u"商品情報ページを開く"_qs};
+    QTest::newRow("Ichiba shop") << 0 << 5 << 2
+                                 << QStringList{u"店舗を検索条件に設定"_qs, sep, u"商品情報ページを開く"_qs};
+    QTest::newRow("Ichiba name") << 0 << 2 << 1
+                                 << QStringList{u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs};
+    QTest::newRow("Books price") << 1 << 3 << 1 << QStringList{u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs};
+    QTest::newRow("Auction minimum bid")
+        << 2 << 4 << 1
+        << QStringList{u"オークション検索条件の最低価格に設定"_qs, u"オークション検索条件の最高価格に設定"_qs, sep,
+                       u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs};
+    QTest::newRow("Auction buy-it-now price")
+        << 2 << 5 << 1 << QStringList{u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs};
+    QTest::newRow("hotels") << 3 << 1 << 1
+                            << QStringList{u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs, u"施設の航空券付き宿泊プラン一覧"_qs,
+                                           u"お客様の声"_qs};
+    QTest::newRow("vacancies") << 4 << 9 << 1
+                               << QStringList{u"予約ページへ"_qs, sep, u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
+                                              u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs};
+    QTest::newRow("heading row") << 0 << 3 << -1 << QStringList{};
+    QTest::newRow("column 0") << 0 << -1 << 1 << QStringList{};
+}
+
+void ResultListTest::rowMenus()
+{
+    QFETCH(int, type);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QStringList, entries);
+    const QStringList shown = rowMenuEntries(type, column, row);
+    QCOMPARE(shown, entries);
+    QVERIFY(shown.size() <= RowMenu::EntryCount);
+    for (const QString &caption : shown) {
+        QCOMPARE(rowMenuAction(caption) == RowMenuAction::None, caption == u"-");
+    }
+}
+
+void ResultListTest::menuEffects()
+{
+    const QList<ItemRecord> items = {ItemRecord(), ichibaItem()};
+    const QList<AuctionItem> auctions = {auctionItem()};
+    QList<HotelInfo> keywordHotels(1);
+    keywordHotels[0].planListUrl = u"http://travel/plans/keyword"_qs;
+    QList<HotelInfo> vacancyHotels(2);
+    vacancyHotels[1].planListUrl = u"http://travel/plans/vacancy"_qs;
+    vacancyHotels[1].reviewUrl = u"http://travel/reviews"_qs;
+    QList<RoomPlan> plans(2);
+    plans[1].reserveUrl = u"http://travel/reserve"_qs;
+    const ResultStores stores{&items, &auctions, &keywordHotels, &vacancyHotels, &plans};
+
+    RowMenuEffect effect = rowMenuEffect(u"検索条件の最低価格に設定"_qs, IchibaList, 1, stores);
+    QCOMPARE(effect.action, RowMenuAction::SetIchibaMinPrice);
+    QCOMPARE(effect.boxText, u"\\1,980"_qs);
+    QCOMPARE(effect.searchPanel, 0);
+    effect = rowMenuEffect(u"店舗を検索条件に設定"_qs, IchibaList, 1, stores);
+    QCOMPARE(effect.boxText, u"bunguten"_qs);
+    QCOMPARE(effect.searchPanel, 0);
+    effect = rowMenuEffect(u"Belltrailで開く"_qs, BooksList, 1, stores);
+    QCOMPARE(effect.address, items[1].affiliateUrl);
+    QCOMPARE(effect.searchPanel, -1);
+    effect = rowMenuEffect(u"オークション検索条件の最高価格に設定"_qs, AuctionList, 0, stores);
+    QCOMPARE(effect.action, RowMenuAction::SetAuctionMaxPrice);
+    QCOMPARE(effect.boxText, u"\\12,500"_qs);
+    QCOMPARE(effect.searchPanel, 2);
+    QCOMPARE(rowMenuEffect(u"施設の宿泊プラン一覧"_qs, KeywordHotelList, 0, stores).address,
+             u"http://travel/plans/keyword"_qs);
+    QCOMPARE(rowMenuEffect(u"施設の宿泊プラン一覧"_qs, VacancyList, 1, stores).address,
+             u"http://travel/plans/vacancy"_qs);
+    QCOMPARE(rowMenuEffect(u"お客様の声"_qs, VacancyList, 1, stores).address, u"http://travel/reviews"_qs);
+    QCOMPARE(rowMenuEffect(u"予約ページへ"_qs, VacancyList, 1, stores).address, u"http://travel/reserve"_qs);
+    effect = rowMenuEffect(u"メニュー"_qs, IchibaList, 1, stores);
+    QCOMPARE(effect.action, RowMenuAction::None);
+    QCOMPARE(effect.searchPanel, -1);
+}
+
+void ResultListTest::tooltips_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<std::optional<QString>>("text");
+    using T = std::optional<QString>;
+    QTest::newRow("Ichiba heading 8") << 0 << 8 << -1 << 0 << T(u"送料が別の商品ではマークされます。"_qs);
+    QTest::newRow("Ichiba heading 9 keeps the text") << 0 << 9 << -1 << 0 << T();
+    QTest::newRow("Ichiba heading 0 clears") << 0 << 0 << 0 << 0 << T(QString());
+    QTest::newRow("Ichiba outside clears") << 0 << -1 << 1 << 0 << T(QString());
+    QTest::newRow("Books outside keeps") << 1 << -1 << 1 << 0 << T();
+    QTest::newRow("Ichiba next-day") << 0 << 9 << 1 << 0 << T(u"あす楽が利用できます。(対象地域:関東)"_qs);
+    QTest::newRow("Ichiba no overseas") << 0 << 10 << 1 << 0 << T(u"海外配送は出来ません。"_qs);
+    QTest::newRow("Ichiba tax included") << 0 << 4 << 1 << 0 << T(u"表示価格は税込です。"_qs);
+    QTest::newRow("Ichiba price cell") << 0 << 3 << 1 << 0 << T(QString());
+    QTest::newRow("Books limited 7") << 1 << 7 << 1 << 1 << T(u"の商品です｡"_qs);
+    QTest::newRow("Books limited 2") << 1 << 7 << 1 << 0 << T(u"期間限定の商品です｡"_qs);
+    QTest::newRow("Books availability 0") << 1 << 8 << 1 << 1 << T(QString());
+    QTest::newRow("Books postage 2") << 1 << 5 << 1 << 0 << T(u"送料無料です。"_qs);
+    QTest::newRow("Auction seller kind 2") << 2 << 14 << 1 << 1 << T(u"楽天市場店舗からの出品です。"_qs);
+    QTest::newRow("Auction filtered row") << 2 << 2 << 1 << 1 << T(u"古いカメラ"_qs);
+    QTest::newRow("Auction tax 1") << 2 << 8 << 1 << 1 << T(u"税別です。"_qs);
+    QTest::newRow("Auction card") << 2 << 10 << 2 << 0 << T(u"支払いにクレジットカードは利用できません。"_qs);
+    QTest::newRow("Auction heading 6") << 2 << 6 << -1 << 0 << T(u"取引結果です。"_qs);
+    QTest::newRow("hotel special") << 3 << 4 << 1 << 0 << T(u"駅前"_qs);
+    QTest::newRow("hotel prefecture") << 3 << 2 << 1 << 0 << T(QString());
+    QTest::newRow("hotel heading 3") << 3 << 3 << -1 << 0 << T(u"所在地市町村です。"_qs);
+    QTest::newRow("no dinner, selectable") << 4 << 8 << 1 << 0 << T(u"夕食は付きません。"_qs);
+    QTest::newRow("breakfast to choose") << 4 << 9 << 1 << 0 << T(u"朝食のメニューが選べます。"_qs);
+    QTest::newRow("vacancy hotel name") << 4 << 1 << 1 << 0 << T(u"旅館"_qs);
+    QTest::newRow("vacancy heading 5") << 4 << 5 << -1 << 0 << T(u"チェックイン時刻です。"_qs);
+}
+
+void ResultListTest::tooltips()
+{
+    QFETCH(int, type);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, position);
+    QFETCH(std::optional<QString>, text);
+    QList<ItemRecord> items = {ichibaItem(), ichibaItem()};
+    items[0].nextDayDelivery = true;
+    items[0].postage = 2;
+    items[0].limited = 2;
+    items[1].limited = 7;
+    items[1].availability = 0;
+    QList<AuctionItem> auctions = {AuctionItem(), auctionItem()}; // row 1 shows position 1 after filtering
+    QList<HotelInfo> keywordHotels(1);
+    keywordHotels[0].hotelSpecial = u"駅前"_qs;
+    QList<HotelInfo> vacancyHotels(1);
+    vacancyHotels[0].hotelName = u"旅館"_qs;
+    QList<RoomPlan> plans(1);
+    plans[0].dinnerSelectable = true;
+    plans[0].withBreakfast = plans[0].breakfastSelectable = true;
+    const ResultStores stores{&items, &auctions, &keywordHotels, &vacancyHotels, &plans};
+    QCOMPARE(gridTooltip(type, col, row, position, stores), text);
+}
+
+void ResultListTest::dumps()
+{
+    const QStringList auction = dumpAuctionItem(auctionItem());
+    QCOMPARE(auction.size(), 24);
+    QVERIFY(auction.contains(u"出品者種別　:楽天市場店舗"_qs));
+    QVERIFY(auction.contains(u"入札件数　　:7 件"_qs));
+    QVERIFY(auction.contains(u"税込　　　　:税別"_qs));
+    QCOMPARE(auction.first(), u"取得順　　　:0"_qs);
+
+    ItemRecord item = ichibaItem();
+    item.availability = 255;
+    item.workFlags = 0x1f;
+    item.attributes = u"author=夏目漱石,salesDate=1905年"_qs;
+    const QStringList lines = dumpItemRecord(item);
+    QCOMPARE(lines.size(), 35 + 22);
+    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:可能"_qs));
+    QVERIFY(lines.contains(u"商品価格　　:1980"_qs));
+    QVERIFY(lines.contains(u"ワークフラグ:1F"_qs));
+    QVERIFY(lines.contains(u"販売開始時間:2012/03/05 8:07:00"_qs));
+    QVERIFY(lines.contains(u"著者名　　　:夏目漱石"_qs));
+    QCOMPARE(lines.last(), u"発行サイクル:"_qs);
+
+    HotelInfo hotel;
+    hotel.hotelMapImageUrl = u"map"_qs;
+    hotel.reserveTelephoneNo = u"03-0000"_qs;
+    hotel.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
+    const QStringList hotelLines = dumpHotelInfo(hotel);
+    QCOMPARE(hotelLines.size(), 58);
+    const qsizetype map = hotelLines.indexOf(u"地図画像URL :map"_qs);
+    QVERIFY(map > 0);
+    QCOMPARE(hotelLines.at(map + 1), u"予約電話番号:03-0000"_qs);
+    QVERIFY(hotelLines.contains(u"ﾁｪｯｸイン時刻:15:00:00"_qs));
+    QCOMPARE(hotelLines.last(), u"　　食事　　:0"_qs);
+}
+
+QTEST_GUILESS_MAIN(ResultListTest)
+#include "resultlist_test.moc"
