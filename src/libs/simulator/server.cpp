@@ -193,7 +193,8 @@ struct Server::Private
 Server::Server()
     : d(std::make_unique<Private>())
 {
-    d->http.set_keep_alive_timeout(2);
+    // One request per connection ("Connection: close"): no idle connection can hold stop() up.
+    d->http.set_keep_alive_max_count(1);
     d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
     registerBuiltInServices(*this);
 }
