@@ -1,5 +1,6 @@
 #include "search/resultlist.h"
 
+#include "catalogue/areatable.h"
 #include "util/text.h"
 #include "webservice/client.h"
 
@@ -40,19 +41,15 @@ QString reviewAverageText(float value)
     return QString::number(double(value), 'f', 2);
 }
 
-// The name of the first area whose code or name equals the text; empty when none does. An empty
-// text names no area (the root row's code is empty).
-QString areaName(const QString &text, const QList<WS::AreaRecord> &areaTable)
+// The name of the area the hotel's class code stands for; empty when none is found. An empty code names
+// no area (it would find the root row, whose code is empty).
+QString areaName(const QString &code, const QList<WS::AreaRecord> &areaTable)
 {
-    if (text.isEmpty()) {
+    if (code.isEmpty()) {
         return {};
     }
-    for (const WS::AreaRecord &area : areaTable) {
-        if (area.code == text || area.name == text) {
-            return area.name;
-        }
-    }
-    return {};
+    const qsizetype index = Catalogue::findArea(areaTable, code);
+    return index >= 0 ? areaTable.at(index).name : QString();
 }
 
 template <typename T>
