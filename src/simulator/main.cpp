@@ -13,7 +13,7 @@
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
@@ -33,10 +33,9 @@ int main(int argc, char *argv[])
         u"A local stand-in for the Rakuten Web Service on 127.0.0.1: marketplace item search and "
         "ranking, genre catalogues, item pictures and pages, with injectable faults."_qs);
     parser.addHelpOption();
-    const QCommandLineOption portOption(u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs,
-                                        u"N"_qs, u"0"_qs);
-    const QCommandLineOption faultOption(
-        u"fault"_qs,
+    const QCommandLineOption portOption(
+        u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs, u"N"_qs, u"0"_qs);
+    const QCommandLineOption faultOption(u"fault"_qs,
         u"Answer service requests with a fault: servererror[:N], maintenance[:N], malformed[:N], "
         "truncated[:N], empty[:N], http429[:N], http503[:N], close[:N], delay:MS."_qs,
         u"FAULT"_qs);

@@ -12,18 +12,18 @@ struct KindName
     const char16_t *name;
 };
 
-constexpr std::array<KindName, 10> kindNames{{
-    {Fault::Kind::None, u"none"},
-    {Fault::Kind::ServerError, u"servererror"},
-    {Fault::Kind::Maintenance, u"maintenance"},
-    {Fault::Kind::Malformed, u"malformed"},
-    {Fault::Kind::Truncated, u"truncated"},
-    {Fault::Kind::Empty, u"empty"},
-    {Fault::Kind::Http429, u"http429"},
-    {Fault::Kind::Http503, u"http503"},
-    {Fault::Kind::Close, u"close"},
-    {Fault::Kind::Delay, u"delay"},
-}};
+constexpr std::array<KindName, 10> kindNames { {
+    { Fault::Kind::None, u"none" },
+    { Fault::Kind::ServerError, u"servererror" },
+    { Fault::Kind::Maintenance, u"maintenance" },
+    { Fault::Kind::Malformed, u"malformed" },
+    { Fault::Kind::Truncated, u"truncated" },
+    { Fault::Kind::Empty, u"empty" },
+    { Fault::Kind::Http429, u"http429" },
+    { Fault::Kind::Http503, u"http503" },
+    { Fault::Kind::Close, u"close" },
+    { Fault::Kind::Delay, u"delay" },
+} };
 
 } // namespace
 

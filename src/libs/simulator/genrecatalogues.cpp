@@ -30,8 +30,8 @@ GenreTree buildBooksGenres()
         }
     }
 
-    static const QStringList pool{u"文庫"_qs,   u"新書"_qs,     u"単行本"_qs, u"ムック"_qs, u"全集・選書"_qs,
-                                  u"入門"_qs,   u"シリーズ"_qs, u"限定版"_qs, u"通常版"_qs, u"その他"_qs};
+    static const QStringList pool { u"文庫"_qs, u"新書"_qs, u"単行本"_qs, u"ムック"_qs, u"全集・選書"_qs, u"入門"_qs,
+        u"シリーズ"_qs, u"限定版"_qs, u"通常版"_qs, u"その他"_qs };
     Random random(mixSeed(CatalogueSeed, 0x626f6f6b73));
     for (int index = 1; index < tree.size(); ++index) {
         const QString id = tree.node(index).id;
@@ -94,12 +94,11 @@ void writeGenre(XmlWriter &xml, const GenreNode &node, QStringView element, cons
 
 // The parent, current and child groups of a genre answer, as repeated elements. With genrePath 1
 // the parents are every ancestor from the first level down, with 0 only the direct parent.
-QByteArray genreGroups(const GenreTree &tree, int index, bool fullPath, bool currentForRoot,
-                       const GenreElements &names)
+QByteArray genreGroups(const GenreTree &tree, int index, bool fullPath, bool currentForRoot, const GenreElements &names)
 {
     QList<int> parents = tree.ancestors(index);
     if (!fullPath && parents.size() > 1) {
-        parents = {parents.last()};
+        parents = { parents.last() };
     }
     XmlWriter xml;
     for (const int parent : parents) {
@@ -147,7 +146,7 @@ RestAnswer booksGenreSearch(const Request &request)
     if (index < 0) {
         return RestAnswer::failure(u"NotFound"_qs, {});
     }
-    return RestAnswer::success(genreGroups(tree, index, *fullPath, true, {u"booksGenreId", u"booksGenreName"}));
+    return RestAnswer::success(genreGroups(tree, index, *fullPath, true, { u"booksGenreId", u"booksGenreName" }));
 }
 
 RestAnswer auctionGenreSearch(const Request &request)
@@ -168,8 +167,7 @@ RestAnswer auctionGenreSearch(const Request &request)
     if (index < 0) {
         return RestAnswer::failure(u"NotFound"_qs, {});
     }
-    return RestAnswer::success(
-        genreGroups(tree, index, *fullPath, false, {u"auctionGenreId", u"auctionGenreName"}));
+    return RestAnswer::success(genreGroups(tree, index, *fullPath, false, { u"auctionGenreId", u"auctionGenreName" }));
 }
 
 } // namespace
@@ -188,8 +186,8 @@ const GenreTree &auctionGenreTree()
 
 void registerGenreServices(Server &server)
 {
-    server.addRestOperation(u"BooksGenreSearch"_qs, {u"2009-03-26"_qs}, booksGenreSearch);
-    server.addRestOperation(u"AuctionGenreSearch"_qs, {u"2010-09-15"_qs}, auctionGenreSearch);
+    server.addRestOperation(u"BooksGenreSearch"_qs, { u"2009-03-26"_qs }, booksGenreSearch);
+    server.addRestOperation(u"AuctionGenreSearch"_qs, { u"2010-09-15"_qs }, auctionGenreSearch);
 }
 
 } // namespace Tomo::Simulator

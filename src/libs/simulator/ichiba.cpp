@@ -31,16 +31,16 @@ struct IntParameter
 IntParameter intParameter(const Request &request, const QString &name, int fallback, int low, int high)
 {
     if (!request.contains(name)) {
-        return {fallback, {}};
+        return { fallback, {} };
     }
     const std::optional<qint64> number = request.number(name);
     if (!number) {
-        return {fallback, name + u" must be a number"};
+        return { fallback, name + u" must be a number" };
     }
     if (*number < low || *number > high) {
-        return {fallback, name + u" is not valid"};
+        return { fallback, name + u" is not valid" };
     }
-    return {int(*number), {}};
+    return { int(*number), {} };
 }
 
 QStringList words(const QString &text)
@@ -271,7 +271,7 @@ ApplicationAnswer itemSearch(const Request &request)
     xml.element(u"count", count);
     xml.element(u"page", page);
     if (count == 0) {
-        for (const char16_t *name : {u"first", u"last", u"hits"}) {
+        for (const char16_t *name : { u"first", u"last", u"hits" }) {
             xml.element(QStringView(name), 0);
         }
         xml.element(u"carrier", carrier);
@@ -357,20 +357,19 @@ RestAnswer itemRanking(const Request &request)
     for (qint64 index = genre.itemBegin; index < genre.itemEnd; ++index) {
         double score = catalogue.item(index).sales;
         if (age || sex) {
-            const std::uint64_t taste = mixSeed(std::uint64_t(index), std::uint64_t(age.value_or(0)),
-                                                std::uint64_t(sex.value_or(2)));
+            const std::uint64_t taste
+                = mixSeed(std::uint64_t(index), std::uint64_t(age.value_or(0)), std::uint64_t(sex.value_or(2)));
             score *= 0.25 + double(taste % 1000) / 1000.0 * 1.5;
         }
-        scored.append({score, index});
+        scored.append({ score, index });
     }
     const qint64 first = qint64(page.value - 1) * RankingHits;
     const qint64 last = std::min<qint64>(first + RankingHits, scored.size());
     if (first >= last) {
         return RestAnswer::failure(u"NotFound"_qs, {});
     }
-    std::partial_sort(scored.begin(), scored.begin() + last, scored.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
+    std::partial_sort(scored.begin(), scored.begin() + last, scored.end(),
+        [](const auto &a, const auto &b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
 
     XmlWriter xml;
     xml.element(u"title", rankingTitle(genre.name, age, sex));
@@ -410,7 +409,7 @@ ApplicationAnswer genreSearch(const Request &request)
     const GenreNode &node = genres.node(index);
     QList<int> parents = genres.ancestors(index);
     if (genrePath.value == 0 && parents.size() > 1) {
-        parents = {parents.last()};
+        parents = { parents.last() };
     }
 
     XmlWriter xml;
@@ -436,7 +435,7 @@ void registerIchibaServices(Server &server)
 {
     server.addApplicationService(u"IchibaItem/Search"_qs, u"20120723"_qs, itemSearch);
     server.addApplicationService(u"IchibaGenre/Search"_qs, u"20120723"_qs, genreSearch);
-    server.addRestOperation(u"ItemRanking"_qs, {u"2010-08-05"_qs}, itemRanking);
+    server.addRestOperation(u"ItemRanking"_qs, { u"2010-08-05"_qs }, itemRanking);
 }
 
 } // namespace Tomo::Simulator

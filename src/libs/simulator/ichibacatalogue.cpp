@@ -52,17 +52,17 @@ std::pair<double, double> priceRange(int topGenreId)
     case 211742:
     case 100026:
     case 564500:
-        return {1500, 250000};
+        return { 1500, 250000 };
     case 216129:
     case 558929:
     case 101114:
-        return {2000, 150000};
+        return { 2000, 150000 };
     case 100227:
     case 551167:
     case 100316:
-        return {300, 12000};
+        return { 300, 12000 };
     default:
-        return {500, 30000};
+        return { 500, 30000 };
     }
 }
 
@@ -80,7 +80,7 @@ QString formatTime(int dayOffset, int hour, int minute)
 {
     static const QDate epoch(2026, 1, 1);
     return epoch.addDays(dayOffset).toString(u"yyyy-MM-dd") + u' ' + QString::number(hour).rightJustified(2, u'0')
-           + u':' + QString::number(minute).rightJustified(2, u'0');
+        + u':' + QString::number(minute).rightJustified(2, u'0');
 }
 
 } // namespace
@@ -194,14 +194,8 @@ void IchibaCatalogue::buildAreas()
         }
         return mask;
     };
-    m_asurakuSets = {0,
-                     range(8, 14),
-                     range(8, 15) | range(19, 24),
-                     range(25, 30),
-                     range(2, 35),
-                     range(2, 46),
-                     range(40, 46),
-                     range(2, 14)};
+    m_asurakuSets = { 0, range(8, 14), range(8, 15) | range(19, 24), range(25, 30), range(2, 35), range(2, 46),
+        range(40, 46), range(2, 14) };
 
     const QStringList overseas = ReferenceData::overseasAreaRows().split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : overseas) {
@@ -211,14 +205,9 @@ void IchibaCatalogue::buildAreas()
             m_overseasCodes.append(fields[1].trimmed());
         }
     }
-    m_overseasSets = {{},
-                      {u"ALL"_qs},
-                      {u"US"_qs, u"CA"_qs},
-                      {u"US"_qs, u"AR"_qs, u"BR"_qs},
-                      {u"CN"_qs, u"HK"_qs, u"TW"_qs, u"KR"_qs},
-                      {u"GB"_qs, u"FR"_qs, u"DE"_qs, u"IT"_qs, u"ES"_qs},
-                      {u"AU"_qs, u"NZ"_qs},
-                      {u"SG"_qs, u"MY"_qs, u"TH"_qs, u"ID"_qs, u"PH"_qs, u"VN"_qs}};
+    m_overseasSets = { {}, { u"ALL"_qs }, { u"US"_qs, u"CA"_qs }, { u"US"_qs, u"AR"_qs, u"BR"_qs },
+        { u"CN"_qs, u"HK"_qs, u"TW"_qs, u"KR"_qs }, { u"GB"_qs, u"FR"_qs, u"DE"_qs, u"IT"_qs, u"ES"_qs },
+        { u"AU"_qs, u"NZ"_qs }, { u"SG"_qs, u"MY"_qs, u"TH"_qs, u"ID"_qs, u"PH"_qs, u"VN"_qs } };
 }
 
 void IchibaCatalogue::buildShopsAndItems()
@@ -253,7 +242,7 @@ void IchibaCatalogue::buildShopsAndItems()
         }
 
         QList<int> leaves;
-        QList<int> stack{top};
+        QList<int> stack { top };
         while (!stack.isEmpty()) {
             const int at = stack.takeLast();
             const GenreNode &node = m_genres.node(at);
@@ -308,7 +297,7 @@ void IchibaCatalogue::buildShopsAndItems()
                     flags |= ItemData::TimeSale;
                 }
                 if (random.chance(0.25)) {
-                    static constexpr std::uint8_t rates[] = {2, 3, 5, 10};
+                    static constexpr std::uint8_t rates[] = { 2, 3, 5, 10 };
                     item.pointRate = rates[random.between(0, 3)];
                     flags |= ItemData::PointPeriod;
                 }
@@ -320,7 +309,7 @@ void IchibaCatalogue::buildShopsAndItems()
                 }
                 item.flags = flags;
                 item.imageCount = random.chance(0.05) ? 0 : std::uint8_t(random.between(1, 3));
-                static constexpr std::uint8_t affiliateRates[] = {10, 10, 20, 30, 40, 45, 50, 80, 100};
+                static constexpr std::uint8_t affiliateRates[] = { 10, 10, 20, 30, 40, 45, 50, 80, 100 };
                 item.affiliateRate = affiliateRates[random.between(0, 8)];
                 if (random.chance(0.25)) {
                     item.asurakuSet = std::uint8_t(random.between(1, int(m_asurakuSets.size()) - 1));

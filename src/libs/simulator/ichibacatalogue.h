@@ -37,15 +37,15 @@ struct ItemData
     std::uint16_t flags = 0;
     std::uint32_t price = 0;
     std::uint32_t reviewCount = 0;
-    std::uint32_t sales = 0;         // popularity, for the standard order and the ranking
+    std::uint32_t sales = 0; // popularity, for the standard order and the ranking
     std::uint32_t updateMinutes = 0; // last update, minutes after the catalogue's epoch
     std::uint16_t reviewAverage = 0; // hundredths
     std::uint16_t timeOffsetDays = 0;
     std::uint8_t pointRate = 1;
     std::uint8_t imageCount = 0;
     std::uint8_t affiliateRate = 10; // tenths of a percent
-    std::uint8_t asurakuSet = 0;     // 0 none, else an entry of the next-day area sets
-    std::uint8_t overseasSet = 0;    // 0 none, else an entry of the overseas area sets
+    std::uint8_t asurakuSet = 0; // 0 none, else an entry of the next-day area sets
+    std::uint8_t overseasSet = 0; // 0 none, else an entry of the overseas area sets
     std::uint8_t asurakuClosingHour = 0;
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
@@ -107,12 +107,12 @@ private:
     QList<Shop> m_shops;
     QHash<QString, int> m_shopIndex;
     QList<ItemData> m_items;
-    QStringList m_prefectureNames;               // index = code 1..47
+    QStringList m_prefectureNames; // index = code 1..47
     QHash<int, std::uint64_t> m_asurakuAreaMasks; // request code -> prefecture bits
-    QList<std::uint64_t> m_asurakuSets;           // item set -> prefecture bits
-    QStringList m_overseasNames;                  // parallel to m_overseasCodes
+    QList<std::uint64_t> m_asurakuSets; // item set -> prefecture bits
+    QStringList m_overseasNames; // parallel to m_overseasCodes
     QStringList m_overseasCodes;
-    QList<QStringList> m_overseasSets;            // item set -> codes
+    QList<QStringList> m_overseasSets; // item set -> codes
     qint64 m_buildMilliseconds = 0;
 };
 

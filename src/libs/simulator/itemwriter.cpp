@@ -22,7 +22,7 @@ QString pictureUrl(const QString &baseUrl, qint64 index, int picture, int size)
 {
     const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
     return baseUrl + u"/img/" + catalogue.shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index) + u'_'
-           + QString::number(picture + 1) + u".png?_ex=" + QString::number(size) + u'x' + QString::number(size);
+        + QString::number(picture + 1) + u".png?_ex=" + QString::number(size) + u'x' + QString::number(size);
 }
 
 QString affiliateUrl(const QString &baseUrl, const QString &affiliateId, const QString &target)
@@ -63,7 +63,8 @@ void writeItem(XmlWriter &xml, const Request &request, qint64 index, ItemForm fo
     xml.element(u"affiliateUrl", affiliateUrl(base, affiliateId, url));
     xml.element(u"imageFlag", hasImage ? 1 : 0);
     if (form == ItemForm::Search) {
-        for (const auto &[name, size] : {std::pair{u"smallImageUrls", 64}, std::pair{u"mediumImageUrls", 128}}) {
+        for (const auto &[name, size] :
+            { std::pair { u"smallImageUrls", 64 }, std::pair { u"mediumImageUrls", 128 } }) {
             xml.start(QStringView(name));
             for (int picture = 0; picture < item.imageCount; ++picture) {
                 xml.element(u"imageUrl", pictureUrl(base, index, picture, size));
@@ -84,7 +85,7 @@ void writeItem(XmlWriter &xml, const Request &request, qint64 index, ItemForm fo
         xml.element(u"shipOverseasArea", catalogue.overseasAreaText(item));
         xml.element(u"asurakuFlag", item.asurakuSet != 0 ? 1 : 0);
         xml.element(u"asurakuClosingTime",
-                    item.asurakuSet != 0 ? QString::number(item.asurakuClosingHour) + u":00" : QString());
+            item.asurakuSet != 0 ? QString::number(item.asurakuClosingHour) + u":00" : QString());
         xml.element(u"asurakuArea", catalogue.asurakuAreaText(item));
     }
     xml.element(u"affiliateRate", decimalText(item.affiliateRate, 10));

@@ -15,7 +15,7 @@ namespace {
 QString pageHead(const QString &title)
 {
     return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
-           + u"</title></head>\n<body>\n";
+        + u"</title></head>\n<body>\n";
 }
 
 QString yen(quint32 price)
@@ -80,15 +80,16 @@ Response itemPage(const Request &request)
     }
     for (int picture = 0; picture < item.imageCount; ++picture) {
         page += u"<img src=\"" + escapeXml(pictureUrl(request.baseUrl, index, picture, 128), true)
-                + u"\" width=\"128\" height=\"128\" alt=\"\">\n";
+            + u"\" width=\"128\" height=\"128\" alt=\"\">\n";
     }
     page += u"<p class=\"price\">価格 " + yen(item.price) + (item.has(ItemData::TaxExtra) ? u" (税別)" : u" (税込)")
-            + (item.has(ItemData::PostageExtra) ? u" 送料別" : u" 送料込") + u"</p>\n";
-    page += u"<p class=\"availability\">" + (item.has(ItemData::Available) ? u"在庫あり"_qs : u"売り切れ"_qs) + u"</p>\n";
+        + (item.has(ItemData::PostageExtra) ? u" 送料別" : u" 送料込") + u"</p>\n";
+    page += u"<p class=\"availability\">" + (item.has(ItemData::Available) ? u"在庫あり"_qs : u"売り切れ"_qs)
+        + u"</p>\n";
     // The caption is the catalogue's own generated HTML, shown as a shop page shows it.
     page += u"<div class=\"caption\">" + catalogue.caption(index) + u"</div>\n";
     page += u"<p class=\"shop\">ショップ: <a href=\"" + escapeXml(shopUrl(request.baseUrl, shop.code), true) + u"\">"
-            + escapeXml(shop.name) + u"</a></p>\n</body></html>\n";
+        + escapeXml(shop.name) + u"</a></p>\n</body></html>\n";
     return Response::html(page);
 }
 
@@ -109,7 +110,7 @@ Response shopPage(const Request &request)
     for (qint64 index = top.itemBegin; index < top.itemEnd && listed < 30; ++index) {
         if (catalogue.item(index).shop == shopIndex) {
             page += u"<li><a href=\"" + escapeXml(itemUrl(request.baseUrl, index), true) + u"\">"
-                    + escapeXml(catalogue.itemName(index)) + u"</a> " + yen(catalogue.item(index).price) + u"</li>\n";
+                + escapeXml(catalogue.itemName(index)) + u"</a> " + yen(catalogue.item(index).price) + u"</li>\n";
             ++listed;
         }
     }
@@ -134,7 +135,7 @@ Response affiliateRedirect(const Request &request)
     }
     QString page = pageHead(u"外部のページ"_qs);
     page += u"<p>このページはシミュレーターの外にあります。</p>\n<p class=\"target\">" + escapeXml(target)
-            + u"</p>\n</body></html>\n";
+        + u"</p>\n</body></html>\n";
     return Response::html(page);
 }
 
@@ -148,8 +149,8 @@ Response indexPage(const Request &request)
     page += u"<h1>楽天市場 (ローカル)</h1>\n<ul>\n";
     for (const int top : catalogue.genres().node(0).children) {
         const GenreNode &genre = catalogue.genres().node(top);
-        page += u"<li>" + escapeXml(genre.name) + u" (" + QString::number(genre.itemEnd - genre.itemBegin)
-                + u")</li>\n";
+        page
+            += u"<li>" + escapeXml(genre.name) + u" (" + QString::number(genre.itemEnd - genre.itemBegin) + u")</li>\n";
     }
     page += u"</ul>\n</body></html>\n";
     return Response::html(page);

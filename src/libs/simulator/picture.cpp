@@ -15,7 +15,7 @@ namespace {
 std::uint32_t crc32(const QByteArray &bytes)
 {
     static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+        std::array<std::uint32_t, 256> t {};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k) {
@@ -58,10 +58,11 @@ struct Colour
 Colour randomColour(Random &random)
 {
     // Bright, saturated colours: one channel high, one low, one anywhere.
-    const double values[3] = {200 + random.unit() * 55, 20 + random.unit() * 60, random.unit() * 255};
+    const double values[3] = { 200 + random.unit() * 55, 20 + random.unit() * 60, random.unit() * 255 };
     const int rotation = random.between(0, 5);
-    static constexpr int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    return {values[orders[rotation][0]], values[orders[rotation][1]], values[orders[rotation][2]]};
+    static constexpr int orders[6][3]
+        = { { 0, 1, 2 }, { 0, 2, 1 }, { 1, 0, 2 }, { 1, 2, 0 }, { 2, 0, 1 }, { 2, 1, 0 } };
+    return { values[orders[rotation][0]], values[orders[rotation][1]], values[orders[rotation][2]] };
 }
 
 } // namespace
@@ -114,7 +115,7 @@ QByteArray generatedPicture(std::uint64_t seed, int size)
     Disc discs[3];
     const int discCount = random.between(1, 3);
     for (int i = 0; i < discCount; ++i) {
-        discs[i] = {random.unit() * size, random.unit() * size, size * (0.12 + random.unit() * 0.22)};
+        discs[i] = { random.unit() * size, random.unit() * size, size * (0.12 + random.unit() * 0.22) };
     }
     const int stripe = random.between(0, 2);
 
@@ -123,16 +124,16 @@ QByteArray generatedPicture(std::uint64_t seed, int size)
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double t = std::clamp(0.5 + ((x - size / 2.0) * dx + (y - size / 2.0) * dy) / size, 0.0, 1.0);
-            Colour c{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
+            Colour c { from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t };
             for (int i = 0; i < discCount; ++i) {
                 const double ddx = x - discs[i].x;
                 const double ddy = y - discs[i].y;
                 if (ddx * ddx + ddy * ddy < discs[i].radius * discs[i].radius) {
-                    c = {(c.r + shapeColour.r * 2) / 3, (c.g + shapeColour.g * 2) / 3, (c.b + shapeColour.b * 2) / 3};
+                    c = { (c.r + shapeColour.r * 2) / 3, (c.g + shapeColour.g * 2) / 3, (c.b + shapeColour.b * 2) / 3 };
                 }
             }
             if (stripe > 0 && ((x + y) / (size / 8 + 1)) % (stripe + 2) == 0) {
-                c = {c.r * 0.8, c.g * 0.8, c.b * 0.8};
+                c = { c.r * 0.8, c.g * 0.8, c.b * 0.8 };
             }
             // A fine grain, so that the picture looks like a photo rather than a flat drawing.
             const int grain = int(random.next() % 13) - 6;

@@ -43,11 +43,7 @@ public:
     // Log-uniform in [low, high]: prices and counts spread over orders of magnitude.
     double logBetween(double low, double high);
 
-    template<typename T>
-    const T &pick(const QList<T> &list)
-    {
-        return list.at(between(0, int(list.size()) - 1));
-    }
+    template <typename T> const T &pick(const QList<T> &list) { return list.at(between(0, int(list.size()) - 1)); }
 
 private:
     Engine m_kind;

@@ -3,14 +3,13 @@
 #include "services.h"
 #include "xmlwriter.h"
 
-#include <httplib.h>
-
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <cctype>
 #include <chrono>
+#include <httplib.h>
 #include <thread>
 
 namespace Tomo::Simulator {
@@ -56,8 +55,9 @@ QList<QPair<QString, QString>> parseQuery(const std::string &target)
         if (!pair.empty()) {
             const std::size_t equals = pair.find('=');
             const std::string_view key = pair.substr(0, equals);
-            const std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-            parameters.append({percentDecode(key, true), percentDecode(value, true)});
+            const std::string_view value
+                = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+            parameters.append({ percentDecode(key, true), percentDecode(value, true) });
         }
         if (amp == std::string_view::npos) {
             break;
@@ -72,8 +72,8 @@ QString lowerFirst(const QString &text)
     return text.isEmpty() ? text : text.left(1).toLower() + text.mid(1);
 }
 
-QByteArray restEnvelope(const Request &request, const QString &operation, const QString &version,
-                        const RestAnswer &answer, bool withBody)
+QByteArray restEnvelope(
+    const Request &request, const QString &operation, const QString &version, const RestAnswer &answer, bool withBody)
 {
     XmlWriter xml;
     xml.declaration();
@@ -82,7 +82,8 @@ QByteArray restEnvelope(const Request &request, const QString &operation, const 
     const bool success = answer.status == u"Success";
     const QString prefix = lowerFirst(operation);
     if (success && !operation.isEmpty()) {
-        xml.attribute(QString(u"xmlns:" + prefix), QString(u"http://api.rakuten.co.jp/rws/rest/" + operation + u'/' + version));
+        xml.attribute(
+            QString(u"xmlns:" + prefix), QString(u"http://api.rakuten.co.jp/rws/rest/" + operation + u'/' + version));
     }
     xml.start(u"header:Header");
     xml.start(u"Args");
@@ -265,7 +266,7 @@ QString Server::lastError() const
 
 void Server::addRestOperation(const QString &operation, const QStringList &versions, RestHandler handler)
 {
-    d->restOperations.insert(operation, {versions, std::move(handler)});
+    d->restOperations.insert(operation, { versions, std::move(handler) });
 }
 
 void Server::addApplicationService(const QString &service, const QString &version, ApplicationHandler handler)
@@ -275,7 +276,7 @@ void Server::addApplicationService(const QString &service, const QString &versio
 
 void Server::addPage(const QString &pathPrefix, PageHandler handler)
 {
-    d->pages.append({pathPrefix, std::move(handler)});
+    d->pages.append({ pathPrefix, std::move(handler) });
 }
 
 void Server::setFault(const Fault &fault)
@@ -345,14 +346,14 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         const QMutexLocker locker(&mutex);
         requestLog.append(QString::fromUtf8(raw.target));
         if (!faultText.isEmpty()) {
-            fault = Fault::parse(faultText).value_or(Fault{});
+            fault = Fault::parse(faultText).value_or(Fault {});
         } else if (form != Form::Page) {
             fault = this->fault;
         }
         if (!fault.isNone() && fault.count > 0) {
             int &met = faultCounts[fault.toString() + u'|' + key];
             if (met >= fault.count) {
-                fault = Fault{};
+                fault = Fault {};
             } else {
                 ++met;
             }
@@ -502,8 +503,7 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
         RestAnswer answer;
         switch (fault.kind) {
         case Fault::Kind::ServerError:
-            answer = RestAnswer::failure(
-                u"ServerError"_qs,
+            answer = RestAnswer::failure(u"ServerError"_qs,
                 u"APIサーバー内部でのエラーのため、レスポンスを返せません。エラーコード=20120701040127123-42"_qs);
             break;
         case Fault::Kind::Maintenance:
@@ -512,14 +512,13 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
         case Fault::Kind::Http429:
         case Fault::Kind::Http503:
             answer = RestAnswer::failure(u"AccessForbidden"_qs, u"リクエスト数が上限を超えました。"_qs,
-                                         fault.kind == Fault::Kind::Http429 ? 429 : 503);
+                fault.kind == Fault::Kind::Http429 ? 429 : 503);
             break;
         default:
             break;
         }
         return xmlResponse(answer.httpStatus,
-                           restEnvelope(request, request.value(u"operation"_qs), request.value(u"version"_qs), answer,
-                                        true));
+            restEnvelope(request, request.value(u"operation"_qs), request.value(u"version"_qs), answer, true));
     }
 
     ApplicationAnswer answer;
@@ -530,12 +529,10 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
     case Fault::Kind::Maintenance:
     case Fault::Kind::Http503:
         answer = ApplicationAnswer::failure(503, u"service_unavailable"_qs,
-                                            (form == Form::Application ? serviceName(request) : u"service"_qs)
-                                                + u" is under maintenance");
+            (form == Form::Application ? serviceName(request) : u"service"_qs) + u" is under maintenance");
         break;
     case Fault::Kind::Http429:
-        answer = ApplicationAnswer::failure(
-            429, u"too_many_requests"_qs,
+        answer = ApplicationAnswer::failure(429, u"too_many_requests"_qs,
             u"number of allowed requests has been exceeded for this API. please try again soon."_qs);
         break;
     default:
@@ -543,8 +540,8 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
     }
     if (form == Form::Page) {
         return Response::html(u"<html><body><h1>"_qs + QString::number(answer.httpStatus) + u" "
-                                  + escapeXml(answer.errorDescription) + u"</h1></body></html>",
-                              answer.httpStatus);
+                + escapeXml(answer.errorDescription) + u"</h1></body></html>",
+            answer.httpStatus);
     }
     return xmlResponse(answer.httpStatus, applicationBody(answer));
 }

@@ -5,16 +5,14 @@
 #include "simulator/server.h"
 #include "simulator/xmlwriter.h"
 
-#include <httplib.h>
-#include <pugixml.hpp>
-
-#include <zlib.h>
-
 #include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
+#include <httplib.h>
+#include <pugixml.hpp>
+#include <zlib.h>
 
 using namespace Tomo::Simulator;
 
@@ -60,10 +58,11 @@ QList<pugi::xml_node> items(const pugi::xml_document &document)
     return elements(document, "Item");
 }
 
-const QString SearchPath = u"/services/api/IchibaItem/Search/20120723?applicationId=demo&affiliateId=aff.1&format=xml"_qs;
+const QString SearchPath
+    = u"/services/api/IchibaItem/Search/20120723?applicationId=demo&affiliateId=aff.1&format=xml"_qs;
 const QString GenrePath = u"/services/api/IchibaGenre/Search/20120723?applicationId=demo&format=xml"_qs;
-const QString RankingPath =
-    u"/rws/3.0/rest?developerId=demo&affiliateId=aff.1&operation=ItemRanking&version=2010-08-05"_qs;
+const QString RankingPath
+    = u"/rws/3.0/rest?developerId=demo&affiliateId=aff.1&operation=ItemRanking&version=2010-08-05"_qs;
 const QString BooksGenrePath = u"/rws/2.0/rest?developerId=demo&operation=BooksGenreSearch&version=2009-03-26"_qs;
 const QString AuctionGenrePath = u"/rws/3.0/rest?developerId=demo&operation=AuctionGenreSearch&version=2010-09-15"_qs;
 
@@ -177,7 +176,7 @@ void SimulatorTest::initTestCase()
     QVERIFY(m_server.port() != 0);
     QCOMPARE(m_server.baseUrl(), u"http://127.0.0.1:"_qs + QString::number(m_server.port()));
     qInfo("marketplace catalogue: %lld items, built in %lld ms", IchibaCatalogue::instance().itemCount(),
-          IchibaCatalogue::instance().buildMilliseconds());
+        IchibaCatalogue::instance().buildMilliseconds());
 }
 
 void SimulatorTest::init()
@@ -270,28 +269,26 @@ void SimulatorTest::filters_data()
     QTest::newRow("credit card") << u"&creditCardFlag=1"_qs << ItemCheck([](const pugi::xml_node &item) {
         return number(item, "creditCardFlag") == 1;
     });
-    QTest::newRow("point rate 5 and more") << u"&pointRateFlag=1&pointRate=5"_qs
-                                           << ItemCheck([](const pugi::xml_node &item) {
-                                                  return number(item, "pointRate") >= 5
-                                                         && !text(item, "pointRateEndTime").isEmpty();
-                                              });
+    QTest::newRow("point rate 5 and more")
+        << u"&pointRateFlag=1&pointRate=5"_qs << ItemCheck([](const pugi::xml_node &item) {
+               return number(item, "pointRate") >= 5 && !text(item, "pointRateEndTime").isEmpty();
+           });
     QTest::newRow("next day to Tokyo") << u"&asurakuFlag=1&asurakuArea=13"_qs
                                        << ItemCheck([](const pugi::xml_node &item) {
                                               return number(item, "asurakuFlag") == 1
-                                                     && text(item, "asurakuArea").split(u'/').contains(u"東京都")
-                                                     && !text(item, "asurakuClosingTime").isEmpty();
+                                                  && text(item, "asurakuArea").split(u'/').contains(u"東京都")
+                                                  && !text(item, "asurakuClosingTime").isEmpty();
                                           });
-    QTest::newRow("next day to the Kansai region") << u"&asurakuFlag=1&asurakuArea=106"_qs
-                                                   << ItemCheck([](const pugi::xml_node &item) {
-                                                          const QStringList areas = text(item, "asurakuArea").split(u'/');
-                                                          return areas.contains(u"大阪府") || areas.contains(u"京都府")
-                                                                 || areas.contains(u"兵庫県");
-                                                      });
+    QTest::newRow("next day to the Kansai region")
+        << u"&asurakuFlag=1&asurakuArea=106"_qs << ItemCheck([](const pugi::xml_node &item) {
+               const QStringList areas = text(item, "asurakuArea").split(u'/');
+               return areas.contains(u"大阪府") || areas.contains(u"京都府") || areas.contains(u"兵庫県");
+           });
     QTest::newRow("ships to the US") << u"&shipOverseasFlag=1&shipOverseasArea=US"_qs
                                      << ItemCheck([](const pugi::xml_node &item) {
                                             const QStringList areas = text(item, "shipOverseasArea").split(u'/');
                                             return number(item, "shipOverseasFlag") == 1
-                                                   && (areas.contains(u"アメリカ") || areas.contains(u"ワールドワイド"));
+                                                && (areas.contains(u"アメリカ") || areas.contains(u"ワールドワイド"));
                                         });
     QTest::newRow("regular purchase") << u"&purchaseType=1"_qs
                                       << ItemCheck([](const pugi::xml_node &) { return true; });
@@ -371,10 +368,10 @@ void SimulatorTest::sortOrder()
 
     // Page 2 continues where page 1 ended.
     QList<double> values;
-    for (const int page : {1, 2}) {
+    for (const int page : { 1, 2 }) {
         pugi::xml_document document;
-        QVERIFY(load(SearchPath + u"&genreId=100371&sort=" + percentEncode(sort) + u"&page=" + QString::number(page),
-                     document));
+        QVERIFY(load(
+            SearchPath + u"&genreId=100371&sort=" + percentEncode(sort) + u"&page=" + QString::number(page), document));
         for (const pugi::xml_node &item : items(document)) {
             values.append(item.child(element.constData()).text().as_double());
         }
@@ -409,7 +406,7 @@ void SimulatorTest::genreIncludesDescendants()
         QVERIFY(genre > 0);
         QVERIFY(genres.ancestors(genre).contains(washers));
         QVERIFY(text(item, "itemName").contains(u"洗濯機") || text(item, "itemName").contains(u"ドラム式")
-                || genres.node(genre).level >= 4);
+            || genres.node(genre).level >= 4);
     }
 }
 
@@ -436,8 +433,8 @@ void SimulatorTest::ranking_data()
     QTest::newRow("overall") << u"&carrier=0"_qs << u"【楽天市場】ランキング市場 【総合】"_qs << u"0"_qs << 1;
     QTest::newRow("food") << u"&genreId=100227&carrier=0"_qs << u"【楽天市場】ランキング市場 【食品】"_qs
                           << u"100227"_qs << 1;
-    QTest::newRow("women in their thirties") << u"&age=30&sex=1&carrier=0"_qs
-                                             << u"【楽天市場】ランキング市場 【総合・30代女性】"_qs << u"0"_qs << 1;
+    QTest::newRow("women in their thirties")
+        << u"&age=30&sex=1&carrier=0"_qs << u"【楽天市場】ランキング市場 【総合・30代女性】"_qs << u"0"_qs << 1;
     QTest::newRow("men, page 2") << u"&sex=0&page=2"_qs << u"【楽天市場】ランキング市場 【総合・男性】"_qs << u"0"_qs
                                  << 31;
 }
@@ -508,18 +505,18 @@ void SimulatorTest::genreOperations_data()
 
     QTest::newRow("marketplace top") << GenrePath + u"&genreId=0" << QByteArray("genreId") << QByteArray("genreName")
                                      << QStringList() << QString() << u"101240=CD・DVD・楽器=1"_qs;
-    QTest::newRow("marketplace, whole path") << GenrePath + u"&genreId=204491" << QByteArray("genreId")
-                                             << QByteArray("genreName")
-                                             << QStringList{u"562637=家電=1"_qs, u"204200=生活家電=2"_qs}
-                                             << u"204491=洗濯機=3"_qs << u"550648=ドラム式=4"_qs;
-    QTest::newRow("marketplace, direct parent") << GenrePath + u"&genreId=204491&genrePath=0" << QByteArray("genreId")
-                                                << QByteArray("genreName") << QStringList{u"204200=生活家電=2"_qs}
-                                                << u"204491=洗濯機=3"_qs << u"550648=ドラム式=4"_qs;
+    QTest::newRow("marketplace, whole path")
+        << GenrePath + u"&genreId=204491" << QByteArray("genreId") << QByteArray("genreName")
+        << QStringList { u"562637=家電=1"_qs, u"204200=生活家電=2"_qs } << u"204491=洗濯機=3"_qs
+        << u"550648=ドラム式=4"_qs;
+    QTest::newRow("marketplace, direct parent")
+        << GenrePath + u"&genreId=204491&genrePath=0" << QByteArray("genreId") << QByteArray("genreName")
+        << QStringList { u"204200=生活家電=2"_qs } << u"204491=洗濯機=3"_qs << u"550648=ドラム式=4"_qs;
     QTest::newRow("books top") << BooksGenrePath + u"&booksGenreId=000" << QByteArray("booksGenreId")
                                << QByteArray("booksGenreName") << QStringList() << u"000==0"_qs << u"001=本=1"_qs;
-    QTest::newRow("books, direct parent") << BooksGenrePath + u"&booksGenreId=001004" << QByteArray("booksGenreId")
-                                          << QByteArray("booksGenreName") << QStringList{u"001=本=1"_qs}
-                                          << u"001004=小説・エッセイ=2"_qs << QString();
+    QTest::newRow("books, direct parent")
+        << BooksGenrePath + u"&booksGenreId=001004" << QByteArray("booksGenreId") << QByteArray("booksGenreName")
+        << QStringList { u"001=本=1"_qs } << u"001004=小説・エッセイ=2"_qs << QString();
     QTest::newRow("auction top") << AuctionGenrePath + u"&auctionGenreId=0" << QByteArray("auctionGenreId")
                                  << QByteArray("auctionGenreName") << QStringList() << QString()
                                  << u"101=ファッション=1"_qs;
@@ -538,7 +535,7 @@ void SimulatorTest::genreOperations()
     QVERIFY(load(path, document));
     const auto entry = [&](const pugi::xml_node &node) -> QString {
         return text(node, idElement.constData()) + u'=' + text(node, nameElement.constData()) + u'='
-               + text(node, "genreLevel");
+            + text(node, "genreLevel");
     };
     QStringList foundParents;
     for (const pugi::xml_node &node : elements(document, "parent")) {
@@ -592,20 +589,20 @@ void SimulatorTest::developerIds_data()
                                  << u"developerIdパラメータが指定されていません。"_qs;
     QTest::newRow("REST, empty ID") << u"/rws/2.0/rest?developerId="_qs + restTail << 200 << u"ClientError"_qs
                                     << u"developerIdパラメータが指定されていません。"_qs;
-    QTest::newRow("REST, rejected ID") << u"/rws/2.0/rest?developerId=banned"_qs + restTail << 200
-                                       << u"ClientError"_qs << u"developerIdパラメータが正しくありません。"_qs;
+    QTest::newRow("REST, rejected ID") << u"/rws/2.0/rest?developerId=banned"_qs + restTail << 200 << u"ClientError"_qs
+                                       << u"developerIdパラメータが正しくありません。"_qs;
     QTest::newRow("REST, no operation") << u"/rws/2.0/rest?developerId=demo"_qs << 200 << u"ClientError"_qs
                                         << u"operationパラメータが指定されていません。"_qs;
     QTest::newRow("REST, demo ID") << u"/rws/2.0/rest?developerId=demo"_qs + restTail << 200 << u"Success"_qs
                                    << QString();
     QTest::newRow("application, no ID") << appBase + appTail.mid(1) << 400 << u"wrong_parameter"_qs
                                         << u"specify valid applicationId"_qs;
-    QTest::newRow("application, empty ID") << appBase + u"applicationId=" + appTail << 400 << u"wrong_parameter"_qs
-                                           << u"specify valid applicationId"_qs;
+    QTest::newRow("application, empty ID")
+        << appBase + u"applicationId=" + appTail << 400 << u"wrong_parameter"_qs << u"specify valid applicationId"_qs;
     QTest::newRow("application, rejected ID") << appBase + u"applicationId=banned" + appTail << 400
                                               << u"wrong_parameter"_qs << u"specify valid applicationId"_qs;
-    QTest::newRow("application, other ID") << appBase + u"applicationId=1234567890" + appTail << 200 << QString()
-                                           << QString();
+    QTest::newRow("application, other ID")
+        << appBase + u"applicationId=1234567890" + appTail << 200 << QString() << QString();
     QTest::newRow("application, unknown service") << u"/services/api/IchibaItem/Search/20010101?applicationId=demo"_qs
                                                   << 404 << u"not_found"_qs << u"not found"_qs;
 }
@@ -635,7 +632,7 @@ void SimulatorTest::requestFaults_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("status");     // -1: no answer at all
+    QTest::addColumn<int>("status"); // -1: no answer at all
     QTest::addColumn<QString>("marker"); // the status or error the answer carries; "!" for no XML
 
     const QString rest = BooksGenrePath + u"&booksGenreId=001";
@@ -681,9 +678,8 @@ void SimulatorTest::requestFaults()
         return;
     }
     QVERIFY(parsed);
-    const QString found = path.startsWith(u"/rws/")
-                              ? text(document.child("Response").child("header:Header"), "Status")
-                              : text(document.child("root"), "error");
+    const QString found = path.startsWith(u"/rws/") ? text(document.child("Response").child("header:Header"), "Status")
+                                                    : text(document.child("root"), "error");
     QCOMPARE(found, marker);
 }
 
@@ -720,7 +716,7 @@ void SimulatorTest::serverWideFaultCountsPerRequest()
 
     m_server.clearRequestLog();
     get(first);
-    QCOMPARE(m_server.requestLog(), QStringList{first});
+    QCOMPARE(m_server.requestLog(), QStringList { first });
 }
 
 void SimulatorTest::faultParsing_data()
@@ -808,7 +804,7 @@ void SimulatorTest::pictures()
             }
             at += 12 + length;
         }
-        QCOMPARE(chunkTypes, (QStringList{u"IHDR"_qs, u"IDAT"_qs, u"IEND"_qs}));
+        QCOMPARE(chunkTypes, (QStringList { u"IHDR"_qs, u"IDAT"_qs, u"IEND"_qs }));
         QByteArray sized(4, 0);
         qToBigEndian(quint32(size * (size * 3 + 1)), sized.data());
         QCOMPARE(qUncompress(sized + idat).size(), size * (size * 3 + 1));
@@ -906,8 +902,8 @@ void SimulatorTest::xmlWriterEscapes()
     xml.element(u"empty", QString());
     xml.element(u"number", -42);
     QCOMPARE(xml.finish(),
-             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root a=\"x&quot;y&apos;&lt;&amp;&gt;&#10;\">"
-                        "<text>A&amp;B &lt;b&gt;\"q\" 'a'  \xf0\x9f\x8e\x81</text><empty/><number>-42</number></root>"));
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root a=\"x&quot;y&apos;&lt;&amp;&gt;&#10;\">"
+                   "<text>A&amp;B &lt;b&gt;\"q\" 'a'  \xf0\x9f\x8e\x81</text><empty/><number>-42</number></root>"));
 }
 
 QTEST_GUILESS_MAIN(SimulatorTest)
