@@ -20,12 +20,12 @@ struct BooksField
 // What the Books panel shows for a Books category.
 struct BooksFieldSet
 {
-    BooksField keyword;               // label of the keyword box
-    std::array<BooksField, 4> added;  // TextAdded(0..3)
-    bool previewShown = false;        // チラよみ check box and its label
-    bool ngWordShown = false;         // NG keyword box and its label
-    bool bookSizeShown = false;       // book size list and its label
-    bool orToggleEnabled = false;     // the any-word toggle
+    BooksField keyword; // label of the keyword box
+    std::array<BooksField, 4> added; // TextAdded(0..3)
+    bool previewShown = false; // チラよみ check box and its label
+    bool ngWordShown = false; // NG keyword box and its label
+    bool bookSizeShown = false; // book size list and its label
+    bool orToggleEnabled = false; // the any-word toggle
 
     friend bool operator==(const BooksFieldSet &, const BooksFieldSet &) = default;
 };

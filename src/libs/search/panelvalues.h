@@ -19,23 +19,23 @@ inline constexpr char16_t NoLimitEntry[] = u"∞";
 // Ichiba items panel.
 struct IchibaPanelValues
 {
-    QString keyword;                           // TextKeyWord(0)
-    bool anyWord = false;                      // CheckFlagOr(0): on = any word (OR)
-    QString ngKeyword;                         // TextNgWord(0)
-    QString shopCode;                          // TextShopCode(0)
-    QString sortText = u"楽天標準"_qs;         // ComboSort(0)
-    QString minPriceText = u"\\0"_qs;          // ComboPriceMin(0), editable
-    QString maxPriceText = u"∞"_qs;            // ComboPriceMax(0), editable
-    bool nameOnly = false;                     // CheckField(0) "商品名、商品番号で探す"
-    bool pointRateOnly = false;                // CheckPoint "倍つけ商品のみ"
-    QString pointRateText = u"2"_qs;           // ComboPointRate "2".."10"
-    bool availableOnly = false;                // CheckAvailability(0)
-    bool imageOnly = false;                    // CheckImage(0)
-    bool postageFreeOnly = false;              // CheckPostage(0)
-    bool creditCardOnly = false;               // CheckCreditCard
-    QString asurakuText = u"すべての商品"_qs;  // ComboAsuraku: AllItemsEntry or an area name ("-" for none)
+    QString keyword; // TextKeyWord(0)
+    bool anyWord = false; // CheckFlagOr(0): on = any word (OR)
+    QString ngKeyword; // TextNgWord(0)
+    QString shopCode; // TextShopCode(0)
+    QString sortText = u"楽天標準"_qs; // ComboSort(0)
+    QString minPriceText = u"\\0"_qs; // ComboPriceMin(0), editable
+    QString maxPriceText = u"∞"_qs; // ComboPriceMax(0), editable
+    bool nameOnly = false; // CheckField(0) "商品名、商品番号で探す"
+    bool pointRateOnly = false; // CheckPoint "倍つけ商品のみ"
+    QString pointRateText = u"2"_qs; // ComboPointRate "2".."10"
+    bool availableOnly = false; // CheckAvailability(0)
+    bool imageOnly = false; // CheckImage(0)
+    bool postageFreeOnly = false; // CheckPostage(0)
+    bool creditCardOnly = false; // CheckCreditCard
+    QString asurakuText = u"すべての商品"_qs; // ComboAsuraku: AllItemsEntry or an area name ("-" for none)
     QString overseasText = u"すべての商品"_qs; // ComboOverseas
-    int purchaseType = 0;                      // OptionPurchaseType: 0 通常, 1 定期, 2 頒布
+    int purchaseType = 0; // OptionPurchaseType: 0 通常, 1 定期, 2 頒布
 
     friend bool operator==(const IchibaPanelValues &, const IchibaPanelValues &) = default;
 };
@@ -43,18 +43,18 @@ struct IchibaPanelValues
 // Books panel. Which of the added texts are used depends on the Books category.
 struct BooksPanelValues
 {
-    QString keyword;                     // TextKeyWord(1)
-    bool anyWord = false;                // CheckFlagOr(1)
-    QString ngKeyword;                   // TextNgWord(1)
-    QString sortText = u"標準"_qs;       // ComboSort(1)
-    std::array<QString, 4> addedTexts;   // TextAdded(0..3)
-    int bookSizeIndex = 0;               // ComboBookSize: 0 "全て" .. 10 "ムックその他"
-    bool previewOnly = false;            // CheckChirayomi
-    bool limitedOnly = false;            // CheckGenteiban
-    bool nameOnly = false;               // CheckField(1)
-    int availabilityIndex = 0;           // ComboAvailability: 0 "すべての商品" .. 6 "メーカーに在庫確認"
-    bool includeUnavailable = true;      // CheckAvailability(1) "購入不可商品も探す"
-    int category = 0;                    // the Books category 0..7 of the selected genre
+    QString keyword; // TextKeyWord(1)
+    bool anyWord = false; // CheckFlagOr(1)
+    QString ngKeyword; // TextNgWord(1)
+    QString sortText = u"標準"_qs; // ComboSort(1)
+    std::array<QString, 4> addedTexts; // TextAdded(0..3)
+    int bookSizeIndex = 0; // ComboBookSize: 0 "全て" .. 10 "ムックその他"
+    bool previewOnly = false; // CheckChirayomi
+    bool limitedOnly = false; // CheckGenteiban
+    bool nameOnly = false; // CheckField(1)
+    int availabilityIndex = 0; // ComboAvailability: 0 "すべての商品" .. 6 "メーカーに在庫確認"
+    bool includeUnavailable = true; // CheckAvailability(1) "購入不可商品も探す"
+    int category = 0; // the Books category 0..7 of the selected genre
 
     friend bool operator==(const BooksPanelValues &, const BooksPanelValues &) = default;
 };
@@ -62,24 +62,24 @@ struct BooksPanelValues
 // Auction panel.
 struct AuctionPanelValues
 {
-    QString keyword;                                // TextKeyWord(2)
-    QString ngKeyword;                              // TextNgWord(2)
-    bool anyWord = false;                           // CheckFlagOr(2)
-    QString sortText = u"残り時間が短い順"_qs;      // ComboSort(2)
-    QString minPriceText = u"\\0"_qs;               // ComboPriceMin(2)
-    QString maxPriceText = u"∞"_qs;                 // ComboPriceMax(2)
-    QString minBuyItNowPriceText = u"\\0"_qs;       // ComboBlowPriceMin
-    QString maxBuyItNowPriceText = u"∞"_qs;         // ComboBlowPriceMax
-    std::array<bool, 3> itemTypes = {true, true, true}; // CheckItemType: 個人, 楽天市場店舗, 楽オク事業者
-    bool nameOnly = false;                          // CheckField(2)
-    bool buyItNowOnly = false;                      // CheckBlow
-    bool imageOnly = false;                         // CheckImage(2)
-    bool anonymousOnly = false;                     // CheckAnonymous
-    bool oneYenStartOnly = false;                   // CheckStart1Yen
-    bool postageFreeOnly = false;                   // CheckPostage(2)
-    bool excludeClosed = false;                     // CheckClosed
-    int bidOption = 0;                              // OptionBid: 0 全て, 1 あり, 2 なし
-    int conditionOption = 0;                        // OptionAuctionNew: 0 全て, 1 中古, 2 新品
+    QString keyword; // TextKeyWord(2)
+    QString ngKeyword; // TextNgWord(2)
+    bool anyWord = false; // CheckFlagOr(2)
+    QString sortText = u"残り時間が短い順"_qs; // ComboSort(2)
+    QString minPriceText = u"\\0"_qs; // ComboPriceMin(2)
+    QString maxPriceText = u"∞"_qs; // ComboPriceMax(2)
+    QString minBuyItNowPriceText = u"\\0"_qs; // ComboBlowPriceMin
+    QString maxBuyItNowPriceText = u"∞"_qs; // ComboBlowPriceMax
+    std::array<bool, 3> itemTypes = { true, true, true }; // CheckItemType: 個人, 楽天市場店舗, 楽オク事業者
+    bool nameOnly = false; // CheckField(2)
+    bool buyItNowOnly = false; // CheckBlow
+    bool imageOnly = false; // CheckImage(2)
+    bool anonymousOnly = false; // CheckAnonymous
+    bool oneYenStartOnly = false; // CheckStart1Yen
+    bool postageFreeOnly = false; // CheckPostage(2)
+    bool excludeClosed = false; // CheckClosed
+    int bidOption = 0; // OptionBid: 0 全て, 1 あり, 2 なし
+    int conditionOption = 0; // OptionAuctionNew: 0 全て, 1 中古, 2 新品
 
     friend bool operator==(const AuctionPanelValues &, const AuctionPanelValues &) = default;
 };
@@ -90,8 +90,8 @@ struct TravelAreaSelection
 {
     std::array<QString, 4> codes;
     std::array<QString, 4> names;
-    int level = 0;             // tree level of the selected node: 0 none or the root, 1 the country, ...
-    bool hasSubAreas = false;  // the selected node has child nodes
+    int level = 0; // tree level of the selected node: 0 none or the root, 1 the country, ...
+    bool hasSubAreas = false; // the selected node has child nodes
 
     friend bool operator==(const TravelAreaSelection &, const TravelAreaSelection &) = default;
 };
@@ -99,24 +99,24 @@ struct TravelAreaSelection
 // Travel panel, used by the keyword hotel search and the vacancy search.
 struct TravelPanelValues
 {
-    QString keyword;                        // TextKeyWord(3): keyword hotel search only
-    bool facilityNameOnly = false;          // CheckField(3) "施設名のみから検索"
-    QDateTime checkIn;                      // DTPickerCheck(0); invalid until set
-    QDateTime checkOut;                     // DTPickerCheck(1)
-    int sortIndex = 0;                      // ComboSort(3): 0 おすすめ順, 1 料金が安い順, 2 料金が高い順
-    bool breakfast = false;                 // CheckBreakfast "朝食あり"
-    bool dinner = false;                    // CheckSupper "夕食あり"
-    bool nonSmoking = false;                // CheckKinen "禁煙ルーム"
-    bool internet = false;                  // CheckInternet "インターネット"
-    bool largeBath = false;                 // CheckDaiyokujou "大浴場あり"
-    bool hotSpring = false;                 // CheckOnsen "温泉"
-    int rooms = 1;                          // ComboRooms "1".."10"
+    QString keyword; // TextKeyWord(3): keyword hotel search only
+    bool facilityNameOnly = false; // CheckField(3) "施設名のみから検索"
+    QDateTime checkIn; // DTPickerCheck(0); invalid until set
+    QDateTime checkOut; // DTPickerCheck(1)
+    int sortIndex = 0; // ComboSort(3): 0 おすすめ順, 1 料金が安い順, 2 料金が高い順
+    bool breakfast = false; // CheckBreakfast "朝食あり"
+    bool dinner = false; // CheckSupper "夕食あり"
+    bool nonSmoking = false; // CheckKinen "禁煙ルーム"
+    bool internet = false; // CheckInternet "インターネット"
+    bool largeBath = false; // CheckDaiyokujou "大浴場あり"
+    bool hotSpring = false; // CheckOnsen "温泉"
+    int rooms = 1; // ComboRooms "1".."10"
     // ComboMembers(0..6): adults "1".."99", then "0".."99" for upper-grade pupils, lower-grade pupils,
     // infants with meals and bedding, infants with meals, infants with bedding, infants with neither.
-    std::array<int, 7> members = {1, 0, 0, 0, 0, 0, 0};
-    QString minPriceText = u"\\0"_qs;       // ComboPriceMin(3)
-    QString maxPriceText = u"∞"_qs;         // ComboPriceMax(3)
-    TravelAreaSelection area;               // from the genre tree's selection
+    std::array<int, 7> members = { 1, 0, 0, 0, 0, 0, 0 };
+    QString minPriceText = u"\\0"_qs; // ComboPriceMin(3)
+    QString maxPriceText = u"∞"_qs; // ComboPriceMax(3)
+    TravelAreaSelection area; // from the genre tree's selection
 
     friend bool operator==(const TravelPanelValues &, const TravelPanelValues &) = default;
 };
@@ -135,10 +135,10 @@ struct PanelValues
 // Values of the debug window that every panel search takes.
 struct DebugOverrides
 {
-    bool premium = false;  // the hits text counts only in the Premium build
+    bool premium = false; // the hits text counts only in the Premium build
     QString hitsText = u"30"_qs; // TextNumber: replaces the hits count when not empty
-    QString genreIdText;   // TextGenreID: replaces the genre of a search from the favorites tab
-    bool mobile = false;   // OptionCarrier(1) "モバイル" chosen; else "ＰＣ"
+    QString genreIdText; // TextGenreID: replaces the genre of a search from the favorites tab
+    bool mobile = false; // OptionCarrier(1) "モバイル" chosen; else "ＰＣ"
 
     friend bool operator==(const DebugOverrides &, const DebugOverrides &) = default;
 };

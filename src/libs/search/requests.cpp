@@ -3,9 +3,9 @@
 #include "util/text.h"
 #include "webservice/client.h"
 
-#include <algorithm>
-
 #include <QStringList>
+
+#include <algorithm>
 
 namespace Tomo::Search {
 
@@ -45,7 +45,7 @@ Util::Currency priceFromText(QStringView text)
 PageSpan pageSpan(int currentPage, int pagesPerSearch)
 {
     const int first = (currentPage - 1) * pagesPerSearch + 1;
-    return {first, first + pagesPerSearch - 1};
+    return { first, first + pagesPerSearch - 1 };
 }
 
 int nextPage(int currentPage)
@@ -108,19 +108,19 @@ BooksGenre booksGenreFor(const GenreSource &source, const DebugOverrides &debug)
 {
     if (source.genreTab) {
         if (!source.selectedGenre) {
-            return {u"0"_qs, 0};
+            return { u"0"_qs, 0 };
         }
-        return {*source.selectedGenre, booksCategoryOf(*source.selectedGenre)};
+        return { *source.selectedGenre, booksCategoryOf(*source.selectedGenre) };
     }
     if (!debug.genreIdText.isEmpty()) {
-        return {QString::number(WS::toInteger(debug.genreIdText).value_or(0)), 0};
+        return { QString::number(WS::toInteger(debug.genreIdText).value_or(0)), 0 };
     }
     // A preset keeps the Books genre as a number; the leading zeros of its levels come back here.
     QString text = QString(u"00000" + QString::number(source.presetGenre)).right(6);
     if (text.startsWith(u"000")) {
         text = text.right(3);
     }
-    return {text, 0};
+    return { text, 0 };
 }
 
 quint32 ichibaFlags(const IchibaPanelValues &values)
@@ -159,8 +159,8 @@ QString ichibaOptionText(const IchibaPanelValues &values)
     return items.join(u',');
 }
 
-WS::IchibaSearchQuery ichibaQuery(const IchibaPanelValues &values, const WS::DeliveryAreas &areas, qint32 genreId,
-                                  const DebugOverrides &debug)
+WS::IchibaSearchQuery ichibaQuery(
+    const IchibaPanelValues &values, const WS::DeliveryAreas &areas, qint32 genreId, const DebugOverrides &debug)
 {
     WS::IchibaSearchQuery query;
     query.keyword = values.keyword;
@@ -266,7 +266,7 @@ quint32 auctionFlags(const AuctionPanelValues &values)
     flags |= values.nameOnly ? Flag::FieldDefault : Flag::Field0;
     flags |= values.buyItNowOnly ? Flag::BuyItNow : 0x4000u;
     flags |= values.imageOnly ? Flag::ImageOnly : Flag::ImageAny;
-    static constexpr quint32 conditionBits[] = {0x100000u, 0x200000u, 0x400000u};
+    static constexpr quint32 conditionBits[] = { 0x100000u, 0x200000u, 0x400000u };
     flags |= conditionBits[values.conditionOption >= 0 && values.conditionOption <= 2 ? values.conditionOption : 0];
     return flags;
 }
@@ -311,8 +311,8 @@ WS::AuctionQuery auctionQuery(const AuctionPanelValues &values, qint32 genreId, 
     return query;
 }
 
-WS::KeywordHotelQuery keywordHotelQuery(const TravelPanelValues &values, const QString &areaCode,
-                                        const DebugOverrides &debug)
+WS::KeywordHotelQuery keywordHotelQuery(
+    const TravelPanelValues &values, const QString &areaCode, const DebugOverrides &debug)
 {
     WS::KeywordHotelQuery query;
     query.keyword = values.keyword;
@@ -357,8 +357,8 @@ int guestCount(const TravelPanelValues &values)
     return sum;
 }
 
-WS::VacantHotelQuery vacancyQuery(const TravelPanelValues &values, const QString &classCodes,
-                                  const DebugOverrides &debug)
+WS::VacantHotelQuery vacancyQuery(
+    const TravelPanelValues &values, const QString &classCodes, const DebugOverrides &debug)
 {
     WS::VacantHotelQuery query;
     query.areaCodes = classCodes;
@@ -440,8 +440,8 @@ bool isLowestAreaCode(const QString &code, const QList<WS::AreaRecord> &areaTabl
     return false;
 }
 
-QString vacancyClassCodes(const QString &selectedKey, const ParentLookup &parentOf,
-                          const QList<WS::AreaRecord> &areaTable)
+QString vacancyClassCodes(
+    const QString &selectedKey, const ParentLookup &parentOf, const QList<WS::AreaRecord> &areaTable)
 {
     QStringList codes(4);
     for (int level = 1; level <= 4; ++level) {
@@ -454,8 +454,8 @@ QString vacancyClassCodes(const QString &selectedKey, const ParentLookup &parent
     return codes.join(u'/');
 }
 
-QString keywordHotelAreaCode(const QString &selectedKey, const ParentLookup &parentOf,
-                             const QList<WS::AreaRecord> &areaTable)
+QString keywordHotelAreaCode(
+    const QString &selectedKey, const ParentLookup &parentOf, const QList<WS::AreaRecord> &areaTable)
 {
     if (selectedKey.isEmpty() || selectedKey == QStringView(CountryAreaKey)) {
         return u"0"_qs;
@@ -464,8 +464,8 @@ QString keywordHotelAreaCode(const QString &selectedKey, const ParentLookup &par
     return prefecture.isEmpty() ? QString() : areaCodeAt(keyIndex(prefecture), areaTable);
 }
 
-TravelAreaSelection travelAreaSelection(const QString &selectedKey, bool hasChildren, const ParentLookup &parentOf,
-                                        const QList<WS::AreaRecord> &areaTable)
+TravelAreaSelection travelAreaSelection(
+    const QString &selectedKey, bool hasChildren, const ParentLookup &parentOf, const QList<WS::AreaRecord> &areaTable)
 {
     TravelAreaSelection selection;
     selection.level = Util::maxOf(0, nodeLevel(selectedKey, parentOf));
@@ -484,8 +484,8 @@ TravelAreaSelection travelAreaSelection(const QString &selectedKey, bool hasChil
     return selection;
 }
 
-QString validationMessage(int panel, const PanelValues &values, const DispatchContext &context,
-                          const QList<WS::AreaRecord> &areaTable)
+QString validationMessage(
+    int panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
 {
     switch (panel) {
     case IchibaPanel:
@@ -499,8 +499,8 @@ QString validationMessage(int panel, const PanelValues &values, const DispatchCo
         }
         return {};
     case AuctionPanel:
-        if (context.genreTab && context.selectedKey == QStringView(AuctionRootKey) &&
-            values.auction.keyword.isEmpty()) {
+        if (context.genreTab && context.selectedKey == QStringView(AuctionRootKey)
+            && values.auction.keyword.isEmpty()) {
             return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
         }
         return {};
@@ -554,7 +554,7 @@ std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultR
     if (!storeHasItems) {
         return std::nullopt;
     }
-    return PagingButtons{range.last < range.count, range.first != 1};
+    return PagingButtons { range.last < range.count, range.first != 1 };
 }
 
 } // namespace Tomo::Search

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "search/panelvalues.h"
-
 #include "util/currency.h"
 #include "webservice/auction.h"
 #include "webservice/books.h"
@@ -36,8 +35,8 @@ inline constexpr char16_t CountryAreaKey[] = u"Area_1";
 
 inline constexpr char16_t MessageWholeMarketNeedsKeyword[] = u"全体から検索する場合は、キーワードを設定して下さい。";
 inline constexpr char16_t MessageTravelNeedsKeyword[] = u"楽天トラベル検索では、キーワードは必ず指定してください。";
-inline constexpr char16_t MessageTravelNeedsPrefecture[] =
-    u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。";
+inline constexpr char16_t MessageTravelNeedsPrefecture[]
+    = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。";
 inline constexpr char16_t MessageVacancyNeedsLowestArea[] = u"空室検索では、最下層の地域を選択してください。";
 // The message for too many guests, n being how many must go.
 QString tooManyGuestsMessage(int excess);
@@ -77,9 +76,9 @@ int travelSortCode(int sortIndex);
 // What the genre tree or the favorites tab says about the genre of a search.
 struct GenreSource
 {
-    bool genreTab = true;                  // the "GENRE" tab is active; else the favorites tab
-    std::optional<QString> selectedGenre;  // genre tab: the GenreId text of the selected node; none selected: nullopt
-    qint32 presetGenre = 0;                // favorites tab: the genre number of the selected preset
+    bool genreTab = true; // the "GENRE" tab is active; else the favorites tab
+    std::optional<QString> selectedGenre; // genre tab: the GenreId text of the selected node; none selected: nullopt
+    qint32 presetGenre = 0; // favorites tab: the genre number of the selected preset
 };
 
 // The genre of an Ichiba or Auction search (0: every genre).
@@ -104,12 +103,12 @@ quint32 ichibaFlags(const IchibaPanelValues &values);
 QString ichibaOptionText(const IchibaPanelValues &values);
 // The whole Ichiba query; the page is left at 1 for the executor to set.
 WebService::IchibaSearchQuery ichibaQuery(const IchibaPanelValues &values, const WebService::DeliveryAreas &areas,
-                                          qint32 genreId, const DebugOverrides &debug);
+    qint32 genreId, const DebugOverrides &debug);
 
 // Books panel.
 quint32 booksFlags(const BooksPanelValues &values, int category);
-WebService::BooksSearchQuery booksQuery(const BooksPanelValues &values, const BooksGenre &genre,
-                                        const DebugOverrides &debug);
+WebService::BooksSearchQuery booksQuery(
+    const BooksPanelValues &values, const BooksGenre &genre, const DebugOverrides &debug);
 
 // Auction panel.
 quint32 auctionFlags(const AuctionPanelValues &values);
@@ -119,8 +118,8 @@ WebService::AuctionQuery auctionQuery(const AuctionPanelValues &values, qint32 g
 // The keyword hotel search. The panel's own choices take effect: the sort is the Travel sort code of
 // the sort list, the flags hold the carrier bit alone (so the per-area count answer is never asked
 // for), and "施設名のみから検索" sends 0x80 as the field value (0x40 otherwise).
-WebService::KeywordHotelQuery keywordHotelQuery(const TravelPanelValues &values, const QString &areaCode,
-                                                const DebugOverrides &debug);
+WebService::KeywordHotelQuery keywordHotelQuery(
+    const TravelPanelValues &values, const QString &areaCode, const DebugOverrides &debug);
 
 // Facility conditions of the Travel panel as SqueezeFlags.
 WebService::SqueezeFlags travelConditions(const TravelPanelValues &values);
@@ -128,8 +127,8 @@ WebService::SqueezeFlags travelConditions(const TravelPanelValues &values);
 int guestCount(const TravelPanelValues &values);
 // The vacancy search: the area classes joined by "/", the dates, guests, rooms, charges, sort,
 // conditions and carrier.
-WebService::VacantHotelQuery vacancyQuery(const TravelPanelValues &values, const QString &classCodes,
-                                          const DebugOverrides &debug);
+WebService::VacantHotelQuery vacancyQuery(
+    const TravelPanelValues &values, const QString &classCodes, const DebugOverrides &debug);
 
 // ---- Tree rules ----
 
@@ -152,29 +151,29 @@ bool isLowestAreaCode(const QString &code, const QList<WebService::AreaRecord> &
 
 // The area class codes of a vacancy search for the selected node: the codes of the node's ancestors
 // at levels 1 to 4, joined by "/" (levels the node does not have stay empty: "japan/tokyo/shinjuku/").
-QString vacancyClassCodes(const QString &selectedKey, const ParentLookup &parentOf,
-                          const QList<WebService::AreaRecord> &areaTable);
+QString vacancyClassCodes(
+    const QString &selectedKey, const ParentLookup &parentOf, const QList<WebService::AreaRecord> &areaTable);
 // The area of a keyword hotel search taken from the tree: "0" with no selection or the country
 // selected, else the code of the selected node's prefecture.
-QString keywordHotelAreaCode(const QString &selectedKey, const ParentLookup &parentOf,
-                             const QList<WebService::AreaRecord> &areaTable);
+QString keywordHotelAreaCode(
+    const QString &selectedKey, const ParentLookup &parentOf, const QList<WebService::AreaRecord> &areaTable);
 // The selection as the Travel panel values keep it.
 TravelAreaSelection travelAreaSelection(const QString &selectedKey, bool hasChildren, const ParentLookup &parentOf,
-                                        const QList<WebService::AreaRecord> &areaTable);
+    const QList<WebService::AreaRecord> &areaTable);
 
 // ---- Dispatch ----
 
 // What the dispatcher knows of the left pane.
 struct DispatchContext
 {
-    bool genreTab = true;      // the "GENRE" tab is active
-    QString selectedKey;       // the genre tree's selected node, empty when none
+    bool genreTab = true; // the "GENRE" tab is active
+    QString selectedKey; // the genre tree's selected node, empty when none
     bool selectedHasChildren = false;
 };
 
 // The message that stops a search of the panel (0 to 4), or the empty text when it may run.
 QString validationMessage(int panel, const PanelValues &values, const DispatchContext &context,
-                          const QList<WebService::AreaRecord> &areaTable);
+    const QList<WebService::AreaRecord> &areaTable);
 
 // The panel a click of the next or back button searches again: the visible panel (0 to 3) and, for
 // Travel, the kind of the list shown (result type 3 or 4); nullopt when nothing runs again.

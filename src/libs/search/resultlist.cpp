@@ -52,8 +52,7 @@ QString areaName(const QString &code, const QList<WS::AreaRecord> &areaTable)
     return index >= 0 ? areaTable.at(index).name : QString();
 }
 
-template <typename T>
-const T *recordAt(const QList<T> *store, int position)
+template <typename T> const T *recordAt(const QList<T> *store, int position)
 {
     return store && position >= 0 && position < store->size() ? &store->at(position) : nullptr;
 }
@@ -76,17 +75,20 @@ QString listFormat(int resultType)
 {
     switch (resultType) {
     case IchibaList:
-        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|    価格    | 税 | ショップ |　　開始時間　　|"
+        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|    価格    | 税 | ショップ "
+               u"|　　開始時間　　|"
                u"　　終了時間　　|送料|あす|海外|Crd.|販売|評価"_qs;
     case BooksList:
         return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|   価格   |割引率|送料| 発売日 |限定情報|在庫|評価"_qs;
     case AuctionList:
-        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|現在価格|最低価格|即落価格|結果|入札数| 税 |送料|"
+        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|現在価格|最低価格|即落価格|結果|入札数| 税 "
+               u"|送料|"
                u"Crd.|　　開始時間　　|　　終了時間　　|出品者名|種別"_qs;
     case KeywordHotelList:
         return u"    |<　　　　　　　　　　　施設名　　　　　　　　　　　|都道府県|　　　　　地区　　　　　|特色"_qs;
     case VacancyList:
-        return u"    |<　　　　　　　　施設名称　　　　　　　　|　　　　　アクセス　　　　　|<部屋名称|>楽天料金| イン |アウト|"
+        return u"    |<　　　　　　　　施設名称　　　　　　　　|　　　　　アクセス　　　　　|<部屋名称|>楽天料金| イン "
+               u"|アウト|"
                u">Pts.|^夕食|^朝食"_qs;
     default:
         return {};
@@ -101,16 +103,16 @@ ListLayout listLayout(int resultType, bool thumbnails)
     switch (resultType) {
     case IchibaList:
     case BooksList:
-        layout.rightAligned = {3};
+        layout.rightAligned = { 3 };
         break;
     case AuctionList:
-        layout.rightAligned = {11, 12};
+        layout.rightAligned = { 11, 12 };
         break;
     case KeywordHotelList:
-        layout.mergedColumns = {2, 3};
+        layout.mergedColumns = { 2, 3 };
         return layout;
     case VacancyList:
-        layout.mergedColumns = {1, 2};
+        layout.mergedColumns = { 1, 2 };
         layout.wordWrap = true;
         return layout;
     default:
@@ -133,8 +135,8 @@ QString formatListTime(const QDateTime &time, const QDateTime &now)
     const QDate today = now.date();
     const QString clock = hourMinute(time);
     if (date.year() != today.year()) {
-        return QString::number(date.year()) + u'/' + QString::number(date.month()) + u'/' +
-               QString::number(date.day()) + u' ' + clock;
+        return QString::number(date.year()) + u'/' + QString::number(date.month()) + u'/' + QString::number(date.day())
+            + u' ' + clock;
     }
     if (date.month() != today.month()) {
         return QString::number(date.month()) + u'/' + QString::number(date.day()) + u"日 " + clock;
@@ -176,37 +178,26 @@ ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &n
     if (!start.isEmpty()) {
         start += u'～';
     }
-    row.texts = {QString::number(position),
-                 QString(),
-                 record.name,
-                 priceText(record.price),
-                 QString(),
-                 record.shopName,
-                 start,
-                 formatListTime(record.endTime, now),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QString(),
-                 reviewAverageText(record.reviewAverage)};
+    row.texts = { QString::number(position), QString(), record.name, priceText(record.price), QString(),
+        record.shopName, start, formatListTime(record.endTime, now), QString(), QString(), QString(), QString(),
+        QString(), reviewAverageText(record.reviewAverage) };
     if (record.taxExtra) {
-        row.icons.append({4, u"TaxADD"_qs});
+        row.icons.append({ 4, u"TaxADD"_qs });
     }
     if (record.postage != 0) {
-        row.icons.append({8, u"PostageADD"_qs});
+        row.icons.append({ 8, u"PostageADD"_qs });
     }
     if (record.nextDayDelivery) {
-        row.icons.append({9, u"Asuraku"_qs});
+        row.icons.append({ 9, u"Asuraku"_qs });
     }
     if (record.shipsOverseas) {
-        row.icons.append({10, u"Overseas"_qs});
+        row.icons.append({ 10, u"Overseas"_qs });
     }
     if (record.creditCard) {
-        row.icons.append({11, u"CreditCard"_qs});
+        row.icons.append({ 11, u"CreditCard"_qs });
     }
     if (record.availability != 0) {
-        row.icons.append({12, u"Availability"_qs});
+        row.icons.append({ 12, u"Availability"_qs });
     }
     return row;
 }
@@ -238,25 +229,18 @@ ListRow booksRow(const WS::ItemRecord &record, int position)
     ListRow row;
     row.position = position;
     row.thumbnailFetched = record.workFlags & 1;
-    row.texts = {QString::number(position),
-                 QString(),
-                 record.name,
-                 priceText(record.price),
-                 groupedNumber(std::llround(double(record.discountRate))) + u'%',
-                 QString(),
-                 Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs),
-                 QString::fromUtf16(limitedText(record.limited)),
-                 QString(),
-                 reviewAverageText(record.reviewAverage)};
-    static constexpr const char16_t *postageIcons[] = {u"PostageADD", u"PostageDELIVERY_FREE", u"PostageFREE"};
+    row.texts = { QString::number(position), QString(), record.name, priceText(record.price),
+        groupedNumber(std::llround(double(record.discountRate))) + u'%', QString(),
+        Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs), QString::fromUtf16(limitedText(record.limited)),
+        QString(), reviewAverageText(record.reviewAverage) };
+    static constexpr const char16_t *postageIcons[] = { u"PostageADD", u"PostageDELIVERY_FREE", u"PostageFREE" };
     if (record.postage <= 2) {
-        row.icons.append({5, QString::fromUtf16(postageIcons[record.postage])});
+        row.icons.append({ 5, QString::fromUtf16(postageIcons[record.postage]) });
     }
-    static constexpr const char16_t *availabilityIcons[] = {
-        u"AvailabilityAVAILABLE",  u"AvailabilityORDER_3_5",   u"AvailabilityORDER_3_7",
-        u"AvailabilityORDER_7_14", u"AvailabilityRESERVATION", u"AvailabilityABSENSE"};
+    static constexpr const char16_t *availabilityIcons[] = { u"AvailabilityAVAILABLE", u"AvailabilityORDER_3_5",
+        u"AvailabilityORDER_3_7", u"AvailabilityORDER_7_14", u"AvailabilityRESERVATION", u"AvailabilityABSENSE" };
     if (record.availability >= 1 && record.availability <= 6) {
-        row.icons.append({8, QString::fromUtf16(availabilityIcons[record.availability - 1])});
+        row.icons.append({ 8, QString::fromUtf16(availabilityIcons[record.availability - 1]) });
     }
     return row;
 }
@@ -266,38 +250,27 @@ ListRow auctionRow(const WS::AuctionItem &item, int position, const QDateTime &n
     ListRow row;
     row.position = position;
     row.thumbnailFetched = item.workFlags & 1;
-    row.texts = {QString::number(position),
-                 QString(),
-                 item.name,
-                 groupedAmount(item.currentPrice),
-                 groupedAmount(item.minimumBidPrice),
-                 item.buyItNow ? groupedAmount(item.buyItNowPrice) : u"-"_qs,
-                 QString(),
-                 QString::number(item.bidCount),
-                 QString(),
-                 QString(),
-                 QString(),
-                 formatListTime(item.startTime, now),
-                 formatListTime(item.endTime, now),
-                 item.sellerName,
-                 QString()};
+    row.texts = { QString::number(position), QString(), item.name, groupedAmount(item.currentPrice),
+        groupedAmount(item.minimumBidPrice), item.buyItNow ? groupedAmount(item.buyItNowPrice) : u"-"_qs, QString(),
+        QString::number(item.bidCount), QString(), QString(), QString(), formatListTime(item.startTime, now),
+        formatListTime(item.endTime, now), item.sellerName, QString() };
     if (item.ended) {
-        row.icons.append({6, u"AuctionEnd"_qs});
+        row.icons.append({ 6, u"AuctionEnd"_qs });
     }
-    static constexpr const char16_t *taxIcons[] = {u"TaxExclude", u"TaxInclude", u"TaxNo", u"TaxExemption"};
+    static constexpr const char16_t *taxIcons[] = { u"TaxExclude", u"TaxInclude", u"TaxNo", u"TaxExemption" };
     if (item.tax >= 0 && item.tax <= 3) {
-        row.icons.append({8, QString::fromUtf16(taxIcons[item.tax])});
+        row.icons.append({ 8, QString::fromUtf16(taxIcons[item.tax]) });
     }
     if (item.postageExtra) {
-        row.icons.append({9, u"PostageADD"_qs});
+        row.icons.append({ 9, u"PostageADD"_qs });
     }
     if (item.creditCard) {
-        row.icons.append({10, u"CreditCard"_qs});
+        row.icons.append({ 10, u"CreditCard"_qs });
     }
-    static constexpr const char16_t *sellerIcons[] = {u"ExhibitorIndividual", u"ExhibitorShop",
-                                                      u"ExhibitorEnterprise"};
+    static constexpr const char16_t *sellerIcons[]
+        = { u"ExhibitorIndividual", u"ExhibitorShop", u"ExhibitorEnterprise" };
     if (item.sellerKind >= 1 && item.sellerKind <= 3) {
-        row.icons.append({14, QString::fromUtf16(sellerIcons[item.sellerKind - 1])});
+        row.icons.append({ 14, QString::fromUtf16(sellerIcons[item.sellerKind - 1]) });
     }
     return row;
 }
@@ -306,8 +279,8 @@ ListRow keywordHotelRow(const WS::HotelInfo &hotel, int position, const QList<WS
 {
     ListRow row;
     row.position = position;
-    row.texts = {QString::number(position), hotel.hotelName, areaName(hotel.middleClassCode, areaTable),
-                 areaName(hotel.smallClassCode, areaTable), hotel.hotelSpecial};
+    row.texts = { QString::number(position), hotel.hotelName, areaName(hotel.middleClassCode, areaTable),
+        areaName(hotel.smallClassCode, areaTable), hotel.hotelSpecial };
     return row;
 }
 
@@ -320,21 +293,14 @@ ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int pos
         const auto amount = Util::Currency::fromString(plan.rakutenCharge.trimmed());
         charge = u'\\' + (amount ? groupedAmount(*amount) : plan.rakutenCharge);
     }
-    row.texts = {QString::number(position),
-                 hotel.hotelName,
-                 hotel.access,
-                 plan.roomName,
-                 charge,
-                 hourMinute(hotel.checkinTime),
-                 hourMinute(hotel.checkoutTime),
-                 plainNumber(plan.pointRate) + u'%',
-                 QString(),
-                 QString()};
+    row.texts = { QString::number(position), hotel.hotelName, hotel.access, plan.roomName, charge,
+        hourMinute(hotel.checkinTime), hourMinute(hotel.checkoutTime), plainNumber(plan.pointRate) + u'%', QString(),
+        QString() };
     if (plan.withDinner) {
-        row.icons.append({8, plan.dinnerSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs});
+        row.icons.append({ 8, plan.dinnerSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs });
     }
     if (plan.withBreakfast) {
-        row.icons.append({9, plan.breakfastSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs});
+        row.icons.append({ 9, plan.breakfastSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs });
     }
     return row;
 }
@@ -346,9 +312,9 @@ FilterButtons filterButtonsFor(int resultType)
     switch (resultType) {
     case IchibaList:
     case AuctionList:
-        return {true, true, true};
+        return { true, true, true };
     case BooksList:
-        return {false, true, false};
+        return { false, true, false };
     default:
         return {};
     }
@@ -356,8 +322,8 @@ FilterButtons filterButtonsFor(int resultType)
 
 bool skipIchibaRecord(const WS::ItemRecord &record, const ListFilters &filters)
 {
-    return (filters.taxIncluded && record.taxExtra) || (filters.postageIncluded && record.postage != 0) ||
-           (filters.cardOnly && !record.creditCard);
+    return (filters.taxIncluded && record.taxExtra) || (filters.postageIncluded && record.postage != 0)
+        || (filters.cardOnly && !record.creditCard);
 }
 
 bool skipBooksRecord(const WS::ItemRecord &record, const ListFilters &filters)
@@ -367,8 +333,8 @@ bool skipBooksRecord(const WS::ItemRecord &record, const ListFilters &filters)
 
 bool skipAuctionItem(const WS::AuctionItem &item, const ListFilters &filters)
 {
-    return (filters.taxIncluded && item.tax != 0) || (filters.postageIncluded && item.postageExtra) ||
-           (filters.cardOnly && !item.creditCard);
+    return (filters.taxIncluded && item.tax != 0) || (filters.postageIncluded && item.postageExtra)
+        || (filters.cardOnly && !item.creditCard);
 }
 
 bool rebuildsOnFilterClick(int resultType)
@@ -436,7 +402,9 @@ ListContent vacancyList(const QList<WS::RoomPlan> &plans, const QList<WS::HotelI
 {
     return buildList(
         plans, [](const WS::RoomPlan &) { return false; },
-        [&](const WS::RoomPlan &p, int i) { return vacancyRow(p, i < hotels.size() ? hotels.at(i) : WS::HotelInfo(), i); });
+        [&](const WS::RoomPlan &p, int i) {
+            return vacancyRow(p, i < hotels.size() ? hotels.at(i) : WS::HotelInfo(), i);
+        });
 }
 
 int findGridRow(const QStringList &columnZero, int position)
@@ -516,8 +484,8 @@ std::optional<QString> doubleClickAddress(int resultType, int row, int position,
             if (!hotel) {
                 return QString();
             }
-            const auto *first = recordAt(stores.vacancyHotels, findVacancyHotelIndex(*stores.vacancyHotels,
-                                                                                     hotel->hotelNo));
+            const auto *first
+                = recordAt(stores.vacancyHotels, findVacancyHotelIndex(*stores.vacancyHotels, hotel->hotelNo));
             return first ? first->hotelInformationUrl : QString();
         }
         break;
@@ -543,24 +511,24 @@ QStringList rowMenuEntries(int resultType, int column, int row)
     switch (resultType) {
     case IchibaList:
         if (column == 3) {
-            return list({SetIchibaMinPrice, SetIchibaMaxPrice, Separator, OpenItemPage});
+            return list({ SetIchibaMinPrice, SetIchibaMaxPrice, Separator, OpenItemPage });
         }
         if (column == 5) {
-            return list({SetShop, Separator, OpenItemPage});
+            return list({ SetShop, Separator, OpenItemPage });
         }
-        return list({OpenInBelltrail, Separator, OpenItemPage});
+        return list({ OpenInBelltrail, Separator, OpenItemPage });
     case BooksList:
-        return list({OpenInBelltrail, Separator, OpenItemPage});
+        return list({ OpenInBelltrail, Separator, OpenItemPage });
     case AuctionList:
         if (column == 3 || column == 4) {
-            return list({SetAuctionMinPrice, SetAuctionMaxPrice, Separator, OpenInHammerlook, Separator,
-                         OpenAuctionPage});
+            return list(
+                { SetAuctionMinPrice, SetAuctionMaxPrice, Separator, OpenInHammerlook, Separator, OpenAuctionPage });
         }
-        return list({OpenInHammerlook, Separator, OpenAuctionPage});
+        return list({ OpenInHammerlook, Separator, OpenAuctionPage });
     case KeywordHotelList:
-        return list({OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews});
+        return list({ OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews });
     case VacancyList:
-        return list({OpenReservation, Separator, OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews});
+        return list({ OpenReservation, Separator, OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews });
     default:
         return {};
     }
@@ -574,20 +542,20 @@ RowMenuAction rowMenuAction(const QString &caption)
         const char16_t *caption;
         RowMenuAction action;
     } table[] = {
-        {SetIchibaMinPrice, RowMenuAction::SetIchibaMinPrice},
-        {SetIchibaMaxPrice, RowMenuAction::SetIchibaMaxPrice},
-        {SetShop, RowMenuAction::SetShop},
-        {OpenItemPage, RowMenuAction::OpenItemPage},
-        {OpenInBelltrail, RowMenuAction::OpenInBelltrail},
-        {OpenInHammerlook, RowMenuAction::OpenInHammerlook},
-        {SetAuctionMinPrice, RowMenuAction::SetAuctionMinPrice},
-        {SetAuctionMaxPrice, RowMenuAction::SetAuctionMaxPrice},
-        {OpenAuctionPage, RowMenuAction::OpenAuctionPage},
-        {OpenReservation, RowMenuAction::OpenReservation},
-        {OpenHotelInformation, RowMenuAction::OpenHotelInformation},
-        {OpenPlanList, RowMenuAction::OpenPlanList},
-        {OpenDpPlanList, RowMenuAction::OpenDpPlanList},
-        {OpenReviews, RowMenuAction::OpenReviews},
+        { SetIchibaMinPrice, RowMenuAction::SetIchibaMinPrice },
+        { SetIchibaMaxPrice, RowMenuAction::SetIchibaMaxPrice },
+        { SetShop, RowMenuAction::SetShop },
+        { OpenItemPage, RowMenuAction::OpenItemPage },
+        { OpenInBelltrail, RowMenuAction::OpenInBelltrail },
+        { OpenInHammerlook, RowMenuAction::OpenInHammerlook },
+        { SetAuctionMinPrice, RowMenuAction::SetAuctionMinPrice },
+        { SetAuctionMaxPrice, RowMenuAction::SetAuctionMaxPrice },
+        { OpenAuctionPage, RowMenuAction::OpenAuctionPage },
+        { OpenReservation, RowMenuAction::OpenReservation },
+        { OpenHotelInformation, RowMenuAction::OpenHotelInformation },
+        { OpenPlanList, RowMenuAction::OpenPlanList },
+        { OpenDpPlanList, RowMenuAction::OpenDpPlanList },
+        { OpenReviews, RowMenuAction::OpenReviews },
     };
     for (const auto &entry : table) {
         if (caption == QStringView(entry.caption)) {
@@ -604,7 +572,7 @@ RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position
     const WS::ItemRecord *item = recordAt(stores.items, position);
     const WS::AuctionItem *auction = recordAt(stores.auctions, position);
     const WS::HotelInfo *hotel = resultType == KeywordHotelList ? recordAt(stores.keywordHotels, position)
-                                                                 : recordAt(stores.vacancyHotels, position);
+                                                                : recordAt(stores.vacancyHotels, position);
     switch (effect.action) {
     case RowMenuAction::None:
         break;
@@ -707,7 +675,11 @@ std::optional<QString> headingTooltip(int resultType, int col)
         u"出品者の種別を表示します。",
     };
     static constexpr const char16_t *keywordHotels[] = {
-        u"", u"施設名です。", u"所在地都道府県です。", u"所在地市町村です。", u"施設の特色です。",
+        u"",
+        u"施設名です。",
+        u"所在地都道府県です。",
+        u"所在地市町村です。",
+        u"施設の特色です。",
     };
     static constexpr const char16_t *vacancies[] = {
         u"",
@@ -760,8 +732,7 @@ QString ichibaDataTooltip(const WS::ItemRecord &r, int col)
         return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea + u')'
                                  : u"あす楽は利用できません。"_qs;
     case 10:
-        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea + u')'
-                               : u"海外配送は出来ません。"_qs;
+        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea + u')' : u"海外配送は出来ません。"_qs;
     case 11:
         return yesNo(r.creditCard, u"クレジットカードが利用できます。", u"クレジットカードは使えません。");
     case 12:
@@ -777,15 +748,16 @@ QString booksDataTooltip(const WS::ItemRecord &r, int col)
     case 2:
         return r.name;
     case 5: {
-        static constexpr const char16_t *texts[] = {u"送料が別にかかります。", u"宅配送料無料です。", u"送料無料です。"};
+        static constexpr const char16_t *texts[]
+            = { u"送料が別にかかります。", u"宅配送料無料です。", u"送料無料です。" };
         return r.postage <= 2 ? QString::fromUtf16(texts[r.postage]) : QString();
     }
     case 7:
         return QString::fromUtf16(limitedText(r.limited)) + u"の商品です｡";
     case 8: {
-        static constexpr const char16_t *texts[] = {
-            u"在庫があります。",          u"3～5営業日以内に発送予定です。", u"3～7営業日以内に発送予定です。",
-            u"7～14営業日以内に発送予定です。", u"予約受付中です。", u"品切れなどの理由で購入できません。"};
+        static constexpr const char16_t *texts[]
+            = { u"在庫があります。", u"3～5営業日以内に発送予定です。", u"3～7営業日以内に発送予定です。",
+                  u"7～14営業日以内に発送予定です。", u"予約受付中です。", u"品切れなどの理由で購入できません。" };
         return r.availability >= 1 && r.availability <= 6 ? QString::fromUtf16(texts[r.availability - 1]) : QString();
     }
     default:
@@ -800,23 +772,23 @@ QString auctionDataTooltip(const WS::AuctionItem &r, int col)
         return r.name;
     case 5:
         return yesNo(r.buyItNow, u"一定金額以上で入札する事によって即座に落札できる即落商品です。",
-                     u"オークション終了時刻に最も高値で入札していた者が落札できる通常商品です。");
+            u"オークション終了時刻に最も高値で入札していた者が落札できる通常商品です。");
     case 6:
         return yesNo(r.ended, u"取引は終了しました。", u"現在取引中で、入札可能です。");
     case 8: {
-        static constexpr const char16_t *texts[] = {u"税込みです。", u"税別です。", u"税無しです。", u"非課税です。"};
+        static constexpr const char16_t *texts[] = { u"税込みです。", u"税別です。", u"税無しです。", u"非課税です。" };
         return r.tax >= 0 && r.tax <= 3 ? QString::fromUtf16(texts[r.tax]) : QString();
     }
     case 9:
         return yesNo(r.postageExtra, u"別途送料がかかります。", u"送料は落札価格に含まれます。");
     case 10:
-        return yesNo(r.creditCard, u"支払いにクレジットカードが利用できるます。",
-                     u"支払いにクレジットカードは利用できません。");
+        return yesNo(
+            r.creditCard, u"支払いにクレジットカードが利用できるます。", u"支払いにクレジットカードは利用できません。");
     case 13:
         return r.sellerName;
     case 14: {
-        static constexpr const char16_t *texts[] = {u"個人での出品です。", u"楽天市場店舗からの出品です。",
-                                                    u"楽オク事業者の出品です。"};
+        static constexpr const char16_t *texts[]
+            = { u"個人での出品です。", u"楽天市場店舗からの出品です。", u"楽オク事業者の出品です。" };
         return r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(texts[r.sellerKind - 1]) : QString();
     }
     default:
@@ -840,10 +812,10 @@ QString vacancyDataTooltip(const WS::RoomPlan &plan, const WS::HotelInfo &hotel,
         return plan.roomName;
     case 8:
         return mealTooltip(plan.withDinner, plan.dinnerSelectable, u"夕食は付きません。", u"夕食あり。",
-                           u"夕食のメニューが選べます。");
+            u"夕食のメニューが選べます。");
     case 9:
         return mealTooltip(plan.withBreakfast, plan.breakfastSelectable, u"朝食は付きません。", u"朝食あり。",
-                           u"朝食のメニューが選べます。");
+            u"朝食のメニューが選べます。");
     default:
         return {};
     }
@@ -899,8 +871,8 @@ QString generalDateText(const QDateTime &time)
     if (!time.isValid()) {
         return {};
     }
-    const QString clock = QString::number(time.time().hour()) + u':' + twoDigits(time.time().minute()) + u':' +
-                          twoDigits(time.time().second());
+    const QString clock = QString::number(time.time().hour()) + u':' + twoDigits(time.time().minute()) + u':'
+        + twoDigits(time.time().second());
     if (time.date() == QDate(1899, 12, 30)) {
         return clock;
     }
@@ -919,9 +891,8 @@ QString hex(qint32 value)
 
 QStringList dumpItemRecord(const WS::ItemRecord &r)
 {
-    const auto attribute = [&r](const char16_t *key) {
-        return Util::getKeyValue(r.attributes, QString::fromUtf16(key), u","_qs);
-    };
+    const auto attribute
+        = [&r](const char16_t *key) { return Util::getKeyValue(r.attributes, QString::fromUtf16(key), u","_qs); };
     QStringList lines = {
         line(u"取得順　　　:", QString::number(r.fetchOrder)),
         line(u"商品名　　　:", r.name),
@@ -964,17 +935,28 @@ QStringList dumpItemRecord(const WS::ItemRecord &r)
         const char16_t *label;
         const char16_t *key;
     } attributes[] = {
-        {u"サブタイトル:", u"subTitle"},     {u"　　　　カナ:", u"subTitleKana"},
-        {u"叢書名　　　:", u"seriesName"},   {u"　　　　カナ:", u"seriesNameKana"},
-        {u"多巻収録内容:", u"contents"},     {u"　　　　カナ:", u"contentsKana"},
-        {u"著者名　　　:", u"author"},       {u"　　　　カナ:", u"authorKana"},
-        {u"アーティスト:", u"artistName"},   {u"　　　　カナ:", u"artistNameKana"},
-        {u"対応機種    :", u"hardware"},     {u"対応OS      :", u"os"},
-        {u"出版社名　　:", u"publisherName"}, {u"発売元名　　:", u"label"},
-        {u"サイズ・区分:", u"size"},         {u"曲目　　　　:", u"playList"},
-        {u"ISBN　　　　:", u"isbn"},         {u"JAN　　　　 :", u"jan"},
-        {u"メーカー品番:", u"makerCode"},    {u"発売日 　　 :", u"salesDate"},
-        {u"定価　 　　 :", u"listPrice"},    {u"発行サイクル:", u"cycle"},
+        { u"サブタイトル:", u"subTitle" },
+        { u"　　　　カナ:", u"subTitleKana" },
+        { u"叢書名　　　:", u"seriesName" },
+        { u"　　　　カナ:", u"seriesNameKana" },
+        { u"多巻収録内容:", u"contents" },
+        { u"　　　　カナ:", u"contentsKana" },
+        { u"著者名　　　:", u"author" },
+        { u"　　　　カナ:", u"authorKana" },
+        { u"アーティスト:", u"artistName" },
+        { u"　　　　カナ:", u"artistNameKana" },
+        { u"対応機種    :", u"hardware" },
+        { u"対応OS      :", u"os" },
+        { u"出版社名　　:", u"publisherName" },
+        { u"発売元名　　:", u"label" },
+        { u"サイズ・区分:", u"size" },
+        { u"曲目　　　　:", u"playList" },
+        { u"ISBN　　　　:", u"isbn" },
+        { u"JAN　　　　 :", u"jan" },
+        { u"メーカー品番:", u"makerCode" },
+        { u"発売日 　　 :", u"salesDate" },
+        { u"定価　 　　 :", u"listPrice" },
+        { u"発行サイクル:", u"cycle" },
     };
     for (const auto &entry : attributes) {
         lines.append(line(entry.label, attribute(entry.key)));
@@ -984,8 +966,8 @@ QStringList dumpItemRecord(const WS::ItemRecord &r)
 
 QStringList dumpAuctionItem(const WS::AuctionItem &r)
 {
-    static constexpr const char16_t *taxes[] = {u"税込み", u"税別", u"税なし", u"非課税"};
-    static constexpr const char16_t *sellers[] = {u"個人", u"楽天市場店舗", u"楽オク事業者"};
+    static constexpr const char16_t *taxes[] = { u"税込み", u"税別", u"税なし", u"非課税" };
+    static constexpr const char16_t *sellers[] = { u"個人", u"楽天市場店舗", u"楽オク事業者" };
     return {
         line(u"取得順　　　:", QString::number(r.fetchOrder)),
         line(u"商品名　　　:", r.name),
@@ -1008,8 +990,8 @@ QStringList dumpAuctionItem(const WS::AuctionItem &r)
         line(u"入札開始時間:", generalDateText(r.startTime)),
         line(u"入札終了時間:", generalDateText(r.endTime)),
         line(u"出品者名　　:", r.sellerName),
-        line(u"出品者種別　:", r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(sellers[r.sellerKind - 1])
-                                                                      : QString()),
+        line(u"出品者種別　:",
+            r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(sellers[r.sellerKind - 1]) : QString()),
         line(u"ジャンルＩＤ:", QString::number(r.genreId)),
         line(u"ワークフラグ:", hex(r.workFlags)),
     };

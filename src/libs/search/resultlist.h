@@ -1,7 +1,6 @@
 #pragma once
 
 #include "search/requests.h"
-
 #include "util/currency.h"
 #include "webservice/auction.h"
 #include "webservice/ichiba.h"
@@ -36,13 +35,13 @@ inline constexpr char16_t ImageNowLoading[] = u"ImageNowLoading";
 // How the grid is set up for a list.
 struct ListLayout
 {
-    QString format;             // heading texts separated by "|", with alignment markers and padding
+    QString format; // heading texts separated by "|", with alignment markers and padding
     int columnCount = 0;
-    QList<int> rightAligned;    // columns aligned right after the format is applied
-    QList<int> mergedColumns;   // columns whose runs of equal cells merge
+    QList<int> rightAligned; // columns aligned right after the format is applied
+    QList<int> mergedColumns; // columns whose runs of equal cells merge
     bool wordWrap = false;
-    int thumbnailWidth = 0;     // width of column 1 in pixels (item lists)
-    int rowHeight = 0;          // pixels; 0 keeps the grid's default height
+    int thumbnailWidth = 0; // width of column 1 in pixels (item lists)
+    int rowHeight = 0; // pixels; 0 keeps the grid's default height
 
     friend bool operator==(const ListLayout &, const ListLayout &) = default;
 };
@@ -85,8 +84,8 @@ ListRow ichibaRow(const WebService::ItemRecord &record, int position, const QDat
 ListRow booksRow(const WebService::ItemRecord &record, int position);
 ListRow auctionRow(const WebService::AuctionItem &item, int position, const QDateTime &now);
 // The middle and small class of the hotel are shown by their names in the area table.
-ListRow keywordHotelRow(const WebService::HotelInfo &hotel, int position,
-                        const QList<WebService::AreaRecord> &areaTable);
+ListRow keywordHotelRow(
+    const WebService::HotelInfo &hotel, int position, const QList<WebService::AreaRecord> &areaTable);
 ListRow vacancyRow(const WebService::RoomPlan &plan, const WebService::HotelInfo &hotel, int position);
 
 // ---- Toolbar filters ----
@@ -94,9 +93,9 @@ ListRow vacancyRow(const WebService::RoomPlan &plan, const WebService::HotelInfo
 // The pressed state of the three filter buttons.
 struct ListFilters
 {
-    bool taxIncluded = false;     // "絞込：税込"
+    bool taxIncluded = false; // "絞込：税込"
     bool postageIncluded = false; // "絞込：送料込"
-    bool cardOnly = false;        // "絞込：カード"
+    bool cardOnly = false; // "絞込：カード"
 };
 
 // Which filter buttons a list enables.
@@ -122,7 +121,7 @@ bool rebuildsOnThumbnailClick(int resultType, bool itemsHaveRecords, bool auctio
 
 // What a list builder shows.
 enum class ListState {
-    NotFound,       // the store is empty
+    NotFound, // the store is empty
     NotFoundFilter, // every record was filtered out
     Rows,
 };
@@ -135,10 +134,9 @@ struct ListContent
 
 ListContent ichibaList(const QList<WebService::ItemRecord> &records, const ListFilters &filters, const QDateTime &now);
 ListContent booksList(const QList<WebService::ItemRecord> &records, const ListFilters &filters);
-ListContent auctionList(const QList<WebService::AuctionItem> &items, const ListFilters &filters,
-                        const QDateTime &now);
-ListContent keywordHotelList(const QList<WebService::HotelInfo> &hotels,
-                             const QList<WebService::AreaRecord> &areaTable);
+ListContent auctionList(const QList<WebService::AuctionItem> &items, const ListFilters &filters, const QDateTime &now);
+ListContent keywordHotelList(
+    const QList<WebService::HotelInfo> &hotels, const QList<WebService::AreaRecord> &areaTable);
 // One row per plan; the hotel of row i is hotels[i].
 ListContent vacancyList(const QList<WebService::RoomPlan> &plans, const QList<WebService::HotelInfo> &hotels);
 
@@ -153,7 +151,7 @@ int selectedGridRow(int index, int rowCount);
 
 struct ResultStores
 {
-    const QList<WebService::ItemRecord> *items = nullptr;       // Ichiba, ranking and Books
+    const QList<WebService::ItemRecord> *items = nullptr; // Ichiba, ranking and Books
     const QList<WebService::AuctionItem> *auctions = nullptr;
     const QList<WebService::HotelInfo> *keywordHotels = nullptr;
     const QList<WebService::HotelInfo> *vacancyHotels = nullptr;
@@ -221,9 +219,9 @@ RowMenuAction rowMenuAction(const QString &caption);
 struct RowMenuEffect
 {
     RowMenuAction action = RowMenuAction::None;
-    QString address;       // the page to open or hand over (may be empty: nothing opens)
-    QString boxText;       // the new text of the price box or shop code box
-    int searchPanel = -1;  // the panel whose search button is clicked afterwards, -1 for none
+    QString address; // the page to open or hand over (may be empty: nothing opens)
+    QString boxText; // the new text of the price box or shop code box
+    int searchPanel = -1; // the panel whose search button is clicked afterwards, -1 for none
 };
 RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position, const ResultStores &stores);
 

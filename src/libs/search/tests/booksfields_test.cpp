@@ -24,23 +24,22 @@ void BooksFieldsTest::fieldSets_data()
     QTest::addColumn<bool>("ngWord");
     QTest::addColumn<bool>("bookSize");
     QTest::addColumn<bool>("orToggle");
-    QTest::newRow("all Books") << 0 << u"KEYWORD"_qs << QStringList{{}, {}, {}, u"ISBN_JAN"_qs} << true << true
+    QTest::newRow("all Books") << 0 << u"KEYWORD"_qs << QStringList { {}, {}, {}, u"ISBN_JAN"_qs } << true << true
                                << false << true;
-    QTest::newRow("books") << 1 << u"TITLE"_qs << QStringList{u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs} << true
+    QTest::newRow("books") << 1 << u"TITLE"_qs << QStringList { u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs } << true
                            << false << true << false;
-    QTest::newRow("CD") << 2 << u"TITLE"_qs << QStringList{u"ARTIST"_qs, u"MAKER"_qs, {}, u"JAN"_qs} << false << false
-                        << false << false;
-    QTest::newRow("DVD") << 3 << u"TITLE"_qs << QStringList{u"ACTOR"_qs, u"MAKER"_qs, {}, u"JAN"_qs} << false
+    QTest::newRow("CD") << 2 << u"TITLE"_qs << QStringList { u"ARTIST"_qs, u"MAKER"_qs, {}, u"JAN"_qs } << false
+                        << false << false << false;
+    QTest::newRow("DVD") << 3 << u"TITLE"_qs << QStringList { u"ACTOR"_qs, u"MAKER"_qs, {}, u"JAN"_qs } << false
                          << false << false << false;
-    QTest::newRow("software") << 4 << u"TITLE"_qs << QStringList{u"OS"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs}
+    QTest::newRow("software") << 4 << u"TITLE"_qs << QStringList { u"OS"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs }
                               << false << false << false << false;
-    QTest::newRow("foreign books") << 5 << u"TITLE"_qs
-                                   << QStringList{u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs} << false << false
-                                   << false << false;
+    QTest::newRow("foreign books") << 5 << u"TITLE"_qs << QStringList { u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs }
+                                   << false << false << false << false;
     QTest::newRow("games") << 6 << u"TITLE"_qs
-                           << QStringList{u"PLATFORM"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs} << false << false
+                           << QStringList { u"PLATFORM"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs } << false << false
                            << false << false;
-    QTest::newRow("magazines") << 7 << u"TITLE"_qs << QStringList{{}, u"PUBLISHER"_qs, {}, u"JAN"_qs} << true
+    QTest::newRow("magazines") << 7 << u"TITLE"_qs << QStringList { {}, u"PUBLISHER"_qs, {}, u"JAN"_qs } << true
                                << false << false << false;
 }
 
@@ -76,10 +75,10 @@ void BooksFieldsTest::hiddenTextIsNotSent()
     // A publisher typed for a book stays in its box but a CD search does not send it.
     BooksPanelValues values;
     values.keyword = u"ベスト"_qs;
-    values.addedTexts = {u"歌手"_qs, u"レーベル"_qs, u"出版社"_qs, u"4988000000000"_qs};
-    const auto query = booksQuery(values, {u"002"_qs, 2}, DebugOverrides{});
-    QCOMPARE((QStringList{query.text1, query.text2, query.text3, query.text4, query.text5}),
-             (QStringList{u"ベスト"_qs, u"歌手"_qs, u"レーベル"_qs, u"4988000000000"_qs, {}}));
+    values.addedTexts = { u"歌手"_qs, u"レーベル"_qs, u"出版社"_qs, u"4988000000000"_qs };
+    const auto query = booksQuery(values, { u"002"_qs, 2 }, DebugOverrides {});
+    QCOMPARE((QStringList { query.text1, query.text2, query.text3, query.text4, query.text5 }),
+        (QStringList { u"ベスト"_qs, u"歌手"_qs, u"レーベル"_qs, u"4988000000000"_qs, {} }));
 }
 
 QTEST_GUILESS_MAIN(BooksFieldsTest)

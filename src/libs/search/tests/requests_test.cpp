@@ -23,9 +23,13 @@ public:
 
 // Root, the country, two prefectures, small and detail classes of Tokyo.
 const QList<AreaRecord> Areas = {
-    {QString(), u"楽天トラベル"_qs, 0}, {u"japan"_qs, u"日本"_qs, 1},     {u"tokyo"_qs, u"東京都"_qs, 2},
-    {u"shinjuku"_qs, u"新宿"_qs, 3},    {u"nishi"_qs, u"西新宿"_qs, 4},   {u"ueno"_qs, u"上野"_qs, 3},
-    {u"osaka"_qs, u"大阪府"_qs, 2},
+    { QString(), u"楽天トラベル"_qs, 0 },
+    { u"japan"_qs, u"日本"_qs, 1 },
+    { u"tokyo"_qs, u"東京都"_qs, 2 },
+    { u"shinjuku"_qs, u"新宿"_qs, 3 },
+    { u"nishi"_qs, u"西新宿"_qs, 4 },
+    { u"ueno"_qs, u"上野"_qs, 3 },
+    { u"osaka"_qs, u"大阪府"_qs, 2 },
 };
 
 // The area tree as the genre tree holds it: each row hangs from the nearest earlier row one level up.
@@ -123,7 +127,7 @@ void RequestsTest::pageArithmetic()
     QFETCH(int, pagesPerSearch);
     QFETCH(int, first);
     QFETCH(int, last);
-    QCOMPARE(pageSpan(page, pagesPerSearch), (PageSpan{first, last}));
+    QCOMPARE(pageSpan(page, pagesPerSearch), (PageSpan { first, last }));
 }
 
 void RequestsTest::ichibaValues()
@@ -173,14 +177,14 @@ void RequestsTest::booksTexts_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QStringList>("texts"); // text1 .. text5
-    QTest::newRow("all Books") << 0 << QStringList{u"KW"_qs, u"NG"_qs, u"A3"_qs, {}, {}};
-    QTest::newRow("books") << 1 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"3"_qs, u"A3"_qs};
-    QTest::newRow("CD") << 2 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
-    QTest::newRow("DVD") << 3 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
-    QTest::newRow("software") << 4 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
-    QTest::newRow("foreign books") << 5 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {}};
-    QTest::newRow("games") << 6 << QStringList{u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
-    QTest::newRow("magazines") << 7 << QStringList{u"KW"_qs, u"A1"_qs, u"A3"_qs, {}, {}};
+    QTest::newRow("all Books") << 0 << QStringList { u"KW"_qs, u"NG"_qs, u"A3"_qs, {}, {} };
+    QTest::newRow("books") << 1 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"3"_qs, u"A3"_qs };
+    QTest::newRow("CD") << 2 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
+    QTest::newRow("DVD") << 3 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
+    QTest::newRow("software") << 4 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
+    QTest::newRow("foreign books") << 5 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
+    QTest::newRow("games") << 6 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
+    QTest::newRow("magazines") << 7 << QStringList { u"KW"_qs, u"A1"_qs, u"A3"_qs, {}, {} };
 }
 
 void RequestsTest::booksTexts()
@@ -190,13 +194,13 @@ void RequestsTest::booksTexts()
     BooksPanelValues values;
     values.keyword = u"KW"_qs;
     values.ngKeyword = u"NG"_qs;
-    values.addedTexts = {u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs};
+    values.addedTexts = { u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
     values.bookSizeIndex = 3;
     values.availabilityIndex = 5;
     values.sortText = u"売れている順"_qs;
-    const auto query = booksQuery(values, {u"001004"_qs, category}, DebugOverrides{});
+    const auto query = booksQuery(values, { u"001004"_qs, category }, DebugOverrides {});
     QCOMPARE(query.kind, category);
-    QCOMPARE((QStringList{query.text1, query.text2, query.text3, query.text4, query.text5}), texts);
+    QCOMPARE((QStringList { query.text1, query.text2, query.text3, query.text4, query.text5 }), texts);
     QCOMPARE(query.booksGenreId, u"001004"_qs);
     QCOMPARE(query.availability, 5);
     QCOMPARE(query.sortIndex, 18);
@@ -255,27 +259,27 @@ void RequestsTest::booksGenre()
     QFETCH(QString, debugGenre);
     QFETCH(QString, genreId);
     QFETCH(int, category);
-    GenreSource source{genreTab, selected == u"-" ? std::nullopt : std::optional<QString>(selected), presetGenre};
+    GenreSource source { genreTab, selected == u"-" ? std::nullopt : std::optional<QString>(selected), presetGenre };
     DebugOverrides debug;
     debug.genreIdText = debugGenre;
-    QCOMPARE(booksGenreFor(source, debug), (BooksGenre{genreId, category}));
+    QCOMPARE(booksGenreFor(source, debug), (BooksGenre { genreId, category }));
 }
 
 void RequestsTest::genreOfItemSearches()
 {
     DebugOverrides debug;
-    QCOMPARE(genreIdFor({true, std::nullopt, 5}, debug), 0);
-    QCOMPARE(genreIdFor({true, u"100371"_qs, 5}, debug), 100371);
-    QCOMPARE(genreIdFor({false, u"100371"_qs, 5}, debug), 5);
+    QCOMPARE(genreIdFor({ true, std::nullopt, 5 }, debug), 0);
+    QCOMPARE(genreIdFor({ true, u"100371"_qs, 5 }, debug), 100371);
+    QCOMPARE(genreIdFor({ false, u"100371"_qs, 5 }, debug), 5);
     debug.genreIdText = u"2000"_qs;
-    QCOMPARE(genreIdFor({false, std::nullopt, 5}, debug), 2000);
-    QCOMPARE(genreIdFor({true, u"100371"_qs, 5}, debug), 100371); // the override counts on the favorites tab only
+    QCOMPARE(genreIdFor({ false, std::nullopt, 5 }, debug), 2000);
+    QCOMPARE(genreIdFor({ true, u"100371"_qs, 5 }, debug), 100371); // the override counts on the favorites tab only
 }
 
 void RequestsTest::auctionValues()
 {
     AuctionPanelValues values;
-    auto query = auctionQuery(values, 12, DebugOverrides{});
+    auto query = auctionQuery(values, 12, DebugOverrides {});
     QCOMPARE(query.flags, 0x400u | 0x20000u | 0x40000u | 0x80000u | 0x4u | 0x4000u | 0x100u | 0x100000u | 0x10u);
     QCOMPARE(query.sortKey, u"+endTime"_qs);
     QCOMPARE(query.optionText, QString());
@@ -283,14 +287,14 @@ void RequestsTest::auctionValues()
     QCOMPARE(query.minBlowPrice, Util::Currency::fromYen(0));
     QCOMPARE(query.maxBlowPrice, Util::Currency::fromYen(-1));
 
-    values.itemTypes = {false, true, false};
+    values.itemTypes = { false, true, false };
     values.anyWord = values.nameOnly = values.buyItNowOnly = values.imageOnly = true;
     values.conditionOption = 1;
     values.oneYenStartOnly = values.anonymousOnly = values.postageFreeOnly = values.excludeClosed = true;
     values.bidOption = 2;
     values.sortText = u"入札件数が多い順"_qs;
     values.maxBuyItNowPriceText = u"\\25,000"_qs;
-    query = auctionQuery(values, 0, DebugOverrides{});
+    query = auctionQuery(values, 0, DebugOverrides {});
     QCOMPARE(query.flags, 0x800u | 0x40000u | 0x8u | 0x8000u | 0x200u | 0x200000u | 0x10u);
     QCOMPARE(query.optionText, u"y1startFlag=1,anonymityFlag=1,postageFlag=1,closedFlag=1,bidStatus=2"_qs);
     QCOMPARE(query.sortKey, u"-bidCount"_qs);
@@ -312,8 +316,8 @@ void RequestsTest::keywordHotelSearch_data()
     QTest::newRow("recommended") << 0 << false << false << u"&hits=30&sort=standard&responseType=large"_qs;
     QTest::newRow("cheapest, names only")
         << 1 << true << false << u"&hits=30&sort=+roomCharge&searchField=1&responseType=large"_qs;
-    QTest::newRow("dearest, mobile")
-        << 2 << false << true << u"&hits=30&sort=-roomCharge&carrier=1&responseType=large"_qs;
+    QTest::newRow("dearest, mobile") << 2 << false << true
+                                     << u"&hits=30&sort=-roomCharge&carrier=1&responseType=large"_qs;
 }
 
 void RequestsTest::keywordHotelSearch()
@@ -334,7 +338,7 @@ void RequestsTest::keywordHotelSearch()
 
     NoTransport transport;
     WebService::Client client(&transport);
-    client.setDeveloperIds({u"devid"_qs});
+    client.setDeveloperIds({ u"devid"_qs });
     const QString url = WebService::buildKeywordHotelSearchUrl(client, query);
     QVERIFY2(!url.contains(u"sumDisplayFlag"), qPrintable(url));
     const QString start = u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=tokyo"_qs;
@@ -346,12 +350,12 @@ void RequestsTest::vacancyValues()
     TravelPanelValues values;
     values.checkIn = QDateTime(QDate(2012, 5, 1), QTime(15, 30));
     values.checkOut = QDateTime(QDate(2012, 5, 2), QTime(15, 30));
-    values.members = {2, 1, 0, 0, 0, 0, 1};
+    values.members = { 2, 1, 0, 0, 0, 0, 1 };
     values.rooms = 2;
     values.nonSmoking = values.hotSpring = values.dinner = true;
     values.sortIndex = 2;
     values.minPriceText = u"\\5,000"_qs;
-    const auto query = vacancyQuery(values, u"japan/tokyo/shinjuku/"_qs, DebugOverrides{});
+    const auto query = vacancyQuery(values, u"japan/tokyo/shinjuku/"_qs, DebugOverrides {});
     QCOMPARE(query.areaCodes, u"japan/tokyo/shinjuku/"_qs);
     QCOMPARE(query.checkinDate, QDate(2012, 5, 1));
     QCOMPARE(query.checkoutDate, QDate(2012, 5, 2));
@@ -377,9 +381,8 @@ void RequestsTest::validation_data()
     QTest::addColumn<PanelEdit>("edit");
     QTest::addColumn<QString>("message");
     const PanelEdit none = [](PanelValues &) {};
-    const PanelEdit keywords = [](PanelValues &v) {
-        v.ichiba.keyword = v.books.keyword = v.auction.keyword = v.travel.keyword = u"本"_qs;
-    };
+    const PanelEdit keywords
+        = [](PanelValues &v) { v.ichiba.keyword = v.books.keyword = v.auction.keyword = v.travel.keyword = u"本"_qs; };
     const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
     const QString m2 = u"楽天トラベル検索では、キーワードは必ず指定してください。"_qs;
     const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
@@ -401,18 +404,19 @@ void RequestsTest::validation_data()
     QTest::newRow("vacancies in an area with sub-areas") << 4 << true << u"Area_3"_qs << true << none << m4;
     QTest::newRow("vacancies, from favorites too") << 4 << false << u"Area_3"_qs << true << none << m4;
     QTest::newRow("vacancies in a lowest area") << 4 << true << u"Area_4"_qs << false << none << QString();
-    QTest::newRow("99 guests") << 4 << true << u"Area_4"_qs << false
-                               << PanelEdit([](PanelValues &v) { v.travel.members = {50, 40, 9, 0, 0, 0, 0}; })
-                               << QString();
-    QTest::newRow("100 guests") << 4 << true << u"Area_4"_qs << false
-                                << PanelEdit([](PanelValues &v) { v.travel.members = {60, 40, 0, 0, 0, 0, 0}; })
-                                << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
-    QTest::newRow("sub-areas before guests") << 4 << true << u"Area_3"_qs << true
-                                             << PanelEdit([](PanelValues &v) { v.travel.members[0] = 99; v.travel.members[6] = 20; })
-                                             << m4;
-    QTest::newRow("too many guests") << 4 << true << u"Area_4"_qs << false
-                                     << PanelEdit([](PanelValues &v) { v.travel.members = {99, 99, 0, 0, 0, 0, 12}; })
-                                     << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
+    QTest::newRow("99 guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
+        v.travel.members = { 50, 40, 9, 0, 0, 0, 0 };
+    }) << QString();
+    QTest::newRow("100 guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
+        v.travel.members = { 60, 40, 0, 0, 0, 0, 0 };
+    }) << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
+    QTest::newRow("sub-areas before guests") << 4 << true << u"Area_3"_qs << true << PanelEdit([](PanelValues &v) {
+        v.travel.members[0] = 99;
+        v.travel.members[6] = 20;
+    }) << m4;
+    QTest::newRow("too many guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
+        v.travel.members = { 99, 99, 0, 0, 0, 0, 12 };
+    }) << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
 }
 
 void RequestsTest::validation()
@@ -425,7 +429,7 @@ void RequestsTest::validation()
     QFETCH(QString, message);
     PanelValues values;
     edit(values);
-    QCOMPARE(validationMessage(panel, values, {genreTab, selected, hasChildren}, Areas), message);
+    QCOMPARE(validationMessage(panel, values, { genreTab, selected, hasChildren }, Areas), message);
 }
 
 void RequestsTest::areaRules()
@@ -452,7 +456,7 @@ void RequestsTest::areaRules()
     QVERIFY(!isLowestAreaCode(u"tokyo"_qs, Areas));
     QVERIFY(!isLowestAreaCode(u"shinjuku"_qs, Areas));
     QVERIFY(isLowestAreaCode(u"nishi"_qs, Areas));
-    QVERIFY(isLowestAreaCode(u"ueno"_qs, Areas));  // the next row is shallower
+    QVERIFY(isLowestAreaCode(u"ueno"_qs, Areas)); // the next row is shallower
     QVERIFY(isLowestAreaCode(u"osaka"_qs, Areas)); // the last row
     QVERIFY(!isLowestAreaCode(u"kyoto"_qs, Areas));
 
@@ -462,8 +466,8 @@ void RequestsTest::areaRules()
 
     const TravelAreaSelection selection = travelAreaSelection(u"Area_5"_qs, false, tree, Areas);
     QCOMPARE(selection.level, 3);
-    QCOMPARE(selection.codes, (std::array<QString, 4>{u"japan"_qs, u"tokyo"_qs, u"ueno"_qs, QString()}));
-    QCOMPARE(selection.names, (std::array<QString, 4>{u"日本"_qs, u"東京都"_qs, u"上野"_qs, QString()}));
+    QCOMPARE(selection.codes, (std::array<QString, 4> { u"japan"_qs, u"tokyo"_qs, u"ueno"_qs, QString() }));
+    QCOMPARE(selection.names, (std::array<QString, 4> { u"日本"_qs, u"東京都"_qs, u"上野"_qs, QString() }));
     QVERIFY(!selection.hasSubAreas);
 }
 
@@ -508,9 +512,9 @@ void RequestsTest::paging()
     QFETCH(int, last);
     QFETCH(bool, next);
     QFETCH(bool, back);
-    QCOMPARE(pagingButtons(true, {count, first, last}), std::optional<PagingButtons>(PagingButtons{next, back}));
+    QCOMPARE(pagingButtons(true, { count, first, last }), std::optional<PagingButtons>(PagingButtons { next, back }));
     // An empty answer leaves the buttons as they were.
-    QCOMPARE(pagingButtons(false, {count, first, last}), std::nullopt);
+    QCOMPARE(pagingButtons(false, { count, first, last }), std::nullopt);
 }
 
 void RequestsTest::travelDates()

@@ -78,14 +78,14 @@ private slots:
 
 void ResultListTest::layouts()
 {
-    const int columns[] = {14, 10, 15, 5, 10};
+    const int columns[] = { 14, 10, 15, 5, 10 };
     for (int type = 0; type < 5; ++type) {
         QCOMPARE(listLayout(type, true).columnCount, columns[type]);
     }
-    QCOMPARE(listLayout(IchibaList, true).rightAligned, QList<int>{3});
-    QCOMPARE(listLayout(AuctionList, false).rightAligned, (QList<int>{11, 12}));
-    QCOMPARE(listLayout(KeywordHotelList, false).mergedColumns, (QList<int>{2, 3}));
-    QCOMPARE(listLayout(VacancyList, false).mergedColumns, (QList<int>{1, 2}));
+    QCOMPARE(listLayout(IchibaList, true).rightAligned, QList<int> { 3 });
+    QCOMPARE(listLayout(AuctionList, false).rightAligned, (QList<int> { 11, 12 }));
+    QCOMPARE(listLayout(KeywordHotelList, false).mergedColumns, (QList<int> { 2, 3 }));
+    QCOMPARE(listLayout(VacancyList, false).mergedColumns, (QList<int> { 1, 2 }));
     QVERIFY(listLayout(VacancyList, false).wordWrap);
     QVERIFY(!listLayout(KeywordHotelList, true).wordWrap);
 
@@ -111,8 +111,7 @@ void ResultListTest::listTime_data()
                                    << QDateTime(QDate(2012, 4, 1), QTime(0, 0)) << u"3/5日 08:07"_qs;
     QTest::newRow("another day") << QDateTime(QDate(2012, 3, 5), QTime(8, 7)) << Now << u"5日 08:07"_qs;
     QTest::newRow("today") << QDateTime(QDate(2012, 3, 20), QTime(8, 7, 59)) << Now << u"今日 08:07"_qs;
-    QTest::newRow("same day, another month")
-        << QDateTime(QDate(2012, 2, 20), QTime(0, 0)) << Now << u"2/20日 00:00"_qs;
+    QTest::newRow("same day, another month") << QDateTime(QDate(2012, 2, 20), QTime(0, 0)) << Now << u"2/20日 00:00"_qs;
 }
 
 void ResultListTest::listTime()
@@ -130,9 +129,9 @@ void ResultListTest::ichibaRows_data()
     QTest::addColumn<QList<CellIcon>>("icons");
     ItemRecord plain = ichibaItem();
     QTest::newRow("plain") << plain
-                           << QStringList{u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,980"_qs, {}, u"文具店"_qs,
-                                          u"5日 08:07～"_qs, u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs}
-                           << QList<CellIcon>{};
+                           << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,980"_qs, {}, u"文具店"_qs,
+                                  u"5日 08:07～"_qs, u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
+                           << QList<CellIcon> {};
     ItemRecord marked = plain;
     marked.taxExtra = marked.nextDayDelivery = marked.shipsOverseas = marked.creditCard = true;
     marked.postage = 255;
@@ -141,10 +140,10 @@ void ResultListTest::ichibaRows_data()
     marked.price = Util::Currency::fromYen(1234567);
     QTest::newRow("every icon, no start")
         << marked
-        << QStringList{u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,234,567"_qs, {}, u"文具店"_qs, QString(),
-                       u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs}
-        << QList<CellIcon>{{4, u"TaxADD"_qs}, {8, u"PostageADD"_qs}, {9, u"Asuraku"_qs}, {10, u"Overseas"_qs},
-                           {11, u"CreditCard"_qs}, {12, u"Availability"_qs}};
+        << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,234,567"_qs, {}, u"文具店"_qs, QString(),
+               u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
+        << QList<CellIcon> { { 4, u"TaxADD"_qs }, { 8, u"PostageADD"_qs }, { 9, u"Asuraku"_qs }, { 10, u"Overseas"_qs },
+               { 11, u"CreditCard"_qs }, { 12, u"Availability"_qs } };
 }
 
 void ResultListTest::ichibaRows()
@@ -164,15 +163,16 @@ void ResultListTest::booksRows_data()
     QTest::addColumn<int>("limited");
     QTest::addColumn<QString>("limitedText");
     QTest::addColumn<QList<CellIcon>>("icons");
-    QTest::newRow("postage extra, in stock") << 0 << 1 << 0 << u"通常"_qs
-                                             << QList<CellIcon>{{5, u"PostageADD"_qs}, {8, u"AvailabilityAVAILABLE"_qs}};
-    QTest::newRow("delivery free, reservation") << 1 << 5 << 3 << u"予約限定"_qs
-                                                << QList<CellIcon>{{5, u"PostageDELIVERY_FREE"_qs},
-                                                                   {8, u"AvailabilityRESERVATION"_qs}};
+    QTest::newRow("postage extra, in stock")
+        << 0 << 1 << 0 << u"通常"_qs << QList<CellIcon> { { 5, u"PostageADD"_qs }, { 8, u"AvailabilityAVAILABLE"_qs } };
+    QTest::newRow("delivery free, reservation")
+        << 1 << 5 << 3 << u"予約限定"_qs
+        << QList<CellIcon> { { 5, u"PostageDELIVERY_FREE"_qs }, { 8, u"AvailabilityRESERVATION"_qs } };
     QTest::newRow("free, absent") << 2 << 6 << 4 << u"数量限定"_qs
-                                  << QList<CellIcon>{{5, u"PostageFREE"_qs}, {8, u"AvailabilityABSENSE"_qs}};
-    QTest::newRow("unknown codes") << 3 << 0 << 7 << QString() << QList<CellIcon>{};
-    QTest::newRow("unknown availability 7") << 2 << 7 << 1 << u"限定"_qs << QList<CellIcon>{{5, u"PostageFREE"_qs}};
+                                  << QList<CellIcon> { { 5, u"PostageFREE"_qs }, { 8, u"AvailabilityABSENSE"_qs } };
+    QTest::newRow("unknown codes") << 3 << 0 << 7 << QString() << QList<CellIcon> {};
+    QTest::newRow("unknown availability 7")
+        << 2 << 7 << 1 << u"限定"_qs << QList<CellIcon> { { 5, u"PostageFREE"_qs } };
 }
 
 void ResultListTest::booksRows()
@@ -192,8 +192,9 @@ void ResultListTest::booksRows()
     r.reviewAverage = 3.25f;
     r.attributes = u"author=夏目漱石,salesDate=1905年10月,isbn=9784003101018"_qs;
     const ListRow row = booksRow(r, 2);
-    QCOMPARE(row.texts, (QStringList{u"2"_qs, {}, u"吾輩は猫である"_qs, u"\\2,100"_qs, u"10%"_qs, {},
-                                     u"1905年10月"_qs, limitedText, {}, u"3.25"_qs}));
+    QCOMPARE(row.texts,
+        (QStringList { u"2"_qs, {}, u"吾輩は猫である"_qs, u"\\2,100"_qs, u"10%"_qs, {}, u"1905年10月"_qs, limitedText,
+            {}, u"3.25"_qs }));
     QCOMPARE(row.icons, icons);
 }
 
@@ -202,38 +203,40 @@ void ResultListTest::auctionRows()
     AuctionItem a = auctionItem();
     a.startTime = QDateTime(QDate(2011, 12, 1), QTime(9, 0));
     ListRow row = auctionRow(a, 0, Now);
-    QCOMPARE(row.texts, (QStringList{u"0"_qs, {}, u"古いカメラ"_qs, u"12,500"_qs, u"1"_qs, u"-"_qs, {}, u"7"_qs, {},
-                                     {}, {}, u"2011/12/1 09:00"_qs, QString(), u"出品者"_qs, {}}));
-    QCOMPARE(row.icons, (QList<CellIcon>{{8, u"TaxInclude"_qs}, {14, u"ExhibitorShop"_qs}}));
+    QCOMPARE(row.texts,
+        (QStringList { u"0"_qs, {}, u"古いカメラ"_qs, u"12,500"_qs, u"1"_qs, u"-"_qs, {}, u"7"_qs, {}, {}, {},
+            u"2011/12/1 09:00"_qs, QString(), u"出品者"_qs, {} }));
+    QCOMPARE(row.icons, (QList<CellIcon> { { 8, u"TaxInclude"_qs }, { 14, u"ExhibitorShop"_qs } }));
 
     a.buyItNow = a.ended = a.postageExtra = a.creditCard = true;
     a.tax = 4;
     a.sellerKind = 0;
     row = auctionRow(a, 0, Now);
     QCOMPARE(row.texts.at(5), u"30,000"_qs);
-    QCOMPARE(row.icons, (QList<CellIcon>{{6, u"AuctionEnd"_qs}, {9, u"PostageADD"_qs}, {10, u"CreditCard"_qs}}));
+    QCOMPARE(
+        row.icons, (QList<CellIcon> { { 6, u"AuctionEnd"_qs }, { 9, u"PostageADD"_qs }, { 10, u"CreditCard"_qs } }));
     a.tax = 0;
     a.sellerKind = 1;
-    QCOMPARE(auctionRow(a, 0, Now).icons.first(), (CellIcon{6, u"AuctionEnd"_qs}));
-    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon{8, u"TaxExclude"_qs}));
-    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon{14, u"ExhibitorIndividual"_qs}));
+    QCOMPARE(auctionRow(a, 0, Now).icons.first(), (CellIcon { 6, u"AuctionEnd"_qs }));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 8, u"TaxExclude"_qs }));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 14, u"ExhibitorIndividual"_qs }));
 }
 
 void ResultListTest::hotelRows()
 {
-    const QList<AreaRecord> areas = {{QString(), u"楽天トラベル"_qs, 0}, {u"japan"_qs, u"日本"_qs, 1},
-                                     {u"tokyo"_qs, u"東京都"_qs, 2}, {u"shinjuku"_qs, u"新宿"_qs, 3}};
+    const QList<AreaRecord> areas = { { QString(), u"楽天トラベル"_qs, 0 }, { u"japan"_qs, u"日本"_qs, 1 },
+        { u"tokyo"_qs, u"東京都"_qs, 2 }, { u"shinjuku"_qs, u"新宿"_qs, 3 } };
     HotelInfo h;
     h.hotelName = u"ホテル"_qs;
     h.middleClassCode = u"tokyo"_qs;
     h.smallClassCode = u"shinjuku"_qs;
     h.hotelSpecial = u"駅前"_qs;
     QCOMPARE(keywordHotelRow(h, 3, areas).texts,
-             (QStringList{u"3"_qs, u"ホテル"_qs, u"東京都"_qs, u"新宿"_qs, u"駅前"_qs}));
+        (QStringList { u"3"_qs, u"ホテル"_qs, u"東京都"_qs, u"新宿"_qs, u"駅前"_qs }));
     // A code no area has, and a missing code, show nothing (not the root's name).
     h.middleClassCode = u"hokkaido"_qs;
     h.smallClassCode.clear();
-    QCOMPARE(keywordHotelRow(h, 3, areas).texts, (QStringList{u"3"_qs, u"ホテル"_qs, {}, {}, u"駅前"_qs}));
+    QCOMPARE(keywordHotelRow(h, 3, areas).texts, (QStringList { u"3"_qs, u"ホテル"_qs, {}, {}, u"駅前"_qs }));
     QVERIFY(keywordHotelRow(h, 3, areas).icons.isEmpty());
 }
 
@@ -247,11 +250,11 @@ void ResultListTest::vacancyRows_data()
     QTest::addColumn<QString>("chargeText");
     QTest::addColumn<QList<CellIcon>>("icons");
     QTest::newRow("no charge, no meals") << QString() << false << true << false << true << u"----"_qs
-                                         << QList<CellIcon>{};
+                                         << QList<CellIcon> {};
     QTest::newRow("dinner to choose") << u"12000"_qs << true << true << false << false << u"\\12,000"_qs
-                                      << QList<CellIcon>{{8, u"VacantMeal"_qs}};
+                                      << QList<CellIcon> { { 8, u"VacantMeal"_qs } };
     QTest::newRow("both meals") << u"8500"_qs << true << false << true << true << u"\\8,500"_qs
-                                << QList<CellIcon>{{8, u"VacantMealSelect"_qs}, {9, u"VacantMeal"_qs}};
+                                << QList<CellIcon> { { 8, u"VacantMealSelect"_qs }, { 9, u"VacantMeal"_qs } };
 }
 
 void ResultListTest::vacancyRows()
@@ -277,8 +280,9 @@ void ResultListTest::vacancyRows()
     hotel.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
     hotel.checkoutTime = QDateTime(QDate(1899, 12, 30), QTime(9, 5));
     const ListRow row = vacancyRow(plan, hotel, 4);
-    QCOMPARE(row.texts, (QStringList{u"4"_qs, u"旅館"_qs, u"駅から5分"_qs, u"和室"_qs, chargeText, u"15:00"_qs,
-                                     u"09:05"_qs, u"1%"_qs, {}, {}}));
+    QCOMPARE(row.texts,
+        (QStringList { u"4"_qs, u"旅館"_qs, u"駅から5分"_qs, u"和室"_qs, chargeText, u"15:00"_qs, u"09:05"_qs, u"1%"_qs,
+            {}, {} }));
     QCOMPARE(row.icons, icons);
 }
 
@@ -290,15 +294,16 @@ void ResultListTest::filters_data()
     QTest::addColumn<QList<int>>("auctionRows");
     // Records 0..3: 0 tax extra; 1 postage extra; 2 with card; 3 plain (tax included, postage
     // included, no card). Books: postage numbers 0, 1, 2, 0. Auction tax numbers 1, 0, 0, 0.
-    QTest::newRow("off") << ListFilters{} << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3}
-                         << QList<int>{0, 1, 2, 3};
-    QTest::newRow("tax included") << ListFilters{true, false, false} << QList<int>{1, 2, 3}
-                                  << QList<int>{0, 1, 2, 3} << QList<int>{1, 2, 3};
-    QTest::newRow("postage included") << ListFilters{false, true, false} << QList<int>{0, 2, 3} << QList<int>{1, 2}
-                                      << QList<int>{0, 2, 3};
-    QTest::newRow("card") << ListFilters{false, false, true} << QList<int>{2} << QList<int>{0, 1, 2, 3}
-                          << QList<int>{2};
-    QTest::newRow("all three") << ListFilters{true, true, true} << QList<int>{2} << QList<int>{1, 2} << QList<int>{2};
+    QTest::newRow("off") << ListFilters {} << QList<int> { 0, 1, 2, 3 } << QList<int> { 0, 1, 2, 3 }
+                         << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("tax included") << ListFilters { true, false, false } << QList<int> { 1, 2, 3 }
+                                  << QList<int> { 0, 1, 2, 3 } << QList<int> { 1, 2, 3 };
+    QTest::newRow("postage included") << ListFilters { false, true, false } << QList<int> { 0, 2, 3 }
+                                      << QList<int> { 1, 2 } << QList<int> { 0, 2, 3 };
+    QTest::newRow("card") << ListFilters { false, false, true } << QList<int> { 2 } << QList<int> { 0, 1, 2, 3 }
+                          << QList<int> { 2 };
+    QTest::newRow("all three") << ListFilters { true, true, true } << QList<int> { 2 } << QList<int> { 1, 2 }
+                               << QList<int> { 2 };
 }
 
 void ResultListTest::filters()
@@ -341,13 +346,13 @@ void ResultListTest::filterButtons()
     }
     items[7].taxExtra = false;
     items[7].postage = 255;
-    ListContent content = ichibaList(items, {true, true, false}, Now);
+    ListContent content = ichibaList(items, { true, true, false }, Now);
     QCOMPARE(content.state, ListState::NotFoundFilter);
     QVERIFY(content.rows.isEmpty());
-    content = ichibaList(items, {false, true, false}, Now);
+    content = ichibaList(items, { false, true, false }, Now);
     QCOMPARE(content.state, ListState::Rows);
     QCOMPARE(content.rows.size(), 7);
-    content = ichibaList(items, {true, false, false}, Now);
+    content = ichibaList(items, { true, false, false }, Now);
     QCOMPARE(content.rows.size(), 1);
     QCOMPARE(content.rows.first().texts.first(), u"7"_qs);
 
@@ -355,10 +360,10 @@ void ResultListTest::filterButtons()
     QCOMPARE(vacancyList({}, {}).state, ListState::NotFound);
     QCOMPARE(keywordHotelList({}, {}).state, ListState::NotFound);
 
-    QCOMPARE(filterButtonsFor(IchibaList), (FilterButtons{true, true, true}));
-    QCOMPARE(filterButtonsFor(BooksList), (FilterButtons{false, true, false}));
-    QCOMPARE(filterButtonsFor(AuctionList), (FilterButtons{true, true, true}));
-    QCOMPARE(filterButtonsFor(VacancyList), FilterButtons{});
+    QCOMPARE(filterButtonsFor(IchibaList), (FilterButtons { true, true, true }));
+    QCOMPARE(filterButtonsFor(BooksList), (FilterButtons { false, true, false }));
+    QCOMPARE(filterButtonsFor(AuctionList), (FilterButtons { true, true, true }));
+    QCOMPARE(filterButtonsFor(VacancyList), FilterButtons {});
     QVERIFY(rebuildsOnFilterClick(BooksList));
     QVERIFY(!rebuildsOnFilterClick(KeywordHotelList));
     QVERIFY(rebuildsOnThumbnailClick(BooksList, true, false));
@@ -369,7 +374,7 @@ void ResultListTest::filterButtons()
 
 void ResultListTest::gridRows()
 {
-    const QStringList columnZero = {u"7"_qs, u"2"_qs, u"x"_qs, u"7"_qs, u"7"_qs};
+    const QStringList columnZero = { u"7"_qs, u"2"_qs, u"x"_qs, u"7"_qs, u"7"_qs };
     QCOMPARE(findGridRow(columnZero, 7), 3); // the heading row never counts
     QCOMPARE(findGridRow(columnZero, 2), 1);
     QCOMPARE(findGridRow(columnZero, 5), -1);
@@ -404,7 +409,7 @@ void ResultListTest::doubleClick()
     QCOMPARE(doubleClickAddress(VacancyList, 0, 0, stores), std::nullopt);
     QCOMPARE(doubleClickAddress(VacancyList, 4, 0, stores), std::nullopt);
 
-    const QList<ItemRecord> items = {ichibaItem()};
+    const QList<ItemRecord> items = { ichibaItem() };
     stores.items = &items;
     QCOMPARE(doubleClickAddress(BooksList, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl));
 }
@@ -417,27 +422,28 @@ void ResultListTest::rowMenus_data()
     QTest::addColumn<QStringList>("entries");
     const QString sep = u"-"_qs;
     QTest::newRow("Ichiba price") << 0 << 3 << 1
-                                  << QStringList{u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, sep,
-                                                 u"商品情報ページを開く"_qs};
+                                  << QStringList { u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, sep,
+                                         u"商品情報ページを開く"_qs };
     QTest::newRow("Ichiba shop") << 0 << 5 << 2
-                                 << QStringList{u"店舗を検索条件に設定"_qs, sep, u"商品情報ページを開く"_qs};
+                                 << QStringList { u"店舗を検索条件に設定"_qs, sep, u"商品情報ページを開く"_qs };
     QTest::newRow("Ichiba name") << 0 << 2 << 1
-                                 << QStringList{u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs};
-    QTest::newRow("Books price") << 1 << 3 << 1 << QStringList{u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs};
-    QTest::newRow("Auction minimum bid")
-        << 2 << 4 << 1
-        << QStringList{u"オークション検索条件の最低価格に設定"_qs, u"オークション検索条件の最高価格に設定"_qs, sep,
-                       u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs};
+                                 << QStringList { u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs };
+    QTest::newRow("Books price") << 1 << 3 << 1
+                                 << QStringList { u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs };
+    QTest::newRow("Auction minimum bid") << 2 << 4 << 1
+                                         << QStringList { u"オークション検索条件の最低価格に設定"_qs,
+                                                u"オークション検索条件の最高価格に設定"_qs, sep, u"Hammerlookで開く"_qs,
+                                                sep, u"オークションページを開く"_qs };
     QTest::newRow("Auction buy-it-now price")
-        << 2 << 5 << 1 << QStringList{u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs};
+        << 2 << 5 << 1 << QStringList { u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs };
     QTest::newRow("hotels") << 3 << 1 << 1
-                            << QStringList{u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs, u"施設の航空券付き宿泊プラン一覧"_qs,
-                                           u"お客様の声"_qs};
+                            << QStringList { u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
+                                   u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs };
     QTest::newRow("vacancies") << 4 << 9 << 1
-                               << QStringList{u"予約ページへ"_qs, sep, u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
-                                              u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs};
-    QTest::newRow("heading row") << 0 << 3 << -1 << QStringList{};
-    QTest::newRow("column 0") << 0 << -1 << 1 << QStringList{};
+                               << QStringList { u"予約ページへ"_qs, sep, u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
+                                      u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs };
+    QTest::newRow("heading row") << 0 << 3 << -1 << QStringList {};
+    QTest::newRow("column 0") << 0 << -1 << 1 << QStringList {};
 }
 
 void ResultListTest::rowMenus()
@@ -456,8 +462,8 @@ void ResultListTest::rowMenus()
 
 void ResultListTest::menuEffects()
 {
-    const QList<ItemRecord> items = {ItemRecord(), ichibaItem()};
-    const QList<AuctionItem> auctions = {auctionItem()};
+    const QList<ItemRecord> items = { ItemRecord(), ichibaItem() };
+    const QList<AuctionItem> auctions = { auctionItem() };
     QList<HotelInfo> keywordHotels(1);
     keywordHotels[0].planListUrl = u"http://travel/plans/keyword"_qs;
     QList<HotelInfo> vacancyHotels(2);
@@ -465,7 +471,7 @@ void ResultListTest::menuEffects()
     vacancyHotels[1].reviewUrl = u"http://travel/reviews"_qs;
     QList<RoomPlan> plans(2);
     plans[1].reserveUrl = u"http://travel/reserve"_qs;
-    const ResultStores stores{&items, &auctions, &keywordHotels, &vacancyHotels, &plans};
+    const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
 
     RowMenuEffect effect = rowMenuEffect(u"検索条件の最低価格に設定"_qs, IchibaList, 1, stores);
     QCOMPARE(effect.action, RowMenuAction::SetIchibaMinPrice);
@@ -482,9 +488,9 @@ void ResultListTest::menuEffects()
     QCOMPARE(effect.boxText, u"\\12,500"_qs);
     QCOMPARE(effect.searchPanel, 2);
     QCOMPARE(rowMenuEffect(u"施設の宿泊プラン一覧"_qs, KeywordHotelList, 0, stores).address,
-             u"http://travel/plans/keyword"_qs);
-    QCOMPARE(rowMenuEffect(u"施設の宿泊プラン一覧"_qs, VacancyList, 1, stores).address,
-             u"http://travel/plans/vacancy"_qs);
+        u"http://travel/plans/keyword"_qs);
+    QCOMPARE(
+        rowMenuEffect(u"施設の宿泊プラン一覧"_qs, VacancyList, 1, stores).address, u"http://travel/plans/vacancy"_qs);
     QCOMPARE(rowMenuEffect(u"お客様の声"_qs, VacancyList, 1, stores).address, u"http://travel/reviews"_qs);
     QCOMPARE(rowMenuEffect(u"予約ページへ"_qs, VacancyList, 1, stores).address, u"http://travel/reserve"_qs);
     effect = rowMenuEffect(u"メニュー"_qs, IchibaList, 1, stores);
@@ -534,13 +540,13 @@ void ResultListTest::tooltips()
     QFETCH(int, row);
     QFETCH(int, position);
     QFETCH(std::optional<QString>, text);
-    QList<ItemRecord> items = {ichibaItem(), ichibaItem()};
+    QList<ItemRecord> items = { ichibaItem(), ichibaItem() };
     items[0].nextDayDelivery = true;
     items[0].postage = 2;
     items[0].limited = 2;
     items[1].limited = 7;
     items[1].availability = 0;
-    QList<AuctionItem> auctions = {AuctionItem(), auctionItem()}; // row 1 shows position 1 after filtering
+    QList<AuctionItem> auctions = { AuctionItem(), auctionItem() }; // row 1 shows position 1 after filtering
     QList<HotelInfo> keywordHotels(1);
     keywordHotels[0].hotelSpecial = u"駅前"_qs;
     QList<HotelInfo> vacancyHotels(1);
@@ -548,7 +554,7 @@ void ResultListTest::tooltips()
     QList<RoomPlan> plans(1);
     plans[0].dinnerSelectable = true;
     plans[0].withBreakfast = plans[0].breakfastSelectable = true;
-    const ResultStores stores{&items, &auctions, &keywordHotels, &vacancyHotels, &plans};
+    const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
     QCOMPARE(gridTooltip(type, col, row, position, stores), text);
 }
 
