@@ -394,6 +394,8 @@ void SimulatorTest::genreIncludesDescendants()
     }
     QCOMPARE(countOf(u"&availability=0&genreId=562637"_qs), sum);
     QVERIFY(sum > 1000);
+    // Without availability=0 the sold-out items are left out.
+    QVERIFY(countOf(u"&genreId=562637"_qs) < sum);
 
     // The items of a third-level genre come from it or the genres below it.
     pugi::xml_document document;
