@@ -23,16 +23,6 @@ QString rootKey()
     return QString::fromUtf16(RootKey);
 }
 
-// The Books category a preset's conditions name ("Market=n"), 0 to 7.
-int booksCategory(const SearchPreset &preset)
-{
-    bool ok = false;
-    const int category = Util::getKeyValue(preset.conditions, QStringLiteral("Market"), QStringLiteral(","))
-                             .trimmed()
-                             .toInt(&ok);
-    return ok && category >= 0 && category < TreeImage::BooksCategories ? category : 0;
-}
-
 } // namespace
 
 bool isRootKey(const QString &key)
@@ -50,39 +40,25 @@ bool isPresetNodeKey(const QString &key)
     return !key.isEmpty() && !isRootKey(key) && !isFolderKey(key);
 }
 
-int presetIcon(const SearchPreset &preset, bool vacancy)
-{
-    switch (preset.kind) {
-    case BooksPreset:
-        return TreeImage::SearchBooks + booksCategory(preset);
-    case AuctionPreset:
-        return TreeImage::SearchAuction;
-    case TravelPreset:
-        return vacancy ? TreeImage::SearchTravelVacant : TreeImage::SearchTravel;
-    default:
-        return TreeImage::SearchIchiba;
-    }
-}
-
 QList<BuiltInPreset> builtInPresets()
 {
     return {
-        {QStringLiteral("任天堂 3DS"), QString(), IchibaPreset},
-        {QStringLiteral("Nintendo Wii"), QString(), IchibaPreset},
-        {QStringLiteral("SONY PlayStation3"), QString(), IchibaPreset},
-        {QStringLiteral("コラーゲン"), QStringLiteral("kyowa-genki"), IchibaPreset},
-        {QStringLiteral("Wiiリモコン"), QString(), BooksPreset},
-        {QStringLiteral("任天堂 DSiLL"), QString(), AuctionPreset},
-        {QStringLiteral("温泉"), QString(), TravelPreset},
+        { QStringLiteral("任天堂 3DS"), QString(), IchibaPreset },
+        { QStringLiteral("Nintendo Wii"), QString(), IchibaPreset },
+        { QStringLiteral("SONY PlayStation3"), QString(), IchibaPreset },
+        { QStringLiteral("コラーゲン"), QStringLiteral("kyowa-genki"), IchibaPreset },
+        { QStringLiteral("Wiiリモコン"), QString(), BooksPreset },
+        { QStringLiteral("任天堂 DSiLL"), QString(), AuctionPreset },
+        { QStringLiteral("温泉"), QString(), TravelPreset },
     };
 }
 
 FavoritesStore::FavoritesStore()
 {
     // Presets go into folders or the root; folders only into folders.
-    for (const auto &[drag, drop] : {std::pair{PresetPattern, FolderPattern}, std::pair{PresetPattern, rootKey()},
-                                     std::pair{FolderPattern, FolderPattern}}) {
-        m_dragRules.add({drag, drop, Relation::LastChild, -9999, 9999, TreeImage::DragPicture});
+    for (const auto &[drag, drop] : { std::pair { PresetPattern, FolderPattern },
+             std::pair { PresetPattern, rootKey() }, std::pair { FolderPattern, FolderPattern } }) {
+        m_dragRules.add({ drag, drop, Relation::LastChild, -9999, 9999, TreeImage::DragPicture });
     }
 }
 
@@ -171,8 +147,8 @@ bool FavoritesStore::saveFavorites()
 
 // ---- Presets ----
 
-QString FavoritesStore::addDefaultPreset(const QString &keyword, const QString &shopCode, qint16 kind,
-                                         const QDate &today)
+QString FavoritesStore::addDefaultPreset(
+    const QString &keyword, const QString &shopCode, qint16 kind, const QDate &today)
 {
     SearchPreset preset;
     preset.keyword = keyword;
@@ -253,6 +229,31 @@ void FavoritesStore::deletePreset(int index)
     m_presets.removeAt(index);
 }
 
+QString FavoritesStore::savePanelAsPreset(int panel, const Search::PanelValues &values, const PresetContext &context)
+{
+    FilledPreset filled = presetFromPanel(panel, values, context);
+    return addPreset(std::move(filled.preset), filled.icon, true);
+}
+
+std::optional<int> FavoritesStore::applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
+    const WebService::DeliveryAreas &deliveryAreas) const
+{
+    if (index < 0 || index >= m_presets.size()) {
+        return std::nullopt;
+    }
+    return Tomo::Favorites::applyPreset(m_presets.at(index), values, debug, deliveryAreas);
+}
+
+std::optional<PresetSearch> FavoritesStore::selectedPresetSearch(
+    const QList<WebService::AreaRecord> &areaTable, int pagesPerSearch) const
+{
+    const int index = findPreset(selectedKey());
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return presetSearch(m_presets.at(index), areaTable, pagesPerSearch);
+}
+
 // ---- Editing ----
 
 QString FavoritesStore::makeFolder()
@@ -268,7 +269,7 @@ QString FavoritesStore::makeFolder()
     }
     const Relation relation = isPresetNodeKey(at) ? Relation::PreviousSibling : Relation::LastChild;
     if (!m_tree.add(at, relation, key, NewFolderText, TreeImage::ClosedFolder, TreeImage::OpenFolder,
-                    TreeImage::ClosedFolder, true)) {
+            TreeImage::ClosedFolder, true)) {
         return {};
     }
     m_selected = key;

@@ -3,21 +3,20 @@
 #include "favorites/dragrules.h"
 #include "favorites/keyedtreemodel.h"
 #include "favorites/preset.h"
+#include "favorites/presetpanels.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace Tomo::Favorites {
 
 // Node keys of the favorites tree.
 inline constexpr char16_t RootKey[] = u"Root";
 bool isRootKey(const QString &key);
-bool isFolderKey(const QString &key);   // "Folder_*"
+bool isFolderKey(const QString &key); // "Folder_*"
 bool isPresetNodeKey(const QString &key); // neither the root nor a folder
-
-// The icon of a preset's node: by market; Books by category ("Market=" of the conditions), Travel by whether the
-// preset searches vacancies.
-int presetIcon(const SearchPreset &preset, bool vacancy = false);
 
 // The favorites: the tree of the root, folders and presets, the preset records behind the preset nodes, the
 // tree's drag rules and which node is selected (the window keeps its view's selection in step with it).
@@ -42,8 +41,8 @@ public:
     // when the preset file exists and is accepted, the tree from the tree file with every preset node that has no
     // preset dropped. When the tree file is missing or holds no node, the tree shows the root with one node per
     // preset. The check-in of the built-in Travel preset counts from `today`.
-    void loadFavorites(const QString &presetFileName, const QString &treeFileName,
-                       const QDate &today = QDate::currentDate());
+    void loadFavorites(
+        const QString &presetFileName, const QString &treeFileName, const QDate &today = QDate::currentDate());
     // The same with "TaskList.Dat" and "TaskTree.Dat" in the data folder.
     void loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
@@ -54,8 +53,8 @@ public:
     // ---- Presets ----
 
     // Appends a built-in preset and adds its node (not selected). Returns its key.
-    QString addDefaultPreset(const QString &keyword, const QString &shopCode, qint16 kind,
-                             const QDate &today = QDate::currentDate());
+    QString addDefaultPreset(
+        const QString &keyword, const QString &shopCode, qint16 kind, const QDate &today = QDate::currentDate());
     // Appends a filled preset, gives it a unique "Search_" key and adds its node with the icon: under the selected
     // node when that is the root or a folder, right after it when it is a preset, under the root when nothing is
     // selected. With `select` the node is scrolled into view and selected. Returns its key.
@@ -63,6 +62,16 @@ public:
     int findPreset(const QString &key) const;
     // Removes the preset's node with everything under it and the record; nothing for an index out of range.
     void deletePreset(int index);
+
+    // Makes a preset of the panel (0 Ichiba, 1 Books, 2 Auction, 3 Travel, -1 none shown: Ichiba) and adds it as
+    // addPreset does, selected. Returns its key.
+    QString savePanelAsPreset(int panel, const Search::PanelValues &values, const PresetContext &context);
+    // Puts the preset back into its panel; returns the panel's number, nothing for an index out of range.
+    std::optional<int> applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
+        const WebService::DeliveryAreas &deliveryAreas) const;
+    // The search of the selected preset; nothing when no preset node is selected.
+    std::optional<PresetSearch> selectedPresetSearch(
+        const QList<WebService::AreaRecord> &areaTable, int pagesPerSearch) const;
 
     // ---- Editing ----
 

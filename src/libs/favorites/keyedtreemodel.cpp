@@ -149,7 +149,7 @@ bool KeyedTreeModel::setData(const QModelIndex &index, const QVariant &value, in
     default:
         return false;
     }
-    emitChanged(node, {role});
+    emitChanged(node, { role });
     return true;
 }
 
@@ -211,7 +211,7 @@ bool KeyedTreeModel::placeFor(const QString &relativeKey, Relation relation, Nod
 }
 
 bool KeyedTreeModel::add(const QString &relativeKey, Relation relation, const QString &key, const QString &text,
-                         int image, int selectedImage, int expandedImage, bool ensureVisibleFlag)
+    int image, int selectedImage, int expandedImage, bool ensureVisibleFlag)
 {
     if (key.isEmpty() || m_byKey.contains(key)) {
         return false;
@@ -327,7 +327,7 @@ bool KeyedTreeModel::setImages(const QString &key, int image, int selectedImage,
     node->data.image = image;
     node->data.selectedImage = selectedImage;
     node->data.expandedImage = expandedImage;
-    emitChanged(node, {ImageRole, SelectedImageRole, ExpandedImageRole});
+    emitChanged(node, { ImageRole, SelectedImageRole, ExpandedImageRole });
     return true;
 }
 
@@ -340,7 +340,7 @@ void KeyedTreeModel::ensureVisible(const QString &key)
     for (Node *up = node->parent; up && up != m_root.get(); up = up->parent) {
         if (!up->data.expanded) {
             up->data.expanded = true;
-            emitChanged(up, {ExpandedRole});
+            emitChanged(up, { ExpandedRole });
         }
     }
 }
@@ -518,9 +518,8 @@ QByteArray KeyedTreeModel::toTreeFile() const
         lines.append(node->data.text);
         lines.append(node->data.key);
         lines.append(parent + u'\t' + (node->data.expanded ? TrueText : FalseText) + u'\t'
-                     + QString::number(node->data.image) + u'\t' + QString::number(node->data.selectedImage) + u'\t'
-                     + QString::number(node->data.expandedImage) + u'\t'
-                     + (node->data.checked ? CheckedMark : UncheckedMark));
+            + QString::number(node->data.image) + u'\t' + QString::number(node->data.selectedImage) + u'\t'
+            + QString::number(node->data.expandedImage) + u'\t' + (node->data.checked ? CheckedMark : UncheckedMark));
     }
     return Util::joinSjisLines(lines);
 }

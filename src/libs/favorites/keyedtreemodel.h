@@ -74,7 +74,7 @@ public:
     // relation). A selected or expanded image of -1 means the same as `image`. With `ensureVisible` every ancestor
     // of the new node is expanded. Fails (false) for an empty or existing key or a relative key that is not there.
     bool add(const QString &relativeKey, Relation relation, const QString &key, const QString &text, int image,
-             int selectedImage = -1, int expandedImage = -1, bool ensureVisible = false);
+        int selectedImage = -1, int expandedImage = -1, bool ensureVisible = false);
     // Removes the node and everything under it; false when the key is not there.
     bool remove(const QString &key);
     // Moves the node with its subtree relative to `targetKey`. Fails for a missing node or target, or a target

@@ -1,9 +1,11 @@
 #include "preset.h"
 
+#include "favorites/treeimages.h"
 #include "shell/appshell.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
 #include "util/recordio.h"
+#include "util/text.h"
 
 namespace Tomo::Favorites {
 
@@ -83,7 +85,30 @@ SearchPreset readPreset(Util::RecordReader &in)
     return preset;
 }
 
+// The Books category a preset's conditions name ("Market=n"), 0 to 7.
+int booksCategory(const SearchPreset &preset)
+{
+    bool ok = false;
+    const int category
+        = Util::getKeyValue(preset.conditions, QStringLiteral("Market"), QStringLiteral(",")).trimmed().toInt(&ok);
+    return ok && category >= 0 && category < TreeImage::BooksCategories ? category : 0;
+}
+
 } // namespace
+
+int presetIcon(const SearchPreset &preset, bool vacancy)
+{
+    switch (preset.kind) {
+    case BooksPreset:
+        return TreeImage::SearchBooks + booksCategory(preset);
+    case AuctionPreset:
+        return TreeImage::SearchAuction;
+    case TravelPreset:
+        return vacancy ? TreeImage::SearchTravelVacant : TreeImage::SearchTravel;
+    default:
+        return TreeImage::SearchIchiba;
+    }
+}
 
 QDateTime SearchPreset::zeroDate()
 {
@@ -103,7 +128,7 @@ int findPreset(const PresetList &presets, const QString &key)
 PresetFileVersion currentPresetFileVersion()
 {
     const Shell::Version version;
-    return {qint16(version.major), qint16(version.minor), qint16(version.revision)};
+    return { qint16(version.major), qint16(version.minor), qint16(version.revision) };
 }
 
 QByteArray encodePresetFile(const PresetList &presets, const PresetFileVersion &version)

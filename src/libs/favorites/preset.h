@@ -42,19 +42,19 @@ struct SearchPreset
     QString keyword;
     QString ngWord;
     QString shopCode;
-    QString genreText;   // the chosen genre's text, or the market's name
+    QString genreText; // the chosen genre's text, or the market's name
     qint32 genreNumber = 0; // the genre ID; 0 for a market's root
-    QString sort;        // the sort list's text (Travel: its index as text)
+    QString sort; // the sort list's text (Travel: its index as text)
     Util::Currency minPrice;
     Util::Currency maxPrice;
-    quint32 flags = 0;     // SearchFlag bits
-    QString conditions;    // "key=value" items joined by ","
+    quint32 flags = 0; // SearchFlag bits
+    QString conditions; // "key=value" items joined by ","
     QString subConditions; // a second such list
-    QString key;           // "Search_" and a number, unique in the favorites tree
+    QString key; // "Search_" and a number, unique in the favorites tree
     QDateTime checkIn = zeroDate();
     QDateTime checkOut = zeroDate();
     qint16 rooms = 0;
-    std::array<qint16, 7> members{};
+    std::array<qint16, 7> members {};
     quint32 facilities = 0; // FacilityBit bits
     std::array<QString, 4> areaName; // large, middle, small, detail class
     std::array<QString, 4> areaCode;
@@ -66,6 +66,10 @@ struct SearchPreset
 };
 
 using PresetList = QList<SearchPreset>;
+
+// The icon of a preset's node: by market; Books by category ("Market=" of the conditions), Travel by whether the
+// preset searches vacancies.
+int presetIcon(const SearchPreset &preset, bool vacancy = false);
 
 // Index of the preset with that key (exact), -1 when none.
 int findPreset(const PresetList &presets, const QString &key);
@@ -92,10 +96,10 @@ QByteArray encodePresetFile(const PresetList &presets, const PresetFileVersion &
 PresetFileVersion currentPresetFileVersion();
 
 enum class PresetFileStatus {
-    Presets,    // a current file: the presets were read
+    Presets, // a current file: the presets were read
     OldVersion, // a file of 1.9.10 up to 1.99.99: accepted, but it brings no presets
-    TooOld,     // a file of 1.9.9 or older: refused
-    Damaged,    // not a preset file, or its content ends before its presets do
+    TooOld, // a file of 1.9.9 or older: refused
+    Damaged, // not a preset file, or its content ends before its presets do
 };
 
 // Reads a preset file. `presets` is filled only for the status Presets; for any other status it is left empty.

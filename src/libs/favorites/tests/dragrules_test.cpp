@@ -123,9 +123,9 @@ void DragRulesTest::levelLimits()
     KeyedTreeModel tree;
     buildFavorites(tree);
     DragRules rules;
-    rules.add({u"Search_*"_qs, u"Folder_*"_qs, Relation::LastChild, minLevel, maxLevel, 0});
+    rules.add({ u"Search_*"_qs, u"Folder_*"_qs, Relation::LastChild, minLevel, maxLevel, 0 });
     // A later rule with wider limits does not count: the limits are those of the first rule for the source.
-    rules.add({u"Search_*"_qs, u"Folder_*"_qs, Relation::LastChild, -9999, 9999, 0});
+    rules.add({ u"Search_*"_qs, u"Folder_*"_qs, Relation::LastChild, -9999, 9999, 0 });
     QCOMPARE(rules.mayDrop(tree, u"Search_2"_qs, target), allowed);
 }
 
@@ -134,8 +134,8 @@ void DragRulesTest::dragPicture()
     KeyedTreeModel tree;
     buildFavorites(tree);
     DragRules rules;
-    rules.add({u"Search_*"_qs, u"Root"_qs, Relation::LastChild, -9999, 9999, 10});
-    rules.add({u"Folder_*"_qs, u"Folder_*"_qs, Relation::LastChild, -9999, 9999, 0});
+    rules.add({ u"Search_*"_qs, u"Root"_qs, Relation::LastChild, -9999, 9999, 10 });
+    rules.add({ u"Folder_*"_qs, u"Folder_*"_qs, Relation::LastChild, -9999, 9999, 0 });
     QCOMPARE(rules.dragPicture(tree, u"Search_1"_qs), 10);
     QCOMPARE(rules.dragPicture(tree, u"Folder_1"_qs), 2); // the node's own image
     QCOMPARE(rules.dragPicture(tree, u"Root"_qs), -1);

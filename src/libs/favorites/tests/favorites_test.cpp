@@ -1,5 +1,4 @@
 #include "favorites/favorites.h"
-
 #include "favorites/treeimages.h"
 #include "util/messagebox.h"
 
@@ -34,7 +33,8 @@ QStringList presetKeys(const FavoritesStore &store)
     return keys;
 }
 
-const QString BuiltInShape = u"Root(0) Search_0(1) Search_1(1) Search_2(1) Search_3(1) Search_4(1) Search_5(1) Search_6(1)"_qs;
+const QString BuiltInShape
+    = u"Root(0) Search_0(1) Search_1(1) Search_2(1) Search_3(1) Search_4(1) Search_5(1) Search_6(1)"_qs;
 
 // A store holding the built-in presets, with its files in a folder of its own.
 struct Fixture
@@ -42,7 +42,7 @@ struct Fixture
     QTemporaryDir dir;
     FavoritesStore store;
     RecordingMessagePresenter presenter;
-    ScopedMessagePresenter scope{&presenter};
+    ScopedMessagePresenter scope { &presenter };
 
     QString presetFile() const { return dir.filePath(u"TaskList.Dat"_qs); }
     QString treeFile() const { return dir.filePath(u"TaskTree.Dat"_qs); }
@@ -91,8 +91,9 @@ void FavoritesTest::firstStartShowsTheBuiltInPresets()
     QCOMPARE(shape(f.store.tree()), BuiltInShape);
     QCOMPARE(f.store.tree().node(u"Root"_qs)->text, u"お気に入り"_qs);
     QVERIFY(f.store.tree().node(u"Root"_qs)->expanded);
-    QCOMPARE(presetKeys(f.store), (QStringList{u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs,
-                                               u"Search_4"_qs, u"Search_5"_qs, u"Search_6"_qs}));
+    QCOMPARE(presetKeys(f.store),
+        (QStringList { u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs, u"Search_5"_qs,
+            u"Search_6"_qs }));
     QCOMPARE(f.store.selectedKey(), QString());
     QVERIFY(f.presenter.messages.isEmpty());
 
@@ -107,10 +108,9 @@ void FavoritesTest::builtInPresetFields()
     Fixture f;
     f.load();
     const PresetList &p = f.store.presets();
-    const QStringList captions{u"任天堂 3DS[楽天市場]"_qs,  u"Nintendo Wii[楽天市場]"_qs,
-                               u"SONY PlayStation3[楽天市場]"_qs, u"コラーゲン[楽天市場]"_qs,
-                               u"Wiiリモコン[楽天ブックス]"_qs,     u"任天堂 DSiLL[楽天オークション]"_qs,
-                               u"温泉[日本]"_qs};
+    const QStringList captions { u"任天堂 3DS[楽天市場]"_qs, u"Nintendo Wii[楽天市場]"_qs,
+        u"SONY PlayStation3[楽天市場]"_qs, u"コラーゲン[楽天市場]"_qs, u"Wiiリモコン[楽天ブックス]"_qs,
+        u"任天堂 DSiLL[楽天オークション]"_qs, u"温泉[日本]"_qs };
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(p.at(i).caption, captions.at(i));
         QCOMPARE(f.store.tree().node(p.at(i).key)->text, captions.at(i));
@@ -239,7 +239,7 @@ void FavoritesTest::missingTreeFileShowsEveryPreset()
 {
     Fixture f;
     PresetList presets;
-    for (int i : {3, 8}) {
+    for (int i : { 3, 8 }) {
         SearchPreset p;
         p.key = u"Search_"_qs + QString::number(i);
         p.caption = u"p"_qs + QString::number(i);
@@ -267,10 +267,10 @@ void FavoritesTest::addPresetPlacement_data()
     QTest::newRow("root") << u"Root"_qs << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
     QTest::newRow("folder: last child") << u"Folder_0"_qs
                                         << u"Root(0) Folder_0(1) Search_1(2) Search_2(2) Search_0(1)"_qs;
-    QTest::newRow("preset: right after it") << u"Search_1"_qs
-                                            << u"Root(0) Folder_0(1) Search_1(2) Search_2(2) Search_0(1)"_qs;
-    QTest::newRow("a node no longer there") << u"Search_7"_qs
-                                            << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
+    QTest::newRow("preset: right after it")
+        << u"Search_1"_qs << u"Root(0) Folder_0(1) Search_1(2) Search_2(2) Search_0(1)"_qs;
+    QTest::newRow("a node no longer there")
+        << u"Search_7"_qs << u"Root(0) Folder_0(1) Search_1(2) Search_0(1) Search_2(1)"_qs;
 }
 
 void FavoritesTest::addPresetPlacement()
@@ -315,8 +315,8 @@ void FavoritesTest::makeFolder_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("nothing selected: under node number 1")
         << QString() << u"Root(0) Search_0(1) Search_1(1) Folder_0(1)"_qs;
-    QTest::newRow("preset selected: just above it") << u"Search_1"_qs
-                                                    << u"Root(0) Search_0(1) Folder_0(1) Search_1(1)"_qs;
+    QTest::newRow("preset selected: just above it")
+        << u"Search_1"_qs << u"Root(0) Search_0(1) Folder_0(1) Search_1(1)"_qs;
     QTest::newRow("root selected") << u"Root"_qs << u"Root(0) Search_0(1) Search_1(1) Folder_0(1)"_qs;
 }
 
@@ -363,11 +363,11 @@ void FavoritesTest::deleteFolderTakesEveryPresetInside()
     const int nodesBefore = store.tree().count();
 
     store.setSelectedKey(outer);
-    f.presenter.answers = {MessageAnswer::Ok};
+    f.presenter.answers = { MessageAnswer::Ok };
     QVERIFY(store.deleteSelectedNode());
     QCOMPARE(f.presenter.messages.size(), 1);
     QCOMPARE(f.presenter.messages.first().text,
-             u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
+        u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
     QCOMPARE(f.presenter.messages.first().icon, Tomo::Util::MessageIcon::Question);
     QCOMPARE(f.presenter.messages.first().buttons, Tomo::Util::MessageButtons::OkCancel);
     QCOMPARE(store.presets().size(), 7);
@@ -384,7 +384,7 @@ void FavoritesTest::deleteFolderCancelled()
     const QString folder = f.store.makeFolder();
     f.store.addPreset(SearchPreset(), 11, false);
     f.store.setSelectedKey(folder);
-    f.presenter.answers = {MessageAnswer::Cancel};
+    f.presenter.answers = { MessageAnswer::Cancel };
     QVERIFY(!f.store.deleteSelectedNode());
     QCOMPARE(f.store.presets().size(), 8);
     QVERIFY(f.store.tree().contains(folder));
@@ -415,7 +415,7 @@ void FavoritesTest::deletePresetOutOfRange()
 {
     Fixture f;
     f.load();
-    for (int index : {-1, 7, 100}) {
+    for (int index : { -1, 7, 100 }) {
         f.store.deletePreset(index);
     }
     QCOMPARE(f.store.presets().size(), 7);

@@ -1,5 +1,4 @@
 #include "favorites/keyedtreemodel.h"
-
 #include "util/sjis.h"
 
 #include <QAbstractItemModelTester>
@@ -138,8 +137,8 @@ void KeyedTreeModelTest::move_data()
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QString>("expected");
     const QString unchanged = u"Root(0) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
-    QTest::newRow("subtree into another") << u"A"_qs << u"B"_qs << int(Relation::LastChild) << true
-                                          << u"Root(0) B(1) B1(2) A(2) A1(3) A2(3)"_qs;
+    QTest::newRow("subtree into another")
+        << u"A"_qs << u"B"_qs << int(Relation::LastChild) << true << u"Root(0) B(1) B1(2) A(2) A1(3) A2(3)"_qs;
     QTest::newRow("down among siblings") << u"A1"_qs << u"A2"_qs << int(Relation::NextSibling) << true
                                          << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_qs;
     QTest::newRow("up among siblings") << u"A2"_qs << u"A1"_qs << int(Relation::PreviousSibling) << true
@@ -192,14 +191,14 @@ void KeyedTreeModelTest::uniqueKey_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << QStringList{u"Folder_1"_qs} << u"Folder_0"_qs << u"Folder_0"_qs;
-    QTest::newRow("two taken") << QStringList{u"Folder_0"_qs, u"Folder_1"_qs} << u"Folder_0"_qs << u"Folder_2"_qs;
-    QTest::newRow("counts on") << QStringList{u"Search_3"_qs} << u"Search_3"_qs << u"Search_4"_qs;
-    QTest::newRow("leading zero") << QStringList{u"Folder_09"_qs} << u"Folder_09"_qs << u"Folder_10"_qs;
-    QTest::newRow("carry") << QStringList{u"Search_99"_qs} << u"Search_99"_qs << u"Search_100"_qs;
-    QTest::newRow("beyond 64 bits") << QStringList{u"S_99999999999999999999"_qs} << u"S_99999999999999999999"_qs
+    QTest::newRow("free") << QStringList { u"Folder_1"_qs } << u"Folder_0"_qs << u"Folder_0"_qs;
+    QTest::newRow("two taken") << QStringList { u"Folder_0"_qs, u"Folder_1"_qs } << u"Folder_0"_qs << u"Folder_2"_qs;
+    QTest::newRow("counts on") << QStringList { u"Search_3"_qs } << u"Search_3"_qs << u"Search_4"_qs;
+    QTest::newRow("leading zero") << QStringList { u"Folder_09"_qs } << u"Folder_09"_qs << u"Folder_10"_qs;
+    QTest::newRow("carry") << QStringList { u"Search_99"_qs } << u"Search_99"_qs << u"Search_100"_qs;
+    QTest::newRow("beyond 64 bits") << QStringList { u"S_99999999999999999999"_qs } << u"S_99999999999999999999"_qs
                                     << u"S_100000000000000000000"_qs;
-    QTest::newRow("no digits") << QStringList{u"Root"_qs} << u"Root"_qs << u"Root1"_qs;
+    QTest::newRow("no digits") << QStringList { u"Root"_qs } << u"Root"_qs << u"Root1"_qs;
 }
 
 void KeyedTreeModelTest::uniqueKey()
@@ -220,8 +219,8 @@ void KeyedTreeModelTest::insertionOrder()
     tree.add({}, Relation::LastChild, u"R"_qs, u"r"_qs, 1);
     tree.add(u"R"_qs, Relation::LastChild, u"X"_qs, u"x"_qs, 1);
     tree.add(u"X"_qs, Relation::PreviousSibling, u"Y"_qs, u"y"_qs, 1);
-    QCOMPARE(tree.preorderKeys(), (QStringList{u"R"_qs, u"Y"_qs, u"X"_qs}));
-    QCOMPARE(tree.insertionOrderKeys(), (QStringList{u"R"_qs, u"X"_qs, u"Y"_qs}));
+    QCOMPARE(tree.preorderKeys(), (QStringList { u"R"_qs, u"Y"_qs, u"X"_qs }));
+    QCOMPARE(tree.insertionOrderKeys(), (QStringList { u"R"_qs, u"X"_qs, u"Y"_qs }));
     QCOMPARE(tree.firstNodeKey(), u"R"_qs);
     tree.remove(u"R"_qs);
     QCOMPARE(tree.firstNodeKey(), QString());
@@ -299,21 +298,19 @@ void KeyedTreeModelTest::loadOddFiles_data()
     QTest::addColumn<QString>("expected");
     const QString node = u"×\tFalse\t1\t1\t1\t□"_qs;
     QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("count 0") << lines({u"0"_qs, u"t"_qs, u"R"_qs, node}) << QString();
-    QTest::newRow("count not a number") << lines({u"x"_qs, u"t"_qs, u"R"_qs, node}) << QString();
+    QTest::newRow("count 0") << lines({ u"0"_qs, u"t"_qs, u"R"_qs, node }) << QString();
+    QTest::newRow("count not a number") << lines({ u"x"_qs, u"t"_qs, u"R"_qs, node }) << QString();
     QTest::newRow("count beyond the lines")
-        << lines({u"5"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs}) << u"R(0) C(1)"_qs;
-    QTest::newRow("count below the lines") << lines({u"1"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"S"_qs, node})
-                                           << u"R(0)"_qs;
-    QTest::newRow("parent missing, and its children")
-        << lines({u"3"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"Q\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"D"_qs,
-                  u"C\tFalse\t1\t1\t1\t□"_qs})
-        << u"R(0)"_qs;
+        << lines({ u"5"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs }) << u"R(0) C(1)"_qs;
+    QTest::newRow("count below the lines")
+        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"S"_qs, node }) << u"R(0)"_qs;
+    QTest::newRow("parent missing, and its children") << lines({ u"3"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs,
+        u"Q\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"D"_qs, u"C\tFalse\t1\t1\t1\t□"_qs })
+                                                      << u"R(0)"_qs;
     QTest::newRow("parent later in the file")
-        << lines({u"2"_qs, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"R"_qs, node}) << u"R(0)"_qs;
-    QTest::newRow("duplicate key") << lines({u"2"_qs, u"t"_qs, u"R"_qs, node, u"u"_qs, u"R"_qs, node})
-                                   << u"R(0)"_qs;
-    QTest::newRow("too few fields") << lines({u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, node})
+        << lines({ u"2"_qs, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"R"_qs, node }) << u"R(0)"_qs;
+    QTest::newRow("duplicate key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, node, u"u"_qs, u"R"_qs, node }) << u"R(0)"_qs;
+    QTest::newRow("too few fields") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, node })
                                     << u"S(0)"_qs;
     // "×" and "□" in CP932.
     QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << u"R(0)"_qs;

@@ -1,10 +1,10 @@
 #include "favorites/preset.h"
-
 #include "util/messagebox.h"
 #include "util/recordio.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <bit>
 
 using namespace Tomo::Favorites;
@@ -33,10 +33,10 @@ SearchPreset fullPreset()
     p.checkIn = QDateTime(QDate(2012, 8, 3), QTime(15, 30));
     p.checkOut = QDateTime(QDate(2012, 8, 4), QTime(0, 0));
     p.rooms = 2;
-    p.members = {2, 1, 0, 0, 0, 0, -1};
+    p.members = { 2, 1, 0, 0, 0, 0, -1 };
     p.facilities = NonSmokingRoom | HotSpring | TravelFieldChecked;
-    p.areaName = {u"日本"_qs, u"神奈川県"_qs, u"箱根"_qs, u"湯本"_qs};
-    p.areaCode = {u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs};
+    p.areaName = { u"日本"_qs, u"神奈川県"_qs, u"箱根"_qs, u"湯本"_qs };
+    p.areaCode = { u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs };
     return p;
 }
 
@@ -44,7 +44,7 @@ SearchPreset fullPreset()
 QByteArray header(qint16 major, qint16 minor, qint16 revision, qint32 count)
 {
     QByteArray bytes("Tomobrow");
-    for (qint16 v : {major, minor, revision}) {
+    for (qint16 v : { major, minor, revision }) {
         bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
     }
     const quint32 n = quint32(count);
@@ -101,7 +101,7 @@ void PresetFileTest::findPreset()
 
 void PresetFileTest::roundTrip()
 {
-    PresetList presets{fullPreset(), SearchPreset(), fullPreset()};
+    PresetList presets { fullPreset(), SearchPreset(), fullPreset() };
     presets[2].key = u"Search_13"_qs;
     presets[2].checkIn = QDateTime(); // written as day 0
     const QByteArray bytes = encodePresetFile(presets, currentPresetFileVersion());
@@ -156,7 +156,7 @@ void PresetFileTest::fieldsInFileOrder()
     p.key = u"Search_0"_qs;
     p.checkIn = QDateTime(QDate(1900, 1, 1), QTime(12, 0));
     p.rooms = 3;
-    p.members = {1, 2, 3, 4, 5, 6, 7};
+    p.members = { 1, 2, 3, 4, 5, 6, 7 };
     p.facilities = 0x81;
     p.areaCode[3] = u"d"_qs;
 
@@ -188,7 +188,7 @@ void PresetFileTest::fieldsInFileOrder()
     }
     appendText(expected, "d");
 
-    QCOMPARE(encodePresetFile({p}, {2, 2, 0}), expected);
+    QCOMPARE(encodePresetFile({ p }, { 2, 2, 0 }), expected);
 }
 
 void PresetFileTest::versions_data()
@@ -215,8 +215,8 @@ void PresetFileTest::versions()
     QFETCH(int, minor);
     QFETCH(int, revision);
     QFETCH(int, status);
-    const QByteArray bytes = encodePresetFile({fullPreset()}, {qint16(major), qint16(minor), qint16(revision)});
-    PresetList back{SearchPreset()};
+    const QByteArray bytes = encodePresetFile({ fullPreset() }, { qint16(major), qint16(minor), qint16(revision) });
+    PresetList back { SearchPreset() };
     QCOMPARE(int(decodePresetFile(bytes, &back)), status);
     QCOMPARE(back.size(), status == int(PresetFileStatus::Presets) ? 1 : 0);
 }
@@ -224,7 +224,7 @@ void PresetFileTest::versions()
 void PresetFileTest::damaged_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray one = encodePresetFile({fullPreset()}, {2, 2, 0});
+    const QByteArray one = encodePresetFile({ fullPreset() }, { 2, 2, 0 });
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("other signature") << QByteArray("Tomobrew").append(one.mid(8));
     QTest::newRow("signature only") << QByteArray("Tomobrow");
@@ -243,14 +243,14 @@ void PresetFileTest::damaged_data()
 void PresetFileTest::damaged()
 {
     QFETCH(QByteArray, bytes);
-    PresetList back{SearchPreset()};
+    PresetList back { SearchPreset() };
     QCOMPARE(decodePresetFile(bytes, &back), PresetFileStatus::Damaged);
     QVERIFY(back.isEmpty());
 }
 
 void PresetFileTest::truncatedAtEveryOffset()
 {
-    const QByteArray whole = encodePresetFile({fullPreset(), fullPreset()}, {2, 2, 0});
+    const QByteArray whole = encodePresetFile({ fullPreset(), fullPreset() }, { 2, 2, 0 });
     PresetList back;
     QCOMPARE(decodePresetFile(whole, &back), PresetFileStatus::Presets);
     for (qsizetype size = 0; size < whole.size(); ++size) {
@@ -266,13 +266,14 @@ void PresetFileTest::readPresetFileMessages_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("presetsAfter");
     QTest::addColumn<QString>("message");
-    QTest::newRow("current") << encodePresetFile({fullPreset(), fullPreset()}, {2, 2, 0}) << true << 2 << QString();
+    QTest::newRow("current") << encodePresetFile({ fullPreset(), fullPreset() }, { 2, 2, 0 }) << true << 2 << QString();
     QTest::newRow("1.95.0 keeps the list") << header(1, 95, 0, 0) << true << 1 << QString();
-    QTest::newRow("1.9.9 refused") << header(1, 9, 9, 0) << false << 1
-                                   << u"バージョン0.xx、1.xx以前のTomobrowseからはお気に入りデータを引き継ぐ事はできません。"
-                                      u"お手数ですが、再登録をお願いいたします。"_qs;
-    QTest::newRow("damaged") << header(2, 2, 0, 5) << false << 1
-                             << u"お気に入りデータが古いか、壊れています。申し訳ありませんが、登録し直してください。"_qs;
+    QTest::newRow("1.9.9 refused")
+        << header(1, 9, 9, 0) << false << 1
+        << u"バージョン0.xx、1.xx以前のTomobrowseからはお気に入りデータを引き継ぐ事はできません。"
+           u"お手数ですが、再登録をお願いいたします。"_qs;
+    QTest::newRow("damaged") << header(2, 2, 0,
+        5) << false << 1 << u"お気に入りデータが古いか、壊れています。申し訳ありませんが、登録し直してください。"_qs;
     QTest::newRow("other signature") << QByteArray("TaskList") << false << 1 << damagedPresetFileMessage();
 }
 
@@ -291,7 +292,7 @@ void PresetFileTest::readPresetFileMessages()
 
     Tomo::Util::RecordingMessagePresenter presenter;
     Tomo::Util::ScopedMessagePresenter scope(&presenter);
-    PresetList presets{SearchPreset()};
+    PresetList presets { SearchPreset() };
     QCOMPARE(readPresetFile(path, presets), accepted);
     QCOMPARE(presets.size(), presetsAfter);
     if (message.isEmpty()) {
@@ -307,17 +308,17 @@ void PresetFileTest::writeThroughFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"TaskList.Dat"_qs);
-    QVERIFY(writePresetFile(path, {fullPreset()}));
+    QVERIFY(writePresetFile(path, { fullPreset() }));
     PresetList back;
     QVERIFY(readPresetFile(path, back));
-    QCOMPARE(back, PresetList{fullPreset()});
+    QCOMPARE(back, PresetList { fullPreset() });
 
     // A preset that cannot be written leaves the old file as it was.
     SearchPreset tooLong = fullPreset();
     tooLong.caption = QString(40000, u'あ'); // 80,000 bytes in CP932
-    QVERIFY(!writePresetFile(path, {tooLong}));
+    QVERIFY(!writePresetFile(path, { tooLong }));
     QVERIFY(readPresetFile(path, back));
-    QCOMPARE(back, PresetList{fullPreset()});
+    QCOMPARE(back, PresetList { fullPreset() });
 }
 
 QTEST_GUILESS_MAIN(PresetFileTest)
