@@ -4,6 +4,8 @@
 #include "ui/messagepresenter.h"
 #include "ui/resources.h"
 #include "util/messagebox.h"
+#include "web/servicesetup.h"
+#include "webservice/credentials.h"
 
 #include <QApplication>
 
@@ -16,6 +18,11 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
 
     Tomo::Shell::initialiseDataFolder(Tomo::Shell::dataFolderFromArguments(QApplication::arguments()));
+
+    // Without a developer ID the program talks to the demo service, which runs inside the process.
+    Tomo::Web::ServiceSetup services;
+    services.start(Tomo::WebService::initDeveloperIds());
+    Tomo::Web::ServiceSetup::setCurrent(&services);
 
     Tomo::Ui::DialogMessagePresenter presenter;
     Tomo::Util::ScopedMessagePresenter installed(&presenter);
