@@ -3,6 +3,7 @@
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
+#include "web/servicesetup.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -47,6 +48,9 @@ void FormMain::formLoad()
     Shell::cleanImageCache(Shell::imageCacheFolder());
 
     setWindowTitle(Shell::mainWindowCaption());
+    if (const Web::ServiceSetup *services = Web::ServiceSetup::current(); services && services->isDemo()) {
+        statusBar()->addPermanentWidget(new QLabel(QString::fromUtf16(Web::DemoServiceMessage), statusBar()));
+    }
 
     if (firstStart) {
         Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
