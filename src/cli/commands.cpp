@@ -1,0 +1,533 @@
+#include "commands.h"
+
+#include "search/requests.h"
+#include "shell/appshell.h"
+#include "shell/logging.h"
+#include "web/downloader.h"
+#include "web/servicesetup.h"
+#include "webservice/affiliate.h"
+#include "webservice/books.h"
+#include "webservice/credentials.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+namespace Tomo::Cli {
+
+namespace WS = WebService;
+
+namespace {
+
+// Serves the bytes of a saved answer for whatever URL the reader asks for.
+class FileTransport final : public WS::Transport
+{
+public:
+    explicit FileTransport(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+    QByteArray fetch(const QString &, int) override { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Collects the read errors the readers log while it lives.
+class ReadErrorWatch final
+{
+public:
+    ReadErrorWatch()
+    {
+        QObject::connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged, &m_context,
+                         [this](const QString &line) {
+                             if (line.startsWith(u"x Read Error ")) {
+                                 m_errors.append(line.mid(13));
+                             }
+                         });
+    }
+    QStringList errors() const { return m_errors; }
+
+private:
+    QObject m_context;
+    QStringList m_errors;
+};
+
+Search::DebugOverrides overridesFor(const Invocation &invocation)
+{
+    Search::DebugOverrides overrides;
+    overrides.mobile = invocation.mobile;
+    return overrides;
+}
+
+qint32 genreNumber(const QString &genre)
+{
+    return qint32(WS::toInteger(genre).value_or(0));
+}
+
+WS::IchibaSearchQuery ichibaQueryFor(const Invocation &invocation, const WS::DeliveryAreas &areas)
+{
+    WS::IchibaSearchQuery query
+        = Search::ichibaQuery(invocation.ichiba, areas, genreNumber(invocation.genre), overridesFor(invocation));
+    if (!invocation.asurakuCode.isEmpty()) {
+        query.asurakuArea = invocation.asurakuCode;
+    }
+    if (!invocation.overseasCode.isEmpty()) {
+        query.shipOverseasArea = invocation.overseasCode;
+    }
+    return query;
+}
+
+WS::BooksSearchQuery booksQueryFor(const Invocation &invocation)
+{
+    Search::BooksGenre genre;
+    genre.category = invocation.books.category;
+    if (!invocation.genre.isEmpty()) {
+        genre.genreId = invocation.genre;
+    } else if (genre.category > 0) {
+        genre.genreId = u"00"_qs + QString::number(genre.category); // the kind's top genre
+    } else {
+        genre.genreId = u"000"_qs; // the Books root
+    }
+    return Search::booksQuery(invocation.books, genre, overridesFor(invocation));
+}
+
+WS::AuctionQuery auctionQueryFor(const Invocation &invocation)
+{
+    return Search::auctionQuery(invocation.auction, genreNumber(invocation.genre), overridesFor(invocation));
+}
+
+WS::KeywordHotelQuery keywordHotelQueryFor(const Invocation &invocation)
+{
+    return Search::keywordHotelQuery(invocation.travel, invocation.areaCodes, overridesFor(invocation));
+}
+
+WS::VacantHotelQuery vacancyQueryFor(const Invocation &invocation)
+{
+    return Search::vacancyQuery(invocation.travel, invocation.areaCodes, overridesFor(invocation));
+}
+
+WS::ItemRankingQuery rankingQueryFor(const Invocation &invocation)
+{
+    WS::ItemRankingQuery query;
+    query.genreId = genreNumber(invocation.genre);
+    query.age = invocation.age;
+    query.sex = invocation.sex;
+    query.flags = WS::SearchFlag::CarrierPc;
+    return query;
+}
+
+quint32 genreFlags(const Invocation &invocation)
+{
+    return invocation.genrePath ? quint32(WS::SearchFlag::GenrePath) : 0u;
+}
+
+QString booksGenreOf(const Invocation &invocation)
+{
+    return invocation.genre.isEmpty() ? u"000"_qs : invocation.genre;
+}
+
+WS::SimpleHotelQuery hotelQueryFor(const Invocation &invocation)
+{
+    WS::SimpleHotelQuery query;
+    query.hotelNo = invocation.hotelNo;
+    query.flags = Search::carrierFlag(overridesFor(invocation));
+    return query;
+}
+
+// The message that goes with an exit status, for stderr.
+QString problemText(int exitStatus, const CommandResult &result)
+{
+    if (exitStatus == ExitNoResults) {
+        return u"no results"_qs;
+    }
+    if (exitStatus != ExitService) {
+        return {};
+    }
+    if (result.status.isEmpty()) {
+        return u"service error: no answer could be read ("_qs + result.message + u")"_qs;
+    }
+    return u"service error: "_qs + result.status + (result.message.isEmpty() ? QString() : u": "_qs + result.message);
+}
+
+CommandOutput finish(const Invocation &invocation, CommandResult result, const QStringList &readErrors)
+{
+    CommandOutput output;
+    output.exitStatus = exitStatusFor(result.status, result.records.size());
+    if (result.records.isEmpty() && !readErrors.isEmpty()) {
+        // The service answered, but the answer could not be read.
+        output.exitStatus = ExitService;
+        result.message = u"the answer could not be read: "_qs + readErrors.join(u"; "_qs);
+    }
+    if (result.status.isEmpty() && result.message.isEmpty()) {
+        result.message = u"no answer"_qs;
+    }
+    result.message = Shell::DebugLogger::instance()->masked(result.message);
+    output.out = invocation.format == OutputFormat::Tsv ? formatTsv(result.records) : formatJson(result);
+    output.err = problemText(output.exitStatus, result);
+    return output;
+}
+
+// The folder with the shipped delivery-area lists: beside the program, or in the source tree's
+// "data" folder when the program runs from the build tree.
+QString deliveryAreaFolder()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    for (const QString &relative : { u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
+        const QString folder = QDir::cleanPath(programFolder + relative);
+        if (QFileInfo::exists(folder + u'/' + WS::DeliveryAreas::AsurakuFileName)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+WS::Endpoints endpointsFor(const Invocation &invocation)
+{
+    WS::Endpoints endpoints;
+    if (!invocation.restBase.isEmpty()) {
+        endpoints.restBase = invocation.restBase;
+    }
+    if (!invocation.applicationBase.isEmpty()) {
+        endpoints.applicationBase = invocation.applicationBase;
+    }
+    return endpoints;
+}
+
+QStringList requestUrls(const Invocation &invocation, WS::Client &client, const WS::DeliveryAreas &areas)
+{
+    QStringList urls;
+    switch (invocation.command) {
+    case Command::Search:
+        for (int page = invocation.pageFrom; page <= invocation.pageTo; ++page) {
+            switch (invocation.market) {
+            case Market::Ichiba: {
+                WS::IchibaSearchQuery query = ichibaQueryFor(invocation, areas);
+                query.page = qint16(page);
+                urls.append(WS::buildIchibaSearchUrl(client, query));
+                break;
+            }
+            case Market::Books: {
+                WS::BooksSearchQuery query = booksQueryFor(invocation);
+                query.page = qint16(page);
+                urls.append(WS::buildBooksSearchUrl(client, query));
+                break;
+            }
+            case Market::Auction: {
+                WS::AuctionQuery query = auctionQueryFor(invocation);
+                query.page = qint16(page);
+                urls.append(WS::buildAuctionSearchUrl(client, query));
+                break;
+            }
+            case Market::Hotels: {
+                WS::KeywordHotelQuery query = keywordHotelQueryFor(invocation);
+                query.page = page;
+                urls.append(WS::buildKeywordHotelSearchUrl(client, query));
+                break;
+            }
+            case Market::Vacancy: {
+                WS::VacantHotelQuery query = vacancyQueryFor(invocation);
+                query.page = page;
+                query.areaCodes.replace(u'/', u',');
+                urls.append(WS::buildVacantHotelSearchUrl(client, query));
+                break;
+            }
+            }
+        }
+        break;
+    case Command::Ranking:
+        urls.append(WS::buildItemRankingUrl(client, rankingQueryFor(invocation)));
+        break;
+    case Command::Genres:
+        switch (invocation.market) {
+        case Market::Books:
+            urls.append(WS::buildBooksGenreUrl(client, booksGenreOf(invocation), genreFlags(invocation)));
+            break;
+        case Market::Auction:
+            urls.append(WS::buildAuctionGenreUrl(client, genreNumber(invocation.genre), genreFlags(invocation)));
+            break;
+        default:
+            urls.append(WS::buildIchibaGenreUrl(client, genreNumber(invocation.genre), genreFlags(invocation)));
+            break;
+        }
+        break;
+    case Command::Areas:
+        urls.append(WS::buildAreaClassUrl(client));
+        break;
+    case Command::Hotel:
+        urls.append(WS::buildSimpleHotelSearchUrl(client, hotelQueryFor(invocation)));
+        break;
+    case Command::Affiliate:
+    case Command::Parse:
+        break;
+    }
+    return urls;
+}
+
+CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client, const WS::DeliveryAreas &areas)
+{
+    const ReadErrorWatch watch;
+    CommandResult result;
+    switch (invocation.command) {
+    case Command::Search:
+        switch (invocation.market) {
+        case Market::Ichiba: {
+            QList<WS::ItemRecord> items;
+            result.range = WS::runIchibaSearch(client, ichibaQueryFor(invocation, areas), invocation.pageFrom,
+                                               invocation.pageTo, items);
+            result.records = toJsonArray(items);
+            break;
+        }
+        case Market::Books: {
+            QList<WS::ItemRecord> items;
+            result.range = WS::runBooksSearch(client, booksQueryFor(invocation), invocation.pageFrom,
+                                              invocation.pageTo, items);
+            result.records = toJsonArray(items);
+            break;
+        }
+        case Market::Auction: {
+            QList<WS::AuctionItem> items;
+            result.range = WS::runAuctionSearch(client, auctionQueryFor(invocation), invocation.pageFrom,
+                                                invocation.pageTo, items);
+            result.records = toJsonArray(items);
+            break;
+        }
+        case Market::Hotels: {
+            QList<WS::HotelInfo> hotels;
+            result.range = WS::runKeywordHotelSearch(client, keywordHotelQueryFor(invocation), invocation.pageFrom,
+                                                     invocation.pageTo, hotels);
+            result.records = toJsonArray(hotels);
+            break;
+        }
+        case Market::Vacancy: {
+            QList<WS::HotelInfo> hotels;
+            QList<WS::RoomPlan> plans;
+            result.range = WS::runVacantHotelSearch(client, vacancyQueryFor(invocation), invocation.pageFrom,
+                                                    invocation.pageTo, hotels, plans);
+            result.records = vacancyRecords(hotels, plans);
+            break;
+        }
+        }
+        break;
+    case Command::Ranking: {
+        QList<WS::ItemRecord> items;
+        const WS::ItemRankingQuery query = rankingQueryFor(invocation);
+        WS::runItemRanking(client, query.genreId, query.age, query.sex, items);
+        result.records = toJsonArray(items);
+        break;
+    }
+    case Command::Genres: {
+        QList<WS::GenreEntry> genres;
+        if (invocation.market == Market::Books) {
+            genres = WS::requestBooksGenres(client, booksGenreOf(invocation), genreFlags(invocation));
+        } else if (invocation.market == Market::Auction) {
+            genres = WS::requestAuctionGenres(client, genreNumber(invocation.genre), genreFlags(invocation));
+        } else {
+            genres = WS::requestIchibaGenres(client, genreNumber(invocation.genre), genreFlags(invocation));
+        }
+        result.records = toJsonArray(genres);
+        break;
+    }
+    case Command::Areas:
+        result.records = toJsonArray(WS::readAreaClasses(client, WS::buildAreaClassUrl(client)));
+        break;
+    case Command::Hotel:
+        result.records = toJsonArray(WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client,
+                                                                                          hotelQueryFor(invocation))));
+        break;
+    case Command::Affiliate:
+    case Command::Parse:
+        break;
+    }
+    result.status = client.apiStatus();
+    result.message = client.apiStatusMessage();
+    result.paging = client.lastPageInfo();
+    return finish(invocation, result, watch.errors());
+}
+
+CommandOutput runAffiliate(const Invocation &invocation, const WS::Endpoints &endpoints)
+{
+    CommandOutput output;
+    const QString link = WS::toAffiliateUrl(invocation.address.trimmed(), endpoints);
+    if (link.isEmpty()) {
+        output.exitStatus = ExitNoResults;
+        output.err = u"not a marketplace address: "_qs + invocation.address;
+        return output;
+    }
+    output.out = link.toUtf8() + '\n';
+    return output;
+}
+
+CommandOutput runParse(const Invocation &invocation)
+{
+    CommandOutput output;
+    QFile file(invocation.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        output.exitStatus = ExitUsage;
+        output.err = u"cannot read "_qs + invocation.file + u": "_qs + file.errorString();
+        return output;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    pugi::xml_document document;
+    if (!WS::loadAnswer(bytes, document)) {
+        output.exitStatus = ExitService;
+        output.err = invocation.file + u" is not an XML answer"_qs;
+        return output;
+    }
+
+    FileTransport transport(bytes);
+    WS::Client client(&transport);
+    client.setMinRequestInterval(0);
+    client.setDeveloperIds({ u"file"_qs });
+
+    const ReadErrorWatch watch;
+    QStringList readErrors;
+    CommandResult result;
+    switch (invocation.answerKind) {
+    case AnswerKind::Items:
+    case AnswerKind::Books: {
+        // The item readers read a parsed document directly.
+        result.status = client.readApiStatus(document);
+        result.message = client.apiStatusMessage();
+        result.paging = WS::readPageInfo(document);
+        if (result.status == u"Success") {
+            QString error;
+            const QList<WS::ItemRecord> items = invocation.answerKind == AnswerKind::Items
+                ? WS::readItemsFromDocument(document, &error)
+                : WS::readBooksItemsFromDocument(document, &error);
+            if (!error.isEmpty()) {
+                readErrors.append(error);
+            }
+            result.records = toJsonArray(items);
+        }
+        return finish(invocation, result, readErrors);
+    }
+    case AnswerKind::Auction:
+        result.records = toJsonArray(WS::readAuctionItems(client, WS::buildAuctionSearchUrl(client, {})));
+        break;
+    case AnswerKind::Hotels:
+        result.records = toJsonArray(WS::readHotels(client, WS::buildKeywordHotelSearchUrl(client, {})));
+        break;
+    case AnswerKind::Vacancy: {
+        const WS::VacancyAnswer answer = WS::readVacantHotels(client, WS::buildVacantHotelSearchUrl(client, {}));
+        result.records = vacancyRecords(answer.hotels, answer.plans);
+        break;
+    }
+    case AnswerKind::Areas:
+        result.records = toJsonArray(WS::readAreaClasses(client, WS::buildAreaClassUrl(client)));
+        break;
+    case AnswerKind::GenresIchiba:
+        result.records = toJsonArray(
+            WS::readGenres(client, WS::buildIchibaGenreUrl(client, 0, WS::SearchFlag::GenrePath),
+                           WS::GenreGroup::Parent));
+        break;
+    case AnswerKind::GenresBooks:
+        result.records = toJsonArray(
+            WS::readBooksGenres(client, WS::buildBooksGenreUrl(client, u"000"_qs, WS::SearchFlag::GenrePath),
+                                WS::GenreGroup::Parent));
+        break;
+    case AnswerKind::GenresAuction:
+        result.records = toJsonArray(
+            WS::readGenres(client, WS::buildAuctionGenreUrl(client, 0, WS::SearchFlag::GenrePath),
+                           WS::GenreGroup::Parent));
+        break;
+    }
+    result.status = client.apiStatus();
+    result.message = client.apiStatusMessage();
+    result.paging = client.lastPageInfo();
+    return finish(invocation, result, watch.errors());
+}
+
+CommandOutput runInvocation(const Invocation &invocation)
+{
+    if (invocation.command == Command::Parse) {
+        return runParse(invocation);
+    }
+    if (!invocation.dataFolder.isEmpty()) {
+        Shell::setDataFolder(QDir::cleanPath(QDir(invocation.dataFolder).absolutePath()));
+    }
+
+    CommandOutput output;
+    Web::ServiceSetup services;
+    WS::Endpoints endpoints = endpointsFor(invocation);
+    QStringList developerIds;
+    if (invocation.demo) {
+        if (!services.startDemo()) {
+            output.exitStatus = ExitService;
+            output.err = u"the demo service could not be started: "_qs + services.errorString();
+            return output;
+        }
+        endpoints = services.endpoints();
+        developerIds = services.developerIds();
+    }
+    if (invocation.command == Command::Affiliate) {
+        return runAffiliate(invocation, endpoints);
+    }
+
+    if (!invocation.demo) {
+        if (!invocation.developerIdFile.isEmpty()) {
+            QFile file(invocation.developerIdFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                developerIds = WS::parseDeveloperIds(QString::fromUtf8(file.readAll()));
+            }
+            if (developerIds.isEmpty()) {
+                output.exitStatus = ExitUsage;
+                output.err = u"no developer ID could be read from "_qs + invocation.developerIdFile;
+                return output;
+            }
+        } else {
+            developerIds = WS::initDeveloperIds();
+        }
+        if (developerIds.isEmpty() && !invocation.printUrl) {
+            output.exitStatus = ExitUsage;
+            output.err = u"no developer ID is configured: set "_qs + QString::fromLatin1(WS::DeveloperIdVariable)
+                + u", use --developer-id-file FILE, store one in the program's options, or try --demo"_qs;
+            return output;
+        }
+    }
+
+    WS::DeliveryAreas areas;
+    areas.load(deliveryAreaFolder());
+    if (invocation.command == Command::Search && invocation.market == Market::Ichiba) {
+        const WS::IchibaSearchQuery query = ichibaQueryFor(invocation, areas);
+        const QString asuraku = invocation.ichiba.asurakuText;
+        if (asuraku != QStringView(Search::AllItemsEntry) && query.asurakuArea.isEmpty()) {
+            output.exitStatus = ExitUsage;
+            output.err = u"--asuraku: unknown next-day delivery area \""_qs + asuraku + u"\""_qs;
+            return output;
+        }
+        const QString overseas = invocation.ichiba.overseasText;
+        if (overseas != QStringView(Search::AllItemsEntry) && query.shipOverseasArea.isEmpty()) {
+            output.exitStatus = ExitUsage;
+            output.err = u"--overseas: unknown delivery area \""_qs + overseas + u"\""_qs;
+            return output;
+        }
+    }
+
+    Web::Downloader downloader;
+    downloader.setProxy(invocation.proxy);
+    WS::Client client(&downloader, endpoints);
+    client.setDeveloperIds(developerIds);
+    if (invocation.fast) {
+        client.setMinRequestInterval(0);
+    }
+
+    if (invocation.printUrl) {
+        QByteArray text;
+        for (const QString &url : requestUrls(invocation, client, areas)) {
+            text += maskDeveloperIds(url).toUtf8() + '\n';
+        }
+        output.out = text;
+        return output;
+    }
+    return runServiceCommand(invocation, client, areas);
+}
+
+} // namespace Tomo::Cli

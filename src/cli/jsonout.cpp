@@ -1,0 +1,369 @@
+#include "jsonout.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace Tomo::Cli {
+
+namespace {
+
+// Adds fields to one object; each overload writes its type's JSON form.
+class Fields
+{
+public:
+    Fields &add(const char *name, const QString &value) { return set(name, value); }
+    Fields &add(const char *name, bool value) { return set(name, value); }
+    Fields &add(const char *name, qint64 value) { return set(name, value); }
+    Fields &add(const char *name, qint32 value) { return set(name, qint64(value)); }
+    Fields &add(const char *name, qint16 value) { return set(name, qint64(value)); }
+    Fields &add(const char *name, quint8 value) { return set(name, qint64(value)); }
+    // A float goes out as its shortest decimal form (1.1, not 1.100000023841858).
+    Fields &add(const char *name, float value)
+    {
+        return set(name, QString::number(double(value), 'g', 7).toDouble());
+    }
+    Fields &add(const char *name, Util::Currency value)
+    {
+        if (value.raw() % Util::Currency::Scale == 0) {
+            return set(name, value.yen());
+        }
+        return set(name, value.toString().toDouble());
+    }
+    Fields &add(const char *name, const QDateTime &value)
+    {
+        if (!value.isValid()) {
+            return set(name, QString());
+        }
+        // A time of day without a date lies on the day the date numbers count from.
+        if (value.date() == QDate(1899, 12, 30)) {
+            return set(name, value.time().toString(u"HH:mm:ss"_qs));
+        }
+        return set(name, value.toString(u"yyyy-MM-ddTHH:mm:ss"_qs));
+    }
+    Fields &add(const char *name, const QJsonValue &value) { return set(name, value); }
+
+    QJsonObject object() const { return m_object; }
+
+private:
+    Fields &set(const char *name, const QJsonValue &value)
+    {
+        m_object.insert(QLatin1StringView(name), value);
+        return *this;
+    }
+
+    QJsonObject m_object;
+};
+
+void flatten(const QString &prefix, const QJsonValue &value, QList<std::pair<QString, QJsonValue>> &out)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            flatten(prefix.isEmpty() ? it.key() : prefix + u'.' + it.key(), it.value(), out);
+        }
+        return;
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            flatten(prefix + u'.' + QString::number(i), array.at(i), out);
+        }
+        return;
+    }
+    out.append({ prefix, value });
+}
+
+QString cellText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? u"true"_qs : u"false"_qs;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::floor(number) == number && std::fabs(number) < 1e15) {
+            return QString::number(qint64(number));
+        }
+        return QString::number(number, 'g', 15);
+    }
+    case QJsonValue::String: {
+        QString text;
+        for (const QChar c : value.toString()) {
+            switch (c.unicode()) {
+            case u'\\':
+                text += u"\\\\";
+                break;
+            case u'\t':
+                text += u"\\t";
+                break;
+            case u'\n':
+                text += u"\\n";
+                break;
+            case u'\r':
+                text += u"\\r";
+                break;
+            default:
+                text += c;
+                break;
+            }
+        }
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QJsonObject toJson(const WebService::ItemRecord &r)
+{
+    QJsonArray images;
+    for (const WebService::ItemImage &image : r.images) {
+        images.append(QJsonObject{ { u"small"_qs, image.small }, { u"medium"_qs, image.medium },
+                                   { u"large"_qs, image.large } });
+    }
+    return Fields()
+        .add("name", r.name)
+        .add("catchCopy", r.catchCopy)
+        .add("itemCode", r.itemCode)
+        .add("price", r.price)
+        .add("discountRate", r.discountRate)
+        .add("caption", r.caption)
+        .add("itemUrl", r.itemUrl)
+        .add("affiliateUrl", r.affiliateUrl)
+        .add("hasImage", r.hasImage)
+        .add("images", images)
+        .add("previewUrl", r.previewUrl)
+        .add("availability", r.availability)
+        .add("limited", r.limited)
+        .add("taxExtra", r.taxExtra)
+        .add("postage", r.postage)
+        .add("creditCard", r.creditCard)
+        .add("shopOfTheYear", r.shopOfTheYear)
+        .add("shipsOverseas", r.shipsOverseas)
+        .add("overseasArea", r.overseasArea)
+        .add("nextDayDelivery", r.nextDayDelivery)
+        .add("nextDayArea", r.nextDayArea)
+        .add("affiliateRate", r.affiliateRate)
+        .add("startTime", r.startTime)
+        .add("endTime", r.endTime)
+        .add("reviewCount", r.reviewCount)
+        .add("reviewAverage", r.reviewAverage)
+        .add("pointRate", r.pointRate)
+        .add("pointRateStart", r.pointRateStart)
+        .add("pointRateEnd", r.pointRateEnd)
+        .add("shopName", r.shopName)
+        .add("shopCode", r.shopCode)
+        .add("shopUrl", r.shopUrl)
+        .add("genreId", r.genreId)
+        .add("attributes", r.attributes)
+        .object();
+}
+
+QJsonObject toJson(const WebService::AuctionItem &r)
+{
+    return Fields()
+        .add("name", r.name)
+        .add("catchCopy", r.catchCopy)
+        .add("itemCode", r.itemCode)
+        .add("currentPrice", r.currentPrice)
+        .add("minimumBidPrice", r.minimumBidPrice)
+        .add("buyItNowPrice", r.buyItNowPrice)
+        .add("caption", r.caption)
+        .add("itemUrl", r.itemUrl)
+        .add("affiliateUrl", r.affiliateUrl)
+        .add("hasImage", r.hasImage)
+        .add("smallImageUrl", r.smallImageUrl)
+        .add("mediumImageUrl", r.mediumImageUrl)
+        .add("buyItNow", r.buyItNow)
+        .add("ended", r.ended)
+        .add("bidCount", r.bidCount)
+        .add("tax", r.tax)
+        .add("postageExtra", r.postageExtra)
+        .add("deliveryType", r.deliveryType)
+        .add("creditCard", r.creditCard)
+        .add("affiliateRate", r.affiliateRate)
+        .add("startTime", r.startTime)
+        .add("endTime", r.endTime)
+        .add("searchWordCost", r.searchWordCost)
+        .add("sellerName", r.sellerName)
+        .add("sellerKind", r.sellerKind)
+        .add("genreId", r.genreId)
+        .object();
+}
+
+QJsonObject toJson(const WebService::HotelInfo &r)
+{
+    return Fields()
+        .add("hotelNo", r.hotelNo)
+        .add("hotelName", r.hotelName)
+        .add("hotelKanaName", r.hotelKanaName)
+        .add("hotelMinCharge", r.hotelMinCharge)
+        .add("areaSum", r.areaSum)
+        .add("hotelSpecial", r.hotelSpecial)
+        .add("checkinTime", r.checkinTime)
+        .add("checkoutTime", r.checkoutTime)
+        .add("lastCheckinTime", r.lastCheckinTime)
+        .add("latitude", r.latitude)
+        .add("longitude", r.longitude)
+        .add("postalCode", r.postalCode)
+        .add("address1", r.address1)
+        .add("address2", r.address2)
+        .add("telephoneNo", r.telephoneNo)
+        .add("faxNo", r.faxNo)
+        .add("access", r.access)
+        .add("nearestStation", r.nearestStation)
+        .add("parkingInformation", r.parkingInformation)
+        .add("hotelRoomNum", r.hotelRoomNum)
+        .add("roomFacilities", r.roomFacilities)
+        .add("hotelFacilities", r.hotelFacilities)
+        .add("privilege", r.privilege)
+        .add("aboutPointAdd", r.aboutPointAdd)
+        .add("aboutMileageAdd", r.aboutMileageAdd)
+        .add("breakfastPlace", r.breakfastPlace)
+        .add("dinnerPlace", r.dinnerPlace)
+        .add("bathType", r.bathType)
+        .add("bathQuality", r.bathQuality)
+        .add("bathBenefits", r.bathBenefits)
+        .add("availableCreditCard", r.availableCreditCard)
+        .add("aboutCreditCardNote", r.aboutCreditCardNote)
+        .add("aboutLeisure", r.aboutLeisure)
+        .add("note", r.note)
+        .add("cancelPolicy", r.cancelPolicy)
+        .add("linguisticLevel", r.linguisticLevel)
+        .add("handicappedFacilities", r.handicappedFacilities)
+        .add("otherInformation", r.otherInformation)
+        .add("recordCount", r.recordCount)
+        .add("lowestCharge", r.lowestCharge)
+        .add("highestCharge", r.highestCharge)
+        .add("hotelImageUrl", r.hotelImageUrl)
+        .add("roomImageUrl", r.roomImageUrl)
+        .add("hotelMapImageUrl", r.hotelMapImageUrl)
+        .add("middleClassCode", r.middleClassCode)
+        .add("smallClassCode", r.smallClassCode)
+        .add("hotelInformationUrl", r.hotelInformationUrl)
+        .add("planListUrl", r.planListUrl)
+        .add("dpPlanListUrl", r.dpPlanListUrl)
+        .add("reviewUrl", r.reviewUrl)
+        .add("reserveTelephoneNo", r.reserveTelephoneNo)
+        .add("reviewCount", r.reviewCount)
+        .add("reviewAverage", r.reviewAverage)
+        .add("serviceAverage", r.serviceAverage)
+        .add("locationAverage", r.locationAverage)
+        .add("roomAverage", r.roomAverage)
+        .add("equipmentAverage", r.equipmentAverage)
+        .add("bathAverage", r.bathAverage)
+        .add("mealAverage", r.mealAverage)
+        .object();
+}
+
+QJsonObject toJson(const WebService::RoomPlan &r)
+{
+    return Fields()
+        .add("roomClass", r.roomClass)
+        .add("roomName", r.roomName)
+        .add("planId", r.planId)
+        .add("planContents", r.planContents)
+        .add("pointRate", r.pointRate)
+        .add("withDinner", r.withDinner)
+        .add("dinnerSelectable", r.dinnerSelectable)
+        .add("withBreakfast", r.withBreakfast)
+        .add("breakfastSelectable", r.breakfastSelectable)
+        .add("payment", r.payment)
+        .add("reserveUrl", r.reserveUrl)
+        .add("salesformFlag", r.salesformFlag)
+        .add("stayDate", r.stayDate)
+        .add("rakutenCharge", r.rakutenCharge)
+        .add("total", r.total)
+        .add("chargeFlag", r.chargeFlag)
+        .object();
+}
+
+QJsonObject toJson(const WebService::AreaRecord &r)
+{
+    return Fields().add("code", r.code).add("name", r.name).add("level", r.level).object();
+}
+
+QJsonObject toJson(const WebService::GenreEntry &r)
+{
+    return Fields().add("genreId", r.genreId).add("genreName", r.genreName).add("level", r.level).object();
+}
+
+QJsonObject toJson(const WebService::PageInfo &p)
+{
+    return Fields()
+        .add("count", p.count)
+        .add("page", p.page)
+        .add("first", p.first)
+        .add("last", p.last)
+        .add("hits", p.hits)
+        .add("carrier", p.carrier)
+        .add("pageCount", p.pageCount)
+        .object();
+}
+
+QJsonObject toJson(const WebService::ResultRange &range)
+{
+    return Fields().add("count", range.count).add("first", range.first).add("last", range.last).object();
+}
+
+QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QList<WebService::RoomPlan> &plans)
+{
+    QJsonArray records;
+    for (qsizetype i = 0; i < hotels.size(); ++i) {
+        const QJsonValue plan = i < plans.size() ? QJsonValue(toJson(plans.at(i))) : QJsonValue(QJsonValue::Null);
+        records.append(QJsonObject{ { u"hotel"_qs, toJson(hotels.at(i)) }, { u"plan"_qs, plan } });
+    }
+    return records;
+}
+
+QByteArray formatJson(const CommandResult &result)
+{
+    QJsonObject object{
+        { u"status"_qs, result.status },
+        { u"message"_qs, result.message },
+        { u"paging"_qs, toJson(result.paging) },
+        { u"records"_qs, result.records },
+    };
+    if (result.range) {
+        object.insert(u"range"_qs, toJson(*result.range));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray formatTsv(const QJsonArray &records)
+{
+    // The columns of every record, in the order they first appear (a vacancy without a plan has
+    // fewer than one with a plan).
+    QStringList columns;
+    QList<QHash<QString, QString>> rows;
+    for (const QJsonValue &record : records) {
+        QList<std::pair<QString, QJsonValue>> cells;
+        flatten({}, record, cells);
+        QHash<QString, QString> row;
+        for (const auto &[column, value] : cells) {
+            if (value.isNull() && column.indexOf(u'.') < 0) {
+                continue; // a missing sub-record adds no column of its own
+            }
+            if (!columns.contains(column)) {
+                columns.append(column);
+            }
+            row.insert(column, cellText(value));
+        }
+        rows.append(row);
+    }
+    // QJsonObject keeps its keys sorted; the nested columns stay next to one another.
+    QString text = columns.join(u'\t') + u'\n';
+    for (const QHash<QString, QString> &row : rows) {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (const QString &column : columns) {
+            cells.append(row.value(column));
+        }
+        text += cells.join(u'\t') + u'\n';
+    }
+    return records.isEmpty() ? QByteArray() : text.toUtf8();
+}
+
+} // namespace Tomo::Cli
