@@ -6,6 +6,7 @@
 #include "util/text.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace Tomo::Favorites {
 
@@ -111,9 +112,14 @@ void FavoritesStore::loadFavorites(const QDate &today)
 
 void FavoritesStore::dropNodesWithoutPreset()
 {
+    QSet<QString> presetKeys;
+    presetKeys.reserve(m_presets.size());
+    for (const SearchPreset &preset : std::as_const(m_presets)) {
+        presetKeys.insert(preset.key);
+    }
     const QStringList keys = m_tree.insertionOrderKeys();
     for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
-        if (isPresetNodeKey(*it) && findPreset(*it) < 0) {
+        if (isPresetNodeKey(*it) && !presetKeys.contains(*it)) {
             m_tree.remove(*it);
         }
     }

@@ -1,7 +1,7 @@
 #include "keyedtreemodel.h"
 
+#include "favorites/sjisbatch.h"
 #include "util/atomicfile.h"
-#include "util/sjis.h"
 
 #include <algorithm>
 
@@ -521,13 +521,13 @@ QByteArray KeyedTreeModel::toTreeFile() const
             + QString::number(node->data.image) + u'\t' + QString::number(node->data.selectedImage) + u'\t'
             + QString::number(node->data.expandedImage) + u'\t' + (node->data.checked ? CheckedMark : UncheckedMark));
     }
-    return Util::joinSjisLines(lines);
+    return joinSjisFileLines(lines);
 }
 
 void KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
 {
     clear();
-    const QStringList lines = Util::splitSjisLines(bytes);
+    const QStringList lines = splitSjisFileLines(bytes.toByteArray());
     if (lines.isEmpty()) {
         return;
     }

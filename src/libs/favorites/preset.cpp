@@ -1,5 +1,6 @@
 #include "preset.h"
 
+#include "favorites/sjisbatch.h"
 #include "favorites/treeimages.h"
 #include "shell/appshell.h"
 #include "util/atomicfile.h"
@@ -7,81 +8,151 @@
 #include "util/recordio.h"
 #include "util/text.h"
 
+#include <QHash>
+
+#include <bit>
+
 namespace Tomo::Favorites {
 
 namespace {
 
 // The least number of bytes one preset takes in the file: 18 empty texts (2 bytes each), the kind, the genre
 // number, two prices, the flags, two dates, the rooms, seven members and the facilities.
+constexpr qsizetype TextsPerPreset = 18;
 constexpr qsizetype MinPresetBytes = 18 * 2 + 2 + 4 + 8 + 8 + 4 + 8 + 8 + 2 + 7 * 2 + 4;
 
 // Versions up to 1.9.9 wrote presets in a form this program cannot read; from 2.0.0 on they are read.
 constexpr int LastRefusedVersion = 10909;
 constexpr int FirstReadVersion = 20000;
 
-void writePreset(Util::RecordWriter &out, const SearchPreset &preset)
+// The text fields of a preset in file order, for reading (pointers into the preset) and writing.
+template <typename Preset, typename Visit> void forEachText(Preset &preset, int from, int to, Visit visit)
 {
-    out.writeText(preset.caption);
-    out.writeText(preset.reserved);
+    // Field groups between the numbers: 0 caption, reserved; 1 keyword .. genre text; 2 sort; 3 conditions .. key;
+    // 4 area names and codes.
+    if (from <= 0 && 0 <= to) {
+        visit(preset.caption);
+        visit(preset.reserved);
+    }
+    if (from <= 1 && 1 <= to) {
+        visit(preset.keyword);
+        visit(preset.ngWord);
+        visit(preset.shopCode);
+        visit(preset.genreText);
+    }
+    if (from <= 2 && 2 <= to) {
+        visit(preset.sort);
+    }
+    if (from <= 3 && 3 <= to) {
+        visit(preset.conditions);
+        visit(preset.subConditions);
+        visit(preset.key);
+    }
+    if (from <= 4 && 4 <= to) {
+        for (auto &name : preset.areaName) {
+            visit(name);
+        }
+        for (auto &code : preset.areaCode) {
+            visit(code);
+        }
+    }
+}
+
+// The day counts of the dates written, each distinct local date-time turned once (see DateReader).
+class DateWriter
+{
+public:
+    void write(Util::RecordWriter &out, const QDateTime &date)
+    {
+        if (!date.isValid() || date.timeSpec() != Qt::LocalTime) {
+            out.writeDate(date);
+            return;
+        }
+        const auto key = std::pair { date.date().toJulianDay(), date.time().msecsSinceStartOfDay() };
+        auto found = m_days.constFind(key);
+        if (found == m_days.constEnd()) {
+            found = m_days.insert(key, Util::toOleDate(date));
+        }
+        out.writeDouble(*found);
+    }
+
+private:
+    QHash<std::pair<qint64, int>, double> m_days;
+};
+
+// Writes a preset whose texts are already converted; `texts` moves past them.
+void writePreset(Util::RecordWriter &out, const SearchPreset &preset, const QByteArray *&texts, DateWriter &dates)
+{
+    const auto writeTexts = [&](int group) {
+        forEachText(preset, group, group, [&](const QString &) {
+            out.writeInt16(qint16(quint16(texts->size())));
+            out.writeRaw(*texts++);
+        });
+    };
+    writeTexts(0);
     out.writeInt16(preset.kind);
-    out.writeText(preset.keyword);
-    out.writeText(preset.ngWord);
-    out.writeText(preset.shopCode);
-    out.writeText(preset.genreText);
+    writeTexts(1);
     out.writeInt32(preset.genreNumber);
-    out.writeText(preset.sort);
+    writeTexts(2);
     out.writeCurrency(preset.minPrice);
     out.writeCurrency(preset.maxPrice);
     out.writeInt32(qint32(preset.flags));
-    out.writeText(preset.conditions);
-    out.writeText(preset.subConditions);
-    out.writeText(preset.key);
-    out.writeDate(preset.checkIn);
-    out.writeDate(preset.checkOut);
+    writeTexts(3);
+    dates.write(out, preset.checkIn);
+    dates.write(out, preset.checkOut);
     out.writeInt16(preset.rooms);
     for (qint16 member : preset.members) {
         out.writeInt16(member);
     }
     out.writeInt32(qint32(preset.facilities));
-    for (const QString &name : preset.areaName) {
-        out.writeText(name);
-    }
-    for (const QString &code : preset.areaCode) {
-        out.writeText(code);
-    }
+    writeTexts(4);
 }
 
-SearchPreset readPreset(Util::RecordReader &in)
+// Reads a preset with its texts left as bytes in `raw`, in file order; they are converted all at once later.
+// Dates as the presets hold them. Most presets share a few dates (every preset but a Travel one holds day 0), and
+// turning a day count into a local date-time asks the system for the time zone, so each distinct count is turned
+// once.
+class DateReader
+{
+public:
+    QDateTime read(Util::RecordReader &in)
+    {
+        const double days = in.readDouble();
+        const quint64 bits = std::bit_cast<quint64>(days);
+        auto found = m_dates.constFind(bits);
+        if (found == m_dates.constEnd()) {
+            found = m_dates.insert(bits, Util::fromOleDate(days));
+        }
+        return *found;
+    }
+
+private:
+    QHash<quint64, QDateTime> m_dates;
+};
+
+SearchPreset readPreset(Util::RecordReader &in, QList<QByteArray> &raw, DateReader &dates)
 {
     SearchPreset preset;
-    preset.caption = in.readText();
-    preset.reserved = in.readText();
+    const auto readTexts = [&](int group) {
+        forEachText(preset, group, group, [&](QString &) { raw.append(in.readRaw(quint16(in.readInt16()))); });
+    };
+    readTexts(0);
     preset.kind = in.readInt16();
-    preset.keyword = in.readText();
-    preset.ngWord = in.readText();
-    preset.shopCode = in.readText();
-    preset.genreText = in.readText();
+    readTexts(1);
     preset.genreNumber = in.readInt32();
-    preset.sort = in.readText();
+    readTexts(2);
     preset.minPrice = in.readCurrency();
     preset.maxPrice = in.readCurrency();
     preset.flags = quint32(in.readInt32());
-    preset.conditions = in.readText();
-    preset.subConditions = in.readText();
-    preset.key = in.readText();
-    preset.checkIn = in.readDate();
-    preset.checkOut = in.readDate();
+    readTexts(3);
+    preset.checkIn = dates.read(in);
+    preset.checkOut = dates.read(in);
     preset.rooms = in.readInt16();
     for (qint16 &member : preset.members) {
         member = in.readInt16();
     }
     preset.facilities = quint32(in.readInt32());
-    for (QString &name : preset.areaName) {
-        name = in.readText();
-    }
-    for (QString &code : preset.areaCode) {
-        code = in.readText();
-    }
+    readTexts(4);
     return preset;
 }
 
@@ -112,7 +183,8 @@ int presetIcon(const SearchPreset &preset, bool vacancy)
 
 QDateTime SearchPreset::zeroDate()
 {
-    return Util::fromOleDate(0.0);
+    static const QDateTime zero = Util::fromOleDate(0.0);
+    return zero;
 }
 
 int findPreset(const PresetList &presets, const QString &key)
@@ -133,14 +205,28 @@ PresetFileVersion currentPresetFileVersion()
 
 QByteArray encodePresetFile(const PresetList &presets, const PresetFileVersion &version)
 {
+    QStringList texts;
+    texts.reserve(presets.size() * TextsPerPreset);
+    for (const SearchPreset &preset : presets) {
+        forEachText(preset, 0, 4, [&](const QString &text) { texts.append(text); });
+    }
+    const QList<QByteArray> encoded = encodeSjisTexts(texts);
+    for (const QByteArray &text : encoded) {
+        if (text.size() > Util::RecordWriter::MaxTextBytes) {
+            return {}; // a cut length would make the rest of the file unreadable
+        }
+    }
+
     Util::RecordWriter out;
     out.writeRaw(QByteArrayView(PresetFileSignature, 8));
     out.writeInt16(version.major);
     out.writeInt16(version.minor);
     out.writeInt16(version.revision);
     out.writeCount(presets.size());
+    const QByteArray *next = encoded.constData();
+    DateWriter dates;
     for (const SearchPreset &preset : presets) {
-        writePreset(out, preset);
+        writePreset(out, preset, next, dates);
     }
     return out.ok() ? out.bytes() : QByteArray();
 }
@@ -171,11 +257,19 @@ PresetFileStatus decodePresetFile(QByteArrayView bytes, PresetList *presets)
     const qsizetype count = in.readCount(MinPresetBytes);
     PresetList read;
     read.reserve(count);
+    QList<QByteArray> raw;
+    raw.reserve(count * TextsPerPreset);
+    DateReader dates;
     for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        read.append(readPreset(in));
+        read.append(readPreset(in, raw, dates));
     }
     if (!in.ok()) {
         return PresetFileStatus::Damaged;
+    }
+    const QStringList texts = decodeSjisTexts(raw);
+    const QString *next = texts.constData();
+    for (SearchPreset &preset : read) {
+        forEachText(preset, 0, 4, [&](QString &text) { text = *next++; });
     }
     *presets = std::move(read);
     return PresetFileStatus::Presets;
