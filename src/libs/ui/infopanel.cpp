@@ -1,0 +1,456 @@
+#include "ui/infopanel.h"
+
+#include "search/imagecache.h"
+#include "search/resultlist.h"
+#include "shell/appshell.h"
+#include "ui/resultgrid.h"
+#include "util/text.h"
+#include "web/downloader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace Tomo::Ui {
+
+namespace S = Tomo::Search;
+
+namespace {
+
+constexpr QSize StatusPictureSize(32, 32);
+
+QLabel *makeLabel(const QString &name, QWidget *parent, bool wrap = false)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    // Texts of the service are shown as they are, never as rich text.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QLabel *makePicture(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFixedSize(StatusPictureSize);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void setText(QLabel *label, const QString &text, const QString &toolTip)
+{
+    label->setText(text);
+    label->setToolTip(plainToolTip(toolTip));
+}
+
+// The caption with a line break before every "●" and "■".
+QString captionText(const QString &caption)
+{
+    return Util::replaceEach(caption, u"●,■"_qs, u"\n●,\n■"_qs, u","_qs);
+}
+
+QString twoDecimals(float value)
+{
+    return QString::number(double(value), 'f', 2);
+}
+
+} // namespace
+
+InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
+    : QWidget(parent)
+    , m_downloader(downloader)
+    , m_stack(new QStackedWidget(this))
+{
+    setObjectName(u"InfoPanel"_qs);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    m_frames[IchibaFrame] = buildIchibaFrame();
+    const QList<std::pair<int, QString>> later = {
+        { BooksFrame, u"ブックス情報"_qs },
+        { AuctionFrame, u"オークション情報"_qs },
+        { HotelFrame, u"施設情報"_qs },
+    };
+    for (const auto &[index, title] : later) {
+        auto *box = new QGroupBox(title, this);
+        m_frames[index] = box;
+    }
+    auto *comment = new QWidget(this);
+    auto *commentLayout = new QVBoxLayout(comment);
+    auto *commentPicture = new QLabel(comment);
+    commentPicture->setObjectName(u"ImagePanelComment"_qs);
+    commentPicture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    commentPicture->setPixmap(listPicture(u"PanelComment"_qs, QSize(200, 120)));
+    commentLayout->addWidget(commentPicture);
+    commentLayout->addStretch();
+    m_frames[CommentFrame] = comment;
+    for (std::size_t index = 0; index < m_frames.size(); ++index) {
+        if (m_frames[index]) {
+            m_frames[index]->setObjectName(u"FrameInfo"_qs + QString::number(index));
+            m_stack->addWidget(m_frames[index]);
+        }
+    }
+
+    m_checkInfo = new QCheckBox(u"情報パネル"_qs);
+    m_checkInfo->setObjectName(u"CheckInfo"_qs);
+    m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_qs);
+    m_checkInfo->setChecked(true);
+    connect(m_checkInfo, &QCheckBox::clicked, this, [this] { showFrame(m_infoFrameIndex); });
+
+    resetInfoPanel();
+}
+
+InfoPanel::~InfoPanel()
+{
+    // The check box is the panel's until the window has placed it.
+    if (m_checkInfo && !m_checkInfo->parent()) {
+        delete m_checkInfo;
+    }
+}
+
+QWidget *InfoPanel::buildIchibaFrame()
+{
+    auto *box = new QGroupBox(u"商品情報"_qs, this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setSpacing(4);
+
+    auto *image = new QToolButton(box);
+    image->setObjectName(u"CommandImage0"_qs);
+    image->setToolTip(u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+    image->setAutoRaise(true);
+    image->setIconSize(LargePictureBox);
+    image->setFixedSize(LargePictureBox + QSize(8, 8));
+    connect(image, &QToolButton::clicked, this, [this] {
+        Q_EMIT imageClicked(IchibaFrame, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
+    m_imageButtons[IchibaFrame] = image;
+    layout->addWidget(image, 0, Qt::AlignHCenter);
+
+    m_itemName = makeLabel(u"LabelItemName0"_qs, box, true);
+    QFont bold = m_itemName->font();
+    bold.setBold(true);
+    m_itemName->setFont(bold);
+    layout->addWidget(m_itemName);
+    m_itemCode = makeLabel(u"LabelItemCode"_qs, box);
+    layout->addWidget(m_itemCode);
+
+    auto *saleRow = new QHBoxLayout;
+    m_imageSaleTime = makePicture(u"ImageSaleTime"_qs, box);
+    m_saleTime = makeLabel(u"LabelSaleTime"_qs, box, true);
+    saleRow->addWidget(m_imageSaleTime, 0, Qt::AlignTop);
+    saleRow->addWidget(m_saleTime, 1);
+    layout->addLayout(saleRow);
+    m_point = makeLabel(u"LabelPoint"_qs, box, true);
+    layout->addWidget(m_point);
+
+    m_itemPrice = makeLabel(u"LabelItemPrice"_qs, box);
+    QFont priceFont = m_itemPrice->font();
+    priceFont.setBold(true);
+    priceFont.setPointSizeF(priceFont.pointSizeF() * 1.2);
+    m_itemPrice->setFont(priceFont);
+    layout->addWidget(m_itemPrice);
+    m_shopName = makeLabel(u"LabelShopName"_qs, box, true);
+    layout->addWidget(m_shopName);
+
+    auto *rateRow = new QHBoxLayout;
+    m_pictureRate = new QLabel(box);
+    m_pictureRate->setObjectName(u"PictureRate"_qs);
+    m_pictureRate->setFixedSize(StarsWidth, StarsHeight);
+    m_rate = makeLabel(u"LabelRate0"_qs, box);
+    m_rate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_reviewCount = makeLabel(u"LabelReviewCount0"_qs, box);
+    rateRow->addWidget(m_pictureRate);
+    rateRow->addWidget(m_rate);
+    rateRow->addWidget(m_reviewCount, 1);
+    layout->addLayout(rateRow);
+
+    auto *flags = new QHBoxLayout;
+    m_flagTax = makePicture(u"ImageFlagTax0"_qs, box);
+    m_flagPostage = makePicture(u"ImageFlagPostage0"_qs, box);
+    m_flagCreditCard = makePicture(u"ImageFlagCreditCard0"_qs, box);
+    m_flagShopOfTheYear = makePicture(u"ImageFlagShopOfTheYear"_qs, box);
+    m_flagAsuraku = makePicture(u"ImageFlagAsuraku"_qs, box);
+    m_flagShipOverseas = makePicture(u"ImageFlagShipOverseas"_qs, box);
+    for (QLabel *flag :
+         { m_flagTax, m_flagPostage, m_flagCreditCard, m_flagShopOfTheYear, m_flagAsuraku, m_flagShipOverseas }) {
+        flags->addWidget(flag);
+    }
+    flags->addStretch();
+    layout->addLayout(flags);
+
+    m_caption = new QPlainTextEdit(box);
+    m_caption->setObjectName(u"TextItemCaption0"_qs);
+    m_caption->setReadOnly(true);
+    layout->addWidget(m_caption, 1);
+    return box;
+}
+
+QDateTime InfoPanel::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+QWidget *InfoPanel::frame(int index) const
+{
+    return index >= 0 && index < int(m_frames.size()) ? m_frames[std::size_t(index)] : nullptr;
+}
+
+QWidget *InfoPanel::shownFrame() const
+{
+    return m_stack->currentWidget();
+}
+
+void InfoPanel::showFrame(int index)
+{
+    if (QWidget *shown = frame(index)) {
+        m_stack->setCurrentWidget(shown);
+    }
+    Q_EMIT layoutRequested();
+}
+
+void InfoPanel::resetInfoPanel()
+{
+    m_infoFrameIndex = CommentFrame;
+    showFrame(CommentFrame);
+}
+
+void InfoPanel::setStatusPicture(QLabel *label, const QString &key, const QString &toolTip)
+{
+    label->setPixmap(listPicture(key, StatusPictureSize));
+    label->setProperty(PictureKeyProperty, key);
+    label->setToolTip(plainToolTip(toolTip));
+}
+
+QPixmap InfoPanel::loadLargePicture(const QString &key, const QString &url, QString *path)
+{
+    const QString fileName = S::itemImageFileName(
+        m_cacheFolder.isEmpty() ? Shell::imageCacheFolder() : m_cacheFolder, key, QString::fromUtf16(S::LargePicture));
+    if (key.isEmpty()) {
+        // Records without a key share one file: a failed download must not show the picture of
+        // the record shown before.
+        QFile::remove(fileName);
+    }
+    if (m_downloader && !url.isEmpty()) {
+        m_downloader->download(url, fileName, Web::Downloader::DefaultTimeLimitSeconds);
+    }
+    QPixmap picture;
+    if (S::isPictureFile(fileName) && picture.load(fileName)) {
+        *path = fileName;
+        return picture;
+    }
+    path->clear();
+    return listPicture(u"NoImageL"_qs, QSize(128, 128));
+}
+
+void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int position)
+{
+    const QDateTime current = now();
+    m_infoFrameIndex = IchibaFrame;
+    m_currentItemPosition = position;
+    QString path;
+    const QPixmap picture = loadLargePicture(record.itemCode, record.images[0].medium, &path);
+    showPanelPicture(IchibaFrame, picture, path);
+
+    setText(m_itemName, record.name, record.name + record.catchCopy);
+    setText(m_itemCode, record.itemCode, u"[商品コード] " + record.itemCode);
+
+    if (record.startTime.isValid() && record.endTime.isValid()) {
+        setStatusPicture(m_imageSaleTime, u"SALETIME_YES"_qs, u"[販売時間] 一定期間のみ販売しています。"_qs);
+        const QString period = S::formatListTime(record.startTime, current) + u" ～ \n"
+            + S::formatListTime(record.endTime, current);
+        setText(m_saleTime, period, period);
+    } else {
+        setStatusPicture(m_imageSaleTime, u"SALETIME_NO"_qs, u"[販売時間] 未設定"_qs);
+        setText(m_saleTime, u"販売中"_qs, QString());
+    }
+
+    if (record.pointRate < 1) {
+        m_imageSaleTime->setToolTip(u"[ポイント倍つけなし]"_qs);
+        setText(m_point, QString(), QString());
+    } else {
+        QString point = u"ポイント x " + QString::number(record.pointRate);
+        if (record.pointRateStart.isValid() && record.pointRateEnd.isValid()) {
+            point += u" > " + S::formatListTime(record.pointRateStart, current) + u"\n ～ "
+                + S::formatListTime(record.pointRateEnd, current);
+            m_imageSaleTime->setToolTip(u"[ポイント倍つけ期間] 一定期間のみポイントアップして販売しています。"_qs);
+        }
+        m_point->setText(point);
+    }
+
+    m_itemPrice->setText(u"\\ " + S::groupedAmount(record.price) + (record.taxExtra ? u"(税別)" : u"(税込)"));
+    const QString shop = record.shopName + u'(' + record.shopCode + u')';
+    setText(m_shopName, shop, u"[ショップ] " + shop);
+
+    const QString rate = twoDecimals(record.reviewAverage);
+    setText(m_rate, rate, u"[総合評価] " + rate);
+    const QString count = QString::number(record.reviewCount);
+    setText(m_reviewCount, u'(' + count + u"件)", u"[レビュー件数] " + count + u'件');
+    m_pictureRate->setPixmap(ratingPicture(record.reviewAverage));
+
+    m_caption->setPlainText(captionText(record.caption));
+
+    if (record.taxExtra) {
+        setStatusPicture(m_flagTax, u"TAX_WITHOUT"_qs, u"[税別] 別途消費税が掛かります。"_qs);
+    } else {
+        setStatusPicture(m_flagTax, u"TAX_WITHIN"_qs, u"[税込] 消費税は価格に含まれています。"_qs);
+    }
+    if (record.postage != 0) {
+        setStatusPicture(m_flagPostage, u"POSTAGE_WITHOUT"_qs, u"[送料別] 別途送料が掛かります。"_qs);
+    } else {
+        setStatusPicture(m_flagPostage, u"POSTAGE_WITHIN"_qs, u"[送料込] 送料は価格に含まれています。"_qs);
+    }
+    if (record.creditCard) {
+        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_OK"_qs, u"[クレジットカード使用可能]"_qs);
+    } else {
+        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_NG"_qs, u"[クレジットカード使用不可]"_qs);
+    }
+    if (record.shopOfTheYear) {
+        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_YES"_qs, u"[ショップオブザイヤー受賞店]"_qs);
+    } else {
+        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_NO"_qs, u"[非ショップオブザイヤー受賞店]"_qs);
+    }
+    if (record.nextDayDelivery) {
+        setStatusPicture(m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea + u')');
+    } else {
+        setStatusPicture(m_flagAsuraku, u"ASURAKU_NO"_qs, u"[あす楽利用不可]"_qs);
+    }
+    if (record.shipsOverseas) {
+        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS"_qs,
+                         u"[海外配送可能](対象地域:" + record.overseasArea + u')');
+    } else {
+        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS_NO"_qs, u"[海外配送不可]"_qs);
+    }
+
+    showFrame(IchibaFrame);
+}
+
+int InfoPanel::starFillWidth(float reviewAverage)
+{
+    const int width = int(std::lround(double(reviewAverage) * 20.0));
+    return width > 0 ? std::min(width, StarsWidth) - 1 : 0;
+}
+
+QPixmap InfoPanel::ratingPicture(float reviewAverage)
+{
+    QPixmap stars = listPicture(u"RATING_OFF"_qs, QSize(StarsWidth, StarsHeight));
+    const int width = starFillWidth(reviewAverage);
+    if (width > 0) {
+        const QPixmap full = listPicture(u"RATING_ON"_qs, QSize(StarsWidth, StarsHeight));
+        QPainter painter(&stars);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect part(0, 0, width, StarsHeight - 1);
+        painter.drawPixmap(part, full, part);
+    }
+    return stars;
+}
+
+QSize InfoPanel::fittedSize(const QSize &image, int maxWidth, int maxHeight)
+{
+    const qint64 w = image.width();
+    const qint64 h = image.height();
+    if (w <= 0 || h <= 0 || maxWidth <= 0 || maxHeight <= 0) {
+        return {};
+    }
+    qint64 width = 0;
+    qint64 height = 0;
+    if (h > w) {
+        height = maxHeight;
+        width = w * maxHeight / h;
+        if (width > maxWidth) {
+            width = maxWidth;
+            height = h * maxWidth / w;
+        }
+    } else {
+        width = maxWidth;
+        height = h * maxWidth / w;
+        if (height > maxHeight) {
+            height = maxHeight;
+            width = w * maxHeight / h;
+        }
+    }
+    if (width * height > w * h) {
+        width = w;
+        height = h;
+    }
+    return QSize(int(std::max<qint64>(width, 1)), int(std::max<qint64>(height, 1)));
+}
+
+QPixmap InfoPanel::makeFittedPicture(const QString &path, int maxWidth, int maxHeight, bool framed)
+{
+    QImage image;
+    if (path.isEmpty() || !image.load(path)) {
+        return {};
+    }
+    const QSize size = fittedSize(image.size(), maxWidth, maxHeight);
+    if (size.isEmpty()) {
+        return {};
+    }
+    const int border = framed ? 1 : 0;
+    QPixmap picture(size + QSize(2 * border, 2 * border));
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(border, border), size), image);
+    if (framed) {
+        painter.setPen(QApplication::palette().color(QPalette::Shadow));
+        painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    }
+    return picture;
+}
+
+void InfoPanel::showPanelPicture(int buttonIndex, const QPixmap &picture, const QString &path)
+{
+    QToolButton *button = buttonIndex >= 0 && buttonIndex < int(m_imageButtons.size())
+        ? m_imageButtons[std::size_t(buttonIndex)]
+        : nullptr;
+    if (!button || picture.isNull()) {
+        return;
+    }
+    const QSize size = fittedSize(picture.deviceIndependentSize().toSize(), LargePictureBox.width() - 2,
+                                  LargePictureBox.height() - 2);
+    if (size.isEmpty()) {
+        return;
+    }
+    QPixmap box(size + QSize(2, 2));
+    box.fill(Qt::white);
+    QPainter painter(&box);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect inside(QPoint(1, 1), size);
+    QImage file;
+    if (!path.isEmpty() && file.load(path)) {
+        painter.drawImage(inside, file);
+    } else {
+        painter.drawPixmap(inside, picture);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(box.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    button->setIcon(QIcon(box));
+    button->setIconSize(box.size());
+    button->setProperty("picture", box);
+}
+
+QPixmap InfoPanel::panelPicture(int buttonIndex) const
+{
+    const QToolButton *button = buttonIndex >= 0 && buttonIndex < int(m_imageButtons.size())
+        ? m_imageButtons[std::size_t(buttonIndex)]
+        : nullptr;
+    return button ? button->property("picture").value<QPixmap>() : QPixmap();
+}
+
+} // namespace Tomo::Ui

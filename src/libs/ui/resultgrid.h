@@ -1,0 +1,149 @@
+#pragma once
+
+#include "search/resultlist.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+class QTableWidget;
+
+namespace Tomo::Ui {
+
+struct ItemPicture;
+
+// The pictures of the result list and the information panel (cell icons, the result-area pictures,
+// status pictures, rating stars) by key, at the size asked for.
+QPixmap listPicture(const QString &key, const QSize &size);
+
+// A tooltip that shows the text as it is: text that Qt would take for rich text is escaped.
+QString plainToolTip(const QString &text);
+
+// One column of a list format string: "<", "^" or ">" at the start of a heading aligns the column left,
+// centred or right (the marker is not shown); without a marker the column aligns numbers right and
+// other texts left.
+struct FormatColumn
+{
+    QString heading;
+    Qt::Alignment alignment; // horizontal alignment; empty for the general rule
+    friend bool operator==(const FormatColumn &, const FormatColumn &) = default;
+};
+QList<FormatColumn> parseListFormat(const QString &format);
+
+// The result list: a grid with one heading row and one row per record of a result store, or a picture
+// instead of the grid when nothing was found or every record was filtered out.
+//
+// Grid rows are counted as the list rules count them: row 0 is the heading, rows from 1 hold the
+// records (table row r - 1). Column 0 of every row holds the position of its record in its store.
+class ResultGrid final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResultGrid)
+
+public:
+    // The key of the picture a cell shows ("TaxADD", "ImageNowLoading", "NoImageS", or "Thumbnail" for a
+    // picture from the image cache).
+    static constexpr int PictureKeyRole = Qt::UserRole + 1;
+    static constexpr int ThumbnailSize = 64;
+    static inline const QString CachedThumbnail = QStringLiteral("Thumbnail");
+
+    explicit ResultGrid(QWidget *parent = nullptr);
+    ~ResultGrid() override;
+
+    // The stores the rows point into; they must outlive their use by the grid.
+    void setStores(const Search::ResultStores &stores);
+    const Search::ResultStores &stores() const { return m_stores; }
+    // The area table that names the classes of the keyword hotel list.
+    void setAreaTable(const QList<WebService::AreaRecord> &areaTable) { m_areaTable = areaTable; }
+    // The image cache folder; empty (the default) means the cache of this run.
+    void setCacheFolder(const QString &folder) { m_cacheFolder = folder; }
+    QString cacheFolder() const;
+    // The clock of the time columns (the current time by default).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Lists the store of the result type with the current filters and thumbnail switch.
+    void showList(int resultType);
+    void showIchibaResults() { showList(Search::IchibaList); }
+    // Hides the grid and shows "NowSearching" while a search runs.
+    void showSearching();
+
+    // The type of the list built last; -1 before the first list.
+    int resultType() const { return m_resultType; }
+    bool thumbnails() const { return m_thumbnails; }
+    Search::ListFilters filters() const { return m_filters; }
+    // The filter buttons the last list enabled.
+    Search::FilterButtons filterButtons() const { return m_filterButtons; }
+    // The picture shown instead of the grid ("NotFound", "NotFoundFilter", "NowSearching"); empty while
+    // the grid is shown (and before the first list).
+    QString shownPicture() const { return m_shownPicture; }
+    bool isGridShown() const;
+
+    QTableWidget *table() const { return m_table; }
+    // The number of grid rows, the heading row included.
+    int gridRowCount() const;
+    // The first grid row (from 1) whose column 0 holds the position; -1 when none.
+    int findGridRow(int position) const;
+    // The store position of a grid row; -1 for the heading and rows outside the grid.
+    int positionOfRow(int gridRow) const;
+    QString cellText(int gridRow, int column) const;
+    QString pictureKey(int gridRow, int column) const;
+    QPixmap cellPicture(int gridRow, int column) const;
+    // Places a thumbnail into column 1 of the grid row without moving the current cell or the selection.
+    void setThumbnail(int gridRow, const QPixmap &picture, const QString &key = CachedThumbnail);
+
+public Q_SLOTS:
+    // The toolbar's filter buttons: each lists the current store again, without a request.
+    void setTaxFilter(bool on);
+    void setPostageFilter(bool on);
+    void setCardFilter(bool on);
+    // The toolbar's thumbnail button: lists an item store again when it has records.
+    void setThumbnails(bool on);
+    // Sets the switches without listing again (for the settings read at start).
+    void setSwitches(const Search::ListFilters &filters, bool thumbnails);
+
+Q_SIGNALS:
+    // The left button went down on the row of the record at that store position.
+    void rowClicked(int storeIndex);
+    // A row was double-clicked, or Return was pressed on it.
+    void rowActivated(int storeIndex);
+    // A list was built (the information panel is reset and the window laid out again).
+    void listShown(int resultType);
+    // The filter buttons a list enables.
+    void filterButtonsChanged(const Search::FilterButtons &buttons);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyLayout(const Search::ListLayout &layout);
+    void addRow(const Search::ListRow &row);
+    void mergeRuns(const QList<int> &columns);
+    void showPicture(const QString &key);
+    void relistOnFilter();
+    ItemPicture cachedThumbnail(int resultType, int position) const;
+    QString toolTipAt(const QPoint &viewportPos);
+
+    QStackedLayout *m_stack = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_picture = nullptr;
+    Search::ResultStores m_stores;
+    QList<WebService::AreaRecord> m_areaTable;
+    QString m_cacheFolder;
+    std::function<QDateTime()> m_clock;
+    Search::ListFilters m_filters;
+    Search::FilterButtons m_filterButtons;
+    QList<FormatColumn> m_columns;
+    QList<int> m_rightAligned;
+    QString m_shownPicture;
+    QString m_lastToolTip;
+    int m_resultType = -1;
+    bool m_thumbnails = false;
+};
+
+} // namespace Tomo::Ui

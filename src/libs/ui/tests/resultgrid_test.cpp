@@ -1,0 +1,439 @@
+#include "search/imagecache.h"
+#include "ui/resultgrid.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo;
+using namespace Tomo::Ui;
+using namespace Tomo::WebService;
+
+Q_DECLARE_METATYPE(Search::ListFilters)
+
+namespace {
+
+const QDateTime Now(QDate(2012, 3, 20), QTime(10, 15, 30));
+
+ItemRecord item(const QString &code, bool taxExtra, bool postage, bool card)
+{
+    ItemRecord r;
+    r.name = u"商品 "_qs + code;
+    r.itemCode = u"shop:"_qs + code;
+    r.price = Util::Currency::fromYen(1980);
+    r.shopName = u"店"_qs;
+    r.taxExtra = taxExtra;
+    r.postage = postage ? 255 : 0;
+    r.creditCard = card;
+    r.reviewAverage = 4.5f;
+    return r;
+}
+
+// Ten records: positions 1, 4 and 7 include tax; 2 and 7 include postage; 7 and 9 take cards.
+QList<ItemRecord> store()
+{
+    QList<ItemRecord> records;
+    for (int i = 0; i < 10; ++i) {
+        const bool taxIncluded = i == 1 || i == 4 || i == 7;
+        const bool postageIncluded = i == 2 || i == 7;
+        const bool card = i == 7 || i == 9;
+        records.append(item(QString::number(1000 + i), !taxIncluded, !postageIncluded, card));
+    }
+    records[3].nextDayDelivery = true;
+    records[3].shipsOverseas = true;
+    records[3].availability = 255;
+    return records;
+}
+
+QList<int> shownPositions(const ResultGrid &grid)
+{
+    QList<int> positions;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        positions.append(grid.positionOfRow(row));
+    }
+    return positions;
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray pngBytes(const QColor &colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int x = 0; x < 40; ++x) {
+        image.setPixelColor(x, x % 30, Qt::white); // some detail, so the file is well over 255 bytes
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class ResultGridTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void formats_data();
+    void formats();
+    void ichibaRows();
+    void filters_data();
+    void filters();
+    void filterReleaseShowsRowsAgain();
+    void notFound();
+    void switchesBeforeAnyList();
+    void filterButtonsOfList_data();
+    void filterButtonsOfList();
+    void thumbnails();
+    void thumbnailSwitchOff();
+    void clicks();
+    void mergedHotelCells();
+
+private:
+    QList<ItemRecord> m_items;
+    QTemporaryDir m_cache;
+};
+
+void ResultGridTest::init()
+{
+    m_items = store();
+}
+
+void ResultGridTest::formats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QList<int>>("alignments");
+
+    const int general = 0;
+    QTest::newRow("markers") << u"    |<名前|^中|>右|無し"_qs
+                             << QStringList{ u"    "_qs, u"名前"_qs, u"中"_qs, u"右"_qs, u"無し"_qs }
+                             << QList<int>{ general, int(Qt::AlignLeft), int(Qt::AlignHCenter), int(Qt::AlignRight),
+                                            general };
+    QTest::newRow("empty columns") << u"||"_qs << QStringList{ QString(), QString(), QString() }
+                                   << QList<int>{ general, general, general };
+    QTest::newRow("marker only once") << u"<<a"_qs << QStringList{ u"<a"_qs } << QList<int>{ int(Qt::AlignLeft) };
+    QTest::newRow("no format") << QString() << QStringList() << QList<int>();
+}
+
+void ResultGridTest::formats()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, headings);
+    QFETCH(QList<int>, alignments);
+    const QList<FormatColumn> columns = parseListFormat(format);
+    QCOMPARE(columns.size(), headings.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        QCOMPARE(columns[i].heading, headings[i]);
+        QCOMPARE(int(columns[i].alignment), alignments[i]);
+    }
+}
+
+void ResultGridTest::ichibaRows()
+{
+    ResultGrid grid;
+    grid.setClock([] { return Now; });
+    grid.setStores({ &m_items });
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.showIchibaResults();
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(grid.resultType(), int(Search::IchibaList));
+    QVERIFY(grid.isGridShown());
+    QVERIFY(grid.shownPicture().isEmpty());
+    QTableWidget *table = grid.table();
+    QCOMPARE(table->columnCount(), 14);
+    QCOMPARE(grid.gridRowCount(), 11);
+    // Headings without their alignment markers, centred.
+    QCOMPARE(grid.cellText(0, 2), u"　　　　　　　　　　　商品名　　　　　　　　　　　"_qs);
+    QCOMPARE(grid.cellText(0, 3), u"    価格    "_qs);
+    QCOMPARE(grid.cellText(0, 13), u"評価"_qs);
+    QCOMPARE(table->horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignCenter));
+    // Columns sized by their headings; the name column is wider than the tax column.
+    QVERIFY(table->columnWidth(2) > table->columnWidth(4));
+    QCOMPARE(table->columnWidth(1), 0);
+
+    QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    QCOMPARE(grid.cellText(4, 0), u"3"_qs);
+    QCOMPARE(grid.cellText(4, 2), u"商品 1003"_qs);
+    QCOMPARE(grid.cellText(4, 3), u"\\1,980"_qs);
+    QCOMPARE(grid.cellText(4, 13), u"4.50"_qs);
+    QCOMPARE(Qt::Alignment(table->item(3, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(Qt::Alignment(table->item(3, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(Qt::Alignment(table->item(3, 0)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // Icons by key, centred pictures in cells without text.
+    const QStringList keys = { u"TaxADD"_qs, u"PostageADD"_qs, u"Asuraku"_qs, u"Overseas"_qs, QString(),
+                               u"Availability"_qs };
+    const QList<int> columns = { 4, 8, 9, 10, 11, 12 };
+    for (int i = 0; i < columns.size(); ++i) {
+        QCOMPARE(grid.pictureKey(4, columns[i]), keys[i]);
+        QCOMPARE(grid.cellPicture(4, columns[i]).isNull(), keys[i].isEmpty());
+        QVERIFY(grid.cellText(4, columns[i]).isEmpty());
+    }
+    QCOMPARE(grid.pictureKey(8, 11), u"CreditCard"_qs);
+    QCOMPARE(grid.pictureKey(8, 4), QString());
+    // The current cell of an Ichiba list is row 1, column 1.
+    QCOMPARE(table->currentRow(), 0);
+    QCOMPARE(table->currentColumn(), 1);
+}
+
+void ResultGridTest::filters_data()
+{
+    QTest::addColumn<Search::ListFilters>("filters");
+    QTest::addColumn<QList<int>>("positions");
+
+    QTest::newRow("tax") << Search::ListFilters{ true, false, false } << QList<int>{ 1, 4, 7 };
+    QTest::newRow("postage") << Search::ListFilters{ false, true, false } << QList<int>{ 2, 7 };
+    QTest::newRow("card") << Search::ListFilters{ false, false, true } << QList<int>{ 7, 9 };
+    QTest::newRow("all three") << Search::ListFilters{ true, true, true } << QList<int>{ 7 };
+}
+
+void ResultGridTest::filters()
+{
+    QFETCH(Search::ListFilters, filters);
+    QFETCH(QList<int>, positions);
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    grid.showIchibaResults();
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    // Each button lists the store again at once.
+    grid.setTaxFilter(filters.taxIncluded);
+    grid.setPostageFilter(filters.postageIncluded);
+    grid.setCardFilter(filters.cardOnly);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shownPositions(grid), positions);
+    // Rows keep their store positions, so the row of position 7 is still found.
+    QCOMPARE(grid.findGridRow(7), int(positions.indexOf(7)) + 1);
+    QCOMPARE(grid.findGridRow(0), -1);
+}
+
+void ResultGridTest::filterReleaseShowsRowsAgain()
+{
+    QList<ItemRecord> records = { item(u"1"_qs, true, true, false), item(u"2"_qs, true, false, false) };
+    ResultGrid grid;
+    grid.setStores({ &records });
+    grid.setTaxFilter(true);
+    grid.showIchibaResults();
+    QVERIFY(!grid.isGridShown());
+    QCOMPARE(grid.shownPicture(), u"NotFoundFilter"_qs);
+
+    grid.setTaxFilter(false);
+    QVERIFY(grid.isGridShown());
+    QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1 }));
+}
+
+void ResultGridTest::notFound()
+{
+    QList<ItemRecord> empty;
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    grid.showIchibaResults();
+    QVERIFY(grid.isGridShown());
+
+    grid.setStores({ &empty });
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.showIchibaResults();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!grid.isGridShown());
+    QCOMPARE(grid.shownPicture(), u"NotFound"_qs);
+    // A filter on an empty store keeps saying that nothing was found.
+    grid.setCardFilter(true);
+    QCOMPARE(grid.shownPicture(), u"NotFound"_qs);
+
+    grid.showSearching();
+    QVERIFY(!grid.isGridShown());
+    QCOMPARE(grid.shownPicture(), u"NowSearching"_qs);
+}
+
+void ResultGridTest::switchesBeforeAnyList()
+{
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.setTaxFilter(true);
+    grid.setThumbnails(true);
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(grid.resultType(), -1);
+    QVERIFY(grid.filters().taxIncluded);
+    QVERIFY(grid.thumbnails());
+}
+
+void ResultGridTest::filterButtonsOfList_data()
+{
+    QTest::addColumn<int>("resultType");
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<bool>("postage");
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<bool>("relistsOnFilter");
+
+    QTest::newRow("ichiba") << int(Search::IchibaList) << true << true << true << true;
+    QTest::newRow("books") << int(Search::BooksList) << false << true << false << true;
+    QTest::newRow("vacancies") << int(Search::VacancyList) << false << false << false << false;
+}
+
+void ResultGridTest::filterButtonsOfList()
+{
+    QFETCH(int, resultType);
+    QFETCH(bool, tax);
+    QFETCH(bool, postage);
+    QFETCH(bool, card);
+    QFETCH(bool, relistsOnFilter);
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    QSignalSpy buttons(&grid, &ResultGrid::filterButtonsChanged);
+    grid.showList(resultType);
+    QCOMPARE(buttons.size(), 1);
+    const auto enabled = buttons.first().first().value<Search::FilterButtons>();
+    QCOMPARE(enabled, (Search::FilterButtons{ tax, postage, card }));
+    QCOMPARE(grid.filterButtons(), enabled);
+
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.setPostageFilter(true);
+    QCOMPARE(shown.size(), relistsOnFilter ? 1 : 0);
+}
+
+void ResultGridTest::thumbnails()
+{
+    QVERIFY(m_cache.isValid());
+    const QString folder = m_cache.path();
+    // Record 0 was tried and is in the cache, record 1 was tried but its file is too short, record 2 was
+    // not tried yet.
+    m_items[0].workFlags = 1;
+    m_items[1].workFlags = 1;
+    writeFile(Search::itemImageFileName(folder, m_items[0].itemCode, u"S"_qs), pngBytes(Qt::red));
+    writeFile(Search::itemImageFileName(folder, m_items[1].itemCode, u"S"_qs), QByteArray(255, 'x'));
+
+    ResultGrid grid;
+    grid.setCacheFolder(folder);
+    grid.setStores({ &m_items });
+    grid.showIchibaResults();
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.setThumbnails(true);
+    QCOMPARE(shown.size(), 1);
+
+    QTableWidget *table = grid.table();
+    QCOMPARE(table->columnWidth(1), ResultGrid::ThumbnailSize);
+    QCOMPARE(table->rowHeight(0), ResultGrid::ThumbnailSize);
+    QVERIFY(table->wordWrap());
+    QCOMPARE(grid.pictureKey(1, 1), ResultGrid::CachedThumbnail);
+    QCOMPARE(grid.cellPicture(1, 1).toImage().pixelColor(0, 1), QColor(Qt::red));
+    QCOMPARE(grid.pictureKey(2, 1), u"NoImageS"_qs);
+    QCOMPARE(grid.pictureKey(3, 1), u"ImageNowLoading"_qs);
+
+    // A picture placed later keeps the user's current cell.
+    table->setCurrentCell(5, 2);
+    grid.setThumbnail(3, grid.cellPicture(1, 1));
+    QCOMPARE(grid.pictureKey(3, 1), ResultGrid::CachedThumbnail);
+    QCOMPARE(table->currentRow(), 5);
+    QCOMPARE(table->currentColumn(), 2);
+}
+
+void ResultGridTest::thumbnailSwitchOff()
+{
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    grid.setThumbnails(true);
+    grid.showIchibaResults();
+    const int defaultHeight = grid.table()->verticalHeader()->defaultSectionSize();
+    grid.setThumbnails(false);
+    QCOMPARE(grid.table()->columnWidth(1), 0);
+    QCOMPARE(grid.table()->rowHeight(0), defaultHeight);
+    QVERIFY(!grid.table()->wordWrap());
+    QVERIFY(grid.cellPicture(1, 1).isNull());
+    QVERIFY(grid.pictureKey(1, 1).isEmpty());
+
+    // The switch lists an empty store again only when it has records.
+    QList<ItemRecord> empty;
+    grid.setStores({ &empty });
+    QSignalSpy shown(&grid, &ResultGrid::listShown);
+    grid.setThumbnails(true);
+    QCOMPARE(shown.size(), 0);
+}
+
+void ResultGridTest::clicks()
+{
+    ResultGrid grid;
+    grid.resize(900, 400);
+    grid.setStores({ &m_items });
+    grid.setTaxFilter(true);
+    grid.showIchibaResults();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicked(&grid, &ResultGrid::rowClicked);
+    QSignalSpy activated(&grid, &ResultGrid::rowActivated);
+    QTableWidget *table = grid.table();
+
+    // The third row shows the record at position 7.
+    const QRect cell = table->visualItemRect(table->item(2, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+    QCOMPARE(clicked.first().first().toInt(), 7);
+    QCOMPARE(table->currentRow(), 2);
+
+    // The right button and the heading report nothing.
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    QCOMPARE(clicked.size(), 1);
+
+    // A double click is a click followed by the second press.
+    const QPoint second = table->visualItemRect(table->item(1, 2)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.first().first().toInt(), 4);
+    table->setCurrentCell(0, 2);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(activated.size(), 2);
+    QCOMPARE(activated.last().first().toInt(), 1);
+}
+
+void ResultGridTest::mergedHotelCells()
+{
+    HotelInfo first;
+    first.hotelNo = 1;
+    first.hotelName = u"山の宿"_qs;
+    first.access = u"駅から5分"_qs;
+    HotelInfo second = first;
+    second.hotelNo = 2;
+    second.hotelName = u"海の宿"_qs;
+    QList<HotelInfo> hotels = { first, first, second };
+    QList<RoomPlan> plans(3);
+    plans[0].roomName = u"和室"_qs;
+    plans[1].roomName = u"洋室"_qs;
+    plans[2].roomName = u"和室"_qs;
+    ResultGrid grid;
+    Search::ResultStores stores;
+    stores.vacancyHotels = &hotels;
+    stores.vacancyPlans = &plans;
+    grid.setStores(stores);
+    grid.showList(Search::VacancyList);
+
+    QCOMPARE(grid.gridRowCount(), 4);
+    QTableWidget *table = grid.table();
+    // The plans of one hotel share its name cell; the access text runs over all three rows.
+    QCOMPARE(table->rowSpan(0, 1), 2);
+    QCOMPARE(table->rowSpan(2, 1), 1);
+    QCOMPARE(table->rowSpan(0, 2), 3);
+    QCOMPARE(table->rowSpan(0, 3), 1);
+    QCOMPARE(grid.positionOfRow(2), 1);
+    QVERIFY(table->wordWrap());
+}
+
+QTEST_MAIN(ResultGridTest)
+#include "resultgrid_test.moc"
