@@ -651,6 +651,12 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     invocation.mobile = reader.isSet("mobile");
 
     const QString command = positional.first();
+    static const QStringList commands = { u"search"_qs, u"ranking"_qs, u"genres"_qs, u"areas"_qs,
+                                          u"hotel"_qs,  u"affiliate"_qs, u"parse"_qs };
+    if (!commands.contains(command)) {
+        parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
+        return parsed;
+    }
     const qsizetype expected = (command == u"ranking" || command == u"areas") ? 1 : (command == u"parse" ? 3 : 2);
     if (positional.size() != expected) {
         parsed.error = command + u": "_qs
