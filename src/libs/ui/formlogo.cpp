@@ -5,6 +5,8 @@
 #include "shell/logging.h"
 
 #include <QFontDatabase>
+
+#include <cstdio>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -105,6 +107,11 @@ void FormLogo::timerLogoTimer()
         m_main->show();
         m_main->formLoadComplete();
         hide();
+        // Start-up measurements ask the program to say when its window is up and to end there.
+        if (qEnvironmentVariableIntValue("TOMOBROWSE_EXIT_WHEN_SHOWN") == 1) {
+            fputs("tomobrowse: main window shown\n", stderr);
+            QTimer::singleShot(0, m_main, &QWidget::close);
+        }
     }
 }
 

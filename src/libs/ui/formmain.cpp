@@ -1,26 +1,77 @@
 #include "formmain.h"
 
+#include "formcons.h"
+#include "genretreeview.h"
+#include "ichibapanel.h"
+#include "mainarea.h"
+#include "mainstatusbar.h"
+#include "maintoolbar.h"
+#include "panelplaceholder.h"
+#include "resultplaceholder.h"
+#include "services.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
-#include "util/messagebox.h"
-#include "web/servicesetup.h"
 #include "windowplacement.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
-#include <QStatusBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "util/text.h"
 
 namespace Tomo::Ui {
+
+namespace {
+
+constexpr int LeftPaneWidth = 272;
+constexpr int InfoPanelWidth = 280;
+
+struct MarketCard
+{
+    QString key;
+    QString caption;
+    QString tooltip;
+    QString colour;
+};
+
+MarketCard marketCard(int market)
+{
+    switch (market) {
+    case 1:
+        return {u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs};
+    case 2:
+        return {u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
+                u"#6a3aa0"_qs};
+    case 3:
+        return {u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs};
+    case 5:
+        return {u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs};
+    default:
+        return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+    }
+}
+
+} // namespace
 
 FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
     , m_systemFont(systemFont)
+    , m_services(std::make_unique<Services>())
 {
     setObjectName(u"FormMain"_qs);
     if (!m_systemFont.isEmpty()) {
@@ -28,39 +79,340 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWid
         font.setFamily(m_systemFont);
         setFont(font);
     }
-    auto *placeholder = new QLabel(this);
-    placeholder->setObjectName(u"PictureLogo"_qs);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
-    statusBar()->setObjectName(u"SBar"_qs);
+
+    m_toolBar = new MainToolBar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_statusBar = new MainStatusBar(this);
+    setStatusBar(m_statusBar);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(u"Client"_qs);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildLeftPane());
+    m_area = new MainArea(central);
+    layout->addWidget(m_area, 1);
+    setCentralWidget(central);
+    // A window made very small squeezes its parts rather than refusing the size.
+    central->setMinimumSize(1, 1);
+
+    m_grid = new ResultPlaceholder;
+    m_area->setGrid(m_grid);
+    auto *info = new QLabel(u"商品情報"_qs);
+    info->setObjectName(u"FrameInfo_5"_qs);
+    info->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    info->setFrameShape(QFrame::StyledPanel);
+    info->setMargin(8);
+    info->resize(InfoPanelWidth, 100);
+    m_infoPanel = info;
+    m_area->setInfoPanel(info);
+
+    m_timerForm = new QTimer(this);
+    m_timerForm->setObjectName(u"TimerForm"_qs);
+    m_timerForm->setInterval(500);
+    connect(m_timerForm, &QTimer::timeout, this, &FormMain::dockConsole);
+    m_timerForm->start();
+    m_timerImage = new QTimer(this);
+    m_timerImage->setObjectName(u"TimerImage"_qs);
+    m_timerImage->setInterval(100);
+
+    wireCommands();
+    resize(800, 600);
 }
 
 FormMain::~FormMain() = default;
 
-void FormMain::formLoad()
+QWidget *FormMain::buildLeftPane()
 {
-    // The data folder and its image cache come first: every file below lives there.
-    QDir().mkpath(Shell::imageCacheFolder());
-    Shell::registerProgramPath(QCoreApplication::applicationDirPath());
-    const bool firstStart = !QFile::exists(Shell::systemIniPath());
+    auto *left = new QWidget(this);
+    left->setObjectName(u"LeftPane"_qs);
+    left->setFixedWidth(LeftPaneWidth);
+    left->setMinimumHeight(1);
+    auto *layout = new QVBoxLayout(left);
+    layout->setContentsMargins(4, 4, 0, 4);
+    layout->setSpacing(3);
 
-    loadSettings();
-    Shell::cleanImageCache(Shell::imageCacheFolder());
+    m_tabs = new QTabBar(left);
+    m_tabs->setObjectName(u"TabS"_qs);
+    m_tabs->addTab(u"GENRE"_qs);
+    m_tabs->addTab(u"FAVORITE"_qs);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    layout->addWidget(m_tabs);
 
-    setWindowTitle(Shell::mainWindowCaption());
-    if (const Web::ServiceSetup *services = Web::ServiceSetup::current(); services && services->isDemo()) {
-        statusBar()->addPermanentWidget(new QLabel(QString::fromUtf16(Web::DemoServiceMessage), statusBar()));
+    m_trees = new QStackedWidget(left);
+    m_genreTree = new GenreTreeView(m_trees);
+    m_favoriteTree = new KeyedTreeView(&m_favorites.tree(), m_trees);
+    m_favoriteTree->setObjectName(u"TreeFavorite"_qs);
+    m_trees->addWidget(m_genreTree);
+    m_trees->addWidget(m_favoriteTree);
+    layout->addWidget(m_trees, 1);
+
+    auto *logoRow = new QHBoxLayout;
+    logoRow->setSpacing(2);
+    m_pictureLogo = new QLabel(left);
+    m_pictureLogo->setObjectName(u"PictureLogo"_qs);
+    m_pictureLogo->setFixedHeight(28);
+    m_pictureLogo->setAlignment(Qt::AlignCenter);
+    logoRow->addWidget(m_pictureLogo, 1);
+    m_tbarSearch = new QToolBar(left);
+    m_tbarSearch->setObjectName(u"TBarSearch"_qs);
+    m_tbarSearch->setIconSize({16, 16});
+    // Favorites editing is not available yet; its buttons stay disabled.
+    for (const QString &key : {u"お気に入り追加"_qs, u"フォルダ作成"_qs}) {
+        QAction *action = m_tbarSearch->addAction(key);
+        action->setObjectName(key);
+        action->setToolTip(key);
+        action->setEnabled(false);
+    }
+    logoRow->addWidget(m_tbarSearch);
+    layout->addLayout(logoRow);
+
+    m_panels = new QStackedWidget(left);
+    m_panels->setObjectName(u"FrameSearch"_qs);
+    m_ichibaPanel = new IchibaPanel(m_panels);
+    m_panels->addWidget(m_ichibaPanel);
+    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_1"_qs, u"楽天ブックス検索"_qs, m_panels));
+    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_2"_qs, u"楽天オークション検索"_qs, m_panels));
+    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_3"_qs, u"楽天トラベル検索"_qs, m_panels));
+    m_panels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layout->addWidget(m_panels);
+    showSearchPanel(0);
+    return left;
+}
+
+void FormMain::wireCommands()
+{
+    for (const QString &key : {u"ウィンドウシェード"_qs, u"２ペイン"_qs, u"３ペイン"_qs, u"右ペイン切替"_qs, u"絞込：税込"_qs,
+                               u"絞込：送料込"_qs, u"絞込：カード"_qs, u"商品画像表示"_qs, u"ヘルプ"_qs}) {
+        m_toolBar->wire(key);
+    }
+    m_toolBar->wireMenuEntry(u"ログ表示"_qs);
+    connect(m_toolBar, &MainToolBar::buttonClicked, this, &FormMain::toolButtonClicked);
+    connect(m_toolBar, &MainToolBar::menuEntryClicked, this, &FormMain::toolMenuEntryClicked);
+    if (QLineEdit *edit = m_toolBar->comboSearch()->lineEdit()) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] { findInResultList(+1); });
     }
 
-    if (firstStart) {
-        Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_trees->setCurrentIndex(index);
+        if (index != m_lastTab) {
+            m_lastTab = index;
+            formResize();
+        }
+    });
+    connect(m_genreTree, &GenreTreeView::nodeClicked, this, &FormMain::genreNodeClicked);
+    connect(m_genreTree, &GenreTreeView::contextRequested, this, &FormMain::showGenrePopup);
+    connect(m_favoriteTree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        m_favorites.setSelectedKey(m_favorites.tree().keyOf(index));
+        formResize();
+    });
+    connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Search::IchibaPanel); });
+    connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
+    connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
+    connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
+}
+
+FormCons *FormMain::console()
+{
+    if (!m_console) {
+        m_console = new FormCons(this);
+        m_console->dockBelow(this);
+    }
+    return m_console;
+}
+
+void FormMain::dockConsole()
+{
+    if (m_console && m_console->isVisible()) {
+        m_console->dockBelow(this);
     }
 }
 
-void FormMain::formLoadComplete()
+// ---- Layout ----
+
+Catalogue::SelectedMarket FormMain::selectedMarket() const
 {
-    m_startupComplete = true;
+    Catalogue::MarketSelection selection;
+    if (m_tabs->currentIndex() == 0) {
+        selection.tab = Catalogue::TreeTab::Genre;
+        selection.selectedKey = m_genreTree->selectedKey();
+    } else {
+        selection.tab = Catalogue::TreeTab::Favorites;
+        selection.selectedKey = m_favorites.selectedKey();
+        const int index = m_favorites.findPreset(selection.selectedKey);
+        if (index >= 0) {
+            selection.presetKind = m_favorites.presets()[index].kind;
+            selection.presetConditions = m_favorites.presets()[index].conditions;
+        }
+    }
+    return Catalogue::getSelectedMarket(m_genres, selection);
 }
+
+void FormMain::showSearchPanel(int market)
+{
+    const int k = market < 0 ? 0 : market;
+    m_visiblePanel = k;
+    m_panels->setVisible(k != 5);
+    if (k != 5) {
+        m_panels->setCurrentIndex(k);
+        for (int i = 0; i < m_panels->count(); ++i) {
+            m_panels->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                               i == k ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        }
+        m_panels->adjustSize();
+    }
+    const MarketCard card = marketCard(k);
+    m_pictureLogo->setText(card.caption);
+    m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour +
+                                 u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
+    if (!card.tooltip.isEmpty()) {
+        m_pictureLogo->setToolTip(card.tooltip);
+    }
+    m_pictureLogo->setProperty("cardKey", card.key);
+}
+
+void FormMain::formResize()
+{
+    if (isMinimized()) {
+        return;
+    }
+    rememberNormalGeometry();
+    showSearchPanel(selectedMarket().market);
+    m_area->layoutMainWindow();
+}
+
+void FormMain::windowShade()
+{
+    if (isMaximized()) {
+        return;
+    }
+    const int shade = m_toolBar->height() + m_statusBar->height();
+    const int client = height();
+    if (client != shade) {
+        m_shadeHeightPixels = client;
+        centralWidget()->hide();
+        setMinimumHeight(0);
+        resize(width(), shade);
+    } else {
+        centralWidget()->show();
+        resize(width(), m_shadeHeightPixels > shade ? m_shadeHeightPixels : twipsToPixels(m_settings.height));
+    }
+    m_settings.windowShade = pixelsToTwips(m_shadeHeightPixels);
+}
+
+// ---- Commands ----
+
+void FormMain::toolButtonClicked(const QString &key)
+{
+    if (key == u"ウィンドウシェード") {
+        windowShade();
+    } else if (key == u"２ペイン" || key == u"３ペイン") {
+        m_settings.pane = key == u"２ペイン" ? 2 : 3;
+        m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(m_settings.pane == 2);
+        m_area->setPaneMode(m_settings.pane);
+    } else if (key == u"右ペイン切替") {
+        m_area->setViewMode(m_area->viewMode() == 1 ? 0 : 1);
+    } else if (key == u"絞込：税込" || key == u"絞込：送料込" || key == u"絞込：カード") {
+        if (m_resultType == Search::IchibaList && !m_requestRunning) {
+            showIchibaResults();
+        }
+    } else if (key == u"商品画像表示") {
+        m_settings.image = m_toolBar->isPressed(key) ? 1 : 0;
+        if (m_resultType == Search::IchibaList && !m_searchResults.isEmpty() && !m_requestRunning) {
+            showIchibaResults();
+        }
+    } else if (key == u"ヘルプ") {
+        // The online manual is not reachable from here; the button offers its menu instead.
+        if (QMenu *menu = m_toolBar->button(key)->menu()) {
+            menu->popup(QCursor::pos());
+        }
+    }
+}
+
+void FormMain::toolMenuEntryClicked(const QString &text)
+{
+    if (text == u"ログ表示") {
+        FormCons *cons = console();
+        cons->dockBelow(this);
+        cons->show();
+    }
+}
+
+void FormMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_F) {
+            m_toolBar->comboSearch()->setFocus();
+            m_toolBar->comboSearch()->lineEdit()->selectAll();
+            return;
+        }
+        if (event->key() == Qt::Key_Q && m_settings.pane == 2) {
+            toolButtonClicked(u"右ペイン切替"_qs);
+            return;
+        }
+    } else if (event->key() == Qt::Key_F3) {
+        findInResultList(event->modifiers() & Qt::ShiftModifier ? -1 : +1);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void FormMain::addComboHistory(bool removeDuplicate)
+{
+    QComboBox *combo = m_toolBar->comboSearch();
+    const QString text = combo->currentText();
+    if (text.isEmpty()) {
+        return;
+    }
+    if (removeDuplicate) {
+        const int found = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0) {
+            combo->removeItem(found);
+        }
+    }
+    combo->insertItem(0, text);
+    while (combo->count() >= 100) {
+        combo->removeItem(combo->count() - 1);
+    }
+    combo->setEditText(text);
+}
+
+void FormMain::findInResultList(int step)
+{
+    QString words = m_toolBar->comboSearch()->currentText();
+    words.replace(u' ', u',');
+    const int columns = m_grid->columnCount();
+    const int rows = m_grid->rowCount() + 1; // the heading row counts
+    bool found = false;
+    if (columns > 0 && m_grid->isVisible()) {
+        const int currentRow = m_grid->currentRow() + 1;
+        const int currentColumn = std::max(0, m_grid->currentColumn());
+        for (int k = currentRow * columns + currentColumn + step; k >= 0 && k < rows * columns; k += step) {
+            const int row = k / columns;
+            const int column = k % columns;
+            const QString cell = row == 0 ? (m_grid->horizontalHeaderItem(column)
+                                                 ? m_grid->horizontalHeaderItem(column)->text() : QString())
+                                          : (m_grid->item(row - 1, column) ? m_grid->item(row - 1, column)->text()
+                                                                            : QString());
+            if (Util::findFirstOfWords(1, cell, words).position != 0) {
+                if (row > 0) {
+                    m_grid->setCurrentCell(row - 1, column);
+                    m_grid->scrollToItem(m_grid->item(row - 1, column), QAbstractItemView::PositionAtTop);
+                }
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        QApplication::beep();
+    }
+    addComboHistory(true);
+}
+
+// ---- Settings ----
 
 QSize FormMain::desktopSize() const
 {
@@ -96,6 +448,21 @@ void FormMain::loadSettings()
     if (placement.maximize || m_settings.state == 2) {
         setWindowState(Qt::WindowMaximized);
     }
+    m_settings.pages = std::clamp(m_settings.pages, 1, 5);
+    m_shadeHeightPixels = twipsToPixels(m_settings.windowShade);
+    applyLayoutSettings();
+    m_services->setUp(m_settings.proxyText());
+}
+
+void FormMain::applyLayoutSettings()
+{
+    const bool two = m_settings.pane == 2;
+    m_toolBar->setPressed(two ? u"２ペイン"_qs : u"３ペイン"_qs, true);
+    m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(two);
+    m_toolBar->setPressed(u"商品画像表示"_qs, m_settings.image != 0);
+    m_area->checkInfo()->setChecked(m_settings.informationPanel != 0);
+    m_area->setSplitY(m_settings.split);
+    m_area->setPaneMode(two ? 2 : 3);
 }
 
 Shell::Settings FormMain::currentSettings() const
@@ -108,6 +475,10 @@ Shell::Settings FormMain::currentSettings() const
     settings.width = pixelsToTwips(rect.width());
     settings.height = pixelsToTwips(rect.height());
     settings.state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
+    settings.pane = m_area->paneMode();
+    settings.split = m_area->splitY();
+    settings.informationPanel = m_area->checkInfo()->isChecked() ? 1 : 0;
+    settings.image = m_toolBar->isPressed(u"商品画像表示"_qs) ? 1 : 0;
     return settings;
 }
 
@@ -115,11 +486,13 @@ void FormMain::saveSettings()
 {
     m_settings = currentSettings();
     Shell::saveSettings(Shell::settingsFilePath(), m_settings);
+    m_favorites.saveFavorites();
+    saveSearchHistory();
 }
 
 void FormMain::rememberNormalGeometry()
 {
-    if (!isMinimized() && !isMaximized() && isVisible()) {
+    if (!isMinimized() && !isMaximized() && isVisible() && centralWidget()->isVisible()) {
         m_normalGeometry = QRect(pos(), size());
     }
 }
@@ -129,6 +502,9 @@ void FormMain::closeEvent(QCloseEvent *event)
     if (!m_saved) {
         m_saved = true;
         saveSettings();
+        if (m_console) {
+            m_console->hide();
+        }
     }
     event->accept();
 }
@@ -142,7 +518,7 @@ void FormMain::moveEvent(QMoveEvent *event)
 void FormMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    rememberNormalGeometry();
+    formResize();
 }
 
 } // namespace Tomo::Ui

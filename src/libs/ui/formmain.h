@@ -1,13 +1,40 @@
 #pragma once
 
+#include "catalogue/areatable.h"
+#include "catalogue/genretable.h"
+#include "favorites/favorites.h"
+#include "search/requests.h"
+#include "search/resultlist.h"
 #include "shell/settings.h"
+#include "webservice/ichiba.h"
+#include "webservice/requesttables.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolBar;
 
 namespace Tomo::Ui {
 
+class FormCons;
+class GenreTreeView;
+class IchibaPanel;
+class KeyedTreeView;
+class MainArea;
+class MainStatusBar;
+class MainToolBar;
+class ResultPlaceholder;
+class Services;
+
 // The main window. Its load brings the program up in a fixed order; closing it writes the
-// settings back.
+// settings, the favorites and the search history back.
 class FormMain final : public QMainWindow
 {
     Q_OBJECT
@@ -27,6 +54,39 @@ public:
     // The settings as they would be written now (geometry taken from the window).
     Shell::Settings currentSettings() const;
 
+    // ---- Parts the tests and tools look at ----
+    Services &services() const { return *m_services; }
+    MainToolBar *toolBar() const { return m_toolBar; }
+    MainStatusBar *statusBarPanels() const { return m_statusBar; }
+    GenreTreeView *genreTree() const { return m_genreTree; }
+    KeyedTreeView *favoriteTree() const { return m_favoriteTree; }
+    QTabBar *tabs() const { return m_tabs; }
+    IchibaPanel *ichibaPanel() const { return m_ichibaPanel; }
+    MainArea *mainArea() const { return m_area; }
+    ResultPlaceholder *resultGrid() const { return m_grid; }
+    FormCons *console();
+    const Catalogue::GenreTable &genreTable() const { return m_genres; }
+    const Catalogue::AreaTable &areaTable() const { return m_areas; }
+    const Favorites::FavoritesStore &favorites() const { return m_favorites; }
+    const QList<WebService::ItemRecord> &searchResults() const { return m_searchResults; }
+    int currentPage() const { return m_currentPage; }
+    int pagesPerSearch() const { return m_settings.pages; }
+    void setPagesPerSearch(int pages) { m_settings.pages = std::clamp(pages, 1, 5); }
+    int visiblePanel() const { return m_visiblePanel; }
+    bool requestRunning() const { return m_requestRunning; }
+    // The genre tree's popup menus as they were last built (for a right click).
+    QMenu *genrePopup() const { return m_genrePopup; }
+
+    // ---- Commands ----
+    void clickSearch(int panel);
+    void clickSearchNext();
+    void clickSearchBack();
+    void searchRanking(const QString &genreId, int age, int sex);
+    void genreNodeClicked(const QString &key);
+    void showGenrePopup(const QString &key, const QPoint &globalPosition);
+    void toolButtonClicked(const QString &key);
+    void toolMenuEntryClicked(const QString &text);
+
 Q_SIGNALS:
     // A line for the splash window's progress text.
     void progressLine(const QString &line);
@@ -35,12 +95,42 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Construction
+    QWidget *buildLeftPane();
+    void wireCommands();
+
+    // Start-up and shutdown
     void loadSettings();
+    void applyLayoutSettings();
     void saveSettings();
+    void initialiseGenreTree();
+    void initialiseAreaTree();
+    void loadSearchHistory();
+    void saveSearchHistory();
+    QString startPageAddress() const;
     void rememberNormalGeometry();
     QSize desktopSize() const;
+
+    // Layout
+    void formResize();
+    Catalogue::SelectedMarket selectedMarket() const;
+    void showSearchPanel(int market);
+    void windowShade();
+    void dockConsole();
+
+    // Searching
+    void dispatchSearch(int panel);
+    void searchIchiba(bool fromFirstPage);
+    void beginSearch();
+    void endSearch();
+    void showIchibaResults();
+    Search::ListFilters listFilters() const;
+    void setRequestRunning(bool running);
+    void addComboHistory(bool removeDuplicate);
+    void findInResultList(int step);
 
     QStringList m_arguments;
     QString m_systemFont;
@@ -48,6 +138,39 @@ private:
     QRect m_normalGeometry;
     bool m_startupComplete = false;
     bool m_saved = false;
+    bool m_requestRunning = false;
+    int m_lastTab = 0;
+    int m_visiblePanel = 0;
+    int m_currentPage = 1;
+    int m_resultType = Search::IchibaList;
+    int m_shadeHeightPixels = 0;
+
+    std::unique_ptr<Services> m_services;
+    Catalogue::GenreTable m_genres;
+    Catalogue::AreaTable m_areas;
+    Favorites::FavoritesStore m_favorites;
+    WebService::DeliveryAreas m_deliveryAreas;
+    Search::DebugOverrides m_debug;
+    QList<WebService::ItemRecord> m_searchResults;
+    WebService::ResultRange m_range;
+
+    MainToolBar *m_toolBar = nullptr;
+    MainStatusBar *m_statusBar = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_trees = nullptr;
+    GenreTreeView *m_genreTree = nullptr;
+    KeyedTreeView *m_favoriteTree = nullptr;
+    QLabel *m_pictureLogo = nullptr;
+    QToolBar *m_tbarSearch = nullptr;
+    QStackedWidget *m_panels = nullptr;
+    IchibaPanel *m_ichibaPanel = nullptr;
+    MainArea *m_area = nullptr;
+    ResultPlaceholder *m_grid = nullptr;
+    QWidget *m_infoPanel = nullptr;
+    QMenu *m_genrePopup = nullptr;
+    QPointer<FormCons> m_console;
+    QTimer *m_timerForm = nullptr;
+    QTimer *m_timerImage = nullptr;
 };
 
 } // namespace Tomo::Ui

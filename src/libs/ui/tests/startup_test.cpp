@@ -1,15 +1,12 @@
-#include "shell/appshell.h"
+#include "catalogue/areatable.h"
+#include "catalogue/genretable.h"
 #include "shell/inifile.h"
 #include "shell/settings.h"
-#include "ui/formlogo.h"
-#include "ui/formmain.h"
-#include "ui/resources.h"
-#include "util/messagebox.h"
-#include "util/registry.h"
+#include "ui/genretreeview.h"
+#include "favorites/keyedtreemodel.h"
+#include "mainwindow_testsupport.h"
 
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QFile>
 
 using namespace Tomo;
 
@@ -22,37 +19,24 @@ private slots:
     void init();
     void firstStartThenRestart();
 
-private:
-    // Starts the program as main() does and waits for the main window.
-    std::unique_ptr<Ui::FormLogo> start();
+    void firstStartBuildsTheTrees();
+    void areaFailureWarnsAndKeepsTheRoot();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Util::RecordingMessagePresenter m_messages;
+private:
+    std::unique_ptr<Ui::FormLogo> start() { return m_fixture.start(); }
+
+    TestSupport::ProgramFixture m_fixture;
+    Util::RecordingMessagePresenter &m_messages = m_fixture.messages;
 };
 
 void StartupTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    Ui::initResources();
-    Util::setMessagePresenter(&m_messages);
+    m_fixture.initTestCase();
 }
 
 void StartupTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    Shell::initialiseDataFolder(m_dir->path());
-    Util::registry().setFilePath(m_dir->filePath(u"registry.ini"_qs));
-    m_messages.messages.clear();
-}
-
-std::unique_ptr<Ui::FormLogo> StartupTest::start()
-{
-    auto splash = std::make_unique<Ui::FormLogo>(QStringList{u"tomobrowse"_qs});
-    splash->show();
-    if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->isVisible(); }, 5000)) {
-        return nullptr;
-    }
-    return splash;
+    m_fixture.init();
 }
 
 void StartupTest::firstStartThenRestart()
@@ -80,7 +64,7 @@ void StartupTest::firstStartThenRestart()
     QVERIFY(main->close());
 
     // Exactly the sixteen keys, in their order.
-    const QString iniPath = m_dir->filePath(Shell::settingsFileName());
+    const QString iniPath = m_fixture.dir->filePath(Shell::settingsFileName());
     const Shell::IniDocument ini = Shell::IniDocument::load(iniPath);
     QStringList written;
     for (const QString &section : ini.sections()) {
@@ -105,6 +89,78 @@ void StartupTest::firstStartThenRestart()
     QVERIFY(m_messages.messages.isEmpty());
     QCOMPARE(main->size(), QSize(700, 500));
     QCOMPARE(main->settings().width, 700 * 15);
+    main->close();
+}
+
+void StartupTest::firstStartBuildsTheTrees()
+{
+    std::unique_ptr<Ui::FormLogo> splash = start();
+    QVERIFY(splash);
+    Ui::FormMain *main = splash->mainWindow();
+
+    // The splash tells the steps in their order.
+    const QStringList lines = splash->text().split(u"\n"_qs);
+    const QStringList steps = {u"・楽天市場ツリー構築。"_qs, u" >楽天市場"_qs, u" >楽天ブックス"_qs, u" >楽天オークション"_qs,
+                               u"・楽天トラベル地域データ取得。"_qs};
+    qsizetype at = 0;
+    for (const QString &step : steps) {
+        at = lines.indexOf(step, at);
+        QVERIFY2(at >= 0, qPrintable(step));
+    }
+
+    // Three roots with their first level, the Auction genres under "Auction_0", then the areas.
+    const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();
+    QCOMPARE(tree->topLevelKeys(), (QStringList{u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs}));
+    for (const QString &root : tree->topLevelKeys()) {
+        QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
+    }
+    QCOMPARE(tree->childKeys(u"Area_0"_qs), QStringList{u"Area_1"_qs});
+    QVERIFY(tree->node(u"Genre_0"_qs)->expanded);
+
+    // The genre file holds exactly the table, roots marked as fetched.
+    Catalogue::GenreTable saved;
+    QVERIFY(Catalogue::loadGenreTable(saved, m_fixture.dir->filePath(u"Genre.Dat"_qs)));
+    QCOMPARE(saved, main->genreTable());
+    QVERIFY(saved[0].isFetched(Catalogue::GenreMarket::Ichiba));
+    QVERIFY(saved[0].isFetched(Catalogue::GenreMarket::Auction));
+    QVERIFY(saved[1].isFetched(Catalogue::GenreMarket::Books));
+    QVERIFY(QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
+
+    // The favorites show the root with the seven built-in presets.
+    QCOMPARE(main->favorites().tree().childKeys(u"Root"_qs).size(), 7);
+    const int nodes = tree->count();
+    main->close();
+
+    // The next start reads the genres from the file and asks only for the areas again.
+    splash.reset();
+    m_fixture.server()->clearRequestLog();
+    splash = start();
+    QVERIFY(splash);
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
+    QVERIFY(m_fixture.requests(u"BooksGenreSearch"_qs).isEmpty());
+    QCOMPARE(m_fixture.requests(u"GetAreaClass"_qs).size(), 1);
+    QCOMPARE(splash->mainWindow()->genreTree()->keyedModel()->count(), nodes);
+    splash->mainWindow()->close();
+}
+
+void StartupTest::areaFailureWarnsAndKeepsTheRoot()
+{
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"maintenance"_qs));
+    std::unique_ptr<Ui::FormLogo> splash = start();
+    m_fixture.server()->setFault({});
+    QVERIFY(splash);
+    Ui::FormMain *main = splash->mainWindow();
+
+    // The network warning comes before the first-start message, and the tree keeps the Travel root.
+    QCOMPARE(m_messages.messages.size(), 2);
+    QCOMPARE(m_messages.messages[0].text, QString::fromUtf16(Catalogue::AreaNetworkErrorMessage));
+    QCOMPARE(m_messages.messages[0].icon, Util::MessageIcon::Warning);
+    QCOMPARE(m_messages.messages[1].text, u"初めて起動されました。初期設定を行ってください。"_qs);
+    const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();
+    QVERIFY(tree->contains(u"Area_0"_qs));
+    QVERIFY(tree->childKeys(u"Area_0"_qs).isEmpty());
+    QVERIFY(tree->childKeys(u"Genre_0"_qs).isEmpty());
+    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
     main->close();
 }
 

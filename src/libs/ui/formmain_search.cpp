@@ -1,0 +1,324 @@
+// Searching from the main window: the dispatch of the search panels, paging, the ranking, and the
+// genre tree's clicks and popup menus.
+
+#include "formmain.h"
+
+#include "catalogue/genrefetch.h"
+#include "genretreeview.h"
+#include "ichibapanel.h"
+#include "mainarea.h"
+#include "mainstatusbar.h"
+#include "maintoolbar.h"
+#include "resultplaceholder.h"
+#include "services.h"
+#include "shell/logging.h"
+#include "util/messagebox.h"
+
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace Tomo::Ui {
+
+namespace {
+
+// The progress bar "PBar" over the pages of one search.
+class ProgressBarSink final : public WebService::ProgressSink
+{
+public:
+    explicit ProgressBarSink(QProgressBar *bar)
+        : m_bar(bar)
+    {
+    }
+    void start(int maximum) override
+    {
+        m_bar->setRange(0, std::max(1, maximum));
+        m_bar->setValue(0);
+    }
+    void setValue(int value) override { m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum())); }
+    void finish() override { m_bar->setValue(m_bar->maximum()); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+bool isGenreKey(const QString &key)
+{
+    return key.startsWith(u"Genre_") || key.startsWith(u"Books_") || key.startsWith(u"Auction_");
+}
+
+Catalogue::GenreMarket marketOfKey(const QString &key)
+{
+    if (key.startsWith(u"Genre")) {
+        return Catalogue::GenreMarket::Ichiba;
+    }
+    if (key.startsWith(u"Books")) {
+        return Catalogue::GenreMarket::Books;
+    }
+    return Catalogue::GenreMarket::Auction;
+}
+
+const QStringList &ageEntries()
+{
+    static const QStringList entries = {u"10代"_qs, u"20代"_qs, u"30代"_qs, u"40代"_qs, u"50代以上"_qs, u"全年齢"_qs};
+    return entries;
+}
+
+int ageOfEntry(const QString &text)
+{
+    static const QList<int> ages = {10, 20, 30, 40, 50, -1};
+    const qsizetype index = ageEntries().indexOf(text);
+    return index < 0 ? -1 : ages[index];
+}
+
+} // namespace
+
+void FormMain::setRequestRunning(bool running)
+{
+    // While a request runs the window stays live, so everything that would start another one is
+    // switched off until it ends.
+    m_requestRunning = running;
+    m_genreTree->setEnabled(!running);
+    m_favoriteTree->setEnabled(!running);
+    m_ichibaPanel->searchButton()->setEnabled(!running);
+    if (running) {
+        m_area->nextButton()->setEnabled(false);
+        m_area->backButton()->setEnabled(false);
+    }
+}
+
+void FormMain::clickSearch(int panel)
+{
+    if (m_requestRunning) {
+        return;
+    }
+    m_currentPage = 1;
+    dispatchSearch(panel);
+}
+
+void FormMain::clickSearchNext()
+{
+    if (m_requestRunning) {
+        return;
+    }
+    m_currentPage = Search::nextPage(m_currentPage);
+    if (const auto panel = Search::redispatchPanel(m_visiblePanel, m_resultType)) {
+        dispatchSearch(*panel);
+    }
+}
+
+void FormMain::clickSearchBack()
+{
+    if (m_requestRunning) {
+        return;
+    }
+    m_currentPage = Search::previousPage(m_currentPage);
+    if (const auto panel = Search::redispatchPanel(m_visiblePanel, m_resultType)) {
+        dispatchSearch(*panel);
+    }
+}
+
+void FormMain::dispatchSearch(int panel)
+{
+    if (selectedMarket().market == -1) {
+        m_genreTree->selectKey(m_genreTree->keyedModel()->firstNodeKey());
+    }
+    Search::DispatchContext context;
+    context.genreTab = m_tabs->currentIndex() == 0;
+    context.selectedKey = m_genreTree->selectedKey();
+    context.selectedHasChildren = m_genreTree->hasChildNodes(context.selectedKey);
+    Search::PanelValues values;
+    values.ichiba = m_ichibaPanel->values();
+    const QString message = Search::validationMessage(panel, values, context, m_areas);
+    if (!message.isEmpty()) {
+        Util::showMessage(message, Util::MessageIcon::Warning);
+        return;
+    }
+    if (panel == Search::IchibaPanel) {
+        searchIchiba(false);
+    }
+}
+
+void FormMain::searchIchiba(bool fromFirstPage)
+{
+    if (m_requestRunning) {
+        return;
+    }
+    if (fromFirstPage) {
+        m_currentPage = 1;
+    }
+    Search::GenreSource source;
+    source.genreTab = m_tabs->currentIndex() == 0;
+    if (source.genreTab) {
+        const QString key = m_genreTree->selectedKey();
+        const qsizetype row = isGenreKey(key) ? Catalogue::nodeKeyIndex(key) : -1;
+        if (row >= 0 && row < m_genres.size()) {
+            source.selectedGenre = m_genres[row].genreId;
+        }
+    } else {
+        const int index = m_favorites.findPreset(m_favorites.selectedKey());
+        source.presetGenre = index >= 0 ? m_favorites.presets()[index].genreNumber : 0;
+    }
+    const qint32 genreId = Search::genreIdFor(source, m_debug);
+    const WebService::IchibaSearchQuery query
+        = Search::ichibaQuery(m_ichibaPanel->values(), m_deliveryAreas, genreId, m_debug);
+    const Search::PageSpan span = Search::pageSpan(m_currentPage, m_settings.pages);
+
+    beginSearch();
+    ProgressBarSink progress(m_statusBar->progressBar());
+    m_range = WebService::runIchibaSearch(m_services->client(), query, span.first, span.last, m_searchResults,
+                                          &progress);
+    endSearch();
+    m_resultType = Search::IchibaList;
+    showIchibaResults();
+    if (const auto buttons = Search::pagingButtons(!m_searchResults.isEmpty(), m_range)) {
+        m_area->nextButton()->setEnabled(buttons->next);
+        m_area->backButton()->setEnabled(buttons->back);
+    }
+}
+
+void FormMain::searchRanking(const QString &genreId, int age, int sex)
+{
+    if (m_requestRunning) {
+        return;
+    }
+    beginSearch();
+    m_range = WebService::runItemRanking(m_services->client(), Catalogue::genreIdNumber(genreId), qint16(age), sex,
+                                         m_searchResults);
+    endSearch();
+    m_resultType = Search::IchibaList;
+    showIchibaResults();
+    // A ranking has no further pages.
+    m_area->nextButton()->setEnabled(false);
+    m_area->backButton()->setEnabled(false);
+}
+
+void FormMain::beginSearch()
+{
+    m_timerImage->stop();
+    setRequestRunning(true);
+    m_area->setSearching(true);
+    Shell::setStatusLamp(true);
+}
+
+void FormMain::endSearch()
+{
+    const WebService::Client &client = m_services->client();
+    Shell::StatusModel::instance()->showApiStatus(client.apiStatus(), client.apiStatusMessage());
+    Shell::setStatusLamp(false);
+    setRequestRunning(false);
+    m_timerImage->start();
+}
+
+Search::ListFilters FormMain::listFilters() const
+{
+    Search::ListFilters filters;
+    filters.taxIncluded = m_toolBar->isPressed(u"絞込：税込"_qs);
+    filters.postageIncluded = m_toolBar->isPressed(u"絞込：送料込"_qs);
+    filters.cardOnly = m_toolBar->isPressed(u"絞込：カード"_qs);
+    return filters;
+}
+
+void FormMain::showIchibaResults()
+{
+    const Search::ListContent content
+        = Search::ichibaList(m_searchResults, listFilters(), QDateTime::currentDateTime());
+    const bool thumbnails = m_toolBar->isPressed(u"商品画像表示"_qs);
+    m_grid->showList(Search::IchibaList, content, thumbnails);
+    switch (content.state) {
+    case Search::ListState::NotFound:
+        m_area->setPicture(QString::fromUtf16(Search::ImageNotFound));
+        break;
+    case Search::ListState::NotFoundFilter:
+        m_area->setPicture(QString::fromUtf16(Search::ImageNotFoundFilter));
+        break;
+    case Search::ListState::Rows:
+        m_area->setPicture({});
+        break;
+    }
+    m_area->setListState(!m_searchResults.isEmpty(), !content.rows.isEmpty());
+}
+
+// ---- The genre tree ----
+
+void FormMain::genreNodeClicked(const QString &key)
+{
+    if (m_requestRunning || key.isEmpty()) {
+        return;
+    }
+    if (!key.startsWith(u"Area") && !m_genreTree->hasChildNodes(key)) {
+        const QString indexText = key.mid(key.indexOf(u'_') + 1);
+        setRequestRunning(true);
+        Shell::setStatusLamp(true);
+        const Catalogue::GenreExpansion expansion = Catalogue::expandGenreNode(
+            m_genres, m_services->client(), indexText, marketOfKey(key), m_genreTree->nodeState(key));
+        Shell::setStatusLamp(false);
+        setRequestRunning(false);
+        m_genreTree->applyExpansion(key, expansion);
+        m_genreTree->setNodeExpanded(key, true);
+    }
+    formResize();
+    if (selectedMarket().market == -1) {
+        m_genreTree->selectKey(m_genreTree->keyedModel()->firstNodeKey());
+    }
+    const QString selected = m_genreTree->selectedKey();
+    if (selected.startsWith(u"Genre_") && selected != QString::fromUtf16(Search::IchibaRootKey)) {
+        searchIchiba(true);
+    }
+}
+
+void FormMain::showGenrePopup(const QString &key, const QPoint &globalPosition)
+{
+    if (m_requestRunning) {
+        return;
+    }
+    formResize();
+    delete m_genrePopup;
+    m_genrePopup = nullptr;
+    if (key == u"Area_0" || key == u"Area_1" || key.startsWith(u"Books_") || key.startsWith(u"Auction_")) {
+        return;
+    }
+    auto *menu = new QMenu(this);
+    m_genrePopup = menu;
+    if (key == QString::fromUtf16(Search::IchibaRootKey)) {
+        menu->setObjectName(u"Menu_GenreIchibaAll"_qs);
+        menu->setTitle(u"楽天市場ポップアップ：全体"_qs);
+        QAction *search = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Search::IchibaPanel); });
+        menu->setDefaultAction(search);
+        QMenu *ranking = menu->addMenu(u"ランキング"_qs);
+        const QList<QPair<QString, int>> sexes = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
+        for (const auto &[sexText, sex] : sexes) {
+            QMenu *ages = ranking->addMenu(sexText);
+            for (const QString &ageText : ageEntries()) {
+                const int age = ageOfEntry(ageText);
+                const int sexValue = sex;
+                ages->addAction(ageText, this, [this, age, sexValue] { searchRanking(u"0"_qs, age, sexValue); });
+            }
+        }
+    } else if (key.startsWith(u"Genre_")) {
+        menu->setObjectName(u"Menu_GenreIchiba"_qs);
+        menu->setTitle(u"楽天市場ポップアップ"_qs);
+        QAction *search = menu->addAction(u"検索"_qs, this, [this] { clickSearch(Search::IchibaPanel); });
+        menu->setDefaultAction(search);
+        const qsizetype row = Catalogue::nodeKeyIndex(key);
+        const QString genreId = row >= 0 && row < m_genres.size() ? m_genres[row].genreId : u"0"_qs;
+        menu->addAction(u"ランキング"_qs, this, [this, genreId] { searchRanking(genreId, -1, -1); });
+    } else {
+        // An area: the Travel searches come with the Travel panel.
+        menu->setObjectName(u"Menu_GenreTravell"_qs);
+        menu->setTitle(u"楽天トラベルポップアップ"_qs);
+        QAction *hotels = menu->addAction(u"トラベル検索"_qs);
+        QAction *vacancy = menu->addAction(u"空室検索"_qs);
+        hotels->setEnabled(false);
+        vacancy->setEnabled(false);
+        menu->setDefaultAction(m_genreTree->hasChildNodes(key) ? hotels : vacancy);
+    }
+    menu->addSeparator();
+    menu->addAction(u"メニューを閉じる"_qs);
+    menu->popup(globalPosition);
+}
+
+} // namespace Tomo::Ui

@@ -1,0 +1,72 @@
+#include "mainstatusbar.h"
+
+#include "mainicons.h"
+#include "shell/logging.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace Tomo::Ui {
+
+MainStatusBar::MainStatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+    setObjectName(u"SBar"_qs);
+    setSizeGripEnabled(true);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"ステータス"_qs);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addWidget(m_status, 1);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(u"PBar"_qs);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(160);
+    m_progress->setMaximumHeight(14);
+    m_progress->setValue(0);
+    addPermanentWidget(m_progress);
+
+    auto *lamp = new QWidget(this);
+    lamp->setObjectName(u"ビジー"_qs);
+    auto *lampLayout = new QHBoxLayout(lamp);
+    lampLayout->setContentsMargins(4, 0, 4, 0);
+    lampLayout->setSpacing(4);
+    m_lampPicture = new QLabel(lamp);
+    m_lampText = new QLabel(lamp);
+    lampLayout->addWidget(m_lampPicture);
+    lampLayout->addWidget(m_lampText);
+    addPermanentWidget(lamp);
+
+    Shell::StatusModel *model = Shell::StatusModel::instance();
+    connect(model, &Shell::StatusModel::lampChanged, this, &MainStatusBar::showLamp);
+    connect(model, &Shell::StatusModel::statusTextChanged, m_status, &QLabel::setText);
+    showLamp(model->busy());
+    m_status->setText(model->statusText());
+}
+
+MainStatusBar::~MainStatusBar() = default;
+
+QString MainStatusBar::statusText() const
+{
+    return m_status->text();
+}
+
+QString MainStatusBar::lampText() const
+{
+    return m_lampText->text();
+}
+
+void MainStatusBar::showLamp(bool busy)
+{
+    const QString key = busy ? u"LAMP_ON"_qs : u"LAMP_OFF"_qs;
+    m_lampPicture->setPixmap(mainPixmap(busy ? u"●"_qs : u"○"_qs, {14, 14}));
+    m_lampPicture->setToolTip(key);
+    m_lampText->setText(Shell::StatusModel::instance()->lampText());
+    // The lamp changes inside long synchronous runs; show it at once.
+    m_lampText->repaint();
+    m_lampPicture->repaint();
+}
+
+} // namespace Tomo::Ui

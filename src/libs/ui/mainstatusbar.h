@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+class QProgressBar;
+
+namespace Tomo::Ui {
+
+// The status bar "SBar": the Web Service status text ("ステータス"), the progress bar of a running
+// search ("PBar") and the busy lamp ("ビジー") with its picture and "点灯"/"消灯". Both panels follow
+// the program's status model.
+class MainStatusBar final : public QStatusBar
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainStatusBar)
+
+public:
+    explicit MainStatusBar(QWidget *parent = nullptr);
+    ~MainStatusBar() override;
+
+    QString statusText() const;
+    QString lampText() const;
+    QProgressBar *progressBar() const { return m_progress; }
+
+private:
+    void showLamp(bool busy);
+
+    QLabel *m_status = nullptr;
+    QLabel *m_lampPicture = nullptr;
+    QLabel *m_lampText = nullptr;
+    QProgressBar *m_progress = nullptr;
+};
+
+} // namespace Tomo::Ui

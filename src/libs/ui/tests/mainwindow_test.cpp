@@ -1,0 +1,319 @@
+#include "favorites/keyedtreemodel.h"
+#include "mainwindow_testsupport.h"
+#include "search/requests.h"
+#include "search/resultlist.h"
+#include "shell/logging.h"
+#include "ui/formcons.h"
+#include "ui/genretreeview.h"
+#include "ui/ichibapanel.h"
+#include "ui/mainarea.h"
+#include "ui/mainstatusbar.h"
+#include "ui/maintoolbar.h"
+#include "ui/resultplaceholder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+
+using namespace Tomo;
+
+class MainWindowTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void enterInKeywordSearchesAndFillsTheGrid();
+    void pagingFetchesTheRightPages_data();
+    void pagingFetchesTheRightPages();
+    void wholeMarketWithoutKeywordShowsM1();
+    void genreClickExpandsAndSearches();
+    void rankingFromThePopup_data();
+    void rankingFromThePopup();
+    void toolbarButtons();
+    void layoutAndSettingsSurviveARestart();
+
+private:
+    Ui::FormMain *main() const { return m_splash->mainWindow(); }
+    // The pages of the item searches logged since the last clear.
+    QList<int> searchedPages() const;
+    void search(const QString &keyword);
+
+    TestSupport::ProgramFixture m_fixture;
+    std::unique_ptr<Ui::FormLogo> m_splash;
+};
+
+void MainWindowTest::initTestCase()
+{
+    m_fixture.initTestCase();
+}
+
+void MainWindowTest::init()
+{
+    m_fixture.init();
+    m_splash = m_fixture.start();
+    QVERIFY(m_splash);
+    m_fixture.messages.messages.clear();
+    m_fixture.server()->clearRequestLog();
+}
+
+void MainWindowTest::cleanup()
+{
+    if (m_splash && main()) {
+        main()->close();
+    }
+    m_splash.reset();
+}
+
+QList<int> MainWindowTest::searchedPages() const
+{
+    QList<int> pages;
+    for (const QUrlQuery &query : m_fixture.requests(u"IchibaItem/Search"_qs)) {
+        // The first page is asked for without a page number.
+        pages.append(query.hasQueryItem(u"page"_qs) ? query.queryItemValue(u"page"_qs).toInt() : 1);
+    }
+    return pages;
+}
+
+void MainWindowTest::search(const QString &keyword)
+{
+    QLineEdit *box = main()->ichibaPanel()->keywordBox();
+    box->setText(keyword);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
+{
+    // A pasted line break does not stay in the keyword.
+    main()->ichibaPanel()->keywordBox()->setText(u"任天堂\r\n3DS"_qs);
+    QCOMPARE(main()->ichibaPanel()->keywordBox()->text(), u"任天堂3DS"_qs);
+
+    search(u"ゲーム"_qs);
+    QVERIFY(!main()->requestRunning());
+    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Search"_qs);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].queryItemValue(u"keyword"_qs, QUrl::FullyDecoded), u"ゲーム"_qs);
+    QVERIFY(!sent[0].hasQueryItem(u"page"_qs));
+
+    // One grid row per record, in store order, with the row texts and icons of the list rules.
+    const QList<WebService::ItemRecord> &records = main()->searchResults();
+    QVERIFY(!records.isEmpty());
+    Ui::ResultPlaceholder *grid = main()->resultGrid();
+    QCOMPARE(grid->rowCount(), records.size());
+    QVERIFY(grid->isVisible());
+    for (int r = 0; r < records.size(); r += 7) {
+        const Search::ListRow expected = Search::ichibaRow(records[r], r, QDateTime::currentDateTime());
+        QCOMPARE(grid->positionOfRow(r), r);
+        QCOMPARE(grid->item(r, 2)->text(), expected.texts.value(2));
+        for (const Search::CellIcon &icon : expected.icons) {
+            QCOMPARE(grid->item(r, icon.column)->text(), icon.key);
+        }
+    }
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
+    QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
+}
+
+void MainWindowTest::pagingFetchesTheRightPages_data()
+{
+    QTest::addColumn<int>("pagesPerSearch");
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("afterNext");
+    QTest::addColumn<QList<int>>("afterBack");
+    QTest::newRow("one page per search") << 1 << QList<int>{1} << QList<int>{2} << QList<int>{1};
+    QTest::newRow("two pages per search") << 2 << QList<int>{1, 2} << QList<int>{3, 4} << QList<int>{1, 2};
+}
+
+void MainWindowTest::pagingFetchesTheRightPages()
+{
+    QFETCH(int, pagesPerSearch);
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, afterNext);
+    QFETCH(QList<int>, afterBack);
+    main()->setPagesPerSearch(pagesPerSearch);
+    Ui::MainArea *area = main()->mainArea();
+
+    search(u"セット"_qs);
+    QCOMPARE(searchedPages(), first);
+    QCOMPARE(main()->searchResults().size(), 30 * pagesPerSearch);
+    QVERIFY(area->nextButton()->isEnabled());
+    QVERIFY(!area->backButton()->isEnabled());
+
+    m_fixture.server()->clearRequestLog();
+    QTest::mouseClick(area->nextButton(), Qt::LeftButton);
+    QCOMPARE(main()->currentPage(), 2);
+    QCOMPARE(searchedPages(), afterNext);
+    QVERIFY(area->backButton()->isEnabled());
+
+    m_fixture.server()->clearRequestLog();
+    QTest::mouseClick(area->backButton(), Qt::LeftButton);
+    QCOMPARE(main()->currentPage(), 1);
+    QCOMPARE(searchedPages(), afterBack);
+    QVERIFY(!area->backButton()->isEnabled());
+}
+
+void MainWindowTest::wholeMarketWithoutKeywordShowsM1()
+{
+    main()->genreTree()->selectKey(u"Genre_0"_qs);
+    search(QString());
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(m_fixture.messages.messages[0].text, QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword));
+    QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Warning);
+    QVERIFY(m_fixture.requests(u"IchibaItem/Search"_qs).isEmpty());
+}
+
+void MainWindowTest::genreClickExpandsAndSearches()
+{
+    Ui::GenreTreeView *tree = main()->genreTree();
+    const QString key = tree->keyedModel()->childKeys(u"Genre_0"_qs).value(0);
+    QVERIFY(!key.isEmpty());
+    const qsizetype row = Catalogue::nodeKeyIndex(key);
+    const QString genreId = main()->genreTable()[row].genreId;
+    const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(key));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+
+    // The children came, the node opened, and the genre was searched from the first page.
+    QCOMPARE(m_fixture.requests(u"IchibaGenre"_qs).size(), 1);
+    QVERIFY(!tree->keyedModel()->childKeys(key).isEmpty());
+    QVERIFY(tree->keyedModel()->node(key)->expanded);
+    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches[0].queryItemValue(u"genreId"_qs), genreId);
+    QCOMPARE(main()->visiblePanel(), 0);
+
+    // A second click asks for no children again but searches again.
+    m_fixture.server()->clearRequestLog();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
+    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 1);
+}
+
+void MainWindowTest::rankingFromThePopup_data()
+{
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("sentSex");
+    QTest::addColumn<QString>("sentAge");
+    QTest::newRow("women of every age") << u"女性"_qs << u"全年齢"_qs << u"1"_qs << QString();
+    QTest::newRow("men in their 30s") << u"男性"_qs << u"30代"_qs << u"0"_qs << u"30"_qs;
+    QTest::newRow("everyone over 50") << u"総合"_qs << u"50代以上"_qs << QString() << u"50"_qs;
+}
+
+void MainWindowTest::rankingFromThePopup()
+{
+    QFETCH(QString, sex);
+    QFETCH(QString, age);
+    QFETCH(QString, sentSex);
+    QFETCH(QString, sentAge);
+    // A search first, so that paging is on before the ranking.
+    search(u"セット"_qs);
+    QVERIFY(main()->mainArea()->nextButton()->isEnabled());
+    m_fixture.server()->clearRequestLog();
+
+    Ui::GenreTreeView *tree = main()->genreTree();
+    const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(u"Genre_0"_qs));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, rect.center());
+    QCOMPARE(tree->selectedKey(), u"Genre_0"_qs);
+    QMenu *popup = main()->genrePopup();
+    QVERIFY(popup);
+    QCOMPARE(popup->objectName(), u"Menu_GenreIchibaAll"_qs);
+    QCOMPARE(popup->defaultAction()->text(), u"全体から検索"_qs);
+    QAction *ageEntry = nullptr;
+    for (QAction *entry : popup->actions()) {
+        if (entry->text() == u"ランキング" && entry->menu()) {
+            for (QAction *sexEntry : entry->menu()->actions()) {
+                if (sexEntry->text() == sex) {
+                    for (QAction *each : sexEntry->menu()->actions()) {
+                        ageEntry = each->text() == age ? each : ageEntry;
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(ageEntry);
+    popup->close();
+    ageEntry->trigger();
+
+    const QList<QUrlQuery> sent = m_fixture.requests(u"ItemRanking"_qs);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].queryItemValue(u"sex"_qs), sentSex);
+    QCOMPARE(sent[0].hasQueryItem(u"sex"_qs), !sentSex.isEmpty());
+    QCOMPARE(sent[0].queryItemValue(u"age"_qs), sentAge);
+    QCOMPARE(sent[0].hasQueryItem(u"age"_qs), !sentAge.isEmpty());
+    QVERIFY(!main()->searchResults().isEmpty());
+    QCOMPARE(main()->resultGrid()->rowCount(), main()->searchResults().size());
+    QVERIFY(!main()->mainArea()->nextButton()->isEnabled());
+    QVERIFY(!main()->mainArea()->backButton()->isEnabled());
+}
+
+void MainWindowTest::toolbarButtons()
+{
+    // Every button of the table in its order, separators included; unwired commands are disabled.
+    Ui::MainToolBar *bar = main()->toolBar();
+    QStringList keys;
+    for (QAction *action : bar->actions()) {
+        keys.append(action->isSeparator() ? u"-"_qs : action->objectName());
+    }
+    keys.removeAll(QString()); // the search box
+    QCOMPARE(keys.size(), 24);
+    QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
+    QCOMPARE(keys.last(), u"PH"_qs);
+    QVERIFY(bar->button(u"２ペイン"_qs)->isEnabled());
+    QVERIFY(!bar->button(u"タスクトレイ"_qs)->isEnabled());
+    QVERIFY(!bar->button(u"環境設定"_qs)->isEnabled());
+    QCOMPARE(bar->button(u"商品画像表示"_qs)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
+
+    // "ログ表示" shows the console below the window with the log's last characters.
+    Shell::debugLog(u"コンソール行"_qs);
+    bar->menuEntry(u"ログ表示"_qs)->trigger();
+    QVERIFY(main()->console()->isVisible());
+    QVERIFY(main()->console()->text().endsWith(u"コンソール行"_qs));
+    QCOMPARE(main()->console()->windowTitle(), u"ログ"_qs);
+
+    // The window shade rolls the window up to its bars and back.
+    main()->showNormal();
+    const int height = main()->height();
+    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(main()->height() < height, 5000);
+    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(main()->height(), height, 5000);
+}
+
+void MainWindowTest::layoutAndSettingsSurviveARestart()
+{
+    Ui::MainToolBar *bar = main()->toolBar();
+    Ui::MainArea *area = main()->mainArea();
+    bar->button(u"２ペイン"_qs)->trigger();
+    QCOMPARE(area->paneMode(), 2);
+    QVERIFY(bar->button(u"右ペイン切替"_qs)->isEnabled());
+    area->checkInfo()->click();
+    QVERIFY(area->infoPanel()->isVisible());
+    area->setSplitY(222);
+    bar->button(u"商品画像表示"_qs)->trigger();
+    const bool thumbnails = bar->isPressed(u"商品画像表示"_qs);
+    main()->toolBar()->comboSearch()->setEditText(u"探す言葉"_qs);
+    main()->close();
+
+    m_splash = m_fixture.start();
+    QVERIFY(m_splash);
+    bar = main()->toolBar();
+    area = main()->mainArea();
+    QCOMPARE(area->paneMode(), 2);
+    QVERIFY(bar->isPressed(u"２ペイン"_qs));
+    QVERIFY(!bar->isPressed(u"３ペイン"_qs));
+    QVERIFY(area->checkInfo()->isChecked());
+    QCOMPARE(area->splitY(), 222);
+    QCOMPARE(bar->isPressed(u"商品画像表示"_qs), thumbnails);
+    QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_qs);
+    // The filters are off at every start.
+    QVERIFY(!bar->isPressed(u"絞込：税込"_qs));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

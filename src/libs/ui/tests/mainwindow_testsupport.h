@@ -1,0 +1,79 @@
+#pragma once
+
+// Starting the program in a test: a fresh data folder, messages recorded instead of shown, and the
+// demo service inside the test process.
+
+#include "shell/appshell.h"
+#include "simulator/server.h"
+#include "ui/formlogo.h"
+#include "ui/formmain.h"
+#include "ui/resources.h"
+#include "util/messagebox.h"
+#include "util/registry.h"
+#include "web/servicesetup.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace TestSupport {
+
+class ProgramFixture
+{
+public:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Tomo::Ui::initResources();
+        Tomo::Util::setMessagePresenter(&messages);
+        QVERIFY(setup.start({}));
+        Tomo::Web::ServiceSetup::setCurrent(&setup);
+    }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        Tomo::Shell::initialiseDataFolder(dir->path());
+        Tomo::Util::registry().setFilePath(dir->filePath(u"registry.ini"_qs));
+        messages.messages.clear();
+        server()->clearRequestLog();
+    }
+
+    Tomo::Simulator::Server *server() const { return setup.demoServer(); }
+
+    // Starts the program as main() does and waits for the main window; nullptr when it did not come.
+    std::unique_ptr<Tomo::Ui::FormLogo> start()
+    {
+        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList{u"tomobrowse"_qs});
+        splash->show();
+        if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); },
+                             20000)) {
+            return nullptr;
+        }
+        return splash;
+    }
+
+    // The service requests logged since the last clear whose path contains the text, as queries.
+    QList<QUrlQuery> requests(const QString &pathPart) const
+    {
+        QList<QUrlQuery> found;
+        for (const QString &target : server()->requestLog()) {
+            const qsizetype question = target.indexOf(u'?');
+            const QString path = target.left(question);
+            const QString query = question < 0 ? QString() : target.mid(question + 1);
+            if (path.contains(pathPart) || query.contains(pathPart)) {
+                found.append(QUrlQuery(query));
+            }
+        }
+        return found;
+    }
+
+    Tomo::Web::ServiceSetup setup;
+    std::unique_ptr<QTemporaryDir> dir;
+    Tomo::Util::RecordingMessagePresenter messages;
+};
+
+} // namespace TestSupport
