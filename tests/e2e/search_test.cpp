@@ -1,0 +1,203 @@
+#include "e2e_support.h"
+
+#include "search/requests.h"
+#include "webservice/genres.h"
+#include "webservice/ichiba.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace Tomo;
+using namespace Tomo::WebService;
+
+// Searches of every market against the simulator over real HTTP, through the downloader and the
+// client library's builders, request loop, readers and page-range runs.
+class SearchTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void ichibaPageRanges_data();
+    void ichibaPageRanges();
+    void ichibaConditionsReachTheService();
+    void ranking();
+    void genreCatalogues_data();
+    void genreCatalogues();
+
+private:
+    E2e::LocalService m_service;
+    qint32 m_bagCount = 0;
+};
+
+namespace {
+const QString Keyword = u"バッグ"_qs;
+} // namespace
+
+void SearchTest::initTestCase()
+{
+    QVERIFY2(m_service.start(), qPrintable(m_service.server.lastError()));
+    // How many items the keyword finds decides which pages exist.
+    QList<ItemRecord> items;
+    IchibaSearchQuery query;
+    query.keyword = Keyword;
+    const ResultRange range = runIchibaSearch(*m_service.client, query, 1, 1, items);
+    m_bagCount = range.count;
+    QVERIFY2(m_bagCount > 2 * 30 && m_bagCount < 10 * 30, "the keyword needs between three and nine pages");
+}
+
+void SearchTest::init()
+{
+    m_service.reset();
+}
+
+void SearchTest::ichibaPageRanges_data()
+{
+    QTest::addColumn<int>("currentPage");
+    QTest::addColumn<int>("pagesPerSearch");
+
+    for (int perSearch = 1; perSearch <= 5; ++perSearch) {
+        QTest::addRow("page 1, %d per search", perSearch) << 1 << perSearch;
+    }
+    QTest::newRow("page 2, 2 per search") << 2 << 2;
+    QTest::newRow("page 2, 5 per search: past the last page") << 2 << 5;
+    QTest::newRow("far past the last page") << 20 << 1;
+}
+
+void SearchTest::ichibaPageRanges()
+{
+    QFETCH(int, currentPage);
+    QFETCH(int, pagesPerSearch);
+    const Search::PageSpan span = Search::pageSpan(currentPage, pagesPerSearch);
+    const int pageCount = (m_bagCount + 29) / 30;
+
+    IchibaSearchQuery query;
+    query.keyword = Keyword;
+    QList<ItemRecord> items;
+    const ResultRange range = runIchibaSearch(*m_service.client, query, span.first, span.last, items);
+
+    // Every page of the range up to the first empty one was asked for, in order.
+    QStringList expectedPages;
+    for (int page = span.first; page <= std::min(span.last, std::max(pageCount + 1, span.first)); ++page) {
+        expectedPages.append(page == 1 ? u"(none)"_qs : QString::number(page));
+    }
+    QStringList sentPages;
+    for (const QString &target : m_service.server.requestLog()) {
+        QVERIFY(target.startsWith(u"/services/api/IchibaItem/Search/20120723?"));
+        QCOMPARE(E2e::targetParameter(target, u"keyword"_qs), Keyword);
+        sentPages.append(E2e::targetParameter(target, u"page"_qs));
+    }
+    QCOMPARE(sentPages, expectedPages);
+
+    const int firstItem = (span.first - 1) * 30 + 1;
+    const int lastItem = std::min(span.last * 30, m_bagCount);
+    if (firstItem > m_bagCount) {
+        QVERIFY(items.isEmpty());
+        QCOMPARE(range.first, -1);
+        return;
+    }
+    QCOMPARE(items.size(), lastItem - firstItem + 1);
+    QCOMPARE(range.count, m_bagCount);
+    QCOMPARE(range.first, firstItem);
+    QCOMPARE(range.last, lastItem);
+    QSet<QString> codes;
+    for (const ItemRecord &item : items) {
+        QVERIFY(!item.name.isEmpty());
+        QVERIFY(item.price.yen() > 0);
+        codes.insert(item.itemCode);
+    }
+    QCOMPARE(codes.size(), items.size()); // no item twice across the pages
+}
+
+void SearchTest::ichibaConditionsReachTheService()
+{
+    // The panel's conditions as the search panel makes them, answered by the service.
+    Search::IchibaPanelValues values;
+    values.keyword = Keyword;
+    values.sortText = u"価格が安い順"_qs;
+    values.minPriceText = u"\\1,000"_qs;
+    values.maxPriceText = u"20000"_qs;
+    const IchibaSearchQuery query = Search::ichibaQuery(values, {}, 0, {});
+    QList<ItemRecord> items;
+    runIchibaSearch(*m_service.client, query, 1, 2, items);
+    QVERIFY(!items.isEmpty());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QVERIFY(items.at(i).price >= Util::Currency::fromYen(1000));
+        QVERIFY(items.at(i).price <= Util::Currency::fromYen(20000));
+        if (i > 0) {
+            QVERIFY(items.at(i - 1).price <= items.at(i).price);
+        }
+    }
+}
+
+void SearchTest::ranking()
+{
+    QList<ItemRecord> items;
+    const ResultRange range = runItemRanking(*m_service.client, 0, 20, 1, items);
+    QVERIFY(!items.isEmpty());
+    QCOMPARE(m_service.client->apiStatus(), u"Success"_qs);
+    QCOMPARE(range.first, 1);
+    const QString target = m_service.server.requestLog().value(0);
+    QCOMPARE(E2e::targetParameter(target, u"operation"_qs), u"ItemRanking"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"age"_qs), u"20"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"sex"_qs), u"1"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"developerId"_qs), u"demo"_qs);
+}
+
+void SearchTest::genreCatalogues_data()
+{
+    QTest::addColumn<QString>("market");
+    QTest::addColumn<QString>("knownChild"); // a first-level genre every catalogue has
+
+    QTest::newRow("ichiba") << "ichiba" << "100371";
+    QTest::newRow("books") << "books" << "001";
+    QTest::newRow("auction") << "auction" << "";
+}
+
+void SearchTest::genreCatalogues()
+{
+    QFETCH(QString, market);
+    QFETCH(QString, knownChild);
+    Client &client = *m_service.client;
+    QList<GenreEntry> roots;
+    if (market == u"ichiba") {
+        roots = requestIchibaGenres(client, 0, 0);
+    } else if (market == u"books") {
+        roots = requestBooksGenres(client, u"000"_qs, 0);
+    } else {
+        roots = requestAuctionGenres(client, 0, 0);
+    }
+    QVERIFY(!roots.isEmpty());
+    QCOMPARE(client.apiStatus(), u"Success"_qs);
+    for (const GenreEntry &entry : roots) {
+        QCOMPARE(entry.level, qint16(1));
+        QVERIFY(!entry.genreName.isEmpty());
+    }
+    if (!knownChild.isEmpty()) {
+        QVERIFY(std::any_of(roots.begin(), roots.end(), [&](const GenreEntry &e) { return e.genreId == knownChild; }));
+    }
+
+    // One level down, with the path: the parent comes first, then the genre itself, then its children.
+    const GenreEntry &first = roots.first();
+    QList<GenreEntry> below;
+    if (market == u"ichiba") {
+        below = requestIchibaGenres(client, first.genreId.toInt(), SearchFlag::GenrePath);
+    } else if (market == u"books") {
+        below = requestBooksGenres(client, first.genreId, SearchFlag::GenrePath);
+    } else {
+        below = requestAuctionGenres(client, first.genreId.toInt(), SearchFlag::GenrePath);
+    }
+    QVERIFY(!below.isEmpty());
+    const auto current = std::find_if(below.begin(), below.end(), [&](const GenreEntry &e) {
+        return e.genreId == first.genreId;
+    });
+    QVERIFY(current != below.end());
+    QCOMPARE(current->genreName, first.genreName);
+    for (auto it = current + 1; it != below.end(); ++it) {
+        QCOMPARE(it->level, qint16(2));
+    }
+}
+
+QTEST_GUILESS_MAIN(SearchTest)
+#include "search_test.moc"
