@@ -1,4 +1,7 @@
+#include "auction.h"
+#include "books.h"
 #include "services.h"
+#include "travel.h"
 
 namespace Tomo::Simulator {
 
@@ -7,6 +10,9 @@ void registerBuiltInServices(Server &server)
     registerIchibaServices(server);
     registerGenreServices(server);
     registerPages(server);
+    registerBooksServices(server);
+    registerAuctionServices(server);
+    registerTravelServices(server);
 }
 
 } // namespace Tomo::Simulator
