@@ -4,11 +4,15 @@
 #include "genretreeview.h"
 #include "ichibapanel.h"
 #include "mainarea.h"
+#include "mainicons.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
 #include "panelplaceholder.h"
-#include "resultplaceholder.h"
+#include "pictures.h"
+#include "infopanel.h"
+#include "resultgrid.h"
 #include "services.h"
+#include "thumbnailloader.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "windowplacement.h"
@@ -25,6 +29,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -97,25 +102,20 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWid
     // A window made very small squeezes its parts rather than refusing the size.
     central->setMinimumSize(1, 1);
 
-    m_grid = new ResultPlaceholder;
+    m_grid = new ResultGrid;
+    m_grid->setStores({&m_searchResults});
     m_area->setGrid(m_grid);
-    auto *info = new QLabel(u"商品情報"_qs);
-    info->setObjectName(u"FrameInfo_5"_qs);
-    info->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    info->setFrameShape(QFrame::StyledPanel);
-    info->setMargin(8);
-    info->resize(InfoPanelWidth, 100);
-    m_infoPanel = info;
-    m_area->setInfoPanel(info);
+    m_infoPanel = new InfoPanel(&m_services->panelDownloader());
+    m_infoPanel->resize(std::max(InfoPanelWidth, m_infoPanel->sizeHint().width()), 100);
+    m_area->setInfoPanel(m_infoPanel);
+    m_thumbnails = new ThumbnailLoader(m_grid, &m_services->genreDownloader(), this);
+    m_thumbnails->setItemStore(&m_searchResults);
 
     m_timerForm = new QTimer(this);
     m_timerForm->setObjectName(u"TimerForm"_qs);
     m_timerForm->setInterval(500);
     connect(m_timerForm, &QTimer::timeout, this, &FormMain::dockConsole);
     m_timerForm->start();
-    m_timerImage = new QTimer(this);
-    m_timerImage->setObjectName(u"TimerImage"_qs);
-    m_timerImage->setInterval(100);
 
     wireCommands();
     resize(800, 600);
@@ -161,7 +161,7 @@ QWidget *FormMain::buildLeftPane()
     m_tbarSearch->setIconSize({16, 16});
     // Favorites editing is not available yet; its buttons stay disabled.
     for (const QString &key : {u"お気に入り追加"_qs, u"フォルダ作成"_qs}) {
-        QAction *action = m_tbarSearch->addAction(key);
+        QAction *action = m_tbarSearch->addAction(mainIcon(key == u"お気に入り追加" ? u"FAVORITE"_qs : u"FOLDER"_qs), key);
         action->setObjectName(key);
         action->setToolTip(key);
         action->setEnabled(false);
@@ -212,6 +212,21 @@ void FormMain::wireCommands()
     connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
     connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
     connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
+    connect(m_area, &MainArea::infoToggled, this, [this] { formResize(); });
+    connect(m_infoPanel, &InfoPanel::layoutRequested, this, [this] { m_area->layoutMainWindow(); });
+
+    // The list: its filters and thumbnails follow the toolbar; a row shows its record in the panel.
+    connect(m_grid, &ResultGrid::listShown, this, &FormMain::listShown);
+    connect(m_grid, &ResultGrid::filterButtonsChanged, this, [this](const Search::FilterButtons &buttons) {
+        m_toolBar->button(u"絞込：税込"_qs)->setEnabled(buttons.tax);
+        m_toolBar->button(u"絞込：送料込"_qs)->setEnabled(buttons.postage);
+        m_toolBar->button(u"絞込：カード"_qs)->setEnabled(buttons.card);
+    });
+    connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
+        if (m_resultType == Search::IchibaList && position >= 0 && position < m_searchResults.size()) {
+            m_infoPanel->showIchibaInfo(m_searchResults[position], position);
+        }
+    });
 }
 
 FormCons *FormMain::console()
@@ -264,9 +279,18 @@ void FormMain::showSearchPanel(int market)
         m_panels->adjustSize();
     }
     const MarketCard card = marketCard(k);
-    m_pictureLogo->setText(card.caption);
-    m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour +
-                                 u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
+    const QSize cardSize = pictureSize(ImageList::Button, card.key);
+    if (cardSize.isValid()) {
+        m_pictureLogo->setText({});
+        m_pictureLogo->setStyleSheet({});
+        m_pictureLogo->setPixmap(picturePixmap(ImageList::Button, card.key, cardSize.scaled(QSize(LeftPaneWidth, 28),
+                                                                                            Qt::KeepAspectRatio),
+                                               devicePixelRatioF()));
+    } else {
+        m_pictureLogo->setText(card.caption);
+        m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour +
+                                     u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
+    }
     if (!card.tooltip.isEmpty()) {
         m_pictureLogo->setToolTip(card.tooltip);
     }
@@ -314,15 +338,15 @@ void FormMain::toolButtonClicked(const QString &key)
         m_area->setPaneMode(m_settings.pane);
     } else if (key == u"右ペイン切替") {
         m_area->setViewMode(m_area->viewMode() == 1 ? 0 : 1);
-    } else if (key == u"絞込：税込" || key == u"絞込：送料込" || key == u"絞込：カード") {
-        if (m_resultType == Search::IchibaList && !m_requestRunning) {
-            showIchibaResults();
-        }
+    } else if (key == u"絞込：税込") {
+        m_grid->setTaxFilter(m_toolBar->isPressed(key));
+    } else if (key == u"絞込：送料込") {
+        m_grid->setPostageFilter(m_toolBar->isPressed(key));
+    } else if (key == u"絞込：カード") {
+        m_grid->setCardFilter(m_toolBar->isPressed(key));
     } else if (key == u"商品画像表示") {
         m_settings.image = m_toolBar->isPressed(key) ? 1 : 0;
-        if (m_resultType == Search::IchibaList && !m_searchResults.isEmpty() && !m_requestRunning) {
-            showIchibaResults();
-        }
+        m_grid->setThumbnails(m_toolBar->isPressed(key));
     } else if (key == u"ヘルプ") {
         // The online manual is not reachable from here; the button offers its menu instead.
         if (QMenu *menu = m_toolBar->button(key)->menu()) {
@@ -383,23 +407,21 @@ void FormMain::findInResultList(int step)
 {
     QString words = m_toolBar->comboSearch()->currentText();
     words.replace(u' ', u',');
-    const int columns = m_grid->columnCount();
-    const int rows = m_grid->rowCount() + 1; // the heading row counts
+    QTableWidget *table = m_grid->table();
+    const int columns = table->columnCount();
+    const int rows = m_grid->gridRowCount(); // the heading row counts
     bool found = false;
-    if (columns > 0 && m_grid->isVisible()) {
-        const int currentRow = m_grid->currentRow() + 1;
-        const int currentColumn = std::max(0, m_grid->currentColumn());
+    if (columns > 0 && m_grid->isGridShown()) {
+        const int currentRow = table->currentRow() + 1;
+        const int currentColumn = std::max(0, table->currentColumn());
         for (int k = currentRow * columns + currentColumn + step; k >= 0 && k < rows * columns; k += step) {
             const int row = k / columns;
             const int column = k % columns;
-            const QString cell = row == 0 ? (m_grid->horizontalHeaderItem(column)
-                                                 ? m_grid->horizontalHeaderItem(column)->text() : QString())
-                                          : (m_grid->item(row - 1, column) ? m_grid->item(row - 1, column)->text()
-                                                                            : QString());
+            const QString cell = m_grid->cellText(row, column);
             if (Util::findFirstOfWords(1, cell, words).position != 0) {
                 if (row > 0) {
-                    m_grid->setCurrentCell(row - 1, column);
-                    m_grid->scrollToItem(m_grid->item(row - 1, column), QAbstractItemView::PositionAtTop);
+                    table->setCurrentCell(row - 1, column);
+                    table->scrollTo(table->model()->index(row - 1, column), QAbstractItemView::PositionAtTop);
                 }
                 found = true;
                 break;
@@ -460,6 +482,7 @@ void FormMain::applyLayoutSettings()
     m_toolBar->setPressed(two ? u"２ペイン"_qs : u"３ペイン"_qs, true);
     m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(two);
     m_toolBar->setPressed(u"商品画像表示"_qs, m_settings.image != 0);
+    m_grid->setSwitches({}, m_settings.image != 0);
     m_area->checkInfo()->setChecked(m_settings.informationPanel != 0);
     m_area->setSplitY(m_settings.split);
     m_area->setPaneMode(two ? 2 : 3);

@@ -30,8 +30,10 @@ class KeyedTreeView;
 class MainArea;
 class MainStatusBar;
 class MainToolBar;
-class ResultPlaceholder;
+class InfoPanel;
+class ResultGrid;
 class Services;
+class ThumbnailLoader;
 
 // The main window. Its load brings the program up in a fixed order; closing it writes the
 // settings, the favorites and the search history back.
@@ -63,7 +65,8 @@ public:
     QTabBar *tabs() const { return m_tabs; }
     IchibaPanel *ichibaPanel() const { return m_ichibaPanel; }
     MainArea *mainArea() const { return m_area; }
-    ResultPlaceholder *resultGrid() const { return m_grid; }
+    ResultGrid *resultGrid() const { return m_grid; }
+    InfoPanel *infoPanel() const { return m_infoPanel; }
     FormCons *console();
     const Catalogue::GenreTable &genreTable() const { return m_genres; }
     const Catalogue::AreaTable &areaTable() const { return m_areas; }
@@ -127,7 +130,7 @@ private:
     void beginSearch();
     void endSearch();
     void showIchibaResults();
-    Search::ListFilters listFilters() const;
+    void listShown();
     void setRequestRunning(bool running);
     void addComboHistory(bool removeDuplicate);
     void findInResultList(int step);
@@ -165,12 +168,12 @@ private:
     QStackedWidget *m_panels = nullptr;
     IchibaPanel *m_ichibaPanel = nullptr;
     MainArea *m_area = nullptr;
-    ResultPlaceholder *m_grid = nullptr;
-    QWidget *m_infoPanel = nullptr;
+    ResultGrid *m_grid = nullptr;
+    InfoPanel *m_infoPanel = nullptr;
+    ThumbnailLoader *m_thumbnails = nullptr;
     QMenu *m_genrePopup = nullptr;
     QPointer<FormCons> m_console;
     QTimer *m_timerForm = nullptr;
-    QTimer *m_timerImage = nullptr;
 };
 
 } // namespace Tomo::Ui

@@ -9,8 +9,10 @@
 #include "mainarea.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
-#include "resultplaceholder.h"
+#include "infopanel.h"
+#include "resultgrid.h"
 #include "services.h"
+#include "thumbnailloader.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
 
@@ -198,10 +200,13 @@ void FormMain::searchRanking(const QString &genreId, int age, int sex)
 
 void FormMain::beginSearch()
 {
-    m_timerImage->stop();
+    m_thumbnails->setEnabled(false);
     setRequestRunning(true);
-    m_area->setSearching(true);
+    m_grid->showSearching();
+    m_area->beginSearch();
     Shell::setStatusLamp(true);
+    // The picture of the search shows at once; the requests then run in this handler.
+    m_area->repaint();
 }
 
 void FormMain::endSearch()
@@ -210,36 +215,20 @@ void FormMain::endSearch()
     Shell::StatusModel::instance()->showApiStatus(client.apiStatus(), client.apiStatusMessage());
     Shell::setStatusLamp(false);
     setRequestRunning(false);
-    m_timerImage->start();
-}
-
-Search::ListFilters FormMain::listFilters() const
-{
-    Search::ListFilters filters;
-    filters.taxIncluded = m_toolBar->isPressed(u"絞込：税込"_qs);
-    filters.postageIncluded = m_toolBar->isPressed(u"絞込：送料込"_qs);
-    filters.cardOnly = m_toolBar->isPressed(u"絞込：カード"_qs);
-    return filters;
+    m_thumbnails->setEnabled(true);
 }
 
 void FormMain::showIchibaResults()
 {
-    const Search::ListContent content
-        = Search::ichibaList(m_searchResults, listFilters(), QDateTime::currentDateTime());
-    const bool thumbnails = m_toolBar->isPressed(u"商品画像表示"_qs);
-    m_grid->showList(Search::IchibaList, content, thumbnails);
-    switch (content.state) {
-    case Search::ListState::NotFound:
-        m_area->setPicture(QString::fromUtf16(Search::ImageNotFound));
-        break;
-    case Search::ListState::NotFoundFilter:
-        m_area->setPicture(QString::fromUtf16(Search::ImageNotFoundFilter));
-        break;
-    case Search::ListState::Rows:
-        m_area->setPicture({});
-        break;
-    }
-    m_area->setListState(!m_searchResults.isEmpty(), !content.rows.isEmpty());
+    m_resultType = Search::IchibaList;
+    m_grid->showList(Search::IchibaList);
+}
+
+void FormMain::listShown()
+{
+    // A new list: the information panel goes back to its comment and the list area shows the grid.
+    m_infoPanel->resetInfoPanel();
+    m_area->setListState(true, m_grid->isGridShown());
 }
 
 // ---- The genre tree ----

@@ -1,5 +1,6 @@
 #include "ichibapanel.h"
 
+#include "mainicons.h"
 #include "util/text.h"
 
 #include <QAbstractItemView>
@@ -253,7 +254,7 @@ IchibaPanel::IchibaPanel(QWidget *parent)
                     row, 0);
     grid->addLayout(purchaseRow, row++, 1, 1, 3);
 
-    m_search = new QPushButton(u"検索"_qs, this);
+    m_search = new QPushButton(mainIcon(u"SEARCH"_qs), u"検索"_qs, this);
     m_search->setObjectName(u"CommandSearch_0"_qs);
     m_search->setToolTip(u"現在の検索パネルの設定で検索を開始します。"_qs);
     m_search->setAutoDefault(false);

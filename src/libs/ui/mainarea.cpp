@@ -10,23 +10,6 @@
 
 namespace Tomo::Ui {
 
-namespace {
-
-QString pictureCaption(const QString &key)
-{
-    if (key == u"NowSearching") {
-        return u"検索中…"_qs;
-    }
-    if (key == u"NotFound") {
-        return u"見つかりませんでした。"_qs;
-    }
-    if (key == u"NotFoundFilter") {
-        return u"絞り込みの条件に合う商品がありません。"_qs;
-    }
-    return {};
-}
-
-} // namespace
 
 MainArea::MainArea(QWidget *parent)
     : QWidget(parent)
@@ -48,11 +31,6 @@ MainArea::MainArea(QWidget *parent)
     m_shape = new QWidget(this);
     m_shape->setObjectName(u"ShapeItem"_qs);
     m_shape->setStyleSheet(u"#ShapeItem { border: 1px solid palette(mid); background: palette(base); }"_qs);
-    m_picture = new QLabel(m_shape);
-    m_picture->setObjectName(u"ImageInfo"_qs);
-    m_picture->setAlignment(Qt::AlignCenter);
-    auto *shapeLayout = new QVBoxLayout(m_shape);
-    shapeLayout->addWidget(m_picture);
 
     m_splitBar = new QWidget(this);
     m_splitBar->setObjectName(u"PicSplitBar"_qs);
@@ -75,16 +53,16 @@ MainArea::MainArea(QWidget *parent)
 
     m_next = new QToolButton(this);
     m_next->setObjectName(u"CommandSearchNext"_qs);
-    m_next->setIcon(mainIcon(u"▼"_qs));
+    m_next->setIcon(mainIcon(u"SEARCH_NEXT"_qs));
     m_next->setToolTip(u"つづきを検索します。"_qs);
     m_back = new QToolButton(this);
     m_back->setObjectName(u"CommandSearchBack"_qs);
-    m_back->setIcon(mainIcon(u"▲"_qs));
+    m_back->setIcon(mainIcon(u"SEARCH_BACK"_qs));
     m_back->setToolTip(u"一つ前の検索結果に戻ります。"_qs);
     m_checkInfo = new QToolButton(this);
     m_checkInfo->setObjectName(u"CheckInfo"_qs);
     m_checkInfo->setCheckable(true);
-    m_checkInfo->setText(u"情\n報"_qs);
+    m_checkInfo->setIcon(mainIcon(u"INFO_PANEL"_qs));
     m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_qs);
     connect(m_checkInfo, &QToolButton::toggled, this, [this](bool on) {
         layoutMainWindow();
@@ -131,40 +109,26 @@ void MainArea::setSplitY(int y)
     layoutMainWindow();
 }
 
-void MainArea::setListState(bool hasResults, bool gridHasRows)
+void MainArea::setListState(bool listShown, bool gridHasRows)
 {
-    m_hasResults = hasResults;
+    m_listShown = listShown;
     m_gridHasRows = gridHasRows;
-    m_searching = false;
     layoutMainWindow();
 }
 
-void MainArea::setSearching(bool searching)
+void MainArea::beginSearch()
 {
-    m_searching = searching;
-    if (searching) {
-        setPicture(u"NowSearching"_qs);
-        if (m_grid) {
-            m_grid->hide();
-        }
-        // In the two-pane arrangement the page view gives way to the list while searching.
-        if (m_paneMode == 2) {
-            m_viewMode = 0;
-        }
+    m_listShown = true;
+    m_gridHasRows = false;
+    if (m_paneMode == 2) {
+        m_viewMode = 0;
     }
     layoutMainWindow();
 }
 
-void MainArea::setPicture(const QString &key)
-{
-    m_pictureKey = key;
-    m_picture->setText(pictureCaption(key));
-    m_picture->setToolTip(key);
-}
-
 bool MainArea::gridShown() const
 {
-    return m_grid && !m_searching && m_hasResults && m_gridHasRows && !(m_paneMode == 2 && m_viewMode == 1);
+    return m_grid && m_listShown && !(m_paneMode == 2 && m_viewMode == 1);
 }
 
 void MainArea::resizeEvent(QResizeEvent *event)
@@ -238,7 +202,7 @@ void MainArea::layoutMainWindow()
         m_grid->setVisible(showGrid);
     }
     m_shape->setVisible(!showGrid && !(m_paneMode == 2 && m_viewMode == 1));
-    if (showGrid) {
+    if (showGrid && m_gridHasRows) {
         m_next->show();
         m_back->show();
     } else {

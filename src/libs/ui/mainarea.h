@@ -8,7 +8,7 @@ class QToolButton;
 namespace Tomo::Ui {
 
 // The right part of the main window: the split strip "PictureSplit", the result list "GridItem"
-// (or the empty rectangle "ShapeItem" with its picture), the split bar "PicSplitBar", the address
+// (or the empty rectangle "ShapeItem" while there is no list), the split bar "PicSplitBar", the address
 // label "LabelURL" over the page view, the next and back buttons and the information toggle
 // "CheckInfo" at the right, and the information panel at the right edge. It lays them out in the
 // two-pane or three-pane arrangement; sizes that would become negative are 0.
@@ -46,13 +46,12 @@ public:
     int splitY() const { return m_splitY; }
     void setSplitY(int y);
 
-    // What the list shows: whether the store of the list's kind holds results, and whether the
-    // grid has data rows. While a search runs the grid is hidden and the picture says so.
-    void setListState(bool hasResults, bool gridHasRows);
-    void setSearching(bool searching);
-    // The picture of the empty area: "NowSearching", "NotFound", "NotFoundFilter" or empty.
-    void setPicture(const QString &key);
-    QString pictureKey() const { return m_pictureKey; }
+    // What the list area shows: whether a list (or the picture of a search) is there, and whether
+    // its grid has data rows, which is when the next and back buttons show.
+    void setListState(bool listShown, bool gridHasRows);
+    // A search starts: the list area shows its picture; in the two-pane arrangement the page view
+    // gives way to it.
+    void beginSearch();
     bool gridShown() const;
 
     // LayoutMainWindow: places everything for the current state.
@@ -73,7 +72,6 @@ private:
     QWidget *m_marker = nullptr;
     QWidget *m_grid = nullptr;
     QWidget *m_shape = nullptr;
-    QLabel *m_picture = nullptr;
     QWidget *m_splitBar = nullptr;
     QLabel *m_labelUrl = nullptr;
     QWidget *m_pageView = nullptr;
@@ -81,13 +79,11 @@ private:
     QToolButton *m_back = nullptr;
     QToolButton *m_checkInfo = nullptr;
     QWidget *m_info = nullptr;
-    QString m_pictureKey;
     int m_paneMode = 3;
     int m_viewMode = 0;
     int m_splitY = 160;
-    bool m_hasResults = false;
+    bool m_listShown = false;
     bool m_gridHasRows = false;
-    bool m_searching = false;
     bool m_dragging = false;
 };
 

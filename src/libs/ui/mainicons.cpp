@@ -1,5 +1,7 @@
 #include "mainicons.h"
 
+#include "pictures.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
@@ -34,7 +36,8 @@ QPixmap neutralPixmap(const QString &key, const QSize &size)
 
 QPixmap mainPixmap(const QString &key, const QSize &size)
 {
-    return neutralPixmap(key, size);
+    const QPixmap own = picturePixmap(key, size, qApp ? qApp->devicePixelRatio() : 1.0);
+    return own.isNull() ? neutralPixmap(key, size) : own;
 }
 
 QIcon mainIcon(const QString &key)
@@ -42,7 +45,13 @@ QIcon mainIcon(const QString &key)
     static QHash<QString, QIcon> cache;
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QIcon icon;
+        QIcon icon = pictureIcon(ImageList::Toolbar, key);
+        if (icon.isNull()) {
+            icon = pictureIcon(key);
+        }
+        if (!icon.isNull()) {
+            return *cache.insert(key, icon);
+        }
         icon.addPixmap(neutralPixmap(key, {16, 16}));
         icon.addPixmap(neutralPixmap(key, {24, 24}));
         icon.addPixmap(neutralPixmap(key, {32, 32}));
@@ -53,6 +62,13 @@ QIcon mainIcon(const QString &key)
 
 QIcon treeIcon(int image)
 {
+    const QString key = imageListKey(ImageList::Tree, image);
+    if (!key.isEmpty()) {
+        const QIcon own = pictureIcon(ImageList::Tree, key);
+        if (!own.isNull()) {
+            return own;
+        }
+    }
     const QStyle *style = QApplication::style();
     switch (image) {
     case 2:

@@ -61,7 +61,7 @@ QString MainStatusBar::lampText() const
 void MainStatusBar::showLamp(bool busy)
 {
     const QString key = busy ? u"LAMP_ON"_qs : u"LAMP_OFF"_qs;
-    m_lampPicture->setPixmap(mainPixmap(busy ? u"●"_qs : u"○"_qs, {14, 14}));
+    m_lampPicture->setPixmap(mainPixmap(key, {14, 14}));
     m_lampPicture->setToolTip(key);
     m_lampText->setText(Shell::StatusModel::instance()->lampText());
     // The lamp changes inside long synchronous runs; show it at once.

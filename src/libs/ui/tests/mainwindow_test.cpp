@@ -9,13 +9,15 @@
 #include "ui/mainarea.h"
 #include "ui/mainstatusbar.h"
 #include "ui/maintoolbar.h"
-#include "ui/resultplaceholder.h"
+#include "ui/infopanel.h"
+#include "ui/resultgrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace Tomo;
@@ -105,17 +107,28 @@ void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
     // One grid row per record, in store order, with the row texts and icons of the list rules.
     const QList<WebService::ItemRecord> &records = main()->searchResults();
     QVERIFY(!records.isEmpty());
-    Ui::ResultPlaceholder *grid = main()->resultGrid();
-    QCOMPARE(grid->rowCount(), records.size());
-    QVERIFY(grid->isVisible());
+    Ui::ResultGrid *grid = main()->resultGrid();
+    QCOMPARE(grid->gridRowCount(), records.size() + 1);
+    QVERIFY(grid->isVisible() && grid->isGridShown());
     for (int r = 0; r < records.size(); r += 7) {
         const Search::ListRow expected = Search::ichibaRow(records[r], r, QDateTime::currentDateTime());
-        QCOMPARE(grid->positionOfRow(r), r);
-        QCOMPARE(grid->item(r, 2)->text(), expected.texts.value(2));
+        QCOMPARE(grid->positionOfRow(r + 1), r);
+        QCOMPARE(grid->cellText(r + 1, 2), expected.texts.value(2));
         for (const Search::CellIcon &icon : expected.icons) {
-            QCOMPARE(grid->item(r, icon.column)->text(), icon.key);
+            QCOMPARE(grid->pictureKey(r + 1, icon.column), icon.key);
         }
     }
+    QVERIFY(main()->mainArea()->nextButton()->isVisible());
+
+    // Clicking a row shows its item in the information panel.
+    main()->mainArea()->checkInfo()->click();
+    QTableWidget *table = grid->table();
+    const QRect cell = table->visualItemRect(table->item(2, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    Ui::InfoPanel *info = main()->infoPanel();
+    QVERIFY(info->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), grid->positionOfRow(3), 5000);
+    QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
     QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
     QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
 }
@@ -247,7 +260,7 @@ void MainWindowTest::rankingFromThePopup()
     QCOMPARE(sent[0].queryItemValue(u"age"_qs), sentAge);
     QCOMPARE(sent[0].hasQueryItem(u"age"_qs), !sentAge.isEmpty());
     QVERIFY(!main()->searchResults().isEmpty());
-    QCOMPARE(main()->resultGrid()->rowCount(), main()->searchResults().size());
+    QCOMPARE(main()->resultGrid()->gridRowCount(), main()->searchResults().size() + 1);
     QVERIFY(!main()->mainArea()->nextButton()->isEnabled());
     QVERIFY(!main()->mainArea()->backButton()->isEnabled());
 }
