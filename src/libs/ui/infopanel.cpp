@@ -95,7 +95,7 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     auto *commentPicture = new QLabel(comment);
     commentPicture->setObjectName(u"ImagePanelComment"_qs);
     commentPicture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    commentPicture->setPixmap(listPicture(u"PanelComment"_qs, QSize(200, 120)));
+    commentPicture->setPixmap(listPicture(u"PanelComment"_qs, QSize()));
     commentLayout->addWidget(commentPicture);
     commentLayout->addStretch();
     m_frames[CommentFrame] = comment;
@@ -210,6 +210,11 @@ QWidget *InfoPanel::frame(int index) const
     return index >= 0 && index < int(m_frames.size()) ? m_frames[std::size_t(index)] : nullptr;
 }
 
+QToolButton *InfoPanel::imageButton(int index) const
+{
+    return index >= 0 && index < int(m_imageButtons.size()) ? m_imageButtons[std::size_t(index)] : nullptr;
+}
+
 QWidget *InfoPanel::shownFrame() const
 {
     return m_stack->currentWidget();
@@ -254,7 +259,7 @@ QPixmap InfoPanel::loadLargePicture(const QString &key, const QString &url, QStr
         return picture;
     }
     path->clear();
-    return listPicture(u"NoImageL"_qs, QSize(128, 128));
+    return listPicture(u"NoImageL"_qs, QSize());
 }
 
 void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int position)
@@ -353,8 +358,9 @@ QPixmap InfoPanel::ratingPicture(float reviewAverage)
         const QPixmap full = listPicture(u"RATING_ON"_qs, QSize(StarsWidth, StarsHeight));
         QPainter painter(&stars);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRect part(0, 0, width, StarsHeight - 1);
-        painter.drawPixmap(part, full, part);
+        const QRectF part(0, 0, width, StarsHeight - 1);
+        const qreal ratio = full.devicePixelRatio();
+        painter.drawPixmap(part, full, QRectF(0, 0, width * ratio, (StarsHeight - 1) * ratio));
     }
     return stars;
 }
@@ -415,9 +421,7 @@ QPixmap InfoPanel::makeFittedPicture(const QString &path, int maxWidth, int maxH
 
 void InfoPanel::showPanelPicture(int buttonIndex, const QPixmap &picture, const QString &path)
 {
-    QToolButton *button = buttonIndex >= 0 && buttonIndex < int(m_imageButtons.size())
-        ? m_imageButtons[std::size_t(buttonIndex)]
-        : nullptr;
+    QToolButton *button = imageButton(buttonIndex);
     if (!button || picture.isNull()) {
         return;
     }
@@ -443,14 +447,20 @@ void InfoPanel::showPanelPicture(int buttonIndex, const QPixmap &picture, const 
     button->setIcon(QIcon(box));
     button->setIconSize(box.size());
     button->setProperty("picture", box);
+    button->setProperty("picturePath", path);
 }
 
 QPixmap InfoPanel::panelPicture(int buttonIndex) const
 {
-    const QToolButton *button = buttonIndex >= 0 && buttonIndex < int(m_imageButtons.size())
-        ? m_imageButtons[std::size_t(buttonIndex)]
-        : nullptr;
+    const QToolButton *button = imageButton(buttonIndex);
     return button ? button->property("picture").value<QPixmap>() : QPixmap();
 }
 
+QString InfoPanel::panelPicturePath(int buttonIndex) const
+{
+    const QToolButton *button = imageButton(buttonIndex);
+    return button ? button->property("picturePath").toString() : QString();
+}
+
 } // namespace Tomo::Ui
+

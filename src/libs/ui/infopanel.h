@@ -76,8 +76,10 @@ public:
     // LargePictureBox less the frame; when the path is not empty the file is drawn instead of the
     // picture. A black one-pixel frame is drawn around it.
     void showPanelPicture(int buttonIndex, const QPixmap &picture, const QString &path);
-    // The picture on the picture button of a frame.
+    // The picture on the picture button of a frame, and the image file drawn (empty for a picture
+    // such as "NoImageL").
     QPixmap panelPicture(int buttonIndex) const;
+    QString panelPicturePath(int buttonIndex) const;
 
     // The image file fitted into maxWidth x maxHeight keeping its aspect ratio (never enlarged),
     // framed with one pixel in the dark shadow colour when asked. A null picture on any failure.
@@ -97,6 +99,7 @@ Q_SIGNALS:
 private:
     QWidget *buildIchibaFrame();
     void showFrame(int index);
+    QToolButton *imageButton(int index) const;
     void setStatusPicture(QLabel *label, const QString &key, const QString &toolTip);
     QPixmap loadLargePicture(const QString &key, const QString &url, QString *path);
     QDateTime now() const;

@@ -2,6 +2,7 @@
 
 #include "search/imagecache.h"
 #include "shell/appshell.h"
+#include "ui/pictures.h"
 #include "ui/thumbnailloader.h"
 
 #include <QApplication>
@@ -55,8 +56,8 @@ QPixmap starStrip(const QSize &size, bool full)
     return strip;
 }
 
-// Stand-in pictures until the program's picture set has them: a tinted square with the key's
-// first letters, and drawn star strips.
+// Stand-in pictures for a key the program's picture set does not have: a tinted square with the
+// key's first letters, and drawn star strips.
 QPixmap fallbackPicture(const QString &key, const QSize &size)
 {
     if (key == u"RATING_ON" || key == u"RATING_OFF") {
@@ -130,7 +131,13 @@ public:
 
 QPixmap listPicture(const QString &key, const QSize &size)
 {
-    return fallbackPicture(key, size);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QPixmap picture = picturePixmap(key, size, ratio);
+    if (!picture.isNull()) {
+        return picture;
+    }
+    const QSize known = pictureSize(key);
+    return fallbackPicture(key, size.isEmpty() ? (known.isValid() ? known : QSize(240, 160)) : size);
 }
 
 QString plainToolTip(const QString &text)
@@ -223,7 +230,7 @@ void ResultGrid::showSearching()
 void ResultGrid::showPicture(const QString &key)
 {
     m_shownPicture = key;
-    m_picture->setPixmap(listPicture(key, QSize(240, 160)));
+    m_picture->setPixmap(listPicture(key, QSize()));
     m_picture->setToolTip(QString());
     m_stack->setCurrentWidget(m_picture);
 }
