@@ -10,6 +10,7 @@ packages=(
     libpugixml-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
     xvfb xauth fonts-noto-cjk
+    tinyproxy-bin
 )
 
 missing=()
