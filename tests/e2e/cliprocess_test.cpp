@@ -1,0 +1,398 @@
+#include "e2e_support.h"
+
+#include "webservice/credentials.h"
+#include "webservice/genres.h"
+#include "webservice/ichiba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tomo;
+using namespace Tomo::WebService;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    QJsonArray records() const { return json().value(u"records"_qs).toArray(); }
+};
+
+// A value inside a JSON object by a dotted path ("records.0.plan.planId").
+QJsonValue valueAt(const QJsonValue &root, const QString &path)
+{
+    QJsonValue value = root;
+    for (const QString &part : path.split(u'.')) {
+        bool isIndex = false;
+        const int index = part.toInt(&isIndex);
+        value = isIndex ? value.toArray().at(index) : value.toObject().value(part);
+    }
+    return value;
+}
+
+} // namespace
+
+// tomobrowse-cli run as a process: the demo service, exit statuses, masked request URLs and the
+// reading of saved answers.
+class CliProcessTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void demoSearchPrintsRecords();
+    void demoCommands_data();
+    void demoCommands();
+    void exitStatuses_data();
+    void exitStatuses();
+    void printUrlMasksTheDeveloperId_data();
+    void printUrlMasksTheDeveloperId();
+    void verboseLinesMaskTheDeveloperId();
+    void parseSavedAnswers_data();
+    void parseSavedAnswers();
+    void parseRealShapedAnswers_data();
+    void parseRealShapedAnswers();
+
+private:
+    Run run(const QStringList &arguments, const QString &developerId = {});
+    QStringList localBases() const;
+
+    E2e::LocalService m_service;
+    QTemporaryDir m_folder;
+};
+
+void CliProcessTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(TOMO_CLI_PATH)));
+    QVERIFY(m_folder.isValid());
+    QVERIFY2(m_service.start(), qPrintable(m_service.server.lastError()));
+}
+
+void CliProcessTest::init()
+{
+    m_service.reset();
+    m_service.server.setRejectedId({});
+}
+
+Run CliProcessTest::run(const QStringList &arguments, const QString &developerId)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(DeveloperIdVariable));
+    if (!developerId.isEmpty()) {
+        environment.insert(QString::fromLatin1(DeveloperIdVariable), developerId);
+    }
+    // The user's own per-user store stays out of the tests.
+    environment.insert(u"HOME"_qs, m_folder.path());
+    environment.insert(u"XDG_CONFIG_HOME"_qs, m_folder.filePath(u"config"_qs));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOMO_CLI_PATH), arguments);
+    Run result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        result.err = u"did not finish"_qs;
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList CliProcessTest::localBases() const
+{
+    return { u"--rest-base"_qs, m_service.server.baseUrl(), u"--app-base"_qs, m_service.server.baseUrl(),
+             u"--fast"_qs };
+}
+
+void CliProcessTest::demoSearchPrintsRecords()
+{
+    const Run result = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"バッグ"_qs,
+                             u"--pages"_qs, u"1-2"_qs });
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QJsonObject json = result.json();
+    QCOMPARE(json.value(u"status"_qs).toString(), u"Success"_qs);
+    QCOMPARE(valueAt(json, u"paging.page"_qs).toInt(), 2);
+    QCOMPARE(valueAt(json, u"range.first"_qs).toInt(), 1);
+    QCOMPARE(valueAt(json, u"range.last"_qs).toInt(), 60);
+    const QJsonArray records = result.records();
+    QCOMPARE(records.size(), 60);
+    for (const QJsonValue &record : records) {
+        const QJsonObject item = record.toObject();
+        QVERIFY(!item.value(u"itemCode"_qs).toString().isEmpty());
+        QVERIFY(item.value(u"price"_qs).toDouble() > 0);
+        QVERIFY(item.value(u"name"_qs).toString().contains(u"バッグ")
+                || item.value(u"caption"_qs).toString().contains(u"バッグ"));
+    }
+}
+
+void CliProcessTest::demoCommands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("field"); // a field every record has
+
+    QTest::newRow("ichiba genres") << QStringList{ u"genres"_qs, u"ichiba"_qs } << 0 << "genreName";
+    QTest::newRow("books genres") << QStringList{ u"genres"_qs, u"books"_qs } << 0 << "genreId";
+    QTest::newRow("auction genres") << QStringList{ u"genres"_qs, u"auction"_qs } << 0 << "genreName";
+    QTest::newRow("ranking") << QStringList{ u"ranking"_qs, u"--sex"_qs, u"male"_qs } << 0 << "itemCode";
+    QTest::newRow("nothing found") << QStringList{ u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"zzqxv-nothing"_qs }
+                                   << 1 << "";
+}
+
+void CliProcessTest::demoCommands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, field);
+
+    const Run result = run(QStringList{ u"--demo"_qs, u"--fast"_qs } + arguments);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    const QJsonArray records = result.records();
+    QCOMPARE(records.isEmpty(), field.isEmpty());
+    for (const QJsonValue &record : records) {
+        QVERIFY(!record.toObject().value(field).toVariant().toString().isEmpty());
+    }
+
+    // The same as TSV: a header naming the field, one line per record.
+    const Run tsv = run(QStringList{ u"--demo"_qs, u"--fast"_qs, u"--format"_qs, u"tsv"_qs } + arguments);
+    QCOMPARE(tsv.exitCode, exitCode);
+    const QStringList lines = QString::fromUtf8(tsv.out).split(u'\n', Qt::SkipEmptyParts);
+    if (!field.isEmpty()) {
+        QVERIFY(lines.first().split(u'\t').contains(field));
+        QCOMPARE(lines.size(), records.size() + 1);
+    } else {
+        QVERIFY(lines.isEmpty());
+    }
+}
+
+void CliProcessTest::exitStatuses_data()
+{
+    QTest::addColumn<QString>("setup"); // "" | a fault | "reject" | "closed port" | "id file" | "empty id file"
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // in stderr, or the JSON status
+
+    const QStringList ranking{ u"ranking"_qs };
+    const QStringList genres{ u"genres"_qs, u"ichiba"_qs };
+    QTest::newRow("found") << "" << ranking << 0 << "";
+    QTest::newRow("developer ID from a file") << "id file" << genres << 0 << "";
+    QTest::newRow("no keyword") << "" << QStringList{ u"search"_qs, u"ichiba"_qs } << 2 << "キーワード";
+    QTest::newRow("unknown option") << "" << QStringList{ u"ranking"_qs, u"--colour"_qs } << 2 << "colour";
+    QTest::newRow("empty developer ID file") << "empty id file" << genres << 2 << "no developer ID";
+    QTest::newRow("maintenance") << "maintenance" << ranking << 3 << "Maintenance";
+    QTest::newRow("server error every time") << "servererror" << ranking << 3 << "ServerError";
+    QTest::newRow("server error twice") << "servererror:2" << ranking << 0 << "";
+    QTest::newRow("refused developer ID") << "reject" << genres << 3 << "wrong_parameter";
+    QTest::newRow("nobody listening") << "closed port" << ranking << 3 << "no answer";
+}
+
+void CliProcessTest::exitStatuses()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QStringList options = localBases();
+    QString developerId = u"tester"_qs;
+    if (setup == u"reject") {
+        m_service.server.setRejectedId(u"tester"_qs);
+    } else if (setup == u"closed port") {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString base = u"http://127.0.0.1:"_qs + QString::number(probe.serverPort());
+        probe.close();
+        options = { u"--rest-base"_qs, base, u"--app-base"_qs, base, u"--fast"_qs };
+    } else if (setup.endsWith(u"id file")) {
+        QFile file(m_folder.filePath(u"developer-id.txt"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(setup == u"id file" ? "from-file-id\n" : "  \n");
+        file.close();
+        options += { u"--developer-id-file"_qs, file.fileName() };
+        developerId.clear();
+    } else if (!setup.isEmpty()) {
+        m_service.setFault(setup);
+    }
+
+    const Run result = run(options + arguments, developerId);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    if (exitCode == 2) {
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(m_service.server.requestLog().isEmpty());
+        return;
+    }
+    if (exitCode == 3) {
+        QVERIFY2(result.err.contains(message) || result.json().value(u"status"_qs).toString() == message,
+                 qPrintable(result.err));
+    }
+    if (setup == u"id file") {
+        QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"applicationId"_qs),
+                 u"from-file-id"_qs);
+    }
+}
+
+void CliProcessTest::printUrlMasksTheDeveloperId_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("search over three pages")
+        << QStringList{ u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"k"_qs, u"--pages"_qs, u"1-3"_qs } << 3;
+    QTest::newRow("ranking") << QStringList{ u"ranking"_qs } << 1;
+    QTest::newRow("books genres") << QStringList{ u"genres"_qs, u"books"_qs } << 1;
+}
+
+void CliProcessTest::printUrlMasksTheDeveloperId()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, lines);
+
+    const QString secret = u"secret-4711"_qs;
+    const Run result = run(localBases() + QStringList{ u"--print-url"_qs } + arguments, secret);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(!result.out.contains(secret.toUtf8()));
+    const QStringList urls = QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(urls.size(), lines);
+    for (const QString &url : urls) {
+        QVERIFY2(url.startsWith(m_service.server.baseUrl()), qPrintable(url));
+        QVERIFY2(url.contains(u"Id=********&"), qPrintable(url));
+    }
+    QVERIFY(m_service.server.requestLog().isEmpty()); // nothing was sent
+}
+
+void CliProcessTest::verboseLinesMaskTheDeveloperId()
+{
+    const QString secret = u"secret-4711"_qs;
+    m_service.setFault(u"servererror:1"_qs);
+    const Run result = run(localBases() + QStringList{ u"--verbose"_qs, u"ranking"_qs }, secret);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.err.contains(u"Retry Count(1)"), qPrintable(result.err));
+    QVERIFY(!result.err.contains(secret));
+    QVERIFY(!result.out.contains(secret.toUtf8()));
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"developerId"_qs), secret);
+}
+
+void CliProcessTest::parseSavedAnswers_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("items") << "items";
+    QTest::newRow("marketplace genres") << "genres-ichiba";
+    QTest::newRow("Books genres") << "genres-books";
+    QTest::newRow("auction genres") << "genres-auction";
+}
+
+void CliProcessTest::parseSavedAnswers()
+{
+    QFETCH(QString, kind);
+
+    // The answer the simulator gives, read once by the library and saved to a file.
+    Client &client = *m_service.client;
+    QString url;
+    QStringList names;
+    if (kind == u"items") {
+        IchibaSearchQuery query;
+        query.keyword = u"バッグ"_qs;
+        url = buildIchibaSearchUrl(client, query);
+        for (const ItemRecord &item : readItems(client, url)) {
+            names.append(item.name);
+        }
+    } else {
+        QList<GenreEntry> genres;
+        if (kind == u"genres-ichiba") {
+            url = buildIchibaGenreUrl(client, 100371, SearchFlag::GenrePath);
+            genres = readGenres(client, url, GenreGroup::Parent);
+        } else if (kind == u"genres-books") {
+            url = buildBooksGenreUrl(client, u"001"_qs, SearchFlag::GenrePath);
+            genres = readBooksGenres(client, url, GenreGroup::Parent);
+        } else {
+            url = buildAuctionGenreUrl(client, 0, SearchFlag::GenrePath);
+            genres = readGenres(client, url, GenreGroup::Parent);
+        }
+        for (const GenreEntry &genre : genres) {
+            names.append(genre.genreName);
+        }
+    }
+    QVERIFY(!names.isEmpty());
+    const QString file = m_folder.filePath(kind + u".xml"_qs);
+    QVERIFY(!m_service.downloader.download(url, file).isEmpty());
+
+    const Run result = run({ u"parse"_qs, kind, file });
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.json().value(u"status"_qs).toString(), u"Success"_qs);
+    QStringList parsed;
+    const QString nameField = kind == u"items" ? u"name"_qs : u"genreName"_qs;
+    for (const QJsonValue &record : result.records()) {
+        parsed.append(record.toObject().value(nameField).toString());
+    }
+    QCOMPARE(parsed, names);
+}
+
+void CliProcessTest::parseRealShapedAnswers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("expected");
+
+    QTest::newRow("items: decoded name") << "items" << "ichiba_items.xml" << 2 << "records.0.name"
+                                         << QJsonValue(u"【送料無料】帆布 トート&ポーチ 2点セット 📦"_qs);
+    QTest::newRow("items: price") << "items" << "ichiba_items.xml" << 2 << "records.1.price" << QJsonValue(1200);
+    QTest::newRow("items: second picture") << "items" << "ichiba_items.xml" << 2 << "records.0.images.1.small"
+                                           << QJsonValue(u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/"
+                                                         "cabinet/b.jpg?_ex=64x64"_qs);
+    QTest::newRow("items: date") << "items" << "ichiba_items.xml" << 2 << "records.0.startTime"
+                                 << QJsonValue(u"2012-06-01T10:00:00"_qs);
+    QTest::newRow("items: paging") << "items" << "ichiba_items.xml" << 2 << "paging.count" << QJsonValue(2);
+    QTest::newRow("books: title") << "books" << "books_book.xml" << 1 << "records.0.name"
+                                  << QJsonValue(u"星の王子さま & その後"_qs);
+    QTest::newRow("books: paging") << "books" << "books_book.xml" << 1 << "paging.first" << QJsonValue(61);
+    QTest::newRow("auction: name") << "auction" << "auction_items.xml" << 1 << "records.0.name"
+                                   << QJsonValue(u"<美品> 腕時計 & 箱"_qs);
+    QTest::newRow("auction: buy-it-now price") << "auction" << "auction_items.xml" << 1
+                                               << "records.0.buyItNowPrice" << QJsonValue(30000);
+    QTest::newRow("vacancy: plan") << "vacancy" << "travel_vacancy.xml" << 2 << "records.0.plan.planId"
+                                   << QJsonValue(u"1234567"_qs);
+    QTest::newRow("vacancy: hotel without plan") << "vacancy" << "travel_vacancy.xml" << 2 << "records.1.plan"
+                                                 << QJsonValue(QJsonValue::Null);
+    QTest::newRow("vacancy: address") << "vacancy" << "travel_vacancy.xml" << 2 << "records.0.hotel.address2"
+                                      << QJsonValue(u"札幌市中央区北5条西2丁目　𠮷田ビル"_qs);
+    QTest::newRow("vacancy: record count") << "vacancy" << "travel_vacancy.xml" << 2 << "paging.count"
+                                           << QJsonValue(2);
+    QTest::newRow("areas: depth first") << "areas" << "travel_areas.xml" << 6 << "records.3.code"
+                                        << QJsonValue(u"A"_qs);
+}
+
+void CliProcessTest::parseRealShapedAnswers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    QFETCH(int, records);
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, expected);
+
+    const Run result = run({ u"parse"_qs, kind, QStringLiteral(TOMO_E2E_DATA) + u'/' + file });
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.records().size(), records);
+    QCOMPARE(valueAt(result.json(), path), expected);
+}
+
+QTEST_GUILESS_MAIN(CliProcessTest)
+#include "cliprocess_test.moc"
