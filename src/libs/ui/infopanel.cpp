@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -29,8 +30,6 @@ namespace S = Tomo::Search;
 
 namespace {
 
-constexpr QSize StatusPictureSize(32, 32);
-
 QLabel *makeLabel(const QString &name, QWidget *parent, bool wrap = false)
 {
     auto *label = new QLabel(parent);
@@ -46,7 +45,6 @@ QLabel *makePicture(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFixedSize(StatusPictureSize);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -179,18 +177,21 @@ QWidget *InfoPanel::buildIchibaFrame()
     rateRow->addWidget(m_reviewCount, 1);
     layout->addLayout(rateRow);
 
-    auto *flags = new QHBoxLayout;
+    auto *flags = new QGridLayout;
+    flags->setHorizontalSpacing(4);
     m_flagTax = makePicture(u"ImageFlagTax0"_qs, box);
     m_flagPostage = makePicture(u"ImageFlagPostage0"_qs, box);
     m_flagCreditCard = makePicture(u"ImageFlagCreditCard0"_qs, box);
     m_flagShopOfTheYear = makePicture(u"ImageFlagShopOfTheYear"_qs, box);
     m_flagAsuraku = makePicture(u"ImageFlagAsuraku"_qs, box);
     m_flagShipOverseas = makePicture(u"ImageFlagShipOverseas"_qs, box);
+    int cell = 0;
     for (QLabel *flag :
          { m_flagTax, m_flagPostage, m_flagCreditCard, m_flagShopOfTheYear, m_flagAsuraku, m_flagShipOverseas }) {
-        flags->addWidget(flag);
+        flags->addWidget(flag, cell / 3, cell % 3);
+        ++cell;
     }
-    flags->addStretch();
+    flags->setColumnStretch(3, 1);
     layout->addLayout(flags);
 
     m_caption = new QPlainTextEdit(box);
@@ -236,7 +237,9 @@ void InfoPanel::resetInfoPanel()
 
 void InfoPanel::setStatusPicture(QLabel *label, const QString &key, const QString &toolTip)
 {
-    label->setPixmap(listPicture(key, StatusPictureSize));
+    const QPixmap picture = listPicture(key, QSize());
+    label->setPixmap(picture);
+    label->setFixedSize(picture.deviceIndependentSize().toSize());
     label->setProperty(PictureKeyProperty, key);
     label->setToolTip(plainToolTip(toolTip));
 }
