@@ -152,7 +152,8 @@ public:
         if (item.has(AuctionData::Anonymous)) {
             text += u"匿名取引に対応しています。";
         }
-        text += item.has(AuctionData::PostageFree) ? u"送料は出品者が負担します。"_qs : u"送料は落札者様のご負担です。"_qs;
+        text += item.has(AuctionData::PostageFree) ? u"送料は出品者が負担します。"_qs
+                                                   : u"送料は落札者様のご負担です。"_qs;
         return text;
     }
 
@@ -271,10 +272,9 @@ struct Parameters
         const std::optional<qint64> value = request.number(name);
         if (!value || *value < low || *value > high) {
             if (error.isEmpty()) {
-                error = low == 0 && high == 1
-                    ? QString(name + u"パラメータは半角で0か1を指定してください。")
-                    : name + u"パラメータは" + QString::number(low) + u"から" + QString::number(high)
-                        + u"の数値を指定してください。"_qs;
+                error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
+                                              : name + u"パラメータは" + QString::number(low) + u"から"
+                        + QString::number(high) + u"の数値を指定してください。"_qs;
             }
             return fallback;
         }
@@ -325,7 +325,10 @@ AuctionOrder auctionOrder(const QString &sort)
     const bool ascending = sort.startsWith(u'+');
     const QString key = sort.mid(1);
     if (sort == u"standard") {
-        return by([](const AuctionData &item) { return double(item.bidCount + 1) * (item.has(AuctionData::BuyItNow) ? 1.5 : 1); },
+        return by(
+            [](const AuctionData &item) {
+                return double(item.bidCount + 1) * (item.has(AuctionData::BuyItNow) ? 1.5 : 1);
+            },
             false);
     }
     if (!sort.startsWith(u'+') && !sort.startsWith(u'-')) {
@@ -585,8 +588,8 @@ Response auctionPage(const Request &request)
         page += u"<img src=\"" + escapeXml(auctionPictureUrl(request, index, picture, 128), true)
             + u"\" width=\"128\" height=\"128\" alt=\"\">\n";
     }
-    page += u"<p class=\"price\">現在価格 " + QString::number(item.price) + u"円 (入札 " + QString::number(item.bidCount)
-        + u"件)</p>\n";
+    page += u"<p class=\"price\">現在価格 " + QString::number(item.price) + u"円 (入札 "
+        + QString::number(item.bidCount) + u"件)</p>\n";
     page += u"<p class=\"status\">" + (clock.ended(item) ? u"終了しました"_qs : u"出品中"_qs) + u" 終了日時 "
         + clock.text(item.endMinutes) + u"</p>\n";
     page += u"<p class=\"seller\">出品者: " + escapeXml(catalogue.sellerOf(index).name) + u"</p>\n";

@@ -37,7 +37,7 @@ struct KindInfo
 {
     const char16_t *operation;
     const char16_t *topGenre; // the first-level Books genre of its items
-    int items;                // how many the catalogue holds
+    int items; // how many the catalogue holds
 };
 
 constexpr KindInfo Kinds[KindCount] = {
@@ -65,20 +65,20 @@ struct BookData
 {
     enum Flag : std::uint8_t { Chirayomi = 0x1, Image = 0x2, MonthOnly = 0x4, Set = 0x8 };
 
-    std::int32_t genre = 0;        // node index of its genre
+    std::int32_t genre = 0; // node index of its genre
     std::int32_t secondGenre = -1; // a second genre it is also filed under, or -1
-    std::uint32_t price = 0;       // yen, tax included
-    std::uint32_t listPrice = 0;   // the price before a discount; 0 when not discounted
-    std::int32_t salesDay = 0;     // release day, days after 2000-01-01
+    std::uint32_t price = 0; // yen, tax included
+    std::uint32_t listPrice = 0; // the price before a discount; 0 when not discounted
+    std::int32_t salesDay = 0; // release day, days after 2000-01-01
     std::uint32_t sales = 0;
     std::uint16_t reviewCount = 0;
     std::uint16_t reviewAverage = 0; // hundredths
     std::uint8_t kind = Book;
     std::uint8_t availability = 1; // 1 in stock ... 5 reservation, 6 sold out
-    std::uint8_t limited = 0;      // 0 normal, 1 limited, 2 time-limited, 3 reservation-limited, 4 quantity-limited
-    std::uint8_t postage = 2;      // 0 extra, 1 free delivery, 2 free including convenience stores
-    std::uint8_t discount = 0;     // percent
-    std::uint8_t size = 0;         // index into sizeNames() for books
+    std::uint8_t limited = 0; // 0 normal, 1 limited, 2 time-limited, 3 reservation-limited, 4 quantity-limited
+    std::uint8_t postage = 2; // 0 extra, 1 free delivery, 2 free including convenience stores
+    std::uint8_t discount = 0; // percent
+    std::uint8_t size = 0; // index into sizeNames() for books
     std::uint8_t flags = 0;
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
@@ -118,7 +118,8 @@ constexpr Reading TitleEndings[] = { { u"物語", u"モノガタリ" }, { u"の�
 constexpr Reading Artists[] = { { u"ザ・ブルーバーズ", u"ザ・ブルーバーズ" }, { u"星野ハルカ", u"ホシノハルカ" },
     { u"Midnight Echo", u"ミッドナイトエコー" }, { u"東京ストリングス", u"トウキョウストリングス" },
     { u"さくら合唱団", u"サクラガッショウダン" }, { u"KAZE", u"カゼ" }, { u"月見里ユウ", u"ヤマナシユウ" },
-    { u"オーケストラ・ルミエール", u"オーケストラルミエール" }, { u"Rock&Roll Brothers", u"ロックンロールブラザーズ" } };
+    { u"オーケストラ・ルミエール", u"オーケストラルミエール" },
+    { u"Rock&Roll Brothers", u"ロックンロールブラザーズ" } };
 
 const QStringList &publishers()
 {
@@ -131,15 +132,15 @@ const QStringList &labels(std::uint8_t kind)
 {
     static const QStringList music { u"ソニック・レコード"_qs, u"ビクトリア・エンタテインメント"_qs,
         u"ユニバース・ミュージック"_qs, u"ポニー映像"_qs, u"キングダム・レコード"_qs };
-    static const QStringList software { u"アルテソフト"_qs, u"スターライトソフト"_qs,
-        u"ミヤビエンタテインメント"_qs, u"ゲームスタジオ北斗"_qs, u"ジャスト・システムズ"_qs };
+    static const QStringList software { u"アルテソフト"_qs, u"スターライトソフト"_qs, u"ミヤビエンタテインメント"_qs,
+        u"ゲームスタジオ北斗"_qs, u"ジャスト・システムズ"_qs };
     return kind == Software || kind == Game ? software : music;
 }
 
 const QStringList &foreignWords()
 {
-    static const QStringList list { u"Silent"_qs, u"Harbor"_qs, u"River"_qs, u"Garden"_qs, u"Winter"_qs,
-        u"Stories"_qs, u"History"_qs, u"Clouds"_qs, u"Kingdom"_qs, u"Letters"_qs, u"Science"_qs, u"Journey"_qs };
+    static const QStringList list { u"Silent"_qs, u"Harbor"_qs, u"River"_qs, u"Garden"_qs, u"Winter"_qs, u"Stories"_qs,
+        u"History"_qs, u"Clouds"_qs, u"Kingdom"_qs, u"Letters"_qs, u"Science"_qs, u"Journey"_qs };
     return list;
 }
 
@@ -168,8 +169,8 @@ QStringList words(const QString &text)
 
 bool containsAll(const QString &text, const QStringList &parts)
 {
-    return std::all_of(
-        parts.cbegin(), parts.cend(), [&text](const QString &part) { return text.contains(part, Qt::CaseInsensitive); });
+    return std::all_of(parts.cbegin(), parts.cend(),
+        [&text](const QString &part) { return text.contains(part, Qt::CaseInsensitive); });
 }
 
 class BooksCatalogue final
@@ -343,17 +344,28 @@ BooksCatalogue::BooksCatalogue()
             std::uint32_t price = std::uint32_t(random.logBetween(low, high) / 10) * 10;
             if (genreId.startsWith(u"001023") || random.chance(0.04)) {
                 // Bargain books and a few others are sold below their list price.
-                item.discount = std::uint8_t(genreId.startsWith(u"001023") ? random.between(30, 70) : random.between(5, 20));
+                item.discount
+                    = std::uint8_t(genreId.startsWith(u"001023") ? random.between(30, 70) : random.between(5, 20));
                 item.listPrice = price;
                 price = std::max<std::uint32_t>(100, price * (100 - item.discount) / 100 / 10 * 10);
             }
             item.price = price;
 
             const int roll = random.between(0, 99);
-            item.availability = std::uint8_t(roll < 62 ? 1 : roll < 71 ? 2 : roll < 78 ? 3 : roll < 83 ? 4 : roll < 91 ? 5 : 6);
-            item.salesDay = item.availability == 5 ? today + random.between(3, 150) : today - int(random.logBetween(2, 9000));
+            item.availability = std::uint8_t(roll < 62 ? 1
+                    : roll < 71                        ? 2
+                    : roll < 78                        ? 3
+                    : roll < 83                        ? 4
+                    : roll < 91                        ? 5
+                                                       : 6);
+            item.salesDay
+                = item.availability == 5 ? today + random.between(3, 150) : today - int(random.logBetween(2, 9000));
             const int limitedRoll = random.between(0, 99);
-            item.limited = std::uint8_t(limitedRoll < 88 ? 0 : limitedRoll < 92 ? 1 : limitedRoll < 95 ? 2 : limitedRoll < 97 ? 3 : 4);
+            item.limited = std::uint8_t(limitedRoll < 88 ? 0
+                    : limitedRoll < 92                   ? 1
+                    : limitedRoll < 95                   ? 2
+                    : limitedRoll < 97                   ? 3
+                                                         : 4);
             const int postageRoll = random.between(0, 99);
             item.postage = std::uint8_t(postageRoll < 10 ? 0 : postageRoll < 30 ? 1 : 2);
             item.sales = std::uint32_t(random.logBetween(1, 200000));
@@ -466,8 +478,8 @@ BookTexts BooksCatalogue::texts(qint64 index) const
     case Software:
         japaneseTitle();
         t.title = genreName + u" " + t.title + u" " + QString::number(random.between(2018, 2026)) + u"年版";
-        t.os = random.pick(QStringList { u"Windows 11/10"_qs, u"Windows 10"_qs, u"Mac OS X"_qs, u"Windows/Mac"_qs,
-            u"iOS/Android"_qs });
+        t.os = random.pick(QStringList {
+            u"Windows 11/10"_qs, u"Windows 10"_qs, u"Mac OS X"_qs, u"Windows/Mac"_qs, u"iOS/Android"_qs });
         t.label = random.pick(labels(item.kind));
         t.jan = withCheckDigit(u"4589"_qs + QString::number(10000000 + index).right(8));
         t.makerCode = u"SW-"_qs + QString::number(1000 + index % 9000);
@@ -506,8 +518,8 @@ BookTexts BooksCatalogue::texts(qint64 index) const
     }
 
     static const QStringList sentences { u"話題の一冊がついに登場。"_qs, u"<b>待望の新装版</b>です。"_qs,
-        u"初回特典&amp;ポストカード付き（数量限定）🎁"_qs, u"ロングセラーの\"決定版\"。"_qs, u"全国の書店員が選んだおすすめ作品。"_qs,
-        u"映像化も決定した人気作です。"_qs };
+        u"初回特典&amp;ポストカード付き（数量限定）🎁"_qs, u"ロングセラーの\"決定版\"。"_qs,
+        u"全国の書店員が選んだおすすめ作品。"_qs, u"映像化も決定した人気作です。"_qs };
     t.caption = t.title + u"。" + random.pick(sentences) + random.pick(sentences);
     return t;
 }
@@ -535,10 +547,9 @@ struct Parameters
         const std::optional<qint64> value = request.number(name);
         if (!value || *value < low || *value > high) {
             if (error.isEmpty()) {
-                error = low == 0 && high == 1
-                    ? QString(name + u"パラメータは半角で0か1を指定してください。")
-                    : name + u"パラメータは" + QString::number(low) + u"から" + QString::number(high)
-                        + u"の数値を指定してください。"_qs;
+                error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
+                                              : name + u"パラメータは" + QString::number(low) + u"から"
+                        + QString::number(high) + u"の数値を指定してください。"_qs;
             }
             return fallback;
         }
@@ -631,7 +642,8 @@ QString booksBase(const Request &request)
 QString bookPictureUrl(const Request &request, const BookData &item, const QString &code, int size)
 {
     const QString name = item.has(BookData::Image) ? code : u"noimage"_qs;
-    return request.baseUrl + u"/img/books/" + name + u".png?_ex=" + QString::number(size) + u'x' + QString::number(size);
+    return request.baseUrl + u"/img/books/" + name + u".png?_ex=" + QString::number(size) + u'x'
+        + QString::number(size);
 }
 
 void writeBook(XmlWriter &xml, const Request &request, qint64 index, std::uint8_t kind)
@@ -759,7 +771,8 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
         for (const QString &name : criterion.parameters) {
             const QString value = request.value(name).trimmed();
             if (!value.isEmpty()) {
-                conditions.append({ criterion.field, criterion.exact ? QStringList { value } : words(value), criterion.exact });
+                conditions.append(
+                    { criterion.field, criterion.exact ? QStringList { value } : words(value), criterion.exact });
                 break;
             }
         }
@@ -769,7 +782,8 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
     const QString isbnjan = request.value(u"isbnjan"_qs).trimmed();
     if (kind == Total) {
         if (keywords.isEmpty() && isbnjan.isEmpty() && genreId.isEmpty()) {
-            return clientError(u"keywordパラメータ、isbnjanパラメータ、booksGenreIdパラメータのいずれかを指定してください。"_qs);
+            return clientError(
+                u"keywordパラメータ、isbnjanパラメータ、booksGenreIdパラメータのいずれかを指定してください。"_qs);
         }
     } else if (conditions.isEmpty() && genreId.isEmpty() && size == 0) {
         return clientError(u"検索条件パラメータ、もしくはbooksGenreIdパラメータを指定してください。"_qs);

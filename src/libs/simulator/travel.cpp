@@ -426,15 +426,15 @@ struct Area
 };
 
 // The approximate centre of each prefecture, in degrees (Tokyo datum), in the order of the middle classes.
-constexpr double PrefectureCentres[47][2] = { { 43.06, 141.35 }, { 40.82, 140.74 }, { 39.70, 141.15 }, { 38.27, 140.87 },
-    { 39.72, 140.10 }, { 38.24, 140.36 }, { 37.75, 140.47 }, { 36.34, 140.45 }, { 36.57, 139.88 }, { 36.39, 139.06 },
-    { 35.86, 139.65 }, { 35.61, 140.12 }, { 35.69, 139.69 }, { 35.45, 139.64 }, { 37.90, 139.02 }, { 36.70, 137.21 },
-    { 36.59, 136.63 }, { 36.07, 136.22 }, { 35.66, 138.57 }, { 36.65, 138.18 }, { 35.39, 136.72 }, { 34.98, 138.38 },
-    { 35.18, 136.91 }, { 34.73, 136.51 }, { 35.00, 135.87 }, { 35.02, 135.76 }, { 34.69, 135.52 }, { 34.69, 135.18 },
-    { 34.69, 135.83 }, { 34.23, 135.17 }, { 35.50, 134.24 }, { 35.47, 133.05 }, { 34.66, 133.93 }, { 34.40, 132.46 },
-    { 34.19, 131.47 }, { 34.07, 134.56 }, { 34.34, 134.04 }, { 33.84, 132.77 }, { 33.56, 133.53 }, { 33.61, 130.42 },
-    { 33.25, 130.30 }, { 32.74, 129.87 }, { 32.79, 130.74 }, { 33.24, 131.61 }, { 31.91, 131.42 }, { 31.56, 130.56 },
-    { 26.21, 127.68 } };
+constexpr double PrefectureCentres[47][2] = { { 43.06, 141.35 }, { 40.82, 140.74 }, { 39.70, 141.15 },
+    { 38.27, 140.87 }, { 39.72, 140.10 }, { 38.24, 140.36 }, { 37.75, 140.47 }, { 36.34, 140.45 }, { 36.57, 139.88 },
+    { 36.39, 139.06 }, { 35.86, 139.65 }, { 35.61, 140.12 }, { 35.69, 139.69 }, { 35.45, 139.64 }, { 37.90, 139.02 },
+    { 36.70, 137.21 }, { 36.59, 136.63 }, { 36.07, 136.22 }, { 35.66, 138.57 }, { 36.65, 138.18 }, { 35.39, 136.72 },
+    { 34.98, 138.38 }, { 35.18, 136.91 }, { 34.73, 136.51 }, { 35.00, 135.87 }, { 35.02, 135.76 }, { 34.69, 135.52 },
+    { 34.69, 135.18 }, { 34.69, 135.83 }, { 34.23, 135.17 }, { 35.50, 134.24 }, { 35.47, 133.05 }, { 34.66, 133.93 },
+    { 34.40, 132.46 }, { 34.19, 131.47 }, { 34.07, 134.56 }, { 34.34, 134.04 }, { 33.84, 132.77 }, { 33.56, 133.53 },
+    { 33.61, 130.42 }, { 33.25, 130.30 }, { 32.74, 129.87 }, { 32.79, 130.74 }, { 33.24, 131.61 }, { 31.91, 131.42 },
+    { 31.56, 130.56 }, { 26.21, 127.68 } };
 
 // ---- Hotels, rooms and plans ----
 
@@ -447,7 +447,14 @@ const QStringList &squeezeNames()
         u"dinner"_qs };
     return names;
 }
-enum Facility : std::uint8_t { NonSmoking = 0x1, Internet = 0x2, LargeBath = 0x4, HotSpring = 0x8, Breakfast = 0x10, Dinner = 0x20 };
+enum Facility : std::uint8_t {
+    NonSmoking = 0x1,
+    Internet = 0x2,
+    LargeBath = 0x4,
+    HotSpring = 0x8,
+    Breakfast = 0x10,
+    Dinner = 0x20
+};
 
 struct HotelData
 {
@@ -459,7 +466,7 @@ struct HotelData
     std::uint8_t facilities = 0;
     std::uint16_t roomNum = 0;
     std::uint16_t reviewCount = 0;
-    std::int32_t latitude = 0;  // hundredths of a second of arc, Tokyo datum
+    std::int32_t latitude = 0; // hundredths of a second of arc, Tokyo datum
     std::int32_t longitude = 0;
     std::uint8_t ratings[6] {}; // service, location, room, equipment, bath, meal: hundredths above 200
 };
@@ -472,14 +479,16 @@ struct RoomType
     int maxPeople;
 };
 
-constexpr RoomType RoomTypes[] = { { u"sgl", u"シングル", 1, 1 }, { u"sdb", u"セミダブル", 1, 2 },
-    { u"dbl", u"ダブル", 1, 2 }, { u"twn", u"ツイン", 1, 2 }, { u"trp", u"トリプル", 2, 3 }, { u"wa8", u"和室8畳", 2, 4 },
-    { u"wa10", u"和室10畳", 2, 5 }, { u"wayo", u"和洋室", 2, 5 }, { u"sweet", u"スイートルーム", 1, 4 } };
+constexpr RoomType RoomTypes[]
+    = { { u"sgl", u"シングル", 1, 1 }, { u"sdb", u"セミダブル", 1, 2 }, { u"dbl", u"ダブル", 1, 2 },
+          { u"twn", u"ツイン", 1, 2 }, { u"trp", u"トリプル", 2, 3 }, { u"wa8", u"和室8畳", 2, 4 },
+          { u"wa10", u"和室10畳", 2, 5 }, { u"wayo", u"和洋室", 2, 5 }, { u"sweet", u"スイートルーム", 1, 4 } };
 
 // Room types offered by each hotel type (indexes into RoomTypes).
 const QList<int> &roomTypesOf(std::uint8_t type)
 {
-    static const QList<int> lists[TypeCount] = { { 0, 3, 2, 4, 8 }, { 5, 6, 7 }, { 0, 1, 2, 3 }, { 3, 4, 7 }, { 3, 7, 8, 4 } };
+    static const QList<int> lists[TypeCount]
+        = { { 0, 3, 2, 4, 8 }, { 5, 6, 7 }, { 0, 1, 2, 3 }, { 3, 4, 7 }, { 3, 7, 8, 4 } };
     return lists[type];
 }
 
@@ -487,7 +496,7 @@ enum Meals : std::uint8_t { RoomOnly, WithBreakfast, WithDinner, WithBoth };
 
 struct PlanData
 {
-    int number = 0;   // within the hotel
+    int number = 0; // within the hotel
     int roomType = 0; // index into RoomTypes
     std::uint8_t meals = RoomOnly;
     bool breakfastSelectable = false;
@@ -495,7 +504,7 @@ struct PlanData
     bool perRoom = false; // charged by the room rather than by the person
     bool nonSmoking = false;
     std::uint32_t charge = 0; // per adult per night, or per room per night
-    int roomsOfType = 0;      // rooms of its type in the hotel
+    int roomsOfType = 0; // rooms of its type in the hotel
     std::uint8_t payment = 0;
     std::uint8_t pointRate = 1;
     std::uint8_t salesform = 0;
@@ -518,9 +527,10 @@ struct Reading
 };
 
 constexpr Reading HotelBrands[] = { { u"さくら", u"サクラ" }, { u"みどり", u"ミドリ" }, { u"ロイヤル", u"ロイヤル" },
-    { u"グランド", u"グランド" }, { u"つばき", u"ツバキ" }, { u"はなみずき", u"ハナミズキ" }, { u"やまびこ", u"ヤマビコ" },
-    { u"しおさい", u"シオサイ" }, { u"あけぼの", u"アケボノ" }, { u"こもれび", u"コモレビ" }, { u"セントラル", u"セントラル" },
-    { u"パークサイド", u"パークサイド" }, { u"ほしぞら", u"ホシゾラ" }, { u"かすみ", u"カスミ" } };
+    { u"グランド", u"グランド" }, { u"つばき", u"ツバキ" }, { u"はなみずき", u"ハナミズキ" },
+    { u"やまびこ", u"ヤマビコ" }, { u"しおさい", u"シオサイ" }, { u"あけぼの", u"アケボノ" },
+    { u"こもれび", u"コモレビ" }, { u"セントラル", u"セントラル" }, { u"パークサイド", u"パークサイド" },
+    { u"ほしぞら", u"ホシゾラ" }, { u"かすみ", u"カスミ" } };
 
 struct TypeWords
 {
@@ -530,9 +540,9 @@ struct TypeWords
     const char16_t *afterKana;
 };
 
-constexpr TypeWords HotelTypeWords[TypeCount] = { { u"ホテル", u"ホテル", u"", u"" }, { u"", u"", u"旅館", u"リョカン" },
-    { u"ビジネスホテル", u"ビジネスホテル", u"", u"" }, { u"ペンション", u"ペンション", u"", u"" },
-    { u"", u"", u"リゾート&スパ", u"リゾートアンドスパ" } };
+constexpr TypeWords HotelTypeWords[TypeCount] = { { u"ホテル", u"ホテル", u"", u"" },
+    { u"", u"", u"旅館", u"リョカン" }, { u"ビジネスホテル", u"ビジネスホテル", u"", u"" },
+    { u"ペンション", u"ペンション", u"", u"" }, { u"", u"", u"リゾート&スパ", u"リゾートアンドスパ" } };
 
 // The first part of an area name ("札幌市内" -> "札幌", "稚内・利尻・礼文" -> "稚内").
 QString placeName(const QString &areaName)
@@ -589,7 +599,8 @@ public:
     {
         std::uint32_t lowest = 0;
         for (const PlanData &plan : plans(index)) {
-            const std::uint32_t perPerson = plan.perRoom ? plan.charge / std::uint32_t(RoomTypes[plan.roomType].maxPeople) : plan.charge;
+            const std::uint32_t perPerson
+                = plan.perRoom ? plan.charge / std::uint32_t(RoomTypes[plan.roomType].maxPeople) : plan.charge;
             lowest = lowest == 0 ? perPerson : std::min(lowest, perPerson);
         }
         return lowest / 10 * 10;
@@ -601,7 +612,7 @@ public:
         for (const std::uint8_t rating : hotel.ratings) {
             sum += rating;
         }
-        return std::round((200 + sum / 6) ) / 100.0;
+        return std::round((200 + sum / 6)) / 100.0;
     }
 
 private:
@@ -682,8 +693,11 @@ TravelCatalogue::TravelCatalogue()
                     const bool spa = name.contains(u"温泉") || name.contains(u"湯");
                     const int roll = random.between(0, 99);
                     hotel.type = spa ? std::uint8_t(roll < 70 ? Ryokan : Resort)
-                                     : std::uint8_t(roll < 35 ? CityHotel : roll < 50 ? Ryokan : roll < 80 ? BusinessHotel
-                                                        : roll < 90 ? Pension : Resort);
+                                     : std::uint8_t(roll < 35 ? CityHotel
+                                             : roll < 50      ? Ryokan
+                                             : roll < 80      ? BusinessHotel
+                                             : roll < 90      ? Pension
+                                                              : Resort);
                     std::uint8_t facilities = 0;
                     facilities |= random.chance(0.7) ? NonSmoking : 0;
                     facilities |= random.chance(0.85) ? Internet : 0;
@@ -692,9 +706,9 @@ TravelCatalogue::TravelCatalogue()
                     facilities |= random.chance(0.85) ? Breakfast : 0;
                     facilities |= (hotel.type == Ryokan || hotel.type == Pension || random.chance(0.35)) ? Dinner : 0;
                     hotel.facilities = facilities;
-                    hotel.roomNum = std::uint16_t(hotel.type == BusinessHotel || hotel.type == CityHotel
-                            ? random.between(40, 400)
-                            : random.between(6, 60));
+                    hotel.roomNum
+                        = std::uint16_t(hotel.type == BusinessHotel || hotel.type == CityHotel ? random.between(40, 400)
+                                                                                               : random.between(6, 60));
                     hotel.reviewCount = std::uint16_t(random.chance(0.9) ? random.logBetween(1, 5000) : 0);
                     for (std::uint8_t &rating : hotel.ratings) {
                         rating = std::uint8_t(random.between(50, 300));
@@ -715,8 +729,8 @@ QList<PlanData> TravelCatalogue::plans(qint64 index) const
 {
     const HotelData &hotel = m_hotels.at(index);
     Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 1, std::uint64_t(hotel.hotelNo)));
-    static const std::pair<int, int> charges[TypeCount] = { { 7000, 24000 }, { 9000, 38000 }, { 4200, 9000 },
-        { 6000, 14000 }, { 12000, 48000 } };
+    static const std::pair<int, int> charges[TypeCount]
+        = { { 7000, 24000 }, { 9000, 38000 }, { 4200, 9000 }, { 6000, 14000 }, { 12000, 48000 } };
     const QList<int> &types = roomTypesOf(hotel.type);
     const int roomTypeCount = random.between(2, int(types.size()));
     QList<PlanData> plans;
@@ -736,7 +750,10 @@ QList<PlanData> TravelCatalogue::plans(qint64 index) const
             const bool canDinner = hotel.facilities & Dinner;
             bool breakfast = canBreakfast && (plan.number == 0 || random.chance(0.5));
             bool dinner = canDinner && (plan.number == 0 || random.chance(0.5));
-            plan.meals = std::uint8_t(breakfast && dinner ? WithBoth : dinner ? WithDinner : breakfast ? WithBreakfast : RoomOnly);
+            plan.meals = std::uint8_t(breakfast && dinner ? WithBoth
+                    : dinner                              ? WithDinner
+                    : breakfast                           ? WithBreakfast
+                                                          : RoomOnly);
             plan.breakfastSelectable = canBreakfast && !breakfast && random.chance(0.2);
             plan.dinnerSelectable = canDinner && !dinner && random.chance(0.2);
             plan.nonSmoking = (hotel.facilities & NonSmoking) && (plan.number == 0 || random.chance(0.6));
@@ -758,8 +775,9 @@ QList<PlanData> TravelCatalogue::plans(qint64 index) const
 
 int TravelCatalogue::freeRooms(qint64 index, const PlanData &plan, const QDate &night) const
 {
-    const std::uint64_t seed = mixSeed(mixSeed(CatalogueSeed, TravelSeed + 2), std::uint64_t(m_hotels.at(index).hotelNo),
-        std::uint64_t(plan.roomType) * 100000 + std::uint64_t(night.toJulianDay()));
+    const std::uint64_t seed
+        = mixSeed(mixSeed(CatalogueSeed, TravelSeed + 2), std::uint64_t(m_hotels.at(index).hotelNo),
+            std::uint64_t(plan.roomType) * 100000 + std::uint64_t(night.toJulianDay()));
     Random random = Random::forRecord(seed);
     // Weekends fill up more often.
     const double full = night.dayOfWeek() >= 5 ? 0.45 : 0.2;
@@ -788,18 +806,20 @@ QString TravelCatalogue::hotelKanaName(qint64 index) const
 QString TravelCatalogue::hotelSpecial(qint64 index) const
 {
     static const QStringList specials { u"駅から徒歩3分の好立地。ビジネスにも観光にも便利です。"_qs,
-        u"源泉かけ流しの露天風呂で、四季折々の景色をお楽しみください。"_qs, u"地元の旬の食材を使った料理が自慢です。"_qs,
-        u"全室禁煙・Wi-Fi無料。B&amp;Bスタイルの朝食が人気です。"_qs, u"海を望む客室から、美しい夕日をご覧いただけます✨"_qs,
-        u"ファミリーにうれしい\"キッズスペース\"完備。"_qs };
-    Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 4, std::uint64_t(m_hotels.at(index).hotelNo)));
+        u"源泉かけ流しの露天風呂で、四季折々の景色をお楽しみください。"_qs,
+        u"地元の旬の食材を使った料理が自慢です。"_qs, u"全室禁煙・Wi-Fi無料。B&amp;Bスタイルの朝食が人気です。"_qs,
+        u"海を望む客室から、美しい夕日をご覧いただけます✨"_qs, u"ファミリーにうれしい\"キッズスペース\"完備。"_qs };
+    Random random
+        = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 4, std::uint64_t(m_hotels.at(index).hotelNo)));
     return random.pick(specials);
 }
 
 QString TravelCatalogue::address2(qint64 index) const
 {
-    Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 5, std::uint64_t(m_hotels.at(index).hotelNo)));
-    return place(index) + QString::number(random.between(1, 9)) + u"丁目" + QString::number(random.between(1, 30)) + u'-'
-        + QString::number(random.between(1, 20));
+    Random random
+        = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 5, std::uint64_t(m_hotels.at(index).hotelNo)));
+    return place(index) + QString::number(random.between(1, 9)) + u"丁目" + QString::number(random.between(1, 30))
+        + u'-' + QString::number(random.between(1, 20));
 }
 
 // ---- Requests ----
@@ -816,7 +836,8 @@ struct Parameters
         }
         const std::optional<qint64> value = request.number(name);
         if (!value || *value < low || *value > high) {
-            fail(name + u"パラメータは" + QString::number(low) + u"から" + QString::number(high) + u"の数値を指定してください。");
+            fail(name + u"パラメータは" + QString::number(low) + u"から" + QString::number(high)
+                + u"の数値を指定してください。");
             return fallback;
         }
         return *value;
@@ -851,7 +872,7 @@ struct HotelQuery
     int hits = MaxHits;
     int page = 1;
     bool degrees = false; // datumType=1: WGS84 degrees instead of Tokyo-datum seconds
-    int blocks = 3;       // responseType: 1 small, 2 middle, 3 large
+    int blocks = 3; // responseType: 1 small, 2 middle, 3 large
     QString sort = u"standard"_qs;
 };
 
@@ -907,7 +928,8 @@ QString readHotelQuery(const Request &request, HotelQuery &query, AreaRule rule)
     if (!parameters.error.isEmpty()) {
         return parameters.error;
     }
-    const QString responseType = request.contains(u"responseType"_qs) ? request.value(u"responseType"_qs) : u"middle"_qs;
+    const QString responseType
+        = request.contains(u"responseType"_qs) ? request.value(u"responseType"_qs) : u"middle"_qs;
     query.blocks = QStringList { u"small"_qs, u"middle"_qs, u"large"_qs }.indexOf(responseType) + 1;
     if (query.blocks == 0) {
         return u"responseTypeパラメータが正しくありません。"_qs;
@@ -1107,8 +1129,8 @@ void writeBasicInfo(XmlWriter &xml, const Request &request, qint64 index, bool d
         random.chance(0.6) ? QString(station + u"より徒歩" + QString::number(random.between(1, 15)) + u"分")
                            : place + u"ICより車で" + QString::number(random.between(5, 40)) + u"分");
     put(xml, u"parkingInformation",
-        random.chance(0.7) ? u"有り "_qs + QString::number(random.between(5, 80)) + u"台 1泊" + QString::number(random.between(0, 20) * 100)
-                + u"円"
+        random.chance(0.7) ? u"有り "_qs + QString::number(random.between(5, 80)) + u"台 1泊"
+                + QString::number(random.between(0, 20) * 100) + u"円"
                            : u"無し"_qs);
     xml.element(u"nearestStation", station);
     xml.element(u"hotelImageUrl", travelPicture(request, hotel, u"hotel", 300));
@@ -1117,19 +1139,21 @@ void writeBasicInfo(XmlWriter &xml, const Request &request, qint64 index, bool d
     xml.element(u"roomThumbnailUrl", travelPicture(request, hotel, u"room", 90));
     xml.element(u"hotelMapImageUrl", travelPicture(request, hotel, u"map", 200));
     xml.element(u"reviewCount", hotel.reviewCount);
-    xml.element(u"reviewAverage", hotel.reviewCount == 0 ? u"0"_qs : QString::number(catalogue.reviewAverage(index), 'f', 2));
+    xml.element(
+        u"reviewAverage", hotel.reviewCount == 0 ? u"0"_qs : QString::number(catalogue.reviewAverage(index), 'f', 2));
     xml.element(u"userReview",
         hotel.reviewCount == 0 ? QString()
                                : u"スタッフの対応がとても親切でした。また利用したいです。　2025-12-"_qs
-                + QString::number(random.between(10, 28)) + u" 10:" + QString::number(random.between(10, 59)) + u":00投稿");
+                + QString::number(random.between(10, 28)) + u" 10:" + QString::number(random.between(10, 59))
+                + u":00投稿");
     xml.end();
 }
 
 void writeRatingInfo(XmlWriter &xml, const HotelData &hotel)
 {
     xml.start(u"hotelRatingInfo");
-    const char16_t *names[] = { u"serviceAverage", u"locationAverage", u"roomAverage", u"equipmentAverage", u"bathAverage",
-        u"mealAverage" };
+    const char16_t *names[] = { u"serviceAverage", u"locationAverage", u"roomAverage", u"equipmentAverage",
+        u"bathAverage", u"mealAverage" };
     for (int i = 0; i < 6; ++i) {
         xml.element(QStringView(names[i]), hotel.reviewCount == 0 ? u"0"_qs : rating(hotel.ratings[i]));
     }
@@ -1142,8 +1166,8 @@ void writeDetailInfo(XmlWriter &xml, qint64 index)
     const HotelData &hotel = catalogue.hotel(index);
     Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 7, std::uint64_t(hotel.hotelNo)));
     xml.start(u"hotelDetailInfo");
-    put(xml, u"reserveTelephoneNo", u"050-"_qs + QString::number(random.between(1000, 9999)) + u'-'
-            + QString::number(random.between(1000, 9999)));
+    put(xml, u"reserveTelephoneNo",
+        u"050-"_qs + QString::number(random.between(1000, 9999)) + u'-' + QString::number(random.between(1000, 9999)));
     xml.element(u"middleClassCode", catalogue.area(hotel.middle).code);
     xml.element(u"smallClassCode", catalogue.area(hotel.small).code);
     xml.element(u"detailClassCode", hotel.detail >= 0 ? catalogue.area(hotel.detail).code : QString());
@@ -1204,7 +1228,8 @@ void writeFacilitiesInfo(XmlWriter &xml, const HotelData &hotel)
     }
     xml.end();
     xml.element(u"aboutLeisure", random.chance(0.5) ? u"周辺に散策コースやテニスコートがあります。"_qs : QString());
-    writeItems(xml, u"handicappedFacilities", u"item", some({ u"車椅子対応"_qs, u"エレベーター"_qs, u"スロープ"_qs }, 0));
+    writeItems(
+        xml, u"handicappedFacilities", u"item", some({ u"車椅子対応"_qs, u"エレベーター"_qs, u"スロープ"_qs }, 0));
     xml.element(u"linguisticLevel", random.chance(0.5) ? u"[英語]日常会話程度"_qs : QString());
     xml.element(u"otherInformation", u"お子様連れ歓迎。ペット同伴はご遠慮ください。"_qs);
     xml.element(u"privilege", random.chance(0.3) ? u"ウェルカムドリンクサービス"_qs : QString());
@@ -1265,11 +1290,12 @@ void sortHotels(QList<qint64> &hotels, const QString &sort)
     QHash<qint64, double> keys;
     for (const qint64 index : std::as_const(hotels)) {
         keys.insert(index,
-            sort == u"standard" ? -double(catalogue.hotel(index).reviewCount) * catalogue.reviewAverage(index)
+            sort == u"standard"          ? -double(catalogue.hotel(index).reviewCount) * catalogue.reviewAverage(index)
                 : sort == u"+roomCharge" ? double(catalogue.minCharge(index))
                                          : -double(catalogue.minCharge(index)));
     }
-    std::stable_sort(hotels.begin(), hotels.end(), [&keys](qint64 a, qint64 b) { return keys.value(a) < keys.value(b); });
+    std::stable_sort(
+        hotels.begin(), hotels.end(), [&keys](qint64 a, qint64 b) { return keys.value(a) < keys.value(b); });
 }
 
 RestAnswer hotelListAnswer(const Request &request, QList<qint64> hotels, const HotelQuery &query)
@@ -1383,7 +1409,7 @@ struct Offer
     qint64 hotel = 0;
     PlanData plan;
     std::uint32_t firstNight = 0; // one room, the first night
-    std::uint32_t total = 0;      // every room and night
+    std::uint32_t total = 0; // every room and night
 };
 
 double nightFactor(const QDate &night)
@@ -1498,8 +1524,8 @@ RestAnswer vacantHotelSearch(const Request &request)
     stay.checkout = *checkout;
     Parameters parameters { request, {} };
     stay.adults = int(parameters.integer(u"adultNum"_qs, 1, 1, 10));
-    const char16_t *childNames[6] = { u"upClassNum", u"lowClassNum", u"infantWithMBNum", u"infantWithMNum", u"infantWithBNum",
-        u"infantWithoutMBNum" };
+    const char16_t *childNames[6] = { u"upClassNum", u"lowClassNum", u"infantWithMBNum", u"infantWithMNum",
+        u"infantWithBNum", u"infantWithoutMBNum" };
     for (int i = 0; i < 6; ++i) {
         stay.children[i] = int(parameters.integer(QString::fromUtf16(childNames[i]), 0, 0, 10));
     }
@@ -1578,7 +1604,8 @@ RestAnswer vacantHotelSearch(const Request &request)
             if (a.offers.isEmpty()) {
                 return false;
             }
-            return ascending ? a.offers.first().total < b.offers.first().total : a.offers.first().total > b.offers.first().total;
+            return ascending ? a.offers.first().total < b.offers.first().total
+                             : a.offers.first().total > b.offers.first().total;
         });
     }
     const qint64 count = records.size();
@@ -1592,8 +1619,9 @@ RestAnswer vacantHotelSearch(const Request &request)
         const Record &record = records.at(i);
         std::optional<std::pair<std::uint32_t, std::uint32_t>> charges;
         for (const Offer &each : record.offers) {
-            charges = charges ? std::pair { std::min(charges->first, each.firstNight), std::max(charges->second, each.firstNight) }
-                              : std::pair { each.firstNight, each.firstNight };
+            charges = charges
+                ? std::pair { std::min(charges->first, each.firstNight), std::max(charges->second, each.firstNight) }
+                : std::pair { each.firstNight, each.firstNight };
         }
         xml.start(u"hotel");
         xml.start(u"hotelInfo");
@@ -1611,7 +1639,8 @@ RestAnswer getAreaClass(const Request &)
 {
     const TravelCatalogue &catalogue = TravelCatalogue::instance();
     static const char16_t *elements[5][3] = { {}, { u"largeClass", u"largeClassCode", u"largeClassName" },
-        { u"middleClass", u"middleClassCode", u"middleClassName" }, { u"smallClass", u"smallClassCode", u"smallClassName" },
+        { u"middleClass", u"middleClassCode", u"middleClassName" },
+        { u"smallClass", u"smallClassCode", u"smallClassName" },
         { u"detailClass", u"detailClassCode", u"detailClassName" } };
     XmlWriter xml;
     const std::function<void(int)> write = [&](int index) {
@@ -1662,13 +1691,15 @@ Response hotelPage(const Request &request)
     page += u"<h1 class=\"hotel-name\">" + escapeXml(name) + u"</h1>\n";
     if (section.isEmpty()) {
         page += u"<img src=\"" + escapeXml(travelPicture(request, hotel, u"hotel", 300), true) + u"\" alt=\"\">\n";
-        page += u"<p class=\"address\">" + escapeXml(QString(catalogue.area(hotel.middle).name + catalogue.address2(index)))
+        page += u"<p class=\"address\">"
+            + escapeXml(QString(catalogue.area(hotel.middle).name + catalogue.address2(index)))
             + u"</p>\n<p class=\"special\">" + escapeXml(catalogue.hotelSpecial(index)) + u"</p>\n";
     } else if (section == u"plans" || section == u"dp") {
         page += u"<ul class=\"plans\">\n";
         for (const PlanData &plan : catalogue.plans(index)) {
             page += u"<li>" + escapeXml(QString::fromUtf16(PlanNames[plan.meals][plan.nameIndex])) + u" ("
-                + QString::fromUtf16(RoomTypes[plan.roomType].name) + u") " + QString::number(plan.charge) + u"円～</li>\n";
+                + QString::fromUtf16(RoomTypes[plan.roomType].name) + u") " + QString::number(plan.charge)
+                + u"円～</li>\n";
         }
         page += u"</ul>\n";
     } else if (section == u"review") {
@@ -1681,9 +1712,10 @@ Response hotelPage(const Request &request)
         if (plan == plans.cend()) {
             return notFoundPage();
         }
-        page += u"<h2>ご予約</h2>\n<p class=\"plan\">" + escapeXml(QString::fromUtf16(PlanNames[plan->meals][plan->nameIndex]))
-            + u"</p>\n<p class=\"stay\">" + escapeXml(request.value(u"checkinDate"_qs)) + u" ～ "
-            + escapeXml(request.value(u"checkoutDate"_qs)) + u"</p>\n";
+        page += u"<h2>ご予約</h2>\n<p class=\"plan\">"
+            + escapeXml(QString::fromUtf16(PlanNames[plan->meals][plan->nameIndex])) + u"</p>\n<p class=\"stay\">"
+            + escapeXml(request.value(u"checkinDate"_qs)) + u" ～ " + escapeXml(request.value(u"checkoutDate"_qs))
+            + u"</p>\n";
     } else {
         return notFoundPage();
     }
@@ -1711,7 +1743,8 @@ Response hotelPicture(const Request &request)
     Response response;
     response.contentType = "image/png";
     response.body = generatedPicture(
-        mixSeed(CatalogueSeed, TravelSeed + 10, std::uint64_t(TravelCatalogue::instance().hotel(index).hotelNo) * 4 + std::uint64_t(kind)),
+        mixSeed(CatalogueSeed, TravelSeed + 10,
+            std::uint64_t(TravelCatalogue::instance().hotel(index).hotelNo) * 4 + std::uint64_t(kind)),
         size);
     return response;
 }

@@ -211,45 +211,55 @@ void MarketsTest::booksFilters_data()
     const auto contains = [](const char *element, const QString &part) -> NodeCheck {
         return [element, part](const pugi::xml_node &item) { return text(item, element).contains(part); };
     };
-    QTest::newRow("book author") << BookSearch + u"&author=%E5%B1%B1%E7%94%B0&booksGenreId=" << contains("author", u"山田"_qs);
-    QTest::newRow("book title, two words") << BookSearch + u"&title=%E6%98%9F%20%E7%89%A9%E8%AA%9E&booksGenreId="
-                                           << NodeCheck([](const pugi::xml_node &item) {
-                                                  return text(item, "title").contains(u"星") && text(item, "title").contains(u"物語");
-                                              });
+    QTest::newRow("book author") << BookSearch + u"&author=%E5%B1%B1%E7%94%B0&booksGenreId="
+                                 << contains("author", u"山田"_qs);
+    QTest::newRow("book title, two words")
+        << BookSearch + u"&title=%E6%98%9F%20%E7%89%A9%E8%AA%9E&booksGenreId="
+        << NodeCheck([](const pugi::xml_node &item) {
+               return text(item, "title").contains(u"星") && text(item, "title").contains(u"物語");
+           });
     QTest::newRow("book publisher") << BookSearch + u"&publisherName=%E5%8C%97%E6%96%97%E8%88%8E&booksGenreId="
                                     << contains("publisherName", u"北斗舎"_qs);
     QTest::newRow("book size 2") << BookSearch + u"&size=2&booksGenreId=001" << contains("size", u"文庫"_qs);
     QTest::newRow("book genre with descendants")
-        << BookSearch + u"&booksGenreId=001001&hits=30"
-        << NodeCheck([](const pugi::xml_node &item) { return anyGenreUnder(text(item, "booksGenreId"), u"001001"_qs); });
+        << BookSearch + u"&booksGenreId=001001&hits=30" << NodeCheck([](const pugi::xml_node &item) {
+               return anyGenreUnder(text(item, "booksGenreId"), u"001001"_qs);
+           });
     QTest::newRow("cd artist") << booksPath(u"BooksCDSearch"_qs) + u"&artistName=KAZE&booksGenreId="
                                << contains("artistName", u"KAZE"_qs);
     QTest::newRow("dvd label") << booksPath(u"BooksDVDSearch"_qs) + u"&label=%E3%83%9D%E3%83%8B%E3%83%BC&booksGenreId="
                                << contains("label", u"ポニー"_qs);
-    QTest::newRow("software os") << booksPath(u"BooksSoftwareSearch"_qs) + u"&os=Mac&booksGenreId=" << contains("os", u"Mac"_qs);
+    QTest::newRow("software os") << booksPath(u"BooksSoftwareSearch"_qs) + u"&os=Mac&booksGenreId="
+                                 << contains("os", u"Mac"_qs);
     QTest::newRow("software maker code") << booksPath(u"BooksSoftwareSearch"_qs) + u"&makercode=SW-8&booksGenreId="
                                          << contains("makerCode", u"SW-8"_qs);
     QTest::newRow("game hardware") << booksPath(u"BooksGameSearch"_qs) + u"&hardware=PS4&booksGenreId="
                                    << contains("hardware", u"PS4"_qs);
     QTest::newRow("foreign publisher") << booksPath(u"BooksForeignBookSearch"_qs) + u"&publisher=Harbor&booksGenreId="
                                        << contains("publisherName", u"Harbor"_qs);
-    QTest::newRow("magazine publisher") << booksPath(u"BooksMagazineSearch"_qs) + u"&publisher=%E6%98%A5%E7%A7%8B%E9%A4%A8&booksGenreId="
+    QTest::newRow("magazine publisher") << booksPath(u"BooksMagazineSearch"_qs)
+            + u"&publisher=%E6%98%A5%E7%A7%8B%E9%A4%A8&booksGenreId="
                                         << contains("publisherName", u"春秋館"_qs);
-    QTest::newRow("total keyword") << booksPath(u"BooksTotalSearch"_qs) + u"&keyword=%E9%8A%80%E6%B2%B3&booksGenreId="
-                                   << NodeCheck([](const pugi::xml_node &item) {
-                                          return QString(text(item, "title") + text(item, "seriesName")).contains(u"銀河");
-                                      });
-    QTest::newRow("total NG keyword") << booksPath(u"BooksTotalSearch"_qs) + u"&keyword=%E6%98%9F&NGKeyword=%E6%B5%B7&booksGenreId="
-                                      << NodeCheck([](const pugi::xml_node &item) { return !text(item, "title").contains(u"海"); });
-    QTest::newRow("availability 3") << BookSearch + u"&availability=3&booksGenreId=001" << NodeCheck([](const pugi::xml_node &item) {
-        return number(item, "availability") == 3;
-    });
+    QTest::newRow("total keyword")
+        << booksPath(u"BooksTotalSearch"_qs) + u"&keyword=%E9%8A%80%E6%B2%B3&booksGenreId="
+        << NodeCheck([](const pugi::xml_node &item) {
+               return QString(text(item, "title") + text(item, "seriesName")).contains(u"銀河");
+           });
+    QTest::newRow("total NG keyword") << booksPath(u"BooksTotalSearch"_qs)
+            + u"&keyword=%E6%98%9F&NGKeyword=%E6%B5%B7&booksGenreId="
+                                      << NodeCheck([](const pugi::xml_node &item) {
+                                             return !text(item, "title").contains(u"海");
+                                         });
+    QTest::newRow("availability 3") << BookSearch + u"&availability=3&booksGenreId=001"
+                                    << NodeCheck([](const pugi::xml_node &item) {
+                                           return number(item, "availability") == 3;
+                                       });
     QTest::newRow("sold out hidden") << BookSearch + u"&booksGenreId=001" << NodeCheck([](const pugi::xml_node &item) {
         return number(item, "availability") != 6;
     });
-    QTest::newRow("chirayomi") << BookSearch + u"&chirayomiFlag=1&booksGenreId=001" << NodeCheck([](const pugi::xml_node &item) {
-        return !text(item, "chirayomiUrl").isEmpty();
-    });
+    QTest::newRow("chirayomi") << BookSearch + u"&chirayomiFlag=1&booksGenreId=001"
+                               << NodeCheck(
+                                      [](const pugi::xml_node &item) { return !text(item, "chirayomiUrl").isEmpty(); });
     QTest::newRow("limited") << booksPath(u"BooksCDSearch"_qs) + u"&limitedFlag=1&booksGenreId=002"
                              << NodeCheck([](const pugi::xml_node &item) { return number(item, "limitedFlag") > 0; });
 }
@@ -295,7 +305,8 @@ void MarketsTest::booksCodesMatchWhole()
     QCOMPARE(code.size(), 13);
 
     const QString searched = parameter == u"isbnjan" ? booksPath(u"BooksTotalSearch"_qs) : booksPath(operation);
-    QCOMPARE(load(searched + u'&' + parameter + u'=' + code + u"&booksGenreId=&outOfStockFlag=1", document), u"Success"_qs);
+    QCOMPARE(
+        load(searched + u'&' + parameter + u'=' + code + u"&booksGenreId=&outOfStockFlag=1", document), u"Success"_qs);
     const QList<pugi::xml_node> found = elements(document, "Item");
     QCOMPARE(found.size(), 1);
     QCOMPARE(text(found.first(), "title"), text(item, "title"));
@@ -309,7 +320,8 @@ void MarketsTest::booksFlagsWiden_data()
     QTest::addColumn<QString>("wide");
 
     const QString total = booksPath(u"BooksTotalSearch"_qs);
-    QTest::newRow("outOfStockFlag") << BookSearch + u"&booksGenreId=001" << BookSearch + u"&booksGenreId=001&outOfStockFlag=1";
+    QTest::newRow("outOfStockFlag") << BookSearch + u"&booksGenreId=001"
+                                    << BookSearch + u"&booksGenreId=001&outOfStockFlag=1";
     QTest::newRow("orFlag") << total + u"&keyword=%E6%98%9F%20%E6%B5%B7&booksGenreId="
                             << total + u"&keyword=%E6%98%9F%20%E6%B5%B7&booksGenreId=&orFlag=1";
     QTest::newRow("field=0") << total + u"&keyword=%E6%9B%B8%E5%BA%97%E5%93%A1&booksGenreId="
@@ -356,7 +368,8 @@ void MarketsTest::booksSortOrder()
     const auto key = [&element](const pugi::xml_node &item) {
         const QString value = text(item, element.toUtf8().constData());
         // Release dates compare by year and month ("2014年07月" and "2014年07月05日" alike).
-        return element == u"salesDate" ? value.left(8) : QString::number(value.toDouble(), 'f', 2).rightJustified(12, u'0');
+        return element == u"salesDate" ? value.left(8)
+                                       : QString::number(value.toDouble(), 'f', 2).rightJustified(12, u'0');
     };
     for (qsizetype i = 1; i < items.size(); ++i) {
         const QString before = key(items.at(i - 1));
@@ -370,14 +383,16 @@ void MarketsTest::booksErrors_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("update time is no Books sort") << BookSearch + u"&booksGenreId=001&sort=-updateTimestamp" << u"ClientError"_qs;
+    QTest::newRow("update time is no Books sort")
+        << BookSearch + u"&booksGenreId=001&sort=-updateTimestamp" << u"ClientError"_qs;
     QTest::newRow("hits 31") << BookSearch + u"&booksGenreId=001&hits=31" << u"ClientError"_qs;
     QTest::newRow("page 101") << BookSearch + u"&booksGenreId=001&page=101" << u"ClientError"_qs;
     QTest::newRow("availability 7") << BookSearch + u"&booksGenreId=001&availability=7" << u"ClientError"_qs;
     QTest::newRow("size 11") << BookSearch + u"&booksGenreId=001&size=11" << u"ClientError"_qs;
     QTest::newRow("genre not digits") << BookSearch + u"&booksGenreId=abc" << u"ClientError"_qs;
     QTest::newRow("nothing to search") << BookSearch + u"&booksGenreId=" << u"ClientError"_qs;
-    QTest::newRow("total without keyword") << booksPath(u"BooksTotalSearch"_qs) + u"&booksGenreId=" << u"ClientError"_qs;
+    QTest::newRow("total without keyword")
+        << booksPath(u"BooksTotalSearch"_qs) + u"&booksGenreId=" << u"ClientError"_qs;
     QTest::newRow("unknown genre") << BookSearch + u"&booksGenreId=001999" << u"NotFound"_qs;
     QTest::newRow("genre of another kind") << BookSearch + u"&booksGenreId=002" << u"NotFound"_qs;
     QTest::newRow("beyond the last page") << BookSearch + u"&booksGenreId=001001001&page=100" << u"NotFound"_qs;
@@ -432,29 +447,32 @@ void MarketsTest::auctionFilters_data()
         return [element, value](const pugi::xml_node &item) { return number(item, element) == value; };
     };
     const QString genre = auctionGenreTree().node(auctionGenreTree().node(0).children.at(2)).id;
-    QTest::newRow("genre with descendants") << u"&auctionGenreId="_qs + genre
-                                            << NodeCheck([genre](const pugi::xml_node &item) {
-                                                   return auctionGenreUnder(text(item, "genreId"), genre);
-                                               });
-    QTest::newRow("keyword") << u"&keyword=%E5%8F%A4%E9%8A%AD"_qs
-                             << NodeCheck([](const pugi::xml_node &item) { return text(item, "itemName").contains(u"古銭"); });
+    QTest::newRow("genre with descendants")
+        << u"&auctionGenreId="_qs + genre
+        << NodeCheck([genre](const pugi::xml_node &item) { return auctionGenreUnder(text(item, "genreId"), genre); });
+    QTest::newRow("keyword") << u"&keyword=%E5%8F%A4%E9%8A%AD"_qs << NodeCheck([](const pugi::xml_node &item) {
+        return text(item, "itemName").contains(u"古銭");
+    });
     QTest::newRow("buy-it-now") << u"&auctionGenreId="_qs + genre + u"&blowFlag=1"
                                 << NodeCheck([](const pugi::xml_node &item) {
                                        return number(item, "blowFlag") == 1 && number(item, "blowPrice") > 0;
                                    });
     QTest::newRow("private sellers") << u"&auctionGenreId="_qs + genre + u"&itemType=1" << equals("shopStatusFlag", 1);
-    QTest::newRow("shops and businesses") << u"&auctionGenreId="_qs + genre + u"&itemType=2,3"
-                                          << NodeCheck([](const pugi::xml_node &item) {
-                                                 return number(item, "shopStatusFlag") >= 2;
-                                             });
+    QTest::newRow("shops and businesses")
+        << u"&auctionGenreId="_qs + genre + u"&itemType=2,3"
+        << NodeCheck([](const pugi::xml_node &item) { return number(item, "shopStatusFlag") >= 2; });
     QTest::newRow("used") << u"&auctionGenreId="_qs + genre + u"&newFlag=1"
-                          << NodeCheck([](const pugi::xml_node &item) { return text(item, "itemName").startsWith(u"【中古】"); });
-    QTest::newRow("new") << u"&auctionGenreId="_qs + genre + u"&newFlag=2"
-                         << NodeCheck([](const pugi::xml_node &item) { return text(item, "itemName").startsWith(u"【新品"); });
+                          << NodeCheck([](const pugi::xml_node &item) {
+                                 return text(item, "itemName").startsWith(u"【中古】");
+                             });
+    QTest::newRow("new") << u"&auctionGenreId="_qs + genre + u"&newFlag=2" << NodeCheck([](const pugi::xml_node &item) {
+        return text(item, "itemName").startsWith(u"【新品");
+    });
     QTest::newRow("with bids") << u"&auctionGenreId="_qs + genre + u"&bidStatus=1"
                                << NodeCheck([](const pugi::xml_node &item) { return number(item, "bidCount") > 0; });
     QTest::newRow("without bids") << u"&auctionGenreId="_qs + genre + u"&bidStatus=2" << equals("bidCount", 0);
-    QTest::newRow("running only") << u"&auctionGenreId="_qs + genre + u"&closedFlag=1&sort=%2BendTime" << equals("resultFlag", 0);
+    QTest::newRow("running only") << u"&auctionGenreId="_qs + genre + u"&closedFlag=1&sort=%2BendTime"
+                                  << equals("resultFlag", 0);
     QTest::newRow("postage free") << u"&auctionGenreId="_qs + genre + u"&postageFlag=1" << equals("postageFlag", 0);
     QTest::newRow("image") << u"&auctionGenreId="_qs + genre + u"&imageFlag=1" << equals("imageFlag", 1);
     QTest::newRow("one-yen start") << u"&auctionGenreId="_qs + genre + u"&y1startFlag=1"
@@ -467,12 +485,14 @@ void MarketsTest::auctionFilters_data()
                                   });
     QTest::newRow("item price bounds") << u"&auctionGenreId="_qs + genre + u"&minItemPrice=1000&maxItemPrice=5000"
                                        << NodeCheck([](const pugi::xml_node &item) {
-                                              return number(item, "itemPrice") >= 1000 && number(item, "itemPrice") <= 5000;
+                                              return number(item, "itemPrice") >= 1000
+                                                  && number(item, "itemPrice") <= 5000;
                                           });
-    QTest::newRow("buy-it-now price bounds") << u"&auctionGenreId="_qs + genre + u"&minBlowPrice=0&maxBlowPrice=20000"
-                                             << NodeCheck([](const pugi::xml_node &item) {
-                                                    return number(item, "blowFlag") == 1 && number(item, "blowPrice") <= 20000;
-                                                });
+    QTest::newRow("buy-it-now price bounds")
+        << u"&auctionGenreId="_qs + genre + u"&minBlowPrice=0&maxBlowPrice=20000"
+        << NodeCheck([](const pugi::xml_node &item) {
+               return number(item, "blowFlag") == 1 && number(item, "blowPrice") <= 20000;
+           });
 }
 
 void MarketsTest::auctionFilters()
@@ -522,9 +542,9 @@ void MarketsTest::auctionSortOrder()
     for (qsizetype i = 1; i < items.size(); ++i) {
         const QString before = text(items.at(i - 1), name.constData());
         const QString after = text(items.at(i), name.constData());
-        const bool ordered = element == u"endTime" ? (ascending ? before <= after : before >= after)
-                                                   : (ascending ? before.toDouble() <= after.toDouble()
-                                                                : before.toDouble() >= after.toDouble());
+        const bool ordered = element == u"endTime"
+            ? (ascending ? before <= after : before >= after)
+            : (ascending ? before.toDouble() <= after.toDouble() : before.toDouble() >= after.toDouble());
         QVERIFY2(ordered, qPrintable(before + u" / " + after));
     }
 }
@@ -596,9 +616,10 @@ void MarketsTest::hotelBlocks_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
 
-    const QStringList all { u"hotelBasicInfo"_qs, u"hotelRatingInfo"_qs, u"hotelDetailInfo"_qs, u"hotelFacilitiesInfo"_qs,
-        u"hotelPolicyInfo"_qs };
-    QTest::newRow("simple, large") << SimpleSearch + Hakone + u"&responseType=large" << all << QStringList { u"roomInfo"_qs };
+    const QStringList all { u"hotelBasicInfo"_qs, u"hotelRatingInfo"_qs, u"hotelDetailInfo"_qs,
+        u"hotelFacilitiesInfo"_qs, u"hotelPolicyInfo"_qs };
+    QTest::newRow("simple, large") << SimpleSearch + Hakone + u"&responseType=large" << all
+                                   << QStringList { u"roomInfo"_qs };
     QTest::newRow("simple, middle") << SimpleSearch + Hakone + u"&responseType=middle" << all.mid(0, 3)
                                     << QStringList { u"hotelFacilitiesInfo"_qs, u"roomInfo"_qs };
     QTest::newRow("simple, small") << SimpleSearch + Hakone + u"&responseType=small" << all.mid(0, 1)
@@ -606,8 +627,8 @@ void MarketsTest::hotelBlocks_data()
     QTest::newRow("keyword") << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&responseType=large" << all
                              << QStringList { u"roomInfo"_qs, u"hotelInfo"_qs };
     QTest::newRow("vacancy") << VacantSearch + Hakone + stay(20, 1) + u"&responseType=large"
-                             << QStringList { u"hotelInfo"_qs, u"hotelBasicInfo"_qs, u"hotelDetailInfo"_qs, u"roomInfo"_qs,
-                                    u"roomBasicInfo"_qs, u"dailyCharge"_qs }
+                             << QStringList { u"hotelInfo"_qs, u"hotelBasicInfo"_qs, u"hotelDetailInfo"_qs,
+                                    u"roomInfo"_qs, u"roomBasicInfo"_qs, u"dailyCharge"_qs }
                              << QStringList {};
 }
 
@@ -652,11 +673,13 @@ void MarketsTest::hotelAreas_data()
     QTest::newRow("small class") << SimpleSearch + Hakone << u"kanagawa"_qs << u"hakone"_qs << QString();
     QTest::newRow("detail class") << SimpleSearch + Kyoto << u"kyoto"_qs << u"shi"_qs << u"D"_qs;
     QTest::newRow("same small code elsewhere")
-        << SimpleSearch + u"&largeClassCode=japan&middleClassCode=osaka&smallClassCode=shi&detailClassCode=A" << u"osaka"_qs
-        << u"shi"_qs << u"A"_qs;
-    QTest::newRow("keyword in a prefecture") << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&middleClassCode=okinawa"
-                                             << u"okinawa"_qs << QString() << QString();
-    QTest::newRow("datum degrees") << SimpleSearch + Hakone + u"&datumType=1" << u"kanagawa"_qs << u"hakone"_qs << QString();
+        << SimpleSearch + u"&largeClassCode=japan&middleClassCode=osaka&smallClassCode=shi&detailClassCode=A"
+        << u"osaka"_qs << u"shi"_qs << u"A"_qs;
+    QTest::newRow("keyword in a prefecture")
+        << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&middleClassCode=okinawa" << u"okinawa"_qs << QString()
+        << QString();
+    QTest::newRow("datum degrees") << SimpleSearch + Hakone + u"&datumType=1" << u"kanagawa"_qs << u"hakone"_qs
+                                   << QString();
 }
 
 void MarketsTest::hotelAreas()
@@ -691,9 +714,8 @@ void MarketsTest::hotelAreas()
     QCOMPARE(text(first(document, "hotelBasicInfo"), "hotelNo"), hotelNo);
     QCOMPARE(load(SimpleSearch + circle, document), u"Success"_qs);
     const QList<pugi::xml_node> near = elements(document, "hotelNo");
-    QVERIFY(std::any_of(near.cbegin(), near.cend(), [&](const pugi::xml_node &node) {
-        return QString::fromUtf8(node.text().get()) == hotelNo;
-    }));
+    QVERIFY(std::any_of(near.cbegin(), near.cend(),
+        [&](const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()) == hotelNo; }));
 }
 
 void MarketsTest::keywordHotelSearch_data()
@@ -707,8 +729,10 @@ void MarketsTest::keywordHotelSearch_data()
                                << u"Success"_qs << u"さくら"_qs;
     QTest::newRow("empty keyword") << u"&keyword="_qs << u"ClientError"_qs << QString();
     QTest::newRow("one letter") << u"&keyword=a"_qs << u"ClientError"_qs << QString();
-    QTest::newRow("unknown prefecture") << u"&keyword=%E6%97%85%E9%A4%A8&middleClassCode=mars"_qs << u"ClientError"_qs << QString();
-    QTest::newRow("nothing found") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs << u"NotFound"_qs << QString();
+    QTest::newRow("unknown prefecture") << u"&keyword=%E6%97%85%E9%A4%A8&middleClassCode=mars"_qs << u"ClientError"_qs
+                                        << QString();
+    QTest::newRow("nothing found") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs << u"NotFound"_qs
+                                   << QString();
 }
 
 void MarketsTest::keywordHotelSearch()
@@ -736,14 +760,16 @@ void MarketsTest::vacancyConditions_data()
     QTest::addColumn<NodeCheck>("check");
 
     const auto roomFlag = [](const char *element) -> NodeCheck {
-        return [element](const pugi::xml_node &hotel) { return number(hotel.child("roomInfo").child("roomBasicInfo"), element) == 1; };
+        return [element](const pugi::xml_node &hotel) {
+            return number(hotel.child("roomInfo").child("roomBasicInfo"), element) == 1;
+        };
     };
     QTest::newRow("breakfast") << u"&squeezeCondition=breakfast"_qs << roomFlag("withBreakfastFlag");
     QTest::newRow("dinner") << u"&squeezeCondition=dinner"_qs << roomFlag("withDinnerFlag");
-    QTest::newRow("breakfast and dinner") << u"&squeezeCondition=breakfast,dinner"_qs
-                                          << NodeCheck([roomFlag](const pugi::xml_node &hotel) {
-                                                 return roomFlag("withDinnerFlag")(hotel) && roomFlag("withBreakfastFlag")(hotel);
-                                             });
+    QTest::newRow("breakfast and dinner")
+        << u"&squeezeCondition=breakfast,dinner"_qs << NodeCheck([roomFlag](const pugi::xml_node &hotel) {
+               return roomFlag("withDinnerFlag")(hotel) && roomFlag("withBreakfastFlag")(hotel);
+           });
     QTest::newRow("non-smoking") << u"&squeezeCondition=kinen"_qs << NodeCheck([](const pugi::xml_node &hotel) {
         return text(hotel.child("roomInfo").child("roomBasicInfo"), "roomName").contains(u"禁煙");
     });
@@ -835,7 +861,7 @@ void MarketsTest::vacancySortOrder()
 
     pugi::xml_document document;
     QCOMPARE(load(VacantSearch + u"&largeClassCode=japan&middleClassCode=tokyo&smallClassCode=tokyo&detailClassCode=A"
-                      + stay(10, 1) + u"&adultNum=2&searchPattern=1&sort=" + sort,
+                     + stay(10, 1) + u"&adultNum=2&searchPattern=1&sort=" + sort,
                  document),
         u"Success"_qs);
     const QList<pugi::xml_node> charges = elements(document, "dailyCharge");
@@ -872,13 +898,16 @@ void MarketsTest::vacancyRecords()
 
     // With allReturnFlag the hotels without a free plan come too, without a room.
     pugi::xml_document all;
-    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=10&searchPattern=1&allReturnFlag=1", all), u"Success"_qs);
+    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=10&searchPattern=1&allReturnFlag=1", all),
+        u"Success"_qs);
     const QList<pugi::xml_node> records = elements(all, "hotel");
-    QVERIFY(std::any_of(records.cbegin(), records.cend(), [](const pugi::xml_node &hotel) { return !hotel.child("roomInfo"); }));
+    QVERIFY(std::any_of(
+        records.cbegin(), records.cend(), [](const pugi::xml_node &hotel) { return !hotel.child("roomInfo"); }));
     QCOMPARE(count(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=10&searchPattern=1", "recordCount"), 0);
 
     // Paging over the records.
-    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1&hits=4&page=2", plans), u"Success"_qs);
+    QCOMPARE(
+        load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1&hits=4&page=2", plans), u"Success"_qs);
     const pugi::xml_node paging = first(plans, "pagingInfo");
     QCOMPARE(number(paging, "page"), 2);
     QCOMPARE(number(paging, "first"), 5);
@@ -896,8 +925,10 @@ void MarketsTest::vacancyErrors_data()
     QTest::newRow("sixteen nights") << Hakone + stay(5, 16);
     QTest::newRow("no area") << stay(5, 1);
     QTest::newRow("small class missing") << u"&largeClassCode=japan&middleClassCode=kanagawa"_qs + stay(5, 1);
-    QTest::newRow("detail class missing") << u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi"_qs + stay(5, 1);
-    QTest::newRow("small class of another prefecture") << u"&middleClassCode=tokyo&smallClassCode=hakone"_qs + stay(5, 1);
+    QTest::newRow("detail class missing")
+        << u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi"_qs + stay(5, 1);
+    QTest::newRow("small class of another prefecture")
+        << u"&middleClassCode=tokyo&smallClassCode=hakone"_qs + stay(5, 1);
     QTest::newRow("eleven adults") << Hakone + stay(5, 1) + u"&adultNum=11";
     QTest::newRow("no rooms") << Hakone + stay(5, 1) + u"&roomNum=0";
     QTest::newRow("charges crossed") << Hakone + stay(5, 1) + u"&minCharge=9000&maxCharge=5000";
@@ -927,7 +958,8 @@ void MarketsTest::linksLeadSomewhere_data()
     QTest::newRow("book picture") << BookSearch + u"&booksGenreId=001" << u"largeImageUrl"_qs;
     QTest::newRow("book preview") << BookSearch + u"&booksGenreId=001&chirayomiFlag=1" << u"chirayomiUrl"_qs;
     QTest::newRow("auction page") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4" << u"itemUrl"_qs;
-    QTest::newRow("auction picture") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&imageFlag=1" << u"mediumImageUrl"_qs;
+    QTest::newRow("auction picture") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&imageFlag=1"
+                                     << u"mediumImageUrl"_qs;
     QTest::newRow("hotel page") << SimpleSearch + Hakone << u"hotelInformationUrl"_qs;
     QTest::newRow("plan list") << SimpleSearch + Hakone << u"planListUrl"_qs;
     QTest::newRow("reviews") << SimpleSearch + Hakone << u"reviewUrl"_qs;
