@@ -20,9 +20,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
+    // The trees show no check boxes, and a click never ticks one.
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
+
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
         int image = index.data(KeyedTreeModel::ImageRole).toInt();
         if (index.data(KeyedTreeModel::ExpandedRole).toBool()) {
             image = index.data(KeyedTreeModel::ExpandedImageRole).toInt();

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Regenerates the pictures in docs/screenshots/ under a virtual screen of 1280x800: the first start
+# with the splash, the main window after a search in three-pane and two-pane layout, and the
+# information panel, each at 1280x800 and at the default window size.
+# BUILD_DIR chooses the build folder (default: build).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+build_dir="${BUILD_DIR:-build}"
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build_dir" -j2 --target tomobrowse-screenshots
+mkdir -p docs/screenshots
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$build_dir/bin/tomobrowse-screenshots" docs/screenshots

@@ -1,0 +1,130 @@
+// Takes the pictures of the program for the documentation: starts it against the demo service in a
+// fresh data folder, runs a search and saves the screen at each step as a PNG in the folder given.
+//
+//   tomobrowse-screenshots OUTPUT_FOLDER
+
+#include "catalogue/genretable.h"
+#include "shell/appshell.h"
+#include "shell/logging.h"
+#include "ui/formlogo.h"
+#include "ui/formmain.h"
+#include "ui/infopanel.h"
+#include "ui/ichibapanel.h"
+#include "ui/mainarea.h"
+#include "ui/maintoolbar.h"
+#include "ui/resources.h"
+#include "ui/resultgrid.h"
+#include "util/messagebox.h"
+#include "web/servicesetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QString g_folder;
+
+void shoot(const QString &name)
+{
+    QApplication::processEvents();
+    QTest::qWait(300);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = QDir(g_folder).filePath(name);
+    if (!screen.save(path)) {
+        fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    } else {
+        fprintf(stderr, "%s\n", qPrintable(path));
+    }
+}
+
+void search(Tomo::Ui::FormMain *main, const QString &keyword)
+{
+    QLineEdit *box = main->ichibaPanel()->keywordBox();
+    box->setText(keyword);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: tomobrowse-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+    Tomo::Ui::initResources();
+    QApplication::setApplicationName(Tomo::Shell::applicationTitle());
+
+    QTemporaryDir data;
+    Tomo::Shell::initialiseDataFolder(data.path());
+    Tomo::Web::ServiceSetup services;
+    services.start({});
+    Tomo::Web::ServiceSetup::setCurrent(&services);
+    // The first-start message is answered at once so that the pictures can go on.
+    Tomo::Util::RecordingMessagePresenter messages;
+    Tomo::Util::setMessagePresenter(&messages);
+
+    Tomo::Ui::FormLogo splash(QApplication::arguments());
+    bool splashTaken = false;
+    QObject::connect(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &splash, [&] {
+        if (!splashTaken && splash.isVisible() && splash.text().contains(u"地域データ取得")) {
+            splashTaken = true;
+            shoot(u"01-first-start-splash.png"_qs);
+        }
+    });
+    splash.show();
+    if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); }, 30000)) {
+        fprintf(stderr, "the main window did not come up\n");
+        return 1;
+    }
+    Tomo::Ui::FormMain *main = splash.mainWindow();
+    const QSize defaultSize = main->size();
+
+    // The window after a search, three panes, at the default size and at 1280x800.
+    main->move(0, 0);
+    search(main, u"セット"_qs);
+    shoot(u"02-search-three-pane-default-size.png"_qs);
+    main->resize(1280, 800 - 1);
+    main->resize(1280, 800);
+    shoot(u"03-search-three-pane-1280x800.png"_qs);
+
+    // Two panes.
+    main->toolBar()->button(u"２ペイン"_qs)->trigger();
+    shoot(u"04-search-two-pane-1280x800.png"_qs);
+    main->resize(defaultSize);
+    shoot(u"05-search-two-pane-default-size.png"_qs);
+
+    // The information panel with a chosen row and the thumbnails.
+    main->resize(1280, 800);
+    main->toolBar()->button(u"３ペイン"_qs)->trigger();
+    if (!main->mainArea()->checkInfo()->isChecked()) {
+        main->mainArea()->checkInfo()->click();
+    }
+    if (!main->toolBar()->isPressed(u"商品画像表示"_qs)) {
+        main->toolBar()->button(u"商品画像表示"_qs)->trigger();
+    }
+    QTableWidget *table = main->resultGrid()->table();
+    if (table->rowCount() > 1) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
+    }
+    QTest::qWait(4000);
+    shoot(u"06-information-panel-1280x800.png"_qs);
+    main->resize(defaultSize);
+    shoot(u"07-information-panel-default-size.png"_qs);
+
+    main->close();
+    return 0;
+}
