@@ -10,6 +10,21 @@ namespace Tomo::WebService {
 
 namespace {
 
+// The Books service sorts by release date, not by update time: the panel's "発売日" entries select
+// the update-time keys, which the service refuses, so they are sent as the release-date keys.
+QString booksSortKey(int sortIndex)
+{
+    const QString key = sortKey(sortIndex);
+    if (key == u"+updateTimestamp") {
+        return u"+releaseDate"_qs;
+    }
+    if (key == u"-updateTimestamp") {
+        return u"-releaseDate"_qs;
+    }
+    return key;
+}
+
+
 using Detail::elementText;
 
 constexpr QStringView ReaderName = u"Books";
@@ -265,7 +280,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
     if (query.availability >= 0) {
         url += u"&availability=" + QString::number(query.availability);
     }
-    url += u"&sort=" + urlEncode(sortKey(query.sortIndex));
+    url += u"&sort=" + urlEncode(booksSortKey(query.sortIndex));
     for (const quint32 bit : row.flags) {
         if (bit != 0 && (query.flags & bit)) {
             url += flagParameter(bit);

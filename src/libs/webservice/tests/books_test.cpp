@@ -156,6 +156,10 @@ void BooksTest::searchUrl_data()
                                    << prefix(u"BooksTotalSearch") + u"&booksGenreId=&sort=sales";
     QTest::newRow("sort by price") << books(BooksKind::Total, [](auto &q) { q.sortIndex = 8; })
                                    << prefix(u"BooksTotalSearch") + u"&booksGenreId=&sort=%2BitemPrice";
+    QTest::newRow("newest release first") << books(BooksKind::Book, [](auto &q) { q.sortIndex = 11; })
+                                          << prefix(u"BooksBookSearch") + u"&booksGenreId=&sort=-releaseDate";
+    QTest::newRow("oldest release first") << books(BooksKind::Cd, [](auto &q) { q.sortIndex = 10; })
+                                          << prefix(u"BooksCDSearch") + u"&booksGenreId=&sort=%2BreleaseDate";
 
     // The flag parameters of each kind, all bits set.
     const QString allFlags = u"&chirayomiFlag=1&limitedFlag=1&outOfStockFlag=1"_qs;
