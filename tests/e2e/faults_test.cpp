@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include "webservice/auction.h"
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void requestLoop_data();
     void requestLoop();
     void readersRetryToTheAnswer();
+    void pagesRetryToTheAnswer();
     void timeLimit_data();
     void timeLimit();
 
@@ -105,6 +107,20 @@ void FaultsTest::readersRetryToTheAnswer()
     QVERIFY(!items.isEmpty());
     QCOMPARE(m_service.client->apiStatus(), u"Success"_qs);
     QCOMPARE(m_service.server.requestLog().size(), 3);
+}
+
+void FaultsTest::pagesRetryToTheAnswer()
+{
+    // A search run over a service that fails each request twice still reads every page.
+    m_service.setFault(u"servererror:2"_qs);
+    AuctionQuery query;
+    query.keyword = u"カメラ"_qs;
+    query.sortKey = u"standard"_qs;
+    QList<AuctionItem> items;
+    const ResultRange range = runAuctionSearch(*m_service.client, query, 1, 2, items);
+    QCOMPARE(items.size(), 60);
+    QCOMPARE(range.last, 60);
+    QCOMPARE(m_service.server.requestLog().size(), 6);
 }
 
 void FaultsTest::timeLimit_data()

@@ -1,8 +1,11 @@
 #include "e2e_support.h"
 
 #include "search/requests.h"
+#include "webservice/auction.h"
+#include "webservice/books.h"
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
+#include "webservice/travel.h"
 
 #include <QSet>
 #include <QTest>
@@ -25,6 +28,12 @@ private Q_SLOTS:
     void ranking();
     void genreCatalogues_data();
     void genreCatalogues();
+    void booksKinds_data();
+    void booksKinds();
+    void auctionPages();
+    void keywordHotelPages();
+    void vacanciesAndTheirHotels();
+    void areaClasses();
 
 private:
     E2e::LocalService m_service;
@@ -197,6 +206,142 @@ void SearchTest::genreCatalogues()
     for (auto it = current + 1; it != below.end(); ++it) {
         QCOMPARE(it->level, qint16(2));
     }
+}
+
+void SearchTest::booksKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("operation");
+
+    for (int kind = 0; kind <= 7; ++kind) {
+        QTest::addRow("%s", qPrintable(booksOperation(kind))) << kind << booksOperation(kind);
+    }
+}
+
+void SearchTest::booksKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, operation);
+
+    BooksSearchQuery query;
+    query.kind = kind;
+    if (kind == int(BooksKind::Total)) {
+        query.text1 = u"の"_qs; // the whole of Books needs a keyword
+        query.booksGenreId = u"000"_qs;
+    } else {
+        query.booksGenreId = u"00"_qs + QString::number(kind); // the kind's top genre
+    }
+    query.flags = SearchFlag::OutOfStock;
+    QList<ItemRecord> items;
+    const ResultRange range = runBooksSearch(*m_service.client, query, 1, 2, items);
+    QCOMPARE(items.size(), 60);
+    QCOMPARE(range.first, 1);
+    QCOMPARE(range.last, 60);
+    QVERIFY(range.count > 60);
+    for (const ItemRecord &item : items) {
+        QVERIFY(!item.name.isEmpty());
+        // The item's genre lies below the genre searched (an item of several genres keeps none).
+        QVERIFY2(item.genreId.isEmpty() || kind == int(BooksKind::Total) || item.genreId.startsWith(query.booksGenreId),
+                 qPrintable(item.genreId));
+    }
+    const QStringList log = m_service.server.requestLog();
+    QCOMPARE(log.size(), 2);
+    for (const QString &target : log) {
+        QCOMPARE(E2e::targetParameter(target, u"operation"_qs), operation);
+    }
+}
+
+void SearchTest::auctionPages()
+{
+    AuctionQuery query;
+    query.keyword = u"カメラ"_qs;
+    query.sortKey = u"+itemPrice"_qs;
+    QList<AuctionItem> items;
+    const ResultRange range = runAuctionSearch(*m_service.client, query, 2, 3, items);
+    QCOMPARE(items.size(), 60);
+    QCOMPARE(range.first, 31);
+    QCOMPARE(range.last, 90);
+    QSet<QString> codes;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        codes.insert(items.at(i).itemCode);
+        if (i > 0) {
+            QVERIFY(items.at(i - 1).currentPrice <= items.at(i).currentPrice);
+        }
+    }
+    QCOMPARE(codes.size(), items.size());
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"page"_qs), u"2"_qs);
+}
+
+void SearchTest::keywordHotelPages()
+{
+    KeywordHotelQuery query;
+    query.keyword = u"ホテル"_qs;
+    query.middleClassCode = u"hokkaido"_qs;
+    query.hits = 30;
+    QList<HotelInfo> hotels;
+    const ResultRange range = runKeywordHotelSearch(*m_service.client, query, 1, 3, hotels);
+    QVERIFY(range.count > 30 && range.count <= 60);
+    QCOMPARE(hotels.size(), range.count);
+    QCOMPARE(range.last, range.count);
+    // The third page is past the last one: asked for, answered "NotFound", and the run ends.
+    QCOMPARE(m_service.server.requestLog().size(), 3);
+    QCOMPARE(m_service.client->apiStatus(), u"NotFound"_qs);
+    QSet<qint32> numbers;
+    for (const HotelInfo &hotel : hotels) {
+        QVERIFY(hotel.hotelName.contains(u"ホテル"));
+        QCOMPARE(hotel.middleClassCode, u"hokkaido"_qs);
+        numbers.insert(hotel.hotelNo);
+    }
+    QCOMPARE(numbers.size(), hotels.size());
+}
+
+void SearchTest::vacanciesAndTheirHotels()
+{
+    VacantHotelQuery query;
+    query.areaCodes = u"japan/hokkaido/sapporo/A"_qs;
+    query.checkinDate = QDate::currentDate().addDays(7);
+    query.checkoutDate = query.checkinDate.addDays(2);
+    query.adultNum = 2;
+    query.squeeze = SqueezeFlag::Breakfast;
+    QList<HotelInfo> hotels;
+    QList<RoomPlan> plans;
+    const ResultRange range = runVacantHotelSearch(*m_service.client, query, 1, 1, hotels, plans);
+    QVERIFY(!hotels.isEmpty());
+    QCOMPARE(range.first, 1);
+    QCOMPARE(plans.size(), hotels.size());
+    for (const RoomPlan &plan : plans) {
+        QVERIFY(!plan.planId.isEmpty());
+        QVERIFY(plan.withBreakfast);
+        QCOMPARE(plan.stayDate.date(), query.checkinDate);
+    }
+    const QString target = m_service.server.requestLog().value(0);
+    QCOMPARE(E2e::targetParameter(target, u"detailClassCode"_qs), u"A"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"adultNum"_qs), u"2"_qs);
+
+    // The first hotel by its number, with the simple hotel search.
+    SimpleHotelQuery byNumber;
+    byNumber.hotelNo = hotels.first().hotelNo;
+    const QList<HotelInfo> found = readHotels(*m_service.client, buildSimpleHotelSearchUrl(*m_service.client, byNumber));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().hotelNo, hotels.first().hotelNo);
+    QCOMPARE(found.first().hotelName, hotels.first().hotelName);
+}
+
+void SearchTest::areaClasses()
+{
+    const QList<AreaRecord> areas = readAreaClasses(*m_service.client, buildAreaClassUrl(*m_service.client));
+    QVERIFY(!areas.isEmpty());
+    QCOMPARE(areas.first().code, u"japan"_qs);
+    QCOMPARE(areas.first().level, qint16(AreaRecord::Large));
+    int prefectures = 0;
+    for (qsizetype i = 1; i < areas.size(); ++i) {
+        // Depth first: a class is followed by its sub-classes before its next sibling.
+        QVERIFY(areas.at(i).level >= AreaRecord::Middle);
+        QVERIFY(areas.at(i).level <= areas.at(i - 1).level + 1);
+        QVERIFY(!areas.at(i).name.isEmpty());
+        prefectures += areas.at(i).level == AreaRecord::Middle ? 1 : 0;
+    }
+    QCOMPARE(prefectures, 47);
 }
 
 QTEST_GUILESS_MAIN(SearchTest)
