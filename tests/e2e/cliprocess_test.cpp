@@ -1,8 +1,11 @@
 #include "e2e_support.h"
 
+#include "webservice/auction.h"
+#include "webservice/books.h"
 #include "webservice/credentials.h"
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
+#include "webservice/travel.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,7 @@ private Q_SLOTS:
     void demoSearchPrintsRecords();
     void demoCommands_data();
     void demoCommands();
+    void hotelByNumber();
     void exitStatuses_data();
     void exitStatuses();
     void printUrlMasksTheDeveloperId_data();
@@ -152,6 +156,22 @@ void CliProcessTest::demoCommands_data()
     QTest::newRow("ranking") << QStringList{ u"ranking"_qs, u"--sex"_qs, u"male"_qs } << 0 << "itemCode";
     QTest::newRow("nothing found") << QStringList{ u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"zzqxv-nothing"_qs }
                                    << 1 << "";
+    QTest::newRow("books cd") << QStringList{ u"search"_qs, u"books"_qs, u"--books-kind"_qs, u"cd"_qs } << 0 << "name";
+    QTest::newRow("books total") << QStringList{ u"search"_qs, u"books"_qs, u"--keyword"_qs, u"の"_qs } << 0 << "name";
+    QTest::newRow("auction") << QStringList{ u"search"_qs, u"auction"_qs, u"--keyword"_qs, u"カメラ"_qs,
+                                             u"--sort"_qs, u"価格が安い順"_qs }
+                             << 0 << "itemCode";
+    QTest::newRow("keyword hotels") << QStringList{ u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
+                                                    u"--area"_qs, u"hokkaido"_qs }
+                                    << 0 << "hotelName";
+    QTest::newRow("keyword hotels, nothing found") << QStringList{ u"search"_qs, u"hotels"_qs, u"--keyword"_qs,
+                                                                   u"zzqxv"_qs, u"--area"_qs, u"hokkaido"_qs }
+                                                   << 1 << "";
+    QTest::newRow("vacancies") << QStringList{ u"search"_qs, u"vacancy"_qs, u"--area"_qs, u"japan/hokkaido/sapporo/A"_qs,
+                                               u"--checkin"_qs, QDate::currentDate().addDays(7).toString(Qt::ISODate),
+                                               u"--party"_qs, u"2"_qs }
+                               << 0 << "plan.planId";
+    QTest::newRow("areas") << QStringList{ u"areas"_qs } << 0 << "code";
 }
 
 void CliProcessTest::demoCommands()
@@ -165,7 +185,7 @@ void CliProcessTest::demoCommands()
     const QJsonArray records = result.records();
     QCOMPARE(records.isEmpty(), field.isEmpty());
     for (const QJsonValue &record : records) {
-        QVERIFY(!record.toObject().value(field).toVariant().toString().isEmpty());
+        QVERIFY(!valueAt(record, field).toVariant().toString().isEmpty());
     }
 
     // The same as TSV: a header naming the field, one line per record.
@@ -178,6 +198,21 @@ void CliProcessTest::demoCommands()
     } else {
         QVERIFY(lines.isEmpty());
     }
+}
+
+void CliProcessTest::hotelByNumber()
+{
+    const Run vacancies = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"vacancy"_qs, u"--area"_qs,
+                                u"japan/tokyo/tokyo/A"_qs, u"--checkin"_qs,
+                                QDate::currentDate().addDays(3).toString(Qt::ISODate) });
+    QVERIFY2(vacancies.exitCode == 0, qPrintable(vacancies.err));
+    const QJsonObject first = valueAt(vacancies.json(), u"records.0.hotel"_qs).toObject();
+    const QString number = QString::number(first.value(u"hotelNo"_qs).toInteger());
+
+    const Run hotel = run({ u"--demo"_qs, u"--fast"_qs, u"hotel"_qs, number });
+    QVERIFY2(hotel.exitCode == 0, qPrintable(hotel.err));
+    QCOMPARE(hotel.records().size(), 1);
+    QCOMPARE(valueAt(hotel.json(), u"records.0.hotelName"_qs).toString(), first.value(u"hotelName"_qs).toString());
 }
 
 void CliProcessTest::exitStatuses_data()
@@ -292,26 +327,68 @@ void CliProcessTest::parseSavedAnswers_data()
 {
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("items") << "items";
-    QTest::newRow("marketplace genres") << "genres-ichiba";
-    QTest::newRow("Books genres") << "genres-books";
-    QTest::newRow("auction genres") << "genres-auction";
+    for (const char *kind : { "items", "books", "auction", "hotels", "vacancy", "areas", "genres-ichiba", "genres-books",
+                              "genres-auction" }) {
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
 }
 
 void CliProcessTest::parseSavedAnswers()
 {
     QFETCH(QString, kind);
 
-    // The answer the simulator gives, read once by the library and saved to a file.
+    // The answer the simulator gives, read once by the library and saved to a file; the names of
+    // its records in order.
     Client &client = *m_service.client;
     QString url;
     QStringList names;
+    QString nameField = u"name"_qs;
     if (kind == u"items") {
         IchibaSearchQuery query;
         query.keyword = u"バッグ"_qs;
         url = buildIchibaSearchUrl(client, query);
         for (const ItemRecord &item : readItems(client, url)) {
             names.append(item.name);
+        }
+    } else if (kind == u"books") {
+        BooksSearchQuery query;
+        query.kind = int(BooksKind::Book);
+        query.booksGenreId = u"001"_qs;
+        url = buildBooksSearchUrl(client, query);
+        for (const ItemRecord &item : readBooksItems(client, url)) {
+            names.append(item.name);
+        }
+    } else if (kind == u"auction") {
+        AuctionQuery query;
+        query.keyword = u"カメラ"_qs;
+        query.sortKey = u"standard"_qs;
+        url = buildAuctionSearchUrl(client, query);
+        for (const AuctionItem &item : readAuctionItems(client, url)) {
+            names.append(item.name);
+        }
+    } else if (kind == u"hotels") {
+        KeywordHotelQuery query;
+        query.keyword = u"ホテル"_qs;
+        query.middleClassCode = u"hokkaido"_qs;
+        url = buildKeywordHotelSearchUrl(client, query);
+        nameField = u"hotelName"_qs;
+        for (const HotelInfo &hotel : readHotels(client, url)) {
+            names.append(hotel.hotelName);
+        }
+    } else if (kind == u"vacancy") {
+        VacantHotelQuery query;
+        query.areaCodes = u"japan,hokkaido,sapporo,A"_qs;
+        query.checkinDate = QDate::currentDate().addDays(5);
+        query.checkoutDate = query.checkinDate.addDays(1);
+        url = buildVacantHotelSearchUrl(client, query);
+        nameField = u"hotel.hotelName"_qs;
+        for (const HotelInfo &hotel : readVacantHotels(client, url).hotels) {
+            names.append(hotel.hotelName);
+        }
+    } else if (kind == u"areas") {
+        url = buildAreaClassUrl(client);
+        for (const AreaRecord &area : readAreaClasses(client, url)) {
+            names.append(area.name);
         }
     } else {
         QList<GenreEntry> genres;
@@ -325,6 +402,7 @@ void CliProcessTest::parseSavedAnswers()
             url = buildAuctionGenreUrl(client, 0, SearchFlag::GenrePath);
             genres = readGenres(client, url, GenreGroup::Parent);
         }
+        nameField = u"genreName"_qs;
         for (const GenreEntry &genre : genres) {
             names.append(genre.genreName);
         }
@@ -337,9 +415,8 @@ void CliProcessTest::parseSavedAnswers()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(result.json().value(u"status"_qs).toString(), u"Success"_qs);
     QStringList parsed;
-    const QString nameField = kind == u"items" ? u"name"_qs : u"genreName"_qs;
     for (const QJsonValue &record : result.records()) {
-        parsed.append(record.toObject().value(nameField).toString());
+        parsed.append(valueAt(record, nameField).toString());
     }
     QCOMPARE(parsed, names);
 }
