@@ -176,7 +176,8 @@ CommandOutput finish(const Invocation &invocation, CommandResult result, const Q
 QString deliveryAreaFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    for (const QString &relative : { u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
+    for (const QString &relative :
+         { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
         const QString folder = QDir::cleanPath(programFolder + relative);
         if (QFileInfo::exists(folder + u'/' + WS::DeliveryAreas::AsurakuFileName)) {
             return folder;
