@@ -419,7 +419,7 @@ void toAuction(const SearchPreset &p, Search::AuctionPanelValues &v, Search::Deb
     v.imageOnly = checkedUnless(p.flags, Flag::ImageAny);
     v.itemTypes
         = { (p.flags & Flag::ItemType1) != 0, (p.flags & Flag::ItemType2) != 0, (p.flags & Flag::ItemType3) != 0 };
-    v.conditionOption = optionFromBits(p.flags, { 0x100000u, Flag::NewItems, Flag::UsedItems }, 0);
+    v.conditionOption = optionFromBits(p.flags, { 0x100000u, Flag::NewFlag1, Flag::NewFlag2 }, 0);
     applyCarrier(p.flags, debug);
     v.oneYenStartOnly = flagIsOne(p.conditions, QStringLiteral("y1startFlag"));
     v.anonymousOnly = flagIsOne(p.conditions, QStringLiteral("anonymityFlag"));

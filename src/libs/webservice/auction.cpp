@@ -211,8 +211,8 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
         const char16_t *parameter;
     } flagParameters[] = {
         {SearchFlag::BuyItNow, u"&blowFlag=1"},
-        {SearchFlag::NewItems, u"&newFlag=1"},
-        {SearchFlag::UsedItems, u"&newFlag=2"},
+        {SearchFlag::NewFlag1, u"&newFlag=1"},
+        {SearchFlag::NewFlag2, u"&newFlag=2"},
         {SearchFlag::Field0, u"&field=0"},
         {SearchFlag::CarrierMobile, u"&carrier=1"},
         {SearchFlag::ImageOnly, u"&imageFlag=1"},

@@ -55,8 +55,8 @@ enum : quint32 {
     ItemType1 = 0x20000,
     ItemType2 = 0x40000,
     ItemType3 = 0x80000,
-    NewItems = 0x200000,
-    UsedItems = 0x400000,
+    NewFlag1 = 0x200000, // "&newFlag=1": the condition button "中古"
+    NewFlag2 = 0x400000, // "&newFlag=2": the condition button "新品"
     DatumDegrees = 0x800000,
     PurchaseAny = 0x2000000,
     PurchaseRegular = 0x4000000,
