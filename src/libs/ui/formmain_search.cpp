@@ -39,9 +39,10 @@ public:
     {
         m_bar->setRange(0, std::max(1, maximum));
         m_bar->setValue(0);
+        m_bar->setVisible(true);
     }
     void setValue(int value) override { m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum())); }
-    void finish() override { m_bar->setValue(m_bar->maximum()); }
+    void finish() override { m_bar->setVisible(false); }
 
 private:
     QProgressBar *m_bar;

@@ -27,6 +27,7 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_progress->setMaximumHeight(14);
     m_progress->setValue(0);
     addPermanentWidget(m_progress);
+    m_progress->setVisible(false); // shown only while a search runs over its pages
 
     auto *lamp = new QWidget(this);
     lamp->setObjectName(u"ビジー"_qs);
