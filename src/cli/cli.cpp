@@ -32,7 +32,8 @@ constexpr OptionSpec Options[] = {
     {"Service", "developer-id-file", "FILE", "Read the developer ID from this file. Without it the ID comes from "
                                              "TOMOBROWSE_DEVELOPER_ID, then from the program's per-user store."},
     {"Service", "proxy", "HOST:PORT", "Send the requests through this HTTP proxy (never used for loopback hosts)."},
-    {"Service", "data-dir", "DIR", "The program's data folder."},
+    {"Service", "data-dir", "DIR", "The program's data folder (default the per-user folder, e.g. "
+                                   "~/.local/share/Tomobrowse)."},
     {"Service", "fast", nullptr, "Do not wait 2 seconds between requests; only allowed when every endpoint is on "
                                  "this machine."},
     {"Service", "print-url", nullptr, "Print the request URL(s), one per line, with the developer ID masked, and "
@@ -651,13 +652,15 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     invocation.mobile = reader.isSet("mobile");
 
     const QString command = positional.first();
-    static const QStringList commands = { u"search"_qs, u"ranking"_qs, u"genres"_qs, u"areas"_qs,
-                                          u"hotel"_qs,  u"affiliate"_qs, u"parse"_qs };
+    static const QStringList commands = { u"search"_qs,    u"ranking"_qs, u"genres"_qs,    u"areas"_qs,
+                                          u"hotel"_qs,     u"affiliate"_qs, u"parse"_qs,   u"favorites"_qs,
+                                          u"genre-file"_qs, u"kml"_qs };
     if (!commands.contains(command)) {
         parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
         return parsed;
     }
-    const qsizetype expected = (command == u"ranking" || command == u"areas") ? 1 : (command == u"parse" ? 3 : 2);
+    const qsizetype expected
+        = (command == u"ranking" || command == u"areas" || command == u"favorites") ? 1 : (command == u"parse" ? 3 : 2);
     if (positional.size() != expected) {
         parsed.error = command + u": "_qs
             + (positional.size() < expected ? u"missing argument"_qs : u"unexpected argument \""_qs
@@ -739,11 +742,11 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         }
     } else if (command == u"areas") {
         invocation.command = Command::Areas;
-    } else if (command == u"hotel") {
-        invocation.command = Command::Hotel;
+    } else if (command == u"hotel" || command == u"kml") {
+        invocation.command = command == u"kml" ? Command::Kml : Command::Hotel;
         const std::optional<qint64> number = WebService::toInteger(positional.at(1));
         if (!isDecimalNumber(positional.at(1)) || !number || *number < 1 || *number > 2147483647) {
-            parsed.error = u"hotel: the hotel number must be a positive whole number"_qs;
+            parsed.error = command + u": the hotel number must be a positive whole number"_qs;
             return parsed;
         }
         invocation.hotelNo = qint32(*number);
@@ -771,6 +774,17 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         invocation.file = positional.at(2);
         if (invocation.printUrl) {
             reader.fail(u"parse reads a file and sends no request; --print-url does not apply"_qs);
+        }
+    } else if (command == u"favorites" || command == u"genre-file") {
+        invocation.command = command == u"favorites" ? Command::Favorites : Command::GenreFile;
+        if (invocation.command == Command::GenreFile) {
+            invocation.file = positional.at(1);
+            if (invocation.file.isEmpty()) {
+                reader.fail(u"genre-file needs a file name"_qs);
+            }
+        }
+        if (invocation.printUrl) {
+            reader.fail(command + u" reads a file and sends no request; --print-url does not apply"_qs);
         }
     } else {
         parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
@@ -801,7 +815,12 @@ QString helpText()
                    "  affiliate URL                                the program's affiliate link for a marketplace address\n"
                    "  parse KIND FILE                              read a saved answer file; KIND is one of items, books,\n"
                    "                                               auction, hotels, vacancy, areas, genres-ichiba,\n"
-                   "                                               genres-books, genres-auction\n"_qs;
+                   "                                               genres-books, genres-auction\n"
+                   "  favorites                                    the saved searches of the data folder (TaskList.Dat)\n"
+                   "                                               with their places in the favorites tree (TaskTree.Dat)\n"
+                   "  genre-file FILE                              the records of a genre file (Genre.Dat)\n"
+                   "  kml NUMBER                                   write the placemark file of a Travel hotel into the\n"
+                   "                                               data folder and print its path\n"_qs;
     const char *group = nullptr;
     for (const OptionSpec &spec : Options) {
         if (!group || qstrcmp(group, spec.group) != 0) {
@@ -819,7 +838,8 @@ QString helpText()
             "environment variable TOMOBROWSE_DEVELOPER_ID or from the program's per-user store; --demo needs none.\n"
             "Requests to the real service are at least 2 seconds apart.\n"
             "\n"
-            "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error.\n"_qs;
+            "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error, 4 damaged or too old\n"
+            "file, or a file that could not be read or written.\n"_qs;
     return text;
 }
 

@@ -17,9 +17,10 @@ enum ExitStatus : int {
     ExitNoResults = 1, // the service answered, but with nothing
     ExitUsage = 2,     // the command line is wrong; nothing was sent
     ExitService = 3,   // the service failed, refused the request or its answer could not be read
+    ExitFile = 4,      // a data file is damaged or too old, or a file could not be read or written
 };
 
-enum class Command { Search, Ranking, Genres, Areas, Hotel, Affiliate, Parse };
+enum class Command { Search, Ranking, Genres, Areas, Hotel, Affiliate, Parse, Favorites, GenreFile, Kml };
 // What a search or genre command works on.
 enum class Market { Ichiba, Books, Auction, Hotels, Vacancy };
 // The answer kinds "parse" reads.
@@ -32,9 +33,9 @@ struct Invocation
     Command command = Command::Search;
     Market market = Market::Ichiba;
     AnswerKind answerKind = AnswerKind::Items;
-    QString file;       // parse: the answer file
+    QString file;       // parse: the answer file; genre-file: the genre file
     QString address;    // affiliate: the address to convert
-    qint32 hotelNo = 0; // hotel: the hotel number
+    qint32 hotelNo = 0; // hotel, kml: the hotel number
 
     // Where the requests go and how.
     bool demo = false;

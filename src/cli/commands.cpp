@@ -1,8 +1,13 @@
 #include "commands.h"
 
+#include "catalogue/genretable.h"
+#include "favorites/favorites.h"
+#include "maps/placemark.h"
 #include "search/requests.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
+#include "util/atomicfile.h"
+#include "util/messagebox.h"
 #include "web/downloader.h"
 #include "web/servicesetup.h"
 #include "webservice/affiliate.h"
@@ -13,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include <pugixml.hpp>
 
@@ -21,6 +27,10 @@ namespace Tomo::Cli {
 namespace WS = WebService;
 
 namespace {
+
+// The favorites files of the data folder.
+const QString PresetFileName = u"TaskList.Dat"_qs;
+const QString TreeFileName = u"TaskTree.Dat"_qs;
 
 // Serves the bytes of a saved answer for whatever URL the reader asks for.
 class FileTransport final : public WS::Transport
@@ -171,6 +181,37 @@ CommandOutput finish(const Invocation &invocation, CommandResult result, const Q
     return output;
 }
 
+// The data folder of the invocation: --data-dir, else the per-user one.
+QString dataFolderFor(const Invocation &invocation)
+{
+    return invocation.dataFolder.isEmpty() ? Shell::defaultDataFolder()
+                                           : QDir::cleanPath(QDir(invocation.dataFolder).absolutePath());
+}
+
+// The records of a file with the file names in front (JSON), or the records alone (TSV).
+QByteArray formatFileRecords(const Invocation &invocation, QJsonObject head, const QJsonArray &records)
+{
+    if (invocation.format == OutputFormat::Tsv) {
+        return formatTsv(records);
+    }
+    head.insert(u"records"_qs, records);
+    return QJsonDocument(head).toJson(QJsonDocument::Indented);
+}
+
+// The texts of the nodes from the top of the tree down to the node, joined by " / "; null when the tree
+// has no such node.
+QJsonValue nodePath(const Favorites::KeyedTreeModel &tree, const QString &key)
+{
+    if (key.isEmpty() || !tree.contains(key)) {
+        return QJsonValue(QJsonValue::Null);
+    }
+    QStringList texts;
+    for (QString each = key; !each.isEmpty(); each = tree.parentKey(each)) {
+        texts.prepend(tree.node(each)->text);
+    }
+    return texts.join(u" / "_qs);
+}
+
 // The folder with the shipped delivery-area lists: beside the program, or in the source tree's
 // "data" folder when the program runs from the build tree.
 QString deliveryAreaFolder()
@@ -261,10 +302,13 @@ QStringList requestUrls(const Invocation &invocation, WS::Client &client, const 
         urls.append(WS::buildAreaClassUrl(client));
         break;
     case Command::Hotel:
+    case Command::Kml:
         urls.append(WS::buildSimpleHotelSearchUrl(client, hotelQueryFor(invocation)));
         break;
     case Command::Affiliate:
     case Command::Parse:
+    case Command::Favorites:
+    case Command::GenreFile:
         break;
     }
     return urls;
@@ -341,14 +385,154 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         result.records = toJsonArray(WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client,
                                                                                           hotelQueryFor(invocation))));
         break;
+    case Command::Kml:
+        return runKml(invocation, client);
     case Command::Affiliate:
     case Command::Parse:
+    case Command::Favorites:
+    case Command::GenreFile:
         break;
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
     result.paging = client.lastPageInfo();
     return finish(invocation, result, watch.errors());
+}
+
+CommandOutput runKml(const Invocation &invocation, WS::Client &client)
+{
+    const ReadErrorWatch watch;
+    const QList<WS::HotelInfo> hotels
+        = WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client, hotelQueryFor(invocation)));
+    if (hotels.isEmpty()) {
+        CommandResult result;
+        result.status = client.apiStatus();
+        result.message = client.apiStatusMessage();
+        CommandOutput output = finish(invocation, result, watch.errors());
+        output.out.clear(); // the command prints a path, and there is none
+        if (output.exitStatus == ExitNoResults) {
+            output.err = u"no hotel number "_qs + QString::number(invocation.hotelNo);
+        }
+        return output;
+    }
+    WS::HotelInfo hotel = hotels.first();
+    for (const WS::HotelInfo &each : hotels) {
+        if (each.hotelNo == invocation.hotelNo) {
+            hotel = each;
+            break;
+        }
+    }
+
+    CommandOutput output;
+    const QString path = Maps::placemarkFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !Maps::writePlacemarkFile(path, hotel)) {
+        output.exitStatus = ExitFile;
+        output.err = u"the placemark file could not be written: "_qs + path;
+        return output;
+    }
+    output.out = QDir::toNativeSeparators(path).toUtf8() + '\n';
+    return output;
+}
+
+CommandOutput runFavorites(const Invocation &invocation)
+{
+    CommandOutput output;
+    const QString folder = dataFolderFor(invocation);
+    const QString presetFile = folder + u'/' + PresetFileName;
+    const QString treeFile = folder + u'/' + TreeFileName;
+    const QJsonObject head{ { u"presetFile"_qs, presetFile }, { u"treeFile"_qs, treeFile } };
+
+    if (!QFileInfo(presetFile).isFile()) {
+        output.exitStatus = ExitNoResults;
+        output.err = u"no favorites saved: "_qs + presetFile + u" does not exist"_qs;
+        output.out = formatFileRecords(invocation, head, {});
+        return output;
+    }
+    const std::optional<QByteArray> bytes = Util::readWholeFile(presetFile);
+    if (!bytes) {
+        output.exitStatus = ExitFile;
+        output.err = presetFile + u" cannot be read"_qs;
+        return output;
+    }
+    Favorites::PresetList decoded;
+    switch (Favorites::decodePresetFile(*bytes, &decoded)) {
+    case Favorites::PresetFileStatus::Presets:
+        break;
+    case Favorites::PresetFileStatus::OldVersion:
+        // The program accepts such a file but takes no presets over from it.
+        output.exitStatus = ExitNoResults;
+        output.err = presetFile + u" was written by an older version and holds no presets that are taken over"_qs;
+        output.out = formatFileRecords(invocation, head, {});
+        return output;
+    case Favorites::PresetFileStatus::TooOld:
+        output.exitStatus = ExitFile;
+        output.err = presetFile + u": "_qs + Favorites::tooOldPresetFileMessage();
+        return output;
+    case Favorites::PresetFileStatus::Damaged:
+        output.exitStatus = ExitFile;
+        output.err = presetFile + u": "_qs + Favorites::damagedPresetFileMessage();
+        return output;
+    }
+
+    // The favorites as the program shows them: the tree file's nodes without those whose preset is gone,
+    // or every preset under the root when there is no tree file.
+    Favorites::FavoritesStore store;
+    Util::RecordingMessagePresenter messages;
+    {
+        const Util::ScopedMessagePresenter scope(&messages);
+        store.loadFavorites(presetFile, treeFile);
+    }
+    if (!messages.messages.isEmpty()) {
+        // The file changed after the check above; its presets were not taken.
+        output.exitStatus = ExitFile;
+        output.err = presetFile + u": "_qs + messages.messages.first().text;
+        return output;
+    }
+    QJsonArray records;
+    for (const Favorites::SearchPreset &preset : store.presets()) {
+        QJsonObject record = toJson(preset);
+        record.insert(u"path"_qs, nodePath(store.tree(), preset.key));
+        records.append(record);
+    }
+    output.exitStatus = records.isEmpty() ? ExitNoResults : ExitSuccess;
+    if (records.isEmpty()) {
+        output.err = u"no results"_qs;
+    }
+    output.out = formatFileRecords(invocation, head, records);
+    return output;
+}
+
+CommandOutput runGenreFile(const Invocation &invocation)
+{
+    CommandOutput output;
+    if (!QFileInfo(invocation.file).isFile()) {
+        output.exitStatus = ExitUsage;
+        output.err = u"cannot read "_qs + invocation.file + u": no such file"_qs;
+        return output;
+    }
+    const std::optional<QByteArray> bytes = Util::readWholeFile(invocation.file);
+    if (!bytes) {
+        output.exitStatus = ExitFile;
+        output.err = u"cannot read "_qs + invocation.file;
+        return output;
+    }
+    // Only the decoder: the program's loader would move a damaged file aside.
+    const std::optional<Catalogue::GenreTable> table = Catalogue::decodeGenreTable(*bytes);
+    if (!table) {
+        output.exitStatus = ExitFile;
+        output.err = u"the genre file \""_qs + invocation.file
+            + u"\" is damaged: it is not a sound genre table (it is too short for its record count or a text, or "
+              "a parent, first child or market is out of range, or its genres cannot be placed in the tree)"_qs;
+        return output;
+    }
+    QJsonArray records;
+    for (qsizetype i = 0; i < table->size(); ++i) {
+        QJsonObject record = toJson(table->at(i));
+        record.insert(u"index"_qs, qint64(i));
+        records.append(record);
+    }
+    output.out = formatFileRecords(invocation, { { u"file"_qs, invocation.file } }, records);
+    return output;
 }
 
 CommandOutput runAffiliate(const Invocation &invocation, const WS::Endpoints &endpoints)
@@ -450,6 +634,12 @@ CommandOutput runInvocation(const Invocation &invocation)
 {
     if (invocation.command == Command::Parse) {
         return runParse(invocation);
+    }
+    if (invocation.command == Command::Favorites) {
+        return runFavorites(invocation);
+    }
+    if (invocation.command == Command::GenreFile) {
+        return runGenreFile(invocation);
     }
     if (!invocation.dataFolder.isEmpty()) {
         Shell::setDataFolder(QDir::cleanPath(QDir(invocation.dataFolder).absolutePath()));

@@ -23,13 +23,23 @@ struct CommandOutput
 WebService::Endpoints endpointsFor(const Invocation &invocation);
 
 // The request URLs the command sends, in order, built with the client's endpoints and developer
-// IDs (not masked). Empty for commands that send nothing (affiliate, parse).
+// IDs (not masked). Empty for commands that send nothing (affiliate, parse, favorites, genre-file).
 QStringList requestUrls(const Invocation &invocation, WebService::Client &client,
                         const WebService::DeliveryAreas &areas);
 
-// Runs a search, ranking, genre, area or hotel command through the client and formats what it read.
+// Runs a search, ranking, genre, area, hotel or kml command through the client and formats what it read.
 CommandOutput runServiceCommand(const Invocation &invocation, WebService::Client &client,
                                 const WebService::DeliveryAreas &areas);
+
+// Fetches the hotel by its number and writes its placemark file into the data folder of this run;
+// prints the file's path.
+CommandOutput runKml(const Invocation &invocation, WebService::Client &client);
+
+// The presets of the data folder's favorites file with their places in the favorites tree.
+CommandOutput runFavorites(const Invocation &invocation);
+
+// The records of a genre file; the file is only read, never moved or changed.
+CommandOutput runGenreFile(const Invocation &invocation);
 
 // The affiliate link of the address (no request is sent).
 CommandOutput runAffiliate(const Invocation &invocation, const WebService::Endpoints &endpoints);

@@ -16,6 +16,7 @@ public:
     Fields &add(const char *name, bool value) { return set(name, value); }
     Fields &add(const char *name, qint64 value) { return set(name, value); }
     Fields &add(const char *name, qint32 value) { return set(name, qint64(value)); }
+    Fields &add(const char *name, quint32 value) { return set(name, qint64(value)); }
     Fields &add(const char *name, qint16 value) { return set(name, qint64(value)); }
     Fields &add(const char *name, quint8 value) { return set(name, qint64(value)); }
     // A float goes out as its shortest decimal form (1.1, not 1.100000023841858).
@@ -306,6 +307,66 @@ QJsonObject toJson(const WebService::PageInfo &p)
 QJsonObject toJson(const WebService::ResultRange &range)
 {
     return Fields().add("count", range.count).add("first", range.first).add("last", range.last).object();
+}
+
+QJsonObject toJson(const Favorites::SearchPreset &r)
+{
+    QJsonArray members;
+    for (const qint16 count : r.members) {
+        members.append(count);
+    }
+    QJsonArray areaNames;
+    QJsonArray areaCodes;
+    for (size_t i = 0; i < r.areaName.size(); ++i) {
+        areaNames.append(r.areaName[i]);
+        areaCodes.append(r.areaCode[i]);
+    }
+    // Day 0 of the data files stands for "no date", not for a time of day.
+    const auto date = [](const QDateTime &value) {
+        return value == Favorites::SearchPreset::zeroDate() ? QDateTime() : value;
+    };
+    return Fields()
+        .add("caption", r.caption)
+        .add("reserved", r.reserved)
+        .add("kind", r.kind)
+        .add("keyword", r.keyword)
+        .add("ngWord", r.ngWord)
+        .add("shopCode", r.shopCode)
+        .add("genreText", r.genreText)
+        .add("genreNumber", r.genreNumber)
+        .add("sort", r.sort)
+        .add("minPrice", r.minPrice)
+        .add("maxPrice", r.maxPrice)
+        .add("flags", r.flags)
+        .add("conditions", r.conditions)
+        .add("subConditions", r.subConditions)
+        .add("key", r.key)
+        .add("checkIn", date(r.checkIn))
+        .add("checkOut", date(r.checkOut))
+        .add("rooms", r.rooms)
+        .add("members", members)
+        .add("facilities", r.facilities)
+        .add("areaName", areaNames)
+        .add("areaCode", areaCodes)
+        .object();
+}
+
+QJsonObject toJson(const Catalogue::GenreRecord &r)
+{
+    QJsonArray fetched;
+    for (const bool flag : r.fetched) {
+        fetched.append(flag);
+    }
+    return Fields()
+        .add("name", r.name)
+        .add("genreId", r.genreId)
+        .add("parent", r.parent)
+        .add("firstChild", r.firstChild)
+        .add("reserved", r.reserved)
+        .add("level", r.level)
+        .add("market", quint8(r.market))
+        .add("fetched", fetched)
+        .object();
 }
 
 QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QList<WebService::RoomPlan> &plans)

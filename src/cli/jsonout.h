@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/genretable.h"
+#include "favorites/preset.h"
 #include "webservice/auction.h"
 #include "webservice/client.h"
 #include "webservice/genres.h"
@@ -26,6 +28,12 @@ QJsonObject toJson(const WebService::AreaRecord &record);
 QJsonObject toJson(const WebService::GenreEntry &record);
 QJsonObject toJson(const WebService::PageInfo &paging);
 QJsonObject toJson(const WebService::ResultRange &range);
+// A saved search: every field in file order; a date the preset does not hold is the empty text, the
+// members and the area names and codes are arrays.
+QJsonObject toJson(const Favorites::SearchPreset &record);
+// A row of the genre table; "market" is its number (0 Ichiba, 1 Books, 2 Auction), "fetched" the
+// three flags in market order.
+QJsonObject toJson(const Catalogue::GenreRecord &record);
 
 template <typename Record>
 QJsonArray toJsonArray(const QList<Record> &records)
