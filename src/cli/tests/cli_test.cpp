@@ -37,6 +37,8 @@ private Q_SLOTS:
     void usageErrors_data();
     void usageErrors();
     void helpListsEveryCommand();
+    void fileCommands_data();
+    void fileCommands();
     void pageRanges_data();
     void pageRanges();
     void requestParameters_data();
@@ -113,6 +115,19 @@ void CliTest::usageErrors_data()
     QTest::newRow("proxy without port") << "--proxy proxyhost areas" << "HOST:PORT";
     QTest::newRow("proxy port too large") << "--proxy proxyhost:99999 areas" << "HOST:PORT";
     QTest::newRow("proxy") << "--proxy proxyhost:3128 areas" << "";
+    QTest::newRow("favorites") << "favorites" << "";
+    QTest::newRow("favorites with an argument") << "favorites TaskList.Dat" << "unexpected argument";
+    QTest::newRow("print-url with favorites") << "--print-url favorites" << "does not apply";
+    QTest::newRow("genre file") << "genre-file Genre.Dat" << "";
+    QTest::newRow("genre file without file") << "genre-file" << "missing argument";
+    QTest::newRow("genre file, two files") << "genre-file a.dat b.dat" << "unexpected argument";
+    QTest::newRow("print-url with genre-file") << "--print-url genre-file Genre.Dat" << "does not apply";
+    QTest::newRow("kml") << "--demo kml 123" << "";
+    QTest::newRow("kml printing its request") << "--print-url kml 123" << "";
+    QTest::newRow("kml without number") << "kml" << "missing argument";
+    QTest::newRow("kml number") << "kml 12a" << "positive whole number";
+    QTest::newRow("kml zero") << "kml 0" << "positive whole number";
+    QTest::newRow("kml past 32 bits") << "kml 2147483648" << "positive whole number";
 }
 
 void CliTest::usageErrors()
@@ -136,8 +151,55 @@ void CliTest::helpListsEveryCommand()
     const QString text = helpText();
     for (const char *expected : { "search ichiba|books|auction|hotels|vacancy", "ranking", "genres ichiba|books|auction",
                                   "areas", "hotel NUMBER", "affiliate URL", "parse KIND FILE", "--demo", "--print-url",
-                                  "--developer-id-file FILE", "TOMOBROWSE_DEVELOPER_ID", "Exit status" }) {
+                                  "--developer-id-file FILE", "TOMOBROWSE_DEVELOPER_ID", "Exit status", "favorites",
+                                  "genre-file FILE", "kml NUMBER", "4 damaged" }) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+}
+
+void CliTest::fileCommands_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("hotelNo");
+    QTest::addColumn<QString>("dataFolder");
+
+    QTest::newRow("favorites of the per-user folder") << "favorites" << int(Command::Favorites) << "" << 0 << "";
+    QTest::newRow("favorites of a folder") << "--data-dir /tmp/tb favorites" << int(Command::Favorites) << ""
+                                           << 0 << "/tmp/tb";
+    QTest::newRow("genre file") << "genre-file /x/Genre.Dat --format tsv" << int(Command::GenreFile)
+                                << "/x/Genre.Dat" << 0 << "";
+    QTest::newRow("kml") << "--demo kml 0042" << int(Command::Kml) << "" << 42 << "";
+    QTest::newRow("kml into a folder") << "kml 2147483647 --data-dir d" << int(Command::Kml) << ""
+                                       << 2147483647 << "d";
+}
+
+void CliTest::fileCommands()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, command);
+    QFETCH(QString, file);
+    QFETCH(int, hotelNo);
+    QFETCH(QString, dataFolder);
+
+    const ParsedArguments parsed = parseArguments(words(arguments.toUtf8().constData()), Today);
+    QVERIFY2(parsed.invocation, qPrintable(parsed.error));
+    QCOMPARE(int(parsed.invocation->command), command);
+    QCOMPARE(parsed.invocation->file, file);
+    QCOMPARE(parsed.invocation->hotelNo, hotelNo);
+    QCOMPARE(parsed.invocation->dataFolder, dataFolder);
+
+    // Only kml sends a request: the hotel search by number.
+    WebService::Client client(nullptr);
+    client.setDeveloperIds({ u"devid"_qs });
+    const QStringList urls = requestUrls(*parsed.invocation, client, {});
+    if (parsed.invocation->command == Command::Kml) {
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(parameter(urls.first(), u"operation"_qs), u"SimpleHotelSearch"_qs);
+        QCOMPARE(parameter(urls.first(), u"hotelNo"_qs), QString::number(hotelNo));
+    } else {
+        QVERIFY(urls.isEmpty());
     }
 }
 
