@@ -2,6 +2,9 @@
 # interface target that every library and executable links.
 add_library(tomo_common INTERFACE)
 target_compile_options(tomo_common INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports buffer overflows inside Qt's string builder at -O2 that cannot happen
+# (the builder sizes its buffer first); keep the warning off so optimised builds stay clean.
+target_compile_options(tomo_common INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
 target_compile_definitions(tomo_common INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_URL_CAST_FROM_STRING
