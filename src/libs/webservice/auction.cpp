@@ -246,13 +246,10 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
     return url;
 }
 
-QList<AuctionItem> readAuctionItems(Client &client, const QString &url)
-{
-    pugi::xml_document document;
-    if (!client.beginRead(ReaderName, url, document, true)) {
-        return {};
-    }
+namespace {
 
+QList<AuctionItem> readAuctionItemsFromDocument(const pugi::xml_node &document, QString *error)
+{
     QList<AuctionItem> items;
     for (const pugi::xml_node &node : findElements(document, "Item")) {
         AuctionItem item;
@@ -284,12 +281,19 @@ QList<AuctionItem> readAuctionItems(Client &client, const QString &url)
         fields.integer("shopStatusFlag", item.sellerKind);
         fields.integer("genreId", item.genreId);
         if (fields.failed()) {
-            client.readFailed(ReaderName, u"Item "_qs + QString::number(items.size()) + u": "_qs + fields.failure());
+            *error = u"Item "_qs + QString::number(items.size()) + u": "_qs + fields.failure();
             return {};
         }
         items.append(item);
     }
     return items;
+}
+
+} // namespace
+
+QList<AuctionItem> readAuctionItems(Client &client, const QString &url)
+{
+    return readRecords<QList<AuctionItem>>(client, ReaderName, url, true, readAuctionItemsFromDocument);
 }
 
 ResultRange runAuctionSearch(Client &client, const AuctionQuery &query, int pageFrom, int pageTo,

@@ -310,16 +310,7 @@ QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QSt
 
 QList<ItemRecord> readBooksItems(Client &client, const QString &url)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(ReaderName, url, document, true)) {
-        return {};
-    }
-    QString error;
-    QList<ItemRecord> records = readBooksItemsFromDocument(document, &error);
-    if (!error.isEmpty()) {
-        client.readFailed(ReaderName, error);
-    }
-    return records;
+    return readRecords<QList<ItemRecord>>(client, ReaderName, url, true, readBooksItemsFromDocument);
 }
 
 ResultRange runBooksSearch(Client &client, BooksSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store,

@@ -231,6 +231,21 @@ void Client::readFailed(QStringView readerName, const QString &detail)
     }
 }
 
+bool Client::readDocument(QStringView readerName, const QString &url, bool searchAnswer,
+                          const std::function<void(const pugi::xml_node &document, QString *error)> &read)
+{
+    pugi::xml_document document;
+    if (!beginRead(readerName, url, document, searchAnswer)) {
+        return false;
+    }
+    QString error;
+    read(document, &error);
+    if (!error.isEmpty()) {
+        readFailed(readerName, error);
+    }
+    return true;
+}
+
 PageInfo readPageInfo(const pugi::xml_document &document)
 {
     PageInfo info;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <type_traits>
 
 namespace pugi {
 class xml_document;
@@ -165,6 +166,11 @@ public:
     bool beginRead(QStringView readerName, const QString &url, pugi::xml_document &document, bool searchAnswer);
     // A field that could not be read ends the reader's walk; the Premium build reports it.
     void readFailed(QStringView readerName, const QString &detail);
+    // beginRead() followed by the walk over the answer: read(document, &error) fills the reader's
+    // result and sets a non-empty error text when a field could not be read, which is then reported
+    // through readFailed(). False when the request failed and read was not called.
+    bool readDocument(QStringView readerName, const QString &url, bool searchAnswer,
+                      const std::function<void(const pugi::xml_node &document, QString *error)> &read);
 
 private:
     Transport *m_transport = nullptr;
@@ -178,6 +184,20 @@ private:
     QString m_apiStatusMessage;
     PageInfo m_lastPageInfo;
 };
+
+// The answer reader frame around a document reader: fromDocument(document, &error) returns the
+// records of the answer (none when it sets the error). An empty answer when the request failed.
+template <typename Answer>
+Answer readRecords(Client &client, QStringView readerName, const QString &url, bool searchAnswer,
+                   const std::function<std::type_identity_t<Answer>(const pugi::xml_node &document, QString *error)>
+                       &fromDocument)
+{
+    Answer answer;
+    client.readDocument(readerName, url, searchAnswer, [&](const pugi::xml_node &document, QString *error) {
+        answer = fromDocument(document, error);
+    });
+    return answer;
+}
 
 // The paging header of an answer: "count" (replaced by "recordCount" when present), "page",
 // "first", "last", "hits", "carrier", "pageCount"; non-numeric texts leave a field at 0.

@@ -22,14 +22,9 @@ constexpr GenreElementNames IchibaNames{"genreId", "genreName"};
 constexpr GenreElementNames AuctionNames{"auctionGenreId", "auctionGenreName"};
 constexpr GenreElementNames BooksNames{"booksGenreId", "booksGenreName"};
 
-QList<GenreEntry> readGenreAnswer(Client &client, const QString &url, GenreGroup startGroup,
-                                  const GenreElementNames &names)
+QList<GenreEntry> readGenresFromDocument(const pugi::xml_node &document, QString *error, GenreGroup startGroup,
+                                         const GenreElementNames &names)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(ReaderName, url, document, false)) {
-        return {};
-    }
-
     static const char *const groups[] = {"parent", "current", "child"};
     QList<GenreEntry> entries;
     for (int group = int(startGroup); group <= int(GenreGroup::Child); ++group) {
@@ -45,8 +40,8 @@ QList<GenreEntry> readGenreAnswer(Client &client, const QString &url, GenreGroup
                 const std::optional<qint64> level = toInteger(*levelText);
                 if (!level || *level < std::numeric_limits<qint16>::min()
                     || *level > std::numeric_limits<qint16>::max()) {
-                    client.readFailed(ReaderName, QString::fromLatin1(groups[group]) + u" "_qs + entry.genreId
-                                                      + u": genreLevel = \""_qs + *levelText + u'"');
+                    *error = QString::fromLatin1(groups[group]) + u" "_qs + entry.genreId + u": genreLevel = \""_qs
+                        + *levelText + u'"';
                     return {};
                 }
                 entry.level = qint16(*level);
@@ -55,6 +50,15 @@ QList<GenreEntry> readGenreAnswer(Client &client, const QString &url, GenreGroup
         }
     }
     return entries;
+}
+
+QList<GenreEntry> readGenreAnswer(Client &client, const QString &url, GenreGroup startGroup,
+                                  const GenreElementNames &names)
+{
+    return readRecords<QList<GenreEntry>>(client, ReaderName, url, false,
+                                          [&](const pugi::xml_node &document, QString *error) {
+                                              return readGenresFromDocument(document, error, startGroup, names);
+                                          });
 }
 
 GenreGroup startGroupFor(quint32 flags)

@@ -418,16 +418,7 @@ QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString 
 
 QList<ItemRecord> readItems(Client &client, const QString &url)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(ReaderName, url, document, true)) {
-        return {};
-    }
-    QString error;
-    QList<ItemRecord> records = readItemsFromDocument(document, &error);
-    if (!error.isEmpty()) {
-        client.readFailed(ReaderName, error);
-    }
-    return records;
+    return readRecords<QList<ItemRecord>>(client, ReaderName, url, true, readItemsFromDocument);
 }
 
 ResultRange runIchibaSearch(Client &client, IchibaSearchQuery query, int pageFrom, int pageTo,

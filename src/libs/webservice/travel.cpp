@@ -571,28 +571,25 @@ QString buildAreaClassUrl(Client &client)
 
 QList<HotelInfo> readHotels(Client &client, const QString &url)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(HotelsReaderName, url, document, true)) {
-        return {};
-    }
-    QList<HotelInfo> hotels;
-    for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
-        HotelInfo info;
-        if (!readKeywordHotel(hotel, info)) {
-            client.readFailed(HotelsReaderName, hotelNoError(hotel.child("hotelBasicInfo")));
-            return {};
+    const auto fromDocument = [](const pugi::xml_node &document, QString *error) -> QList<HotelInfo> {
+        QList<HotelInfo> hotels;
+        for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
+            HotelInfo info;
+            if (!readKeywordHotel(hotel, info)) {
+                *error = hotelNoError(hotel.child("hotelBasicInfo"));
+                return {};
+            }
+            hotels.append(info);
         }
-        hotels.append(info);
-    }
-    return hotels;
+        return hotels;
+    };
+    return readRecords<QList<HotelInfo>>(client, HotelsReaderName, url, true, fromDocument);
 }
 
-VacancyAnswer readVacantHotels(Client &client, const QString &url)
+namespace {
+
+VacancyAnswer readVacantHotelsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(VacantHotelSearchName, url, document, true)) {
-        return {};
-    }
     VacancyAnswer answer;
     for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
         const pugi::xml_node hotelInfo = hotel.child("hotelInfo");
@@ -601,7 +598,7 @@ VacancyAnswer readVacantHotels(Client &client, const QString &url)
         }
         HotelInfo info;
         if (!readVacancyHotel(hotelInfo, info)) {
-            client.readFailed(VacantHotelSearchName, hotelNoError(hotelInfo.child("hotelBasicInfo")));
+            *error = hotelNoError(hotelInfo.child("hotelBasicInfo"));
             return {};
         }
         const qsizetype index = answer.hotels.size();
@@ -622,12 +619,17 @@ VacancyAnswer readVacantHotels(Client &client, const QString &url)
     return answer;
 }
 
-QList<AreaRecord> readAreaClasses(Client &client, const QString &url)
+} // namespace
+
+VacancyAnswer readVacantHotels(Client &client, const QString &url)
 {
-    pugi::xml_document document;
-    if (!client.beginRead(AreaName, url, document, false)) {
-        return {};
-    }
+    return readRecords<VacancyAnswer>(client, VacantHotelSearchName, url, true, readVacantHotelsFromDocument);
+}
+
+namespace {
+
+QList<AreaRecord> readAreaClassesFromDocument(const pugi::xml_node &document, QString *)
+{
     QList<AreaRecord> records;
     for (const pugi::xml_node &large : findElements(document, "largeClass")) {
         AreaRecord record;
@@ -649,6 +651,13 @@ QList<AreaRecord> readAreaClasses(Client &client, const QString &url)
         }
     }
     return records;
+}
+
+} // namespace
+
+QList<AreaRecord> readAreaClasses(Client &client, const QString &url)
+{
+    return readRecords<QList<AreaRecord>>(client, AreaName, url, false, readAreaClassesFromDocument);
 }
 
 ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, int pageFrom, int pageTo,
