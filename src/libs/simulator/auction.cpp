@@ -559,17 +559,6 @@ RestAnswer auctionItemSearch(const Request &request)
 
 // ---- Pages and pictures ----
 
-QString pageHead(const QString &title)
-{
-    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
-        + u"</title></head>\n<body>\n";
-}
-
-Response notFoundPage()
-{
-    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
-}
-
 // "/auction/item/<seller>/<number>/"
 Response auctionPage(const Request &request)
 {
@@ -616,12 +605,7 @@ Response auctionPicture(const Request &request)
     if (!ok || picture < 1 || picture > catalogue.item(index).imageCount) {
         return notFoundPage();
     }
-    int size = 128;
-    const QString ex = request.value(u"_ex"_qs);
-    if (!ex.isEmpty()) {
-        const int width = ex.section(u'x', 0, 0).toInt(&ok);
-        size = ok ? std::clamp(width, 16, 512) : size;
-    }
+    const int size = requestedPictureSize(request, 128);
     Response response;
     response.contentType = "image/png";
     response.body = generatedPicture(mixSeed(CatalogueSeed, AuctionSeed + 4, std::uint64_t(index * 4 + picture)), size);

@@ -884,17 +884,6 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
 
 // ---- Pages and pictures ----
 
-QString pageHead(const QString &title)
-{
-    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
-        + u"</title></head>\n<body>\n";
-}
-
-Response notFoundPage()
-{
-    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
-}
-
 // "/books/rb/<number>/" and "/books/chirayomi/<number>/"
 Response bookPage(const Request &request)
 {
@@ -941,12 +930,7 @@ Response bookPicture(const Request &request)
     if (code != u"noimage" && (!ok || code.size() != 13)) {
         return notFoundPage();
     }
-    int size = 120;
-    const QString ex = request.value(u"_ex"_qs);
-    if (!ex.isEmpty()) {
-        const int width = ex.section(u'x', 0, 0).toInt(&ok);
-        size = ok ? std::clamp(width, 16, 512) : size;
-    }
+    const int size = requestedPictureSize(request, 120);
     Response response;
     response.contentType = "image/png";
     if (code == u"noimage") {

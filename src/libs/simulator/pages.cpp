@@ -12,12 +12,6 @@ namespace Tomo::Simulator {
 
 namespace {
 
-QString pageHead(const QString &title)
-{
-    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
-        + u"</title></head>\n<body>\n";
-}
-
 QString yen(quint32 price)
 {
     QString digits = QString::number(price);
@@ -25,11 +19,6 @@ QString yen(quint32 price)
         digits.insert(at, u',');
     }
     return digits + u"円";
-}
-
-Response notFoundPage()
-{
-    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
 }
 
 // "/img/<shop>/<number>_<picture>.png" with "_ex=<w>x<h>" for the size (128 when absent).
@@ -48,12 +37,7 @@ Response picture(const Request &request)
     if (index < 0 || !ok || picture < 1 || picture > catalogue.item(index).imageCount) {
         return notFoundPage();
     }
-    int size = 128;
-    const QString ex = request.value(u"_ex"_qs);
-    if (!ex.isEmpty()) {
-        const int width = ex.section(u'x', 0, 0).toInt(&ok);
-        size = ok ? std::clamp(width, 16, 512) : size;
-    }
+    const int size = requestedPictureSize(request, 128);
     Response response;
     response.contentType = "image/png";
     response.body = generatedPicture(catalogue.pictureSeed(index, picture), size);

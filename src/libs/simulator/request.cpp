@@ -1,6 +1,10 @@
 #include "request.h"
 
+#include "xmlwriter.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 namespace Tomo::Simulator {
 
@@ -55,6 +59,28 @@ Response Response::html(const QString &page, int status)
     response.status = status;
     response.body = page.toUtf8();
     return response;
+}
+
+QString pageHead(const QString &title)
+{
+    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
+        + u"</title></head>\n<body>\n";
+}
+
+Response notFoundPage()
+{
+    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
+}
+
+int requestedPictureSize(const Request &request, int fallback)
+{
+    const QString ex = request.value(u"_ex"_qs);
+    if (ex.isEmpty()) {
+        return fallback;
+    }
+    bool ok = false;
+    const int width = ex.section(u'x', 0, 0).toInt(&ok);
+    return ok ? std::clamp(width, 16, 512) : fallback;
 }
 
 Response Response::redirect(const QString &target)

@@ -38,6 +38,14 @@ struct Response
     static Response redirect(const QString &target);
 };
 
+// The start of every simulated HTML page, up to and including "<body>", with the title escaped.
+QString pageHead(const QString &title);
+// The 404 page of every page and picture handler.
+Response notFoundPage();
+// The picture size a picture request asks for with "_ex=<width>x<height>": the width, clamped to
+// 16..512; the fallback when there is no "_ex" or its width is not a number.
+int requestedPictureSize(const Request &request, int fallback);
+
 // What a REST operation answers: the status of the envelope's header and the content of the
 // operation's element in the body (XML written without declaration). Anything but "Success"
 // leaves the body empty.

@@ -1663,17 +1663,6 @@ RestAnswer getAreaClass(const Request &)
 
 // ---- Pages and pictures ----
 
-QString pageHead(const QString &title)
-{
-    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
-        + u"</title></head>\n<body>\n";
-}
-
-Response notFoundPage()
-{
-    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
-}
-
 // "/travel/hotel/<no>/" and its "plans/", "dp/", "review/" and "reserve/<planId>/" pages.
 Response hotelPage(const Request &request)
 {
@@ -1734,12 +1723,7 @@ Response hotelPicture(const Request &request)
     if (!ok || index < 0 || kind < 0) {
         return notFoundPage();
     }
-    int size = 300;
-    const QString ex = request.value(u"_ex"_qs);
-    if (!ex.isEmpty()) {
-        const int width = ex.section(u'x', 0, 0).toInt(&ok);
-        size = ok ? std::clamp(width, 16, 512) : size;
-    }
+    const int size = requestedPictureSize(request, 300);
     Response response;
     response.contentType = "image/png";
     response.body = generatedPicture(
