@@ -839,26 +839,11 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
     }
 
     const qint64 count = found.size();
-    const qint64 first = qint64(page - 1) * hits;
-    const qint64 last = std::min<qint64>(first + hits, count);
-    if (first >= count) {
+    XmlWriter xml;
+    const auto writeRecord = [&](qint64 index) { writeBook(xml, request, index, kind); };
+    if (!writeSearchPage(xml, found, page, hits, carrier, MaxPage, order, writeRecord)) {
         return RestAnswer::failure(u"NotFound"_qs, {});
     }
-    std::partial_sort(found.begin(), found.begin() + last, found.end(), order);
-
-    XmlWriter xml;
-    xml.element(u"count", count);
-    xml.element(u"page", page);
-    xml.element(u"first", first + 1);
-    xml.element(u"last", last);
-    xml.element(u"hits", last - first);
-    xml.element(u"carrier", carrier);
-    xml.element(u"pageCount", std::min<qint64>(MaxPage, (count + hits - 1) / hits));
-    xml.start(u"Items");
-    for (qint64 i = first; i < last; ++i) {
-        writeBook(xml, request, found.at(i), kind);
-    }
-    xml.end();
     if (genreInformation) {
         // The requested genre with its parents and its children, each with the items found in it.
         const GenreNode &current = tree.node(genre);

@@ -1,5 +1,7 @@
 #include "xmlwriter.h"
 
+#include <algorithm>
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -144,6 +146,33 @@ void XmlWriter::closeStartTag()
         m_data += '>';
         m_startTagOpen = false;
     }
+}
+
+bool writeSearchPage(XmlWriter &xml, QList<qint64> &found, int page, int hits, int carrier, int maxPage,
+                     const std::function<bool(qint64, qint64)> &order,
+                     const std::function<void(qint64 index)> &writeRecord)
+{
+    const qint64 count = found.size();
+    const qint64 first = qint64(page - 1) * hits;
+    const qint64 last = std::min<qint64>(first + hits, count);
+    if (first >= count) {
+        return false;
+    }
+    std::partial_sort(found.begin(), found.begin() + last, found.end(), order);
+
+    xml.element(u"count", count);
+    xml.element(u"page", page);
+    xml.element(u"first", first + 1);
+    xml.element(u"last", last);
+    xml.element(u"hits", last - first);
+    xml.element(u"carrier", carrier);
+    xml.element(u"pageCount", std::min<qint64>(maxPage, (count + hits - 1) / hits));
+    xml.start(u"Items");
+    for (qint64 i = first; i < last; ++i) {
+        writeRecord(found.at(i));
+    }
+    xml.end();
+    return true;
 }
 
 } // namespace Tomo::Simulator

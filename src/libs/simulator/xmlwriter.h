@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace Tomo::Simulator {
 
 // Escapes text for XML character data, or for an attribute value when `attribute` is true. Characters
@@ -40,5 +42,13 @@ private:
     QList<QString> m_open;
     bool m_startTagOpen = false;
 };
+
+// The paging header of a REST search answer ("count", "page", "first", "last", "hits" as the records
+// on the page, "carrier", "pageCount" up to maxPage) and its "Items" element with the page's
+// records, each written by writeRecord. The found records are sorted by order only as far as the
+// page reaches. False, writing nothing, when the page starts past the last record.
+bool writeSearchPage(XmlWriter &xml, QList<qint64> &found, int page, int hits, int carrier, int maxPage,
+                     const std::function<bool(qint64, qint64)> &order,
+                     const std::function<void(qint64 index)> &writeRecord);
 
 } // namespace Tomo::Simulator
