@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "shell/logging.h"
 #include "webservice/auction.h"
 
@@ -7,6 +9,7 @@
 
 using namespace Tomo;
 using namespace Tomo::WebService;
+using Tomo::WebService::Testing::fakeTicks;
 
 namespace {
 
@@ -27,16 +30,6 @@ public:
     std::function<QByteArray(const QString &)> answer;
     QStringList urls;
 };
-
-// A clock that only moves when the client sleeps.
-Util::TickSource fakeTicks(qint64 *clock)
-{
-    Util::TickSource ticks;
-    ticks.now = [clock] { return *clock; };
-    ticks.pumpEvents = [] {};
-    ticks.sleep = [clock](qint64 ms) { *clock += ms; };
-    return ticks;
-}
 
 QByteArray restAnswer(const QByteArray &status, const QByteArray &body)
 {

@@ -1,6 +1,6 @@
 #include "webservice/books.h"
 
-#include "ichiba_testsupport.h"
+#include "testsupport.h"
 #include "util/text.h"
 
 #include <QFile>

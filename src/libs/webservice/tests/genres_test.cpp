@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "shell/logging.h"
 #include "webservice/genres.h"
 
@@ -6,6 +8,7 @@
 
 using namespace Tomo;
 using namespace Tomo::WebService;
+using Tomo::WebService::Testing::fakeTicks;
 
 namespace {
 
@@ -33,15 +36,6 @@ public:
     QByteArray answer;
     QStringList urls;
 };
-
-Util::TickSource fakeTicks(qint64 *clock)
-{
-    Util::TickSource ticks;
-    ticks.now = [clock] { return *clock; };
-    ticks.pumpEvents = [] {};
-    ticks.sleep = [clock](qint64 ms) { *clock += ms; };
-    return ticks;
-}
 
 QByteArray fixture(const QString &name)
 {

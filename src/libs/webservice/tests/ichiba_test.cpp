@@ -1,6 +1,6 @@
 #include "webservice/ichiba.h"
 
-#include "ichiba_testsupport.h"
+#include "testsupport.h"
 #include "webservice/encoding.h"
 #include "webservice/ichiba_p.h"
 

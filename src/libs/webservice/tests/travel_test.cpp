@@ -1,12 +1,13 @@
 #include "webservice/travel.h"
 
+#include "testsupport.h"
+
 #include "shell/logging.h"
 
 #include <QFile>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 using namespace Tomo;
 using namespace Tomo::WebService;
@@ -50,8 +51,8 @@ public:
 struct Rig
 {
     FakeTransport transport;
-    std::shared_ptr<qint64> clock = std::make_shared<qint64>(1);
-    Client client{&transport, Endpoints{}, ticks(clock)};
+    Testing::FakeClock clock{1};
+    Client client{&transport, Endpoints{}, clock.source()};
     QStringList log;
     QMetaObject::Connection connection;
 
@@ -62,15 +63,6 @@ struct Rig
                                       Shell::DebugLogger::instance(), [this](const QString &line) { log.append(line); });
     }
     ~Rig() { QObject::disconnect(connection); }
-
-    static Util::TickSource ticks(const std::shared_ptr<qint64> &clock)
-    {
-        Util::TickSource source;
-        source.now = [clock] { return *clock; };
-        source.pumpEvents = [] {};
-        source.sleep = [clock](qint64 ms) { *clock += ms; };
-        return source;
-    }
 };
 
 QByteArray fixture(const char *name)

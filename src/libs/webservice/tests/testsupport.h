@@ -1,6 +1,7 @@
 #pragma once
 
-// A client with a canned transport and a clock that advances when it sleeps, for the item search tests.
+// Shared by the webservice tests: a client with a canned transport, a clock that advances when it
+// sleeps, a capture of the debug log and answer builders.
 
 #include "webservice/client.h"
 
@@ -32,13 +33,20 @@ public:
     QStringList urls;
 };
 
+// A clock that only moves when the client sleeps.
+inline Util::TickSource fakeTicks(qint64 *clock)
+{
+    Util::TickSource ticks;
+    ticks.now = [clock] { return *clock; };
+    ticks.pumpEvents = [] {};
+    ticks.sleep = [clock](qint64 ms) { *clock += ms; };
+    return ticks;
+}
+
 struct FakeClock
 {
     qint64 now = 1000;
-    Util::TickSource source()
-    {
-        return {[this] { return now; }, [] {}, [this](qint64 ms) { now += ms; }};
-    }
+    Util::TickSource source() { return fakeTicks(&now); }
 };
 
 // A client on the public hosts with the developer ID "devid".
