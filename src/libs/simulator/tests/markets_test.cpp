@@ -1,5 +1,7 @@
 // The Books, auction and Travel operations of the simulator, checked over HTTP as a client sees them.
 
+#include "testsupport.h"
+
 #include "simulator/genrecatalogues.h"
 #include "simulator/server.h"
 
@@ -9,37 +11,12 @@
 
 #include <cstring>
 #include <functional>
-#include <httplib.h>
 #include <pugixml.hpp>
 
 using namespace Tomo::Simulator;
+using namespace Tomo::Simulator::Testing;
 
 namespace {
-
-QString text(const pugi::xml_node &node, const char *child)
-{
-    return QString::fromUtf8(node.child(child).text().get());
-}
-
-qint64 number(const pugi::xml_node &node, const char *child)
-{
-    return node.child(child).text().as_llong(-1);
-}
-
-QList<pugi::xml_node> elements(const pugi::xml_node &root, const char *name)
-{
-    QList<pugi::xml_node> found;
-    const std::function<void(const pugi::xml_node &)> walk = [&](const pugi::xml_node &node) {
-        for (const pugi::xml_node &child : node.children()) {
-            if (std::strcmp(child.name(), name) == 0) {
-                found.append(child);
-            }
-            walk(child);
-        }
-    };
-    walk(root);
-    return found;
-}
 
 pugi::xml_node first(const pugi::xml_node &root, const char *name)
 {
@@ -107,12 +84,6 @@ class MarketsTest final : public QObject
     Q_OBJECT
 
 private:
-    struct Answer
-    {
-        int status = 0;
-        QByteArray body;
-        QByteArray location;
-    };
     Answer get(const QString &target);
     // Loads a REST answer and returns its status ("Success", "ClientError", ...).
     QString load(const QString &target, pugi::xml_document &document);
@@ -164,17 +135,9 @@ private slots:
     void linksLeadSomewhere();
 };
 
-MarketsTest::Answer MarketsTest::get(const QString &target)
+Answer MarketsTest::get(const QString &target)
 {
-    httplib::Client client("127.0.0.1", m_server.port());
-    client.set_read_timeout(20, 0);
-    Answer answer;
-    if (const httplib::Result result = client.Get(target.toStdString())) {
-        answer.status = result->status;
-        answer.body = QByteArray::fromStdString(result->body);
-        answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
-    }
-    return answer;
+    return fetch(m_server.port(), target, 20);
 }
 
 QString MarketsTest::load(const QString &target, pugi::xml_document &document)

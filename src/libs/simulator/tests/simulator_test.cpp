@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "simulator/fault.h"
 #include "simulator/genrecatalogues.h"
 #include "simulator/ichibacatalogue.h"
@@ -8,50 +10,13 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <cstring>
-#include <functional>
-#include <httplib.h>
 #include <pugixml.hpp>
 #include <zlib.h>
 
 using namespace Tomo::Simulator;
+using namespace Tomo::Simulator::Testing;
 
 namespace {
-
-struct Answer
-{
-    bool received = false;
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType;
-    QByteArray location;
-};
-
-QString text(const pugi::xml_node &node, const char *child)
-{
-    return QString::fromUtf8(node.child(child).text().get());
-}
-
-qint64 number(const pugi::xml_node &node, const char *child)
-{
-    return node.child(child).text().as_llong(-1);
-}
-
-// Every element of that name in the document, in document order.
-QList<pugi::xml_node> elements(const pugi::xml_document &document, const char *name)
-{
-    QList<pugi::xml_node> found;
-    const std::function<void(const pugi::xml_node &)> walk = [&](const pugi::xml_node &node) {
-        for (const pugi::xml_node &child : node.children()) {
-            if (std::strcmp(child.name(), name) == 0) {
-                found.append(child);
-            }
-            walk(child);
-        }
-    };
-    walk(document);
-    return found;
-}
 
 QList<pugi::xml_node> items(const pugi::xml_document &document)
 {
@@ -136,19 +101,7 @@ private slots:
 
 Answer SimulatorTest::get(const QString &target)
 {
-    httplib::Client client("127.0.0.1", m_server.port());
-    client.set_read_timeout(10, 0);
-    Answer answer;
-    const httplib::Result result = client.Get(target.toStdString());
-    if (!result) {
-        return answer;
-    }
-    answer.received = true;
-    answer.status = result->status;
-    answer.body = QByteArray::fromStdString(result->body);
-    answer.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
-    answer.location = QByteArray::fromStdString(result->get_header_value("Location"));
-    return answer;
+    return fetch(m_server.port(), target, 10);
 }
 
 bool SimulatorTest::load(const QString &target, pugi::xml_document &document, int expectedStatus)
