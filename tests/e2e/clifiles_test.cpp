@@ -16,18 +16,9 @@
 #include <QTest>
 
 using namespace Tomo;
+using E2e::Run;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    QJsonArray records() const { return json().value(u"records"_qs).toArray(); }
-};
 
 // tomobrowse-cli with HOME and the XDG folders inside `home`, so that the per-user data folder is a
 // test folder too.
@@ -37,21 +28,7 @@ Run run(const QStringList &arguments, const QString &home)
     environment.insert(u"HOME"_qs, home);
     environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
     environment.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOMO_CLI_PATH), arguments);
-    Run result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(3000);
-        result.err = u"did not finish"_qs;
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return E2e::runCli(arguments, environment);
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)

@@ -18,19 +18,10 @@
 #include <QTest>
 
 using namespace Tomo;
+using E2e::Run;
 using namespace Tomo::WebService;
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    QJsonArray records() const { return json().value(u"records"_qs).toArray(); }
-};
 
 // A value inside a JSON object by a dotted path ("records.0.plan.planId").
 QJsonValue valueAt(const QJsonValue &root, const QString &path)
@@ -100,21 +91,7 @@ Run CliProcessTest::run(const QStringList &arguments, const QString &developerId
     // The user's own per-user store stays out of the tests.
     environment.insert(u"HOME"_qs, m_folder.path());
     environment.insert(u"XDG_CONFIG_HOME"_qs, m_folder.filePath(u"config"_qs));
-
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TOMO_CLI_PATH), arguments);
-    Run result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(3000);
-        result.err = u"did not finish"_qs;
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return E2e::runCli(arguments, environment);
 }
 
 QStringList CliProcessTest::localBases() const

@@ -1,13 +1,17 @@
 #pragma once
 
-// What the end-to-end tests share: the simulator on a free loopback port and a client that reaches
-// it over real HTTP through the program's downloader.
+// What the end-to-end tests share: the simulator on a free loopback port, a client that reaches
+// it over real HTTP through the program's downloader, and runs of tomobrowse-cli as a process.
 
 #include "simulator/fault.h"
 #include "simulator/server.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -52,6 +56,38 @@ inline QString targetParameter(const QString &target, const QString &name)
 {
     const QUrlQuery query(QUrl(u"http://host"_qs + target).query(QUrl::FullyEncoded));
     return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : u"(none)"_qs;
+}
+
+// What a run of tomobrowse-cli gave: its exit code (-1 when it crashed or did not finish) and what
+// it wrote.
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    QJsonArray records() const { return json().value(u"records"_qs).toArray(); }
+};
+
+// Runs tomobrowse-cli with the arguments in that environment; a run longer than 30 seconds is
+// killed and reported as "did not finish".
+inline Run runCli(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TOMO_CLI_PATH), arguments);
+    Run result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        result.err = u"did not finish"_qs;
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 } // namespace Tomo::E2e
