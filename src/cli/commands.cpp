@@ -28,10 +28,6 @@ namespace WS = WebService;
 
 namespace {
 
-// The favorites files of the data folder.
-const QString PresetFileName = u"TaskList.Dat"_qs;
-const QString TreeFileName = u"TaskTree.Dat"_qs;
-
 // Serves the bytes of a saved answer for whatever URL the reader asks for.
 class FileTransport final : public WS::Transport
 {
@@ -438,8 +434,8 @@ CommandOutput runFavorites(const Invocation &invocation)
 {
     CommandOutput output;
     const QString folder = dataFolderFor(invocation);
-    const QString presetFile = folder + u'/' + PresetFileName;
-    const QString treeFile = folder + u'/' + TreeFileName;
+    const QString presetFile = folder + u'/' + QStringView(Favorites::PresetFileName);
+    const QString treeFile = folder + u'/' + QStringView(Favorites::TreeFileName);
     const QJsonObject head{ { u"presetFile"_qs, presetFile }, { u"treeFile"_qs, treeFile } };
 
     if (!QFileInfo(presetFile).isFile()) {

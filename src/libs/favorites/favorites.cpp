@@ -16,8 +16,12 @@ const QString FolderPattern = QStringLiteral("Folder_*");
 const QString PresetPattern = QStringLiteral("Search_*");
 const QString RootText = QStringLiteral("お気に入り");
 const QString NewFolderText = QStringLiteral("新規フォルダ");
-const QString PresetFileName = QStringLiteral("TaskList.Dat");
-const QString TreeFileName = QStringLiteral("TaskTree.Dat");
+
+// A favorites file of the data folder.
+QString dataFile(const char16_t *name)
+{
+    return Shell::dataFilePath(QString::fromUtf16(name));
+}
 
 QString rootKey()
 {
@@ -107,7 +111,7 @@ void FavoritesStore::loadFavorites(const QString &presetFileName, const QString 
 
 void FavoritesStore::loadFavorites(const QDate &today)
 {
-    loadFavorites(Shell::dataFilePath(PresetFileName), Shell::dataFilePath(TreeFileName), today);
+    loadFavorites(dataFile(PresetFileName), dataFile(TreeFileName), today);
 }
 
 void FavoritesStore::dropNodesWithoutPreset()
@@ -148,7 +152,7 @@ bool FavoritesStore::saveFavorites(const QString &presetFileName, const QString 
 
 bool FavoritesStore::saveFavorites()
 {
-    return saveFavorites(Shell::dataFilePath(PresetFileName), Shell::dataFilePath(TreeFileName));
+    return saveFavorites(dataFile(PresetFileName), dataFile(TreeFileName));
 }
 
 // ---- Presets ----

@@ -12,6 +12,10 @@
 
 namespace Tomo::Favorites {
 
+// The names of the favorites files in the data folder: the presets and the favorites tree.
+inline constexpr char16_t PresetFileName[] = u"TaskList.Dat";
+inline constexpr char16_t TreeFileName[] = u"TaskTree.Dat";
+
 // Node keys of the favorites tree.
 inline constexpr char16_t RootKey[] = u"Root";
 bool isRootKey(const QString &key);
@@ -43,7 +47,7 @@ public:
     // preset. The check-in of the built-in Travel preset counts from `today`.
     void loadFavorites(
         const QString &presetFileName, const QString &treeFileName, const QDate &today = QDate::currentDate());
-    // The same with "TaskList.Dat" and "TaskTree.Dat" in the data folder.
+    // The same with PresetFileName and TreeFileName in the data folder.
     void loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
     // the tree file left alone. False when a file could not be written.
