@@ -283,12 +283,6 @@ struct Parameters
     bool flag(const QString &name) { return integer(name, 0, 0, 1) == 1; }
 };
 
-QStringList words(const QString &text)
-{
-    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
-    return text.split(separators, Qt::SkipEmptyParts);
-}
-
 // The current moment in Japan, as minutes after the start of its day, and that day's start.
 struct Clock
 {
@@ -465,8 +459,8 @@ RestAnswer auctionItemSearch(const Request &request)
     if (!order) {
         return clientError(u"sortパラメータが正しくありません。"_qs);
     }
-    const QStringList keywords = words(request.value(u"keyword"_qs));
-    const QStringList ngKeywords = words(request.value(u"NGKeyword"_qs));
+    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
+    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
     if (keywords.isEmpty() && genreId == 0) {
         return clientError(u"keywordパラメータ、もしくはauctionGenreIdパラメータを指定してください。"_qs);
     }
@@ -501,12 +495,7 @@ RestAnswer auctionItemSearch(const Request &request)
             if (wideField) {
                 text += u'\n' + catalogue.catchcopy(index) + u'\n' + catalogue.caption(index);
             }
-            const auto has = [&text](const QString &word) { return text.contains(word, Qt::CaseInsensitive); };
-            const bool matches = (keywords.isEmpty()
-                                     || (anyKeyword ? std::any_of(keywords.cbegin(), keywords.cend(), has)
-                                                    : std::all_of(keywords.cbegin(), keywords.cend(), has)))
-                && std::none_of(ngKeywords.cbegin(), ngKeywords.cend(), has);
-            if (!matches) {
+            if (!matchesKeywords(text, keywords, ngKeywords, anyKeyword)) {
                 continue;
             }
         }

@@ -161,12 +161,6 @@ QString withCheckDigit(const QString &digits)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-QStringList words(const QString &text)
-{
-    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
-    return text.split(separators, Qt::SkipEmptyParts);
-}
-
 bool containsAll(const QString &text, const QStringList &parts)
 {
     return std::all_of(parts.cbegin(), parts.cend(),
@@ -772,13 +766,13 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
             const QString value = request.value(name).trimmed();
             if (!value.isEmpty()) {
                 conditions.append(
-                    { criterion.field, criterion.exact ? QStringList { value } : words(value), criterion.exact });
+                    { criterion.field, criterion.exact ? QStringList { value } : searchWords(value), criterion.exact });
                 break;
             }
         }
     }
-    const QStringList keywords = words(request.value(u"keyword"_qs));
-    const QStringList ngKeywords = words(request.value(u"NGKeyword"_qs));
+    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
+    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
     const QString isbnjan = request.value(u"isbnjan"_qs).trimmed();
     if (kind == Total) {
         if (keywords.isEmpty() && isbnjan.isEmpty() && genreId.isEmpty()) {
@@ -825,11 +819,7 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
                 if (wideField) {
                     text += u'\n' + t.caption;
                 }
-                const auto has = [&text](const QString &word) { return text.contains(word, Qt::CaseInsensitive); };
-                matches = (keywords.isEmpty()
-                              || (anyKeyword ? std::any_of(keywords.cbegin(), keywords.cend(), has)
-                                             : std::all_of(keywords.cbegin(), keywords.cend(), has)))
-                    && std::none_of(ngKeywords.cbegin(), ngKeywords.cend(), has);
+                matches = matchesKeywords(text, keywords, ngKeywords, anyKeyword);
             }
             if (!matches) {
                 continue;

@@ -43,12 +43,6 @@ IntParameter intParameter(const Request &request, const QString &name, int fallb
     return { int(*number), {} };
 }
 
-QStringList words(const QString &text)
-{
-    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
-    return text.split(separators, Qt::SkipEmptyParts);
-}
-
 // The filters of one item search, read from its parameters.
 struct ItemQuery
 {
@@ -91,17 +85,7 @@ struct ItemQuery
         if (wideField) {
             text += u'\n' + catalogue.catchcopy(index) + u'\n' + catalogue.caption(index);
         }
-        for (const QString &word : ngKeywords) {
-            if (text.contains(word, Qt::CaseInsensitive)) {
-                return false;
-            }
-        }
-        if (keywords.isEmpty()) {
-            return true;
-        }
-        const auto found = [&text](const QString &word) { return text.contains(word, Qt::CaseInsensitive); };
-        return anyKeyword ? std::any_of(keywords.cbegin(), keywords.cend(), found)
-                          : std::all_of(keywords.cbegin(), keywords.cend(), found);
+        return matchesKeywords(text, keywords, ngKeywords, anyKeyword);
     }
 };
 
@@ -219,8 +203,8 @@ ApplicationAnswer itemSearch(const Request &request)
         errors.append(u"sort is not valid"_qs);
     }
 
-    query.keywords = words(request.value(u"keyword"_qs));
-    query.ngKeywords = words(request.value(u"NGKeyword"_qs));
+    query.keywords = searchWords(request.value(u"keyword"_qs));
+    query.ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
     const QString shopCode = request.value(u"shopCode"_qs);
     const QString itemCode = request.value(u"itemCode"_qs);
     if (query.keywords.isEmpty() && genreId == 0 && shopCode.isEmpty() && itemCode.isEmpty()) {

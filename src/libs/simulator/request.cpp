@@ -2,6 +2,7 @@
 
 #include "xmlwriter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -59,6 +60,21 @@ Response Response::html(const QString &page, int status)
     response.status = status;
     response.body = page.toUtf8();
     return response;
+}
+
+QStringList searchWords(const QString &text)
+{
+    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
+    return text.split(separators, Qt::SkipEmptyParts);
+}
+
+bool matchesKeywords(const QString &text, const QStringList &keywords, const QStringList &ngKeywords, bool anyKeyword)
+{
+    const auto has = [&text](const QString &word) { return text.contains(word, Qt::CaseInsensitive); };
+    return (keywords.isEmpty()
+               || (anyKeyword ? std::any_of(keywords.cbegin(), keywords.cend(), has)
+                              : std::all_of(keywords.cbegin(), keywords.cend(), has)))
+        && std::none_of(ngKeywords.cbegin(), ngKeywords.cend(), has);
 }
 
 QString pageHead(const QString &title)

@@ -26,6 +26,12 @@ struct Request
     std::optional<qint64> number(const QString &key) const;
 };
 
+// The words of a keyword parameter, split at white space (the ideographic space too).
+QStringList searchWords(const QString &text);
+// Whether the text holds the keywords (every one, or at least one with anyKeyword; no keywords
+// match any text) and none of the NG keywords, ignoring case.
+bool matchesKeywords(const QString &text, const QStringList &keywords, const QStringList &ngKeywords, bool anyKeyword);
+
 // An HTTP answer of a page, picture or redirect handler.
 struct Response
 {

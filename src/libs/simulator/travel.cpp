@@ -1336,16 +1336,10 @@ RestAnswer simpleHotelSearch(const Request &request)
     return hotelListAnswer(request, hotels, query);
 }
 
-QStringList words(const QString &text)
-{
-    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
-    return text.split(separators, Qt::SkipEmptyParts);
-}
-
 RestAnswer keywordHotelSearch(const Request &request)
 {
     const TravelCatalogue &catalogue = TravelCatalogue::instance();
-    const QStringList keywords = words(request.value(u"keyword"_qs));
+    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
     if (keywords.isEmpty()) {
         return RestAnswer::failure(u"ClientError"_qs, u"keywordパラメータが指定されていません。"_qs);
     }
@@ -1375,8 +1369,7 @@ RestAnswer keywordHotelSearch(const Request &request)
             text += u'\n' + catalogue.area(hotel.middle).name + catalogue.address2(index) + u'\n'
                 + catalogue.area(hotel.small).name + u'\n' + catalogue.hotelSpecial(index);
         }
-        if (std::all_of(keywords.cbegin(), keywords.cend(),
-                [&text](const QString &word) { return text.contains(word, Qt::CaseInsensitive); })) {
+        if (matchesKeywords(text, keywords, {}, false)) {
             hotels.append(index);
         }
     }
