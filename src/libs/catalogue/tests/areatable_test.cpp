@@ -1,4 +1,5 @@
 #include "catalogue/areatable.h"
+#include "shell/appshell.h"
 
 #include "catalogue_testsupport.h"
 #include "util/atomicfile.h"
@@ -141,6 +142,7 @@ void AreaTableTest::fetchWritesTheTableAndTheFile()
 void AreaTableTest::failedFetchWarnsAndKeepsTheFile()
 {
     QTemporaryDir dir;
+    Shell::setDataFolder(dir.path()); // the Premium build logs to a file in the data folder
     const QString path = dir.filePath(u"Area.Dat"_qs);
     const QByteArray previous = encodeAreaTable(areas({{u"Japan"_qs, 1}}));
     QVERIFY(Util::writeFileAtomically(path, previous));
