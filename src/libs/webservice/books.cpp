@@ -291,21 +291,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
 
 QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    const QList<pugi::xml_node> items = findElements(document, "Item");
-    QList<ItemRecord> records;
-    records.reserve(items.size());
-    Detail::FieldReader reader;
-    for (const pugi::xml_node &item : items) {
-        ItemRecord record;
-        if (!readBooksItem(item, record, reader)) {
-            if (error) {
-                *error = reader.error();
-            }
-            return {};
-        }
-        records.append(std::move(record));
-    }
-    return records;
+    return Detail::readItemElements<ItemRecord>(document, error, readBooksItem);
 }
 
 QList<ItemRecord> readBooksItems(Client &client, const QString &url)

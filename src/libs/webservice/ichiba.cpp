@@ -398,22 +398,11 @@ std::optional<QDateTime> toAnswerDateTime(QStringView text)
 
 QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    const QList<pugi::xml_node> items = findElements(document, "Item");
-    QList<ItemRecord> records;
-    records.reserve(items.size());
-    Detail::FieldReader reader;
     DateCache dates;
-    for (const pugi::xml_node &item : items) {
-        ItemRecord record;
-        if (!readItem(item, record, reader, dates)) {
-            if (error) {
-                *error = reader.error();
-            }
-            return {};
-        }
-        records.append(std::move(record));
-    }
-    return records;
+    return Detail::readItemElements<ItemRecord>(
+        document, error, [&dates](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readItem(item, record, reader, dates);
+        });
 }
 
 QList<ItemRecord> readItems(Client &client, const QString &url)

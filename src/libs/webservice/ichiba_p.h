@@ -285,4 +285,27 @@ private:
     bool m_failed = false;
 };
 
+// The records of every "Item" element of an answer, each read by readOne(item, record, reader). The
+// first item that cannot be read ends the walk: its error goes to `error` (when given) and no
+// records are returned.
+template <typename Record, typename ReadOne>
+QList<Record> readItemElements(const pugi::xml_node &document, QString *error, ReadOne &&readOne)
+{
+    const QList<pugi::xml_node> items = findElements(document, "Item");
+    QList<Record> records;
+    records.reserve(items.size());
+    FieldReader reader;
+    for (const pugi::xml_node &item : items) {
+        Record record;
+        if (!readOne(item, record, reader)) {
+            if (error) {
+                *error = reader.error();
+            }
+            return {};
+        }
+        records.append(std::move(record));
+    }
+    return records;
+}
+
 } // namespace Tomo::WebService::Detail
