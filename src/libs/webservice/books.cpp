@@ -26,19 +26,9 @@ QString booksSortKey(int sortIndex)
 
 
 using Detail::elementText;
+using Detail::trimSpaces;
 
 constexpr QStringView ReaderName = u"Books";
-
-QString trimSpaces(QStringView text)
-{
-    while (text.startsWith(u' ')) {
-        text = text.mid(1);
-    }
-    while (text.endsWith(u' ')) {
-        text.chop(1);
-    }
-    return text.toString();
-}
 
 // How a criterion's text goes into the request: free text encoded, codes trimmed.
 enum class Criterion { None, Text, Code };

@@ -14,19 +14,9 @@ namespace Tomo::WebService {
 namespace {
 
 using Detail::elementText;
+using Detail::trimSpaces;
 
 constexpr QStringView ReaderName = u"ItemSearch";
-
-QString trimSpaces(QStringView text)
-{
-    while (text.startsWith(u' ')) {
-        text = text.mid(1);
-    }
-    while (text.endsWith(u' ')) {
-        text.chop(1);
-    }
-    return text.toString();
-}
 
 // The fields of an Ichiba or ranking item, in the order the record keeps them.
 enum Field : size_t {

@@ -23,6 +23,18 @@
 
 namespace Tomo::WebService::Detail {
 
+// The text without the ASCII spaces at either end (other white space stays).
+inline QString trimSpaces(QStringView text)
+{
+    while (text.startsWith(u' ')) {
+        text = text.mid(1);
+    }
+    while (text.endsWith(u' ')) {
+        text.chop(1);
+    }
+    return text.toString();
+}
+
 // The text of an element: its one text child read directly, or the pieces joined when there are several.
 inline QString elementText(const pugi::xml_node &node)
 {
