@@ -91,10 +91,10 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
         writer.start(QCoreApplication::applicationFilePath(),
                      {u"--writer"_qs, dir.path(), QString::number(1 - current)});
         QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(5000)); // the writer is in its loop
+        QVERIFY(writer.waitForReadyRead(60000)); // the writer is in its loop (generous: CI machines are busy)
         QThread::msleep(random.bounded(1, 51));
         writer.kill(); // SIGKILL: no clean-up of any kind
-        QVERIFY(writer.waitForFinished(5000));
+        QVERIFY(writer.waitForFinished(60000));
 
         GenreTable genre;
         QVERIFY2(loadGenreTable(genre, genrePath), qPrintable(u"round "_qs + QString::number(round)));
