@@ -140,11 +140,11 @@ constexpr AnswerKindName AnswerKindNames[] = {
 QList<QCommandLineOption> commandLineOptions()
 {
     QList<QCommandLineOption> options;
-    for (const OptionSpec &spec : Options) {
-        const QString name = QString::fromLatin1(spec.name);
-        const QString description = QString::fromUtf8(spec.description);
-        if (spec.valueName) {
-            options.append(QCommandLineOption(name, description, QString::fromUtf8(spec.valueName)));
+    for (const OptionSpec &option : Options) {
+        const QString name = QString::fromLatin1(option.name);
+        const QString description = QString::fromUtf8(option.description);
+        if (option.valueName) {
+            options.append(QCommandLineOption(name, description, QString::fromUtf8(option.valueName)));
         } else {
             options.append(QCommandLineOption(name, description));
         }
@@ -822,16 +822,16 @@ QString helpText()
                    "  kml NUMBER                                   write the placemark file of a Travel hotel into the\n"
                    "                                               data folder and print its path\n"_qs;
     const char *group = nullptr;
-    for (const OptionSpec &spec : Options) {
-        if (!group || qstrcmp(group, spec.group) != 0) {
-            group = spec.group;
+    for (const OptionSpec &option : Options) {
+        if (!group || qstrcmp(group, option.group) != 0) {
+            group = option.group;
             text += u"\n"_qs + QString::fromUtf8(group) + u" options:\n"_qs;
         }
-        QString head = u"  --"_qs + QString::fromLatin1(spec.name);
-        if (spec.valueName) {
-            head += u" "_qs + QString::fromUtf8(spec.valueName);
+        QString head = u"  --"_qs + QString::fromLatin1(option.name);
+        if (option.valueName) {
+            head += u" "_qs + QString::fromUtf8(option.valueName);
         }
-        text += head.leftJustified(30) + u" "_qs + QString::fromUtf8(spec.description) + u"\n"_qs;
+        text += head.leftJustified(30) + u" "_qs + QString::fromUtf8(option.description) + u"\n"_qs;
     }
     text += u"\n"
             "The developer ID is never given on the command line: it is read from --developer-id-file, from the\n"

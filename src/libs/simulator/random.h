@@ -9,7 +9,7 @@
 
 namespace Tomo::Simulator {
 
-// The seed every generated catalogue starts from: the same seed gives the same shops, items,
+// The fixed seed every generated catalogue starts from: the same seed gives the same shops, items,
 // prices and pictures on every run and every machine.
 inline constexpr std::uint64_t CatalogueSeed = 0x746f6d6f62726f77ULL;
 

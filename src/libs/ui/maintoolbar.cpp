@@ -69,43 +69,43 @@ MainToolBar::MainToolBar(QWidget *parent)
 
     auto *paneGroup = new QActionGroup(this);
     paneGroup->setExclusive(true);
-    for (const ToolButtonSpec &spec : mainToolButtons()) {
-        if (spec.kind == Kind::Separator) {
+    for (const ToolButtonSpec &entry : mainToolButtons()) {
+        if (entry.kind == Kind::Separator) {
             addSeparator();
             continue;
         }
-        if (spec.kind == Kind::Placeholder) {
+        if (entry.kind == Kind::Placeholder) {
             // An empty button that reserves the place where the search box begins.
             auto *placeholder = new QAction(this);
-            placeholder->setObjectName(spec.key);
+            placeholder->setObjectName(entry.key);
             placeholder->setEnabled(false);
             addAction(placeholder);
             if (auto *widget = widgetForAction(placeholder)) {
                 widget->setFixedWidth(4);
             }
-            m_buttons.insert(spec.key, placeholder);
+            m_buttons.insert(entry.key, placeholder);
             continue;
         }
-        auto *action = new QAction(mainIcon(spec.image), spec.key, this);
-        action->setObjectName(spec.key);
-        action->setToolTip(spec.tooltip);
-        action->setCheckable(spec.kind == Kind::TwoState || spec.kind == Kind::Group);
+        auto *action = new QAction(mainIcon(entry.image), entry.key, this);
+        action->setObjectName(entry.key);
+        action->setToolTip(entry.tooltip);
+        action->setCheckable(entry.kind == Kind::TwoState || entry.kind == Kind::Group);
         action->setEnabled(false);
-        if (spec.kind == Kind::Group) {
+        if (entry.kind == Kind::Group) {
             paneGroup->addAction(action);
         }
-        const QString key = spec.key;
+        const QString key = entry.key;
         connect(action, &QAction::triggered, this, [this, key] { Q_EMIT buttonClicked(key); });
-        if (spec.kind == Kind::DropDown) {
+        if (entry.kind == Kind::DropDown) {
             action->setMenu(makeMenu(key == u"ヘルプ" ? helpMenuEntries() : rakutenTopMenuEntries()));
         }
         addAction(action);
-        if (spec.kind == Kind::DropDown) {
+        if (entry.kind == Kind::DropDown) {
             if (auto *tool = qobject_cast<QToolButton *>(widgetForAction(action))) {
                 tool->setPopupMode(QToolButton::MenuButtonPopup);
             }
         }
-        m_buttons.insert(spec.key, action);
+        m_buttons.insert(entry.key, action);
     }
 
     m_comboSearch = new QComboBox(this);
