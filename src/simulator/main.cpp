@@ -31,7 +31,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"A local stand-in for the Rakuten Web Service on 127.0.0.1: marketplace item search and "
-        "ranking, genre catalogues, item pictures and pages, with injectable faults."_qs);
+        "ranking, the eight Books searches, auction search, Travel area classes and hotel searches "
+        "(simple, keyword, vacancy), genre catalogues, pictures and pages, with injectable faults."_qs);
     parser.addHelpOption();
     const QCommandLineOption portOption(
         u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs, u"N"_qs, u"0"_qs);
