@@ -259,30 +259,6 @@ AuctionCatalogue::AuctionCatalogue()
 
 // ---- Requests ----
 
-struct Parameters
-{
-    const Request &request;
-    QString error;
-
-    qint64 integer(const QString &name, qint64 fallback, qint64 low, qint64 high)
-    {
-        if (!request.contains(name)) {
-            return fallback;
-        }
-        const std::optional<qint64> value = request.number(name);
-        if (!value || *value < low || *value > high) {
-            if (error.isEmpty()) {
-                error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
-                                              : name + u"パラメータは" + QString::number(low) + u"から"
-                        + QString::number(high) + u"の数値を指定してください。"_qs;
-            }
-            return fallback;
-        }
-        return *value;
-    }
-    bool flag(const QString &name) { return integer(name, 0, 0, 1) == 1; }
-};
-
 // The current moment in Japan, as minutes after the start of its day, and that day's start.
 struct Clock
 {
@@ -412,7 +388,7 @@ RestAnswer auctionItemSearch(const Request &request)
     const GenreTree &tree = catalogue.genres();
     const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
 
-    Parameters parameters { request, {} };
+    ParameterReader parameters { request, {} };
     const int hits = int(parameters.integer(u"hits"_qs, MaxHits, 1, MaxHits));
     const int page = int(parameters.integer(u"page"_qs, 1, 1, MaxPage));
     const qint64 genreId = parameters.integer(u"auctionGenreId"_qs, 0, 0, 999999999);

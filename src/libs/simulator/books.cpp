@@ -527,31 +527,6 @@ QString BooksCatalogue::salesDate(qint64 index) const
 
 // ---- Requests ----
 
-// Reads whole-number parameters, remembering the first error as the service words it.
-struct Parameters
-{
-    const Request &request;
-    QString error;
-
-    int integer(const QString &name, int fallback, int low, int high)
-    {
-        if (!request.contains(name)) {
-            return fallback;
-        }
-        const std::optional<qint64> value = request.number(name);
-        if (!value || *value < low || *value > high) {
-            if (error.isEmpty()) {
-                error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
-                                              : name + u"パラメータは" + QString::number(low) + u"から"
-                        + QString::number(high) + u"の数値を指定してください。"_qs;
-            }
-            return fallback;
-        }
-        return int(*value);
-    }
-    bool flag(const QString &name) { return integer(name, 0, 0, 1) == 1; }
-};
-
 // The text criteria of one kind: parameter names and the texts they look at.
 struct Criterion
 {
@@ -718,7 +693,7 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
     const GenreTree &tree = catalogue.genres();
     const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
 
-    Parameters parameters { request, {} };
+    ParameterReader parameters { request, {} };
     const int hits = parameters.integer(u"hits"_qs, MaxHits, 1, MaxHits);
     const int page = parameters.integer(u"page"_qs, 1, 1, MaxPage);
     const int availability = parameters.integer(u"availability"_qs, 0, 0, 6);

@@ -150,4 +150,21 @@ ApplicationAnswer ApplicationAnswer::notFound()
     return failure(404, u"not_found"_qs, u"not found"_qs);
 }
 
+qint64 ParameterReader::integer(const QString &name, qint64 fallback, qint64 low, qint64 high)
+{
+    if (!request.contains(name)) {
+        return fallback;
+    }
+    const std::optional<qint64> value = request.number(name);
+    if (!value || *value < low || *value > high) {
+        if (error.isEmpty()) {
+            error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
+                                          : name + u"パラメータは" + QString::number(low) + u"から"
+                    + QString::number(high) + u"の数値を指定してください。"_qs;
+        }
+        return fallback;
+    }
+    return *value;
+}
+
 } // namespace Tomo::Simulator

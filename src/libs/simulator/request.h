@@ -81,4 +81,15 @@ struct ApplicationAnswer
     static ApplicationAnswer notFound();
 };
 
+// Reads whole-number parameters of a request, remembering the first error as the service words it
+// ("半角で0か1" for flags, a range otherwise). A missing parameter gives the fallback.
+struct ParameterReader
+{
+    const Request &request;
+    QString error;
+
+    qint64 integer(const QString &name, qint64 fallback, qint64 low, qint64 high);
+    bool flag(const QString &name) { return integer(name, 0, 0, 1) == 1; }
+};
+
 } // namespace Tomo::Simulator
