@@ -159,7 +159,7 @@ QList<ItemRecord> readWithQDom(const QByteArray &bytes)
         record.catchCopy = decodeHtmlEntities(text(item, u"catchcopy"_qs));
         record.itemCode = text(item, u"itemCode"_qs);
         record.price = Tomo::Util::Currency::fromString(text(item, u"itemPrice"_qs)).value_or(Tomo::Util::Currency());
-        record.caption = decodeHtmlEntities(text(item, u"itemCaption"_qs));
+        record.caption = Tomo::Util::Utf8Text(decodeHtmlEntities(text(item, u"itemCaption"_qs)));
         record.itemUrl = text(item, u"itemUrl"_qs);
         record.affiliateUrl = text(item, u"affiliateUrl"_qs);
         record.hasImage = text(item, u"imageFlag"_qs).toDouble() != 0;

@@ -901,7 +901,7 @@ QStringList dumpItemRecord(const WS::ItemRecord &r)
         line(u"商品コード　:", r.itemCode),
         line(u"商品価格　　:", r.price.toString()),
         line(u"割引率　　　:", plainNumber(r.discountRate)),
-        line(u"商品説明文　:", r.caption),
+        line(u"商品説明文　:", r.caption.toString()),
         line(u"商品ＵＲＬ　:", r.itemUrl),
         line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
         line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),

@@ -310,7 +310,7 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     setText(m_reviewCount, u'(' + count + u"件)", u"[レビュー件数] " + count + u'件');
     m_pictureRate->setPixmap(ratingPicture(record.reviewAverage));
 
-    m_caption->setPlainText(captionText(record.caption));
+    m_caption->setPlainText(captionText(record.caption.toString()));
 
     if (record.taxExtra) {
         setStatusPicture(m_flagTax, u"TAX_WITHOUT"_qs, u"[税別] 別途消費税が掛かります。"_qs);

@@ -171,7 +171,7 @@ bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::Field
         }
     }
     if (nodes[ItemCaption]) {
-        record.caption = Detail::decodedElementText(nodes[ItemCaption]);
+        record.caption = Detail::decodedElementUtf8(nodes[ItemCaption]);
     }
     if (nodes[ItemUrl]) {
         record.itemUrl = elementText(nodes[ItemUrl]);

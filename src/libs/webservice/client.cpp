@@ -33,7 +33,7 @@ Util::TickSource withResponsiveSleep(Util::TickSource ticks)
     return ticks;
 }
 
-void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node> &out)
+void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node> &out, bool intoMatches)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
@@ -41,8 +41,11 @@ void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node>
         }
         if (std::strcmp(child.name(), name) == 0) {
             out.append(child);
+            if (!intoMatches) {
+                continue;
+            }
         }
-        findAll(child, name, out);
+        findAll(child, name, out, intoMatches);
     }
 }
 
@@ -290,7 +293,14 @@ pugi::xml_node findElement(const pugi::xml_node &node, const char *name)
 QList<pugi::xml_node> findElements(const pugi::xml_node &node, const char *name)
 {
     QList<pugi::xml_node> out;
-    findAll(node, name, out);
+    findAll(node, name, out, true);
+    return out;
+}
+
+QList<pugi::xml_node> findOutermostElements(const pugi::xml_node &node, const char *name)
+{
+    QList<pugi::xml_node> out;
+    findAll(node, name, out, false);
     return out;
 }
 

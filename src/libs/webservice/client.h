@@ -211,6 +211,9 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document);
 pugi::xml_node findElement(const pugi::xml_node &node, const char *name);
 // Every element of that name anywhere below the node, in document order.
 QList<pugi::xml_node> findElements(const pugi::xml_node &node, const char *name);
+// Like findElements(), but without looking inside the elements found: the records of an answer, whose
+// fields are never records themselves.
+QList<pugi::xml_node> findOutermostElements(const pugi::xml_node &node, const char *name);
 // The text of the first child element of that name; nullopt when there is no such child.
 std::optional<QString> childText(const pugi::xml_node &node, const char *name);
 // The text of the node itself.

@@ -9,6 +9,8 @@
 
 #include <QTimeZone>
 
+#include <unordered_map>
+
 namespace Tomo::WebService {
 
 namespace {
@@ -77,8 +79,9 @@ QString decodedText(const pugi::xml_node &node)
     return Detail::decodedElementText(node);
 }
 
-// The dates of one answer repeat (a point campaign's period is the same for many items): the last few
-// texts read are kept with their dates.
+// The dates of one answer repeat (a point campaign's period is the same for many items, a time sale's
+// for an item and its variations): each text is turned into a date once per answer. The texts are views
+// into the answer's document, which outlives the cache.
 class DateCache
 {
 public:
@@ -96,29 +99,20 @@ public:
             return;
         }
         const std::string_view raw(text.value());
-        for (const Entry &entry : m_entries) {
-            if (entry.used && entry.text == raw) {
-                field = entry.value.value_or(field);
-                return;
+        auto found = m_dates.find(raw);
+        if (found == m_dates.end()) {
+            if (m_dates.size() >= MaxEntries) {
+                m_dates.clear();
             }
+            found = m_dates.emplace(raw, toAnswerDateTime(QString::fromUtf8(raw.data(), qsizetype(raw.size()))))
+                        .first;
         }
-        Entry &entry = m_entries[m_next];
-        m_next = (m_next + 1) % m_entries.size();
-        entry.used = true;
-        entry.text.assign(raw);
-        entry.value = toAnswerDateTime(QString::fromUtf8(raw.data(), qsizetype(raw.size())));
-        field = entry.value.value_or(field);
+        field = found->second.value_or(field);
     }
 
 private:
-    struct Entry
-    {
-        std::string text;
-        std::optional<QDateTime> value;
-        bool used = false;
-    };
-    std::array<Entry, 4> m_entries;
-    size_t m_next = 0;
+    static constexpr size_t MaxEntries = 512;
+    std::unordered_map<std::string_view, std::optional<QDateTime>> m_dates;
 };
 
 // The first three "imageUrl" children of an image list, into the small or medium URLs of the entries.
@@ -155,7 +149,7 @@ bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReade
         record.price = *price;
     }
     if (nodes[ItemCaption]) {
-        record.caption = decodedText(nodes[ItemCaption]);
+        record.caption = Detail::decodedElementUtf8(nodes[ItemCaption]);
     }
     if (nodes[ItemUrl]) {
         record.itemUrl = elementText(nodes[ItemUrl]);

@@ -3,6 +3,7 @@
 #include "webservice/client.h"
 
 #include "util/currency.h"
+#include "util/utf8text.h"
 
 #include <QDateTime>
 #include <QList>
@@ -37,7 +38,7 @@ struct ItemRecord
     QString itemCode;             // "itemCode"
     Util::Currency price;         // "itemPrice"
     float discountRate = 0;       // Books "discountRate"
-    QString caption;              // "itemCaption", decoded
+    Util::Utf8Text caption;       // "itemCaption", decoded
     QString itemUrl;              // "itemUrl"
     QString affiliateUrl;         // "affiliateUrl"
     bool hasImage = false;        // "imageFlag" not 0

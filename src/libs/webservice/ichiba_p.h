@@ -4,6 +4,8 @@
 
 #include "webservice/client.h"
 
+#include "util/utf8text.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <string>
 #include <cmath>
@@ -20,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Tomo::WebService::Detail {
 
@@ -64,7 +68,7 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
     }
 }
 
-// decodeHtmlEntities() of the element's text, worked on the UTF-8 bytes before they become a QString.
+// decodeHtmlEntities() of the element's text, worked on the UTF-8 bytes before they become a QString (if ever).
 //
 // The character decoder replaces "&quot;", "&amp;", "&lt;", "&gt;", "&nbsp;", "&#39;" and "&copy;" one after
 // the other over the whole text, then the wave dash. Every reference begins with the only "&" it holds, so the
@@ -73,7 +77,11 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
 // after it ("&amp;lt;" gives "<"), and only for the references replaced after "&amp;". The references are
 // ASCII and no byte of a multi-byte UTF-8 sequence is, so working on bytes gives the same characters.
 // Answer texts are long (captions of several kilobytes) and many, hence the care.
-inline QString decodedElementText(const pugi::xml_node &node)
+//
+// Calls use(bytes) with the decoded bytes and returns what it returns; the bytes are the element's own
+// (no copy) when there is nothing to decode.
+template <typename Use>
+auto withDecodedElementBytes(const pugi::xml_node &node, Use &&use)
 {
     const pugi::xml_node first = node.first_child();
     std::string_view raw;
@@ -91,7 +99,7 @@ inline QString decodedElementText(const pugi::xml_node &node)
     size_t amp = raw.find('&');
     size_t dash = findWaveDash(raw);
     if (amp == std::string_view::npos && dash == std::string_view::npos) {
-        return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        return use(raw);
     }
 
     struct Reference
@@ -143,7 +151,22 @@ inline QString decodedElementText(const pugi::xml_node &node)
             text.replace(at, 3, "\xEF\xBD\x9E");
         }
     }
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return use(std::string_view(text));
+}
+
+inline QString decodedElementText(const pugi::xml_node &node)
+{
+    return withDecodedElementBytes(node, [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    });
+}
+
+// The same text kept as UTF-8, for the long texts that are seldom shown.
+inline Util::Utf8Text decodedElementUtf8(const pugi::xml_node &node)
+{
+    return withDecodedElementBytes(node, [](std::string_view bytes) {
+        return Util::Utf8Text(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    });
 }
 
 // Date-times of the answers are wall-clock times without a zone; they are taken in the system's zone.
@@ -155,17 +178,23 @@ inline QDateTime localDateTime(QDate date, QTime time)
 }
 
 // Looks up element names of one record in a fixed list and keeps the first child element of each name.
+// The names sit in a small open-addressing table keyed by a hash of their bytes, so each child costs one
+// pass over its name and, when the slot is taken, one comparison.
 template <size_t N>
 class ChildIndex
 {
 public:
     explicit constexpr ChildIndex(const std::array<const char *, N> &names)
     {
+        m_slots.fill(-1);
         for (size_t i = 0; i < N; ++i) {
-            m_sorted[i] = {names[i], int(i)};
+            m_names[i] = names[i];
+            size_t slot = hash(names[i]).first & SlotMask;
+            while (m_slots[slot] >= 0) {
+                slot = (slot + 1) & SlotMask;
+            }
+            m_slots[slot] = int(i);
         }
-        std::sort(m_sorted.begin(), m_sorted.end(),
-                  [](const Entry &a, const Entry &b) { return a.name < b.name; });
     }
 
     // nodes[i] becomes the first child element named names[i] (empty when there is none).
@@ -176,22 +205,37 @@ public:
             if (child.type() != pugi::node_element) {
                 continue;
             }
-            const std::string_view name(child.name());
-            const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), name,
-                                             [](const Entry &entry, std::string_view key) { return entry.name < key; });
-            if (it != m_sorted.end() && it->name == name && !nodes[size_t(it->index)]) {
-                nodes[size_t(it->index)] = child;
+            const char *name = child.name();
+            const auto [value, length] = hash(name);
+            for (size_t slot = value & SlotMask; m_slots[slot] >= 0; slot = (slot + 1) & SlotMask) {
+                const auto index = size_t(m_slots[slot]);
+                if (m_names[index].size() == length && std::memcmp(m_names[index].data(), name, length) == 0) {
+                    if (!nodes[index]) {
+                        nodes[index] = child;
+                    }
+                    break;
+                }
             }
         }
     }
 
 private:
-    struct Entry
+    static constexpr size_t SlotCount = std::bit_ceil(N * 4);
+    static constexpr size_t SlotMask = SlotCount - 1;
+
+    // FNV-1a of the bytes up to the terminating NUL, with their count.
+    static constexpr std::pair<size_t, size_t> hash(const char *name)
     {
-        std::string_view name;
-        int index = 0;
-    };
-    std::array<Entry, N> m_sorted{};
+        quint32 value = 2166136261u;
+        size_t length = 0;
+        for (; name[length] != '\0'; ++length) {
+            value = (value ^ quint8(name[length])) * 16777619u;
+        }
+        return {size_t(value), length};
+    }
+
+    std::array<std::string_view, N> m_names{};
+    std::array<int, SlotCount> m_slots{};
 };
 
 // Conversions of field texts. The plain forms end the reading of the answer when the text does not
@@ -303,7 +347,7 @@ private:
 template <typename Record, typename ReadOne>
 QList<Record> readItemElements(const pugi::xml_node &document, QString *error, ReadOne &&readOne)
 {
-    const QList<pugi::xml_node> items = findElements(document, "Item");
+    const QList<pugi::xml_node> items = findOutermostElements(document, "Item");
     QList<Record> records;
     records.reserve(items.size());
     FieldReader reader;

@@ -31,7 +31,7 @@ ItemRecord fullRecord(const QString &pictureBase)
     r.catchCopy = u"【送料無料】"_qs;
     r.itemCode = u"bungu:10000042"_qs;
     r.price = Util::Currency::fromYen(12345);
-    r.caption = u"書きやすい●軽い■日本製"_qs;
+    r.caption = Util::Utf8Text(u"書きやすい●軽い■日本製");
     r.images[0].medium = pictureBase + u"/img/picture/a.png";
     r.taxExtra = true;
     r.postage = 255;

@@ -240,7 +240,7 @@ void BooksTest::readsBooksFields()
 
     const ItemRecord &book = items.at(0);
     QCOMPARE(book.name, u"ハリー・ポッターと賢者の石 & 秘密の部屋"_qs);
-    QCOMPARE(book.caption, u"魔法学校での\"一年\""_qs);
+    QCOMPARE(book.caption.toString(), u"魔法学校での\"一年\""_qs);
     QCOMPARE(book.price, Currency::fromYen(1995));
     QCOMPARE(book.discountRate, 0.0f);
     QCOMPARE(book.itemUrl, u"http://books.rakuten.co.jp/rb/1234567/"_qs);

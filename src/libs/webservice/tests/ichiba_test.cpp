@@ -357,7 +357,7 @@ void IchibaTest::readsEveryField()
     QCOMPARE(item.itemCode, u"e-pass:10000162"_qs);
     QCOMPARE(item.price, Currency::fromYen(56780));
     QCOMPARE(item.discountRate, 0.0f);
-    QCOMPARE(item.caption, u"静音設計<br>容量10kg<b>' 外形寸法：幅600mm"_qs);
+    QCOMPARE(item.caption.toString(), u"静音設計<br>容量10kg<b>' 外形寸法：幅600mm"_qs);
     QCOMPARE(item.itemUrl, u"http://item.rakuten.co.jp/e-pass/10000162/"_qs);
     QVERIFY(item.affiliateUrl.endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_qs));
     QVERIFY(item.hasImage);
@@ -396,7 +396,7 @@ void IchibaTest::readsEveryField()
     QCOMPARE(plain.name, u"掃除機"_qs);
     QCOMPARE(plain.catchCopy, QString());
     QCOMPARE(plain.price, Currency::fromYen(1980));
-    QCOMPARE(plain.caption, QString());
+    QVERIFY(plain.caption.isEmpty());
     QCOMPARE(plain.affiliateUrl, QString());
     QCOMPARE(plain.availability, quint8(0));
     QCOMPARE(plain.taxExtra, true);
@@ -414,7 +414,7 @@ void IchibaTest::readsEveryField()
     // Missing elements leave their fields at their empty values.
     const ItemRecord &sparse = items.at(2);
     QCOMPARE(sparse.catchCopy, QString());
-    QCOMPARE(sparse.caption, QString());
+    QVERIFY(sparse.caption.isEmpty());
     QCOMPARE(sparse.shopName, QString());
     QCOMPARE(sparse.availability, quint8(0));
     QCOMPARE(sparse.reviewAverage, 4.0f);
