@@ -13,6 +13,7 @@ class Fields
 {
 public:
     Fields &add(const char *name, const QString &value) { return set(name, value); }
+    Fields &add(const char *name, const Util::Utf8Text &value) { return set(name, value.toString()); }
     Fields &add(const char *name, bool value) { return set(name, value); }
     Fields &add(const char *name, qint64 value) { return set(name, value); }
     Fields &add(const char *name, qint32 value) { return set(name, qint64(value)); }
@@ -121,8 +122,8 @@ QJsonObject toJson(const WebService::ItemRecord &r)
 {
     QJsonArray images;
     for (const WebService::ItemImage &image : r.images) {
-        images.append(QJsonObject{ { u"small"_qs, image.small }, { u"medium"_qs, image.medium },
-                                   { u"large"_qs, image.large } });
+        images.append(QJsonObject{ { u"small"_qs, image.small.toString() }, { u"medium"_qs, image.medium.toString() },
+                                   { u"large"_qs, image.large.toString() } });
     }
     return Fields()
         .add("name", r.name)
@@ -130,7 +131,7 @@ QJsonObject toJson(const WebService::ItemRecord &r)
         .add("itemCode", r.itemCode)
         .add("price", r.price)
         .add("discountRate", r.discountRate)
-        .add("caption", r.caption.toString())
+        .add("caption", r.caption)
         .add("itemUrl", r.itemUrl)
         .add("affiliateUrl", r.affiliateUrl)
         .add("hasImage", r.hasImage)

@@ -325,7 +325,7 @@ void CliProcessTest::parseSavedAnswers()
         query.keyword = u"バッグ"_qs;
         url = buildIchibaSearchUrl(client, query);
         for (const ItemRecord &item : readItems(client, url)) {
-            names.append(item.name);
+            names.append(item.name.toString());
         }
     } else if (kind == u"books") {
         BooksSearchQuery query;
@@ -333,7 +333,7 @@ void CliProcessTest::parseSavedAnswers()
         query.booksGenreId = u"001"_qs;
         url = buildBooksSearchUrl(client, query);
         for (const ItemRecord &item : readBooksItems(client, url)) {
-            names.append(item.name);
+            names.append(item.name.toString());
         }
     } else if (kind == u"auction") {
         AuctionQuery query;

@@ -114,7 +114,7 @@ void SearchTest::ichibaPageRanges()
     for (const ItemRecord &item : items) {
         QVERIFY(!item.name.isEmpty());
         QVERIFY(item.price.yen() > 0);
-        codes.insert(item.itemCode);
+        codes.insert(item.itemCode.toString());
     }
     QCOMPARE(codes.size(), items.size()); // no item twice across the pages
 }

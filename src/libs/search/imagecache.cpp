@@ -81,7 +81,7 @@ QString hotelImageFileName(qint32 hotelNo)
 QString itemCacheKey(const WebService::ItemRecord &record)
 {
     if (!record.itemCode.isEmpty()) {
-        return record.itemCode;
+        return record.itemCode.toString();
     }
     for (const QString &attribute : { u"isbn"_qs, u"jan"_qs, u"makerCode"_qs }) {
         const QString value = Util::getKeyValue(record.attributes, attribute, u","_qs);
@@ -89,7 +89,7 @@ QString itemCacheKey(const WebService::ItemRecord &record)
             return value;
         }
     }
-    return Util::removeFileNameChars(Util::encodeBase64(Util::encodeSjis(record.name)));
+    return Util::removeFileNameChars(Util::encodeBase64(Util::encodeSjis(record.name.toString())));
 }
 
 QString auctionCacheKey(const WebService::AuctionItem &item)

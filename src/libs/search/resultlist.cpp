@@ -67,6 +67,11 @@ QString line(const char16_t *label, const QString &value)
     return QString::fromUtf16(label) + value;
 }
 
+QString line(const char16_t *label, const Util::Utf8Text &value)
+{
+    return line(label, value.toString());
+}
+
 } // namespace
 
 // ---- Columns ----
@@ -178,8 +183,8 @@ ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &n
     if (!start.isEmpty()) {
         start += u'～';
     }
-    row.texts = { QString::number(position), QString(), record.name, priceText(record.price), QString(),
-        record.shopName, start, formatListTime(record.endTime, now), QString(), QString(), QString(), QString(),
+    row.texts = { QString::number(position), QString(), record.name.toString(), priceText(record.price), QString(),
+        record.shopName.toString(), start, formatListTime(record.endTime, now), QString(), QString(), QString(), QString(),
         QString(), reviewAverageText(record.reviewAverage) };
     if (record.taxExtra) {
         row.icons.append({ 4, u"TaxADD"_qs });
@@ -229,7 +234,7 @@ ListRow booksRow(const WS::ItemRecord &record, int position)
     ListRow row;
     row.position = position;
     row.thumbnailFetched = record.workFlags & 1;
-    row.texts = { QString::number(position), QString(), record.name, priceText(record.price),
+    row.texts = { QString::number(position), QString(), record.name.toString(), priceText(record.price),
         groupedNumber(std::llround(double(record.discountRate))) + u'%', QString(),
         Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs), QString::fromUtf16(limitedText(record.limited)),
         QString(), reviewAverageText(record.reviewAverage) };
@@ -462,7 +467,7 @@ std::optional<QString> doubleClickAddress(int resultType, int row, int position,
     case IchibaList:
     case BooksList:
         if (const auto *record = recordAt(stores.items, position)) {
-            return record->affiliateUrl;
+            return record->affiliateUrl.toString();
         }
         break;
     case AuctionList:
@@ -585,13 +590,13 @@ RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position
         break;
     case RowMenuAction::SetShop:
         if (item) {
-            effect.boxText = item->shopCode.trimmed();
+            effect.boxText = item->shopCode.toString().trimmed();
             effect.searchPanel = IchibaPanel;
         }
         break;
     case RowMenuAction::OpenItemPage:
     case RowMenuAction::OpenInBelltrail:
-        effect.address = item ? item->affiliateUrl : QString();
+        effect.address = item ? item->affiliateUrl.toString() : QString();
         break;
     case RowMenuAction::SetAuctionMinPrice:
     case RowMenuAction::SetAuctionMaxPrice:
@@ -721,18 +726,18 @@ QString ichibaDataTooltip(const WS::ItemRecord &r, int col)
 {
     switch (col) {
     case 2:
-        return r.name;
+        return r.name.toString();
     case 4:
         return yesNo(r.taxExtra, u"表示価格とは別に消費税がかかります。", u"表示価格は税込です。");
     case 5:
-        return r.shopName;
+        return r.shopName.toString();
     case 8:
         return yesNo(r.postage != 0, u"送料が別にかかります。", u"送料込みの価格です。");
     case 9:
-        return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea + u')'
+        return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea.toString() + u')'
                                  : u"あす楽は利用できません。"_qs;
     case 10:
-        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea + u')' : u"海外配送は出来ません。"_qs;
+        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea.toString() + u')' : u"海外配送は出来ません。"_qs;
     case 11:
         return yesNo(r.creditCard, u"クレジットカードが利用できます。", u"クレジットカードは使えません。");
     case 12:
@@ -746,7 +751,7 @@ QString booksDataTooltip(const WS::ItemRecord &r, int col)
 {
     switch (col) {
     case 2:
-        return r.name;
+        return r.name.toString();
     case 5: {
         static constexpr const char16_t *texts[]
             = { u"送料が別にかかります。", u"宅配送料無料です。", u"送料無料です。" };
@@ -901,7 +906,7 @@ QStringList dumpItemRecord(const WS::ItemRecord &r)
         line(u"商品コード　:", r.itemCode),
         line(u"商品価格　　:", r.price.toString()),
         line(u"割引率　　　:", plainNumber(r.discountRate)),
-        line(u"商品説明文　:", r.caption.toString()),
+        line(u"商品説明文　:", r.caption),
         line(u"商品ＵＲＬ　:", r.itemUrl),
         line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
         line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),

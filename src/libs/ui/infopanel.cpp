@@ -271,11 +271,13 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     m_infoFrameIndex = IchibaFrame;
     m_currentItemPosition = position;
     QString path;
-    const QPixmap picture = loadLargePicture(record.itemCode, record.images[0].medium, &path);
+    const QString itemCode = record.itemCode.toString();
+    const QPixmap picture = loadLargePicture(itemCode, record.images[0].medium.toString(), &path);
     showPanelPicture(IchibaFrame, picture, path);
 
-    setText(m_itemName, record.name, record.name + record.catchCopy);
-    setText(m_itemCode, record.itemCode, u"[商品コード] " + record.itemCode);
+    const QString name = record.name.toString();
+    setText(m_itemName, name, name + record.catchCopy.toString());
+    setText(m_itemCode, itemCode, u"[商品コード] " + itemCode);
 
     if (record.startTime.isValid() && record.endTime.isValid()) {
         setStatusPicture(m_imageSaleTime, u"SALETIME_YES"_qs, u"[販売時間] 一定期間のみ販売しています。"_qs);
@@ -301,7 +303,7 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     }
 
     m_itemPrice->setText(u"\\ " + S::groupedAmount(record.price) + (record.taxExtra ? u"(税別)" : u"(税込)"));
-    const QString shop = record.shopName + u'(' + record.shopCode + u')';
+    const QString shop = record.shopName.toString() + u'(' + record.shopCode.toString() + u')';
     setText(m_shopName, shop, u"[ショップ] " + shop);
 
     const QString rate = twoDecimals(record.reviewAverage);
@@ -333,13 +335,13 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
         setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_NO"_qs, u"[非ショップオブザイヤー受賞店]"_qs);
     }
     if (record.nextDayDelivery) {
-        setStatusPicture(m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea + u')');
+        setStatusPicture(m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea.toString() + u')');
     } else {
         setStatusPicture(m_flagAsuraku, u"ASURAKU_NO"_qs, u"[あす楽利用不可]"_qs);
     }
     if (record.shipsOverseas) {
         setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS"_qs,
-                         u"[海外配送可能](対象地域:" + record.overseasArea + u')');
+                         u"[海外配送可能](対象地域:" + record.overseasArea.toString() + u')');
     } else {
         setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS_NO"_qs, u"[海外配送不可]"_qs);
     }

@@ -83,7 +83,7 @@ void ThumbnailLoader::tick()
     case S::BooksList:
         if (m_items) {
             fetchStore(*m_items, S::itemCacheKey,
-                       [](const WebService::ItemRecord &record) { return record.images[0].small; });
+                       [](const WebService::ItemRecord &record) { return record.images[0].small.toString(); });
         }
         break;
     case S::AuctionList:

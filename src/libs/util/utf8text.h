@@ -1,33 +1,115 @@
 #pragma once
 
 #include <QByteArray>
+#include <QAnyStringView>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <QUtf8StringView>
 
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace Tomo::Util {
 
 // A text kept as its UTF-8 bytes and turned into a QString only when it is asked for.
 //
-// The long texts of the downloaded answers (an item's description runs to several kilobytes, thirty of them a
-// page) are read far more often than they are shown; keeping the bytes the answer came in spares the
-// conversion to UTF-16 for every one nobody looks at.
+// The texts of the downloaded answers (thirty items a page, each with a description of several kilobytes,
+// its name, shop, addresses and pictures) are read far more often than they are shown; keeping the bytes the
+// answer came in spares converting every one nobody looks at. Texts read together may share one buffer
+// (see Utf8TextPool): a text is then a part of it, and copying a text never copies the bytes.
 class Utf8Text
 {
 public:
     Utf8Text() = default;
-    explicit Utf8Text(QByteArray utf8) : m_utf8(std::move(utf8)) {}
-    explicit Utf8Text(QStringView text) : m_utf8(text.toUtf8()) {}
+    explicit Utf8Text(const QByteArray &utf8) : m_buffer(utf8), m_size(utf8.size()) {}
+    explicit Utf8Text(QStringView text) : Utf8Text(text.toUtf8()) {}
+    // Any QString may stand where a text is wanted; the other way round is toString().
+    Utf8Text(const QString &text) : Utf8Text(text.toUtf8()) {}
 
-    QString toString() const { return QString::fromUtf8(m_utf8); }
-    QByteArrayView utf8() const { return m_utf8; }
-    bool isEmpty() const { return m_utf8.isEmpty(); }
+    QByteArrayView utf8() const { return QByteArrayView(m_buffer.constData() + m_offset, m_size); }
+    QString toString() const { return QString::fromUtf8(utf8()); }
+    bool isEmpty() const { return m_size == 0; }
 
-    friend bool operator==(const Utf8Text &, const Utf8Text &) = default;
+    // The texts are compared by their bytes, wherever they are kept; with a QString by their characters,
+    // without converting either.
+    friend bool operator==(const Utf8Text &a, const Utf8Text &b) { return a.utf8() == b.utf8(); }
+    friend bool operator==(const Utf8Text &a, QStringView b)
+    {
+        return QAnyStringView::equal(QUtf8StringView(a.utf8().data(), a.utf8().size()), b);
+    }
+    friend bool operator==(const Utf8Text &a, const QString &b) { return a == QStringView(b); }
+
+    // What QCOMPARE prints for a text.
+    friend char *toString(const Utf8Text &text)
+    {
+        const QByteArray quoted = '"' + text.utf8().toByteArray() + '"';
+        return qstrdup(quoted.constData());
+    }
 
 private:
-    QByteArray m_utf8;
+    friend class Utf8TextPool;
+
+    QByteArray m_buffer;
+    qsizetype m_offset = 0;
+    qsizetype m_size = 0;
+};
+
+// Gathers the texts of one record into one buffer, so that reading a record allocates once rather than once
+// per text. add() and append() copy the bytes at once; the texts receive them at finish(), and must not be
+// moved or destroyed before that.
+class Utf8TextPool
+{
+public:
+    // expectedBytes: the room taken at once for the texts of a record, to spare growing the buffer.
+    explicit Utf8TextPool(qsizetype expectedBytes = 0) : m_expectedBytes(expectedBytes) {}
+    Utf8TextPool(const Utf8TextPool &) = delete;
+    Utf8TextPool &operator=(const Utf8TextPool &) = delete;
+
+    void add(Utf8Text &text, QByteArrayView bytes)
+    {
+        append(bytes);
+        commit(text);
+    }
+
+    // A text built piece by piece: the bytes appended since the last commit() become the text.
+    void append(QByteArrayView bytes)
+    {
+        if (m_buffer.isNull()) {
+            m_buffer.reserve(std::max(m_expectedBytes, bytes.size()));
+        }
+        m_buffer.append(bytes);
+    }
+    void commit(Utf8Text &text)
+    {
+        m_pending.push_back({&text, m_committed, m_buffer.size() - m_committed});
+        m_committed = m_buffer.size();
+    }
+
+    // Every text added since the last finish() gets its bytes; the pool is empty again afterwards.
+    void finish()
+    {
+        for (const Pending &pending : m_pending) {
+            pending.text->m_buffer = m_buffer;
+            pending.text->m_offset = pending.offset;
+            pending.text->m_size = pending.size;
+        }
+        m_pending.clear();
+        m_buffer = QByteArray();
+        m_committed = 0;
+    }
+
+private:
+    struct Pending
+    {
+        Utf8Text *text;
+        qsizetype offset;
+        qsizetype size;
+    };
+    qsizetype m_expectedBytes = 0;
+    QByteArray m_buffer;
+    qsizetype m_committed = 0;
+    std::vector<Pending> m_pending;
 };
 
 } // namespace Tomo::Util

@@ -130,6 +130,9 @@ enum Field : size_t {
     FieldCount = FirstAttribute + 23,
 };
 
+// The room taken at once for the texts of a book: a description of a few kilobytes and the addresses.
+constexpr qsizetype BookTextBytes = 2048;
+
 constexpr std::array<const char *, FieldCount> FieldNames = {
     "title", "itemPrice", "discountRate", "itemCaption", "itemUrl", "affiliateUrl", "imageFlag",
     "smallImageUrl", "mediumImageUrl", "largeImageUrl", "chirayomiUrl", "availability", "limitedFlag",
@@ -151,13 +154,14 @@ quint8 byteField(const pugi::xml_node &node, Detail::FieldReader &reader)
     return quint8(reader.integer(node, 0, 255).value_or(0));
 }
 
-bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader)
+bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
+                     Util::Utf8TextPool &texts)
 {
     std::array<pugi::xml_node, FieldCount> nodes;
     fieldIndex().collect(item, nodes);
 
     if (nodes[Title]) {
-        record.name = Detail::decodedElementText(nodes[Title]);
+        Detail::addDecodedElementText(texts, record.name, nodes[Title]);
     }
     if (nodes[ItemPrice]) {
         if (const std::optional<Util::Currency> price =
@@ -171,28 +175,28 @@ bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::Field
         }
     }
     if (nodes[ItemCaption]) {
-        record.caption = Detail::decodedElementUtf8(nodes[ItemCaption]);
+        Detail::addDecodedElementText(texts, record.caption, nodes[ItemCaption]);
     }
     if (nodes[ItemUrl]) {
-        record.itemUrl = elementText(nodes[ItemUrl]);
+        Detail::addElementText(texts, record.itemUrl, nodes[ItemUrl]);
     }
     if (nodes[AffiliateUrl]) {
-        record.affiliateUrl = elementText(nodes[AffiliateUrl]);
+        Detail::addElementText(texts, record.affiliateUrl, nodes[AffiliateUrl]);
     }
     if (nodes[ImageFlag]) {
         record.hasImage = reader.notZero(nodes[ImageFlag]);
     }
     if (nodes[SmallImageUrl]) {
-        record.images[0].small = elementText(nodes[SmallImageUrl]);
+        Detail::addElementText(texts, record.images[0].small, nodes[SmallImageUrl]);
     }
     if (nodes[MediumImageUrl]) {
-        record.images[0].medium = elementText(nodes[MediumImageUrl]);
+        Detail::addElementText(texts, record.images[0].medium, nodes[MediumImageUrl]);
     }
     if (nodes[LargeImageUrl]) {
-        record.images[0].large = elementText(nodes[LargeImageUrl]);
+        Detail::addElementText(texts, record.images[0].large, nodes[LargeImageUrl]);
     }
     if (nodes[ChirayomiUrl]) {
-        record.previewUrl = elementText(nodes[ChirayomiUrl]);
+        Detail::addElementText(texts, record.previewUrl, nodes[ChirayomiUrl]);
     }
     if (nodes[Availability]) {
         record.availability = byteField(nodes[Availability], reader);
@@ -230,6 +234,14 @@ bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::Field
     }
     record.attributes = attributes;
     return !reader.failed();
+}
+
+bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
+                   Util::Utf8TextPool &texts)
+{
+    const bool read = readBooksFields(item, record, reader, texts);
+    texts.finish();
+    return read;
 }
 
 } // namespace
@@ -281,7 +293,11 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
 
 QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    return Detail::readItemElements<ItemRecord>(document, error, readBooksItem);
+    Util::Utf8TextPool texts(BookTextBytes);
+    return Detail::readItemElements<ItemRecord>(
+        document, error, [&texts](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readBooksItem(item, record, reader, texts);
+        });
 }
 
 QList<ItemRecord> readBooksItems(Client &client, const QString &url)

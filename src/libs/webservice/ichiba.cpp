@@ -15,10 +15,15 @@ namespace Tomo::WebService {
 
 namespace {
 
+using Detail::addDecodedElementText;
+using Detail::addElementText;
 using Detail::elementText;
 using Detail::trimSpaces;
 
 constexpr QStringView ReaderName = u"ItemSearch";
+
+// The room taken at once for the texts of an item: a description of a few kilobytes and the rest.
+constexpr qsizetype ItemTextBytes = 4096;
 
 // The fields of an Ichiba or ranking item, in the order the record keeps them.
 enum Field : size_t {
@@ -74,11 +79,6 @@ const Detail::ChildIndex<FieldCount> &fieldIndex()
     return index;
 }
 
-QString decodedText(const pugi::xml_node &node)
-{
-    return Detail::decodedElementText(node);
-}
-
 // The dates of one answer repeat (a point campaign's period is the same for many items, a time sale's
 // for an item and its variations): each text is turned into a date once per answer. The texts are views
 // into the answer's document, which outlives the cache.
@@ -116,28 +116,31 @@ private:
 };
 
 // The first three "imageUrl" children of an image list, into the small or medium URLs of the entries.
-void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images, QString ItemImage::*size)
+void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images, Util::Utf8Text ItemImage::*size,
+                   Util::Utf8TextPool &texts)
 {
     size_t entry = 0;
     for (pugi::xml_node url = list.child("imageUrl"); url && entry < images.size(); url = url.next_sibling("imageUrl")) {
-        images[entry++].*size = elementText(url);
+        addElementText(texts, images[entry++].*size, url);
     }
 }
 
-// Reads one item; false when a field that must convert did not.
-bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates)
+// Reads the fields of one item; false when a field that must convert did not. The texts are added to the
+// pool.
+bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates,
+                Util::Utf8TextPool &texts)
 {
     std::array<pugi::xml_node, FieldCount> nodes;
     fieldIndex().collect(item, nodes);
 
     if (nodes[ItemName]) {
-        record.name = decodedText(nodes[ItemName]);
+        addDecodedElementText(texts, record.name, nodes[ItemName]);
     }
     if (nodes[Catchcopy]) {
-        record.catchCopy = decodedText(nodes[Catchcopy]);
+        addDecodedElementText(texts, record.catchCopy, nodes[Catchcopy]);
     }
     if (nodes[ItemCode]) {
-        record.itemCode = elementText(nodes[ItemCode]);
+        addElementText(texts, record.itemCode, nodes[ItemCode]);
     }
     if (nodes[ItemPrice]) {
         const QString text = elementText(nodes[ItemPrice]);
@@ -149,29 +152,29 @@ bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReade
         record.price = *price;
     }
     if (nodes[ItemCaption]) {
-        record.caption = Detail::decodedElementUtf8(nodes[ItemCaption]);
+        addDecodedElementText(texts, record.caption, nodes[ItemCaption]);
     }
     if (nodes[ItemUrl]) {
-        record.itemUrl = elementText(nodes[ItemUrl]);
+        addElementText(texts, record.itemUrl, nodes[ItemUrl]);
     }
     if (nodes[AffiliateUrl]) {
-        record.affiliateUrl = elementText(nodes[AffiliateUrl]);
+        addElementText(texts, record.affiliateUrl, nodes[AffiliateUrl]);
     }
     if (nodes[ImageFlag]) {
         record.hasImage = reader.notZero(nodes[ImageFlag]);
     }
     if (record.hasImage) {
         if (nodes[SmallImageUrls]) {
-            readImageList(nodes[SmallImageUrls], record.images, &ItemImage::small);
+            readImageList(nodes[SmallImageUrls], record.images, &ItemImage::small, texts);
         }
         if (nodes[MediumImageUrls]) {
-            readImageList(nodes[MediumImageUrls], record.images, &ItemImage::medium);
+            readImageList(nodes[MediumImageUrls], record.images, &ItemImage::medium, texts);
         }
         if (nodes[SmallImageUrl]) {
-            record.images[0].small = elementText(nodes[SmallImageUrl]);
+            addElementText(texts, record.images[0].small, nodes[SmallImageUrl]);
         }
         if (nodes[MediumImageUrl]) {
-            record.images[0].medium = elementText(nodes[MediumImageUrl]);
+            addElementText(texts, record.images[0].medium, nodes[MediumImageUrl]);
         }
     }
     if (nodes[Availability]) {
@@ -193,13 +196,13 @@ bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReade
         record.shipsOverseas = reader.notZero(nodes[ShipOverseasFlag]);
     }
     if (nodes[ShipOverseasArea]) {
-        record.overseasArea = decodedText(nodes[ShipOverseasArea]);
+        addDecodedElementText(texts, record.overseasArea, nodes[ShipOverseasArea]);
     }
     if (nodes[AsurakuFlag]) {
         record.nextDayDelivery = reader.notZero(nodes[AsurakuFlag]);
     }
     if (nodes[AsurakuArea]) {
-        record.nextDayArea = decodedText(nodes[AsurakuArea]);
+        addDecodedElementText(texts, record.nextDayArea, nodes[AsurakuArea]);
     }
     if (nodes[AffiliateRate]) {
         record.affiliateRate = float(reader.number(nodes[AffiliateRate]).value_or(0));
@@ -223,13 +226,13 @@ bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReade
     dates.read(nodes[PointRateStartTime], record.pointRateStart);
     dates.read(nodes[PointRateEndTime], record.pointRateEnd);
     if (nodes[ShopName]) {
-        record.shopName = decodedText(nodes[ShopName]);
+        addDecodedElementText(texts, record.shopName, nodes[ShopName]);
     }
     if (nodes[ShopCode]) {
-        record.shopCode = elementText(nodes[ShopCode]);
+        addElementText(texts, record.shopCode, nodes[ShopCode]);
     }
     if (nodes[ShopUrl]) {
-        record.shopUrl = elementText(nodes[ShopUrl]);
+        addElementText(texts, record.shopUrl, nodes[ShopUrl]);
     }
     if (nodes[GenreId]) {
         if (const std::optional<qint64> genre = toInteger(elementText(nodes[GenreId]))) {
@@ -237,6 +240,14 @@ bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReade
         }
     }
     return !reader.failed();
+}
+
+bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates,
+              Util::Utf8TextPool &texts)
+{
+    const bool read = readFields(item, record, reader, dates, texts);
+    texts.finish();
+    return read;
 }
 
 } // namespace
@@ -383,9 +394,10 @@ std::optional<QDateTime> toAnswerDateTime(QStringView text)
 QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
     DateCache dates;
+    Util::Utf8TextPool texts(ItemTextBytes);
     return Detail::readItemElements<ItemRecord>(
-        document, error, [&dates](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
-            return readItem(item, record, reader, dates);
+        document, error, [&](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readItem(item, record, reader, dates, texts);
         });
 }
 

@@ -21,9 +21,9 @@ namespace Tomo::WebService {
 // One picture of an item in its three sizes.
 struct ItemImage
 {
-    QString small;
-    QString medium;
-    QString large;
+    Util::Utf8Text small;
+    Util::Utf8Text medium;
+    Util::Utf8Text large;
 
     friend bool operator==(const ItemImage &, const ItemImage &) = default;
 };
@@ -33,17 +33,17 @@ struct ItemImage
 struct ItemRecord
 {
     qint16 fetchOrder = 0;        // not filled by the readers
-    QString name;                 // "itemName" (Books "title"), decoded
-    QString catchCopy;            // "catchcopy", decoded
-    QString itemCode;             // "itemCode"
+    Util::Utf8Text name;          // "itemName" (Books "title"), decoded
+    Util::Utf8Text catchCopy;     // "catchcopy", decoded
+    Util::Utf8Text itemCode;      // "itemCode"
     Util::Currency price;         // "itemPrice"
     float discountRate = 0;       // Books "discountRate"
     Util::Utf8Text caption;       // "itemCaption", decoded
-    QString itemUrl;              // "itemUrl"
-    QString affiliateUrl;         // "affiliateUrl"
+    Util::Utf8Text itemUrl;       // "itemUrl"
+    Util::Utf8Text affiliateUrl;  // "affiliateUrl"
     bool hasImage = false;        // "imageFlag" not 0
     std::array<ItemImage, 3> images; // small and medium from the image lists (Books: entry 0, all three sizes)
-    QString previewUrl;           // Books "chirayomiUrl"
+    Util::Utf8Text previewUrl;    // Books "chirayomiUrl"
     quint8 availability = 0;      // "availability": 255 when not 0 (Books: the number)
     quint8 limited = 0;           // Books "limitedFlag"
     bool taxExtra = false;        // "taxFlag" not 0: tax is charged on top of the price
@@ -51,9 +51,9 @@ struct ItemRecord
     bool creditCard = false;      // "creditCardFlag" not 0
     bool shopOfTheYear = false;   // "shopOfTheYearFlag" not 0
     bool shipsOverseas = false;   // "shipOverseasFlag" not 0
-    QString overseasArea;         // "shipOverseasArea", decoded
+    Util::Utf8Text overseasArea;  // "shipOverseasArea", decoded
     bool nextDayDelivery = false; // "asurakuFlag" not 0
-    QString nextDayArea;          // "asurakuArea", decoded
+    Util::Utf8Text nextDayArea;   // "asurakuArea", decoded
     float affiliateRate = 0;      // "affiliateRate"
     QDateTime startTime;          // "startTime" when it is a date
     QDateTime endTime;            // "endTime" when it is a date
@@ -62,9 +62,9 @@ struct ItemRecord
     qint16 pointRate = 0;         // "pointRate" when numeric
     QDateTime pointRateStart;     // "pointRateStartTime" when it is a date
     QDateTime pointRateEnd;       // "pointRateEndTime" when it is a date
-    QString shopName;             // "shopName", decoded
-    QString shopCode;             // "shopCode"
-    QString shopUrl;              // "shopUrl"
+    Util::Utf8Text shopName;      // "shopName", decoded
+    Util::Utf8Text shopCode;      // "shopCode"
+    Util::Utf8Text shopUrl;       // "shopUrl"
     QString genreId;              // "genreId" as a plain decimal number (Books: the Books genre ID)
     QString attributes;           // Books: "name=value" items joined by ","
     qint32 workFlags = 0;         // bit 0: the small image has been fetched

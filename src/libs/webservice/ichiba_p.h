@@ -24,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Tomo::WebService::Detail {
 
@@ -37,6 +38,24 @@ inline QString trimSpaces(QStringView text)
         text.chop(1);
     }
     return text.toString();
+}
+
+// Calls use(bytes) with the element's text as UTF-8: its one text child as it stands in the document, or the
+// pieces joined when there are several (plain text around a CDATA section).
+template <typename Use>
+auto withElementBytes(const pugi::xml_node &node, Use &&use)
+{
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        return use(std::string_view(first.value()));
+    }
+    std::string joined;
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            joined += child.value();
+        }
+    }
+    return use(std::string_view(joined));
 }
 
 // The text of an element: its one text child read directly, or the pieces joined when there are several.
@@ -68,7 +87,7 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
     }
 }
 
-// decodeHtmlEntities() of the element's text, worked on the UTF-8 bytes before they become a QString (if ever).
+// decodeHtmlEntities() of a text, worked on its UTF-8 bytes before they become a QString (if ever).
 //
 // The character decoder replaces "&quot;", "&amp;", "&lt;", "&gt;", "&nbsp;", "&#39;" and "&copy;" one after
 // the other over the whole text, then the wave dash. Every reference begins with the only "&" it holds, so the
@@ -78,103 +97,172 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
 // ASCII and no byte of a multi-byte UTF-8 sequence is, so working on bytes gives the same characters.
 // Answer texts are long (captions of several kilobytes) and many, hence the care.
 //
-// Calls use(bytes) with the decoded bytes and returns what it returns; the bytes are the element's own
-// (no copy) when there is nothing to decode.
-template <typename Use>
-auto withDecodedElementBytes(const pugi::xml_node &node, Use &&use)
+// Calls append(piece) with the decoded text piece by piece; a text with nothing to decode is one piece, raw
+// itself. The wave dashes are replaced within the pieces of the original text: a reference never stands for
+// one, and no reference can cut one in two.
+template <typename Append>
+void decodeReferences(std::string_view raw, Append &&append)
 {
-    const pugi::xml_node first = node.first_child();
-    std::string_view raw;
-    std::string joined;
-    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
-        raw = first.value();
-    } else {
-        for (pugi::xml_node child = first; child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                joined += child.value();
-            }
+    constexpr std::string_view FullWidthTilde = "\xEF\xBD\x9E";
+    const auto appendOriginal = [&append, FullWidthTilde](std::string_view piece) {
+        size_t done = 0;
+        for (size_t at = findWaveDash(piece); at != std::string_view::npos; at = findWaveDash(piece, at + 3)) {
+            append(piece.substr(done, at - done));
+            append(FullWidthTilde);
+            done = at + 3;
         }
-        raw = joined;
-    }
-    size_t amp = raw.find('&');
-    size_t dash = findWaveDash(raw);
-    if (amp == std::string_view::npos && dash == std::string_view::npos) {
-        return use(raw);
-    }
-
-    struct Reference
-    {
-        std::string_view name; // after the "&"
-        std::string_view text;
+        append(piece.substr(done));
     };
-    static constexpr Reference Early[] = {{"quot;", "\""}, {"amp;", "&"}};
-    static constexpr Reference Late[] = {{"lt;", "<"}, {"gt;", ">"}, {"nbsp;", " "}, {"#39;", "'"}, {"copy;", "(C)"}};
-    const auto match = [](std::string_view rest, const auto &references) -> const Reference * {
-        for (const Reference &reference : references) {
-            if (rest.starts_with(reference.name)) {
-                return &reference;
-            }
+    // The reference after "&" that the later replacements decode, with the length of its name; an empty
+    // text when there is none.
+    const auto late = [](std::string_view rest) -> std::pair<std::string_view, size_t> {
+        switch (rest.empty() ? '\0' : rest.front()) {
+        case 'l':
+            return rest.starts_with("lt;") ? std::pair{std::string_view("<"), size_t(3)} : std::pair{std::string_view(), size_t(0)};
+        case 'g':
+            return rest.starts_with("gt;") ? std::pair{std::string_view(">"), size_t(3)} : std::pair{std::string_view(), size_t(0)};
+        case 'n':
+            return rest.starts_with("nbsp;") ? std::pair{std::string_view(" "), size_t(5)} : std::pair{std::string_view(), size_t(0)};
+        case '#':
+            return rest.starts_with("#39;") ? std::pair{std::string_view("'"), size_t(4)} : std::pair{std::string_view(), size_t(0)};
+        case 'c':
+            return rest.starts_with("copy;") ? std::pair{std::string_view("(C)"), size_t(5)} : std::pair{std::string_view(), size_t(0)};
+        default:
+            return {};
         }
-        return nullptr;
     };
 
-    std::string text;
-    text.reserve(raw.size());
     size_t done = 0;
-    while (amp != std::string_view::npos) {
-        text.append(raw.substr(done, amp - done));
+    for (size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', done)) {
+        appendOriginal(raw.substr(done, amp - done));
         std::string_view rest = raw.substr(amp + 1);
-        if (const Reference *reference = match(rest, Early)) {
-            rest.remove_prefix(reference->name.size());
-            if (reference->text == "&") {
-                if (const Reference *late = match(rest, Late)) {
-                    text.append(late->text);
-                    rest.remove_prefix(late->name.size());
-                } else {
-                    text.append(reference->text);
-                }
+        if (rest.starts_with("quot;")) {
+            append("\"");
+            rest.remove_prefix(5);
+        } else if (rest.starts_with("amp;")) {
+            rest.remove_prefix(4);
+            // The "&" it gives starts a reference with the text after it.
+            if (const auto [text, length] = late(rest); length != 0) {
+                append(text);
+                rest.remove_prefix(length);
             } else {
-                text.append(reference->text);
+                append("&");
             }
-        } else if (const Reference *late = match(rest, Late)) {
-            text.append(late->text);
-            rest.remove_prefix(late->name.size());
+        } else if (const auto [text, length] = late(rest); length != 0) {
+            append(text);
+            rest.remove_prefix(length);
         } else {
-            text.push_back('&');
+            append("&");
         }
         done = raw.size() - rest.size();
-        amp = raw.find('&', done);
     }
-    text.append(raw.substr(done));
-    if (dash != std::string_view::npos) {
-        for (size_t at = findWaveDash(text); at != std::string::npos; at = findWaveDash(text, at + 3)) {
-            text.replace(at, 3, "\xEF\xBD\x9E");
-        }
-    }
-    return use(std::string_view(text));
+    appendOriginal(raw.substr(done));
 }
 
 inline QString decodedElementText(const pugi::xml_node &node)
 {
-    return withDecodedElementBytes(node, [](std::string_view bytes) {
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return withElementBytes(node, [](std::string_view raw) {
+        if (raw.find('&') == std::string_view::npos && findWaveDash(raw) == std::string_view::npos) {
+            return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        }
+        std::string text;
+        text.reserve(raw.size());
+        decodeReferences(raw, [&text](std::string_view piece) { text.append(piece); });
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     });
 }
 
-// The same text kept as UTF-8, for the long texts that are seldom shown.
-inline Util::Utf8Text decodedElementUtf8(const pugi::xml_node &node)
+// The element's text, as it stands or decoded, kept as UTF-8 in the record's pool.
+inline void addElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const pugi::xml_node &node)
 {
-    return withDecodedElementBytes(node, [](std::string_view bytes) {
-        return Util::Utf8Text(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    withElementBytes(node, [&](std::string_view bytes) {
+        pool.add(text, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    });
+}
+
+inline void addDecodedElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const pugi::xml_node &node)
+{
+    withElementBytes(node, [&](std::string_view raw) {
+        decodeReferences(raw, [&pool](std::string_view piece) {
+            pool.append(QByteArrayView(piece.data(), qsizetype(piece.size())));
+        });
+        pool.commit(text);
     });
 }
 
 // Date-times of the answers are wall-clock times without a zone; they are taken in the system's zone.
-// (Constructing through the zone object is several times cheaper than through Qt::LocalTime.)
+//
+// Asking the zone for the offset of a wall-clock time costs far more than the rest of reading a date, and the
+// dates of the answers nearly always share a few offsets. So the stretch between two of the zone's
+// transitions that a time fell into is remembered with its offset, and a later time whose instant lies in a
+// remembered stretch, not near either end, takes that offset without asking the zone again. The date-times carry the offset
+// itself: the same instant and the same wall-clock time as through the zone.
+class LocalTimes
+{
+public:
+    explicit LocalTimes(const QTimeZone &zone = QTimeZone::systemTimeZone()) : m_zone(zone) {}
+
+    QDateTime toDateTime(QDate date, QTime time)
+    {
+        constexpr qint64 UnixEpochJulianDay = 2440588;
+        constexpr qint64 MSecsPerDay = 86'400'000;
+        const qint64 wall = (date.toJulianDay() - UnixEpochJulianDay) * MSecsPerDay + time.msecsSinceStartOfDay();
+        for (const Stretch &stretch : m_stretches) {
+            // Near a transition a wall-clock time may be there twice or not at all; the zone decides those.
+            const qint64 utc = wall - qint64(stretch.offset) * 1000;
+            if (utc - stretch.from >= TransitionMargin && stretch.to - utc > TransitionMargin) {
+                return QDateTime(date, time, Qt::OffsetFromUTC, stretch.offset);
+            }
+        }
+        if (!m_zone.isValid()) {
+            return QDateTime(date, time);
+        }
+        const QDateTime exact(date, time, m_zone);
+        if (!exact.isValid()) {
+            return exact;
+        }
+        const int offset = exact.offsetFromUtc();
+        Stretch stretch{std::numeric_limits<qint64>::min() / 2, std::numeric_limits<qint64>::max() / 2, offset};
+        if (m_zone.hasTransitions()) {
+            // The last transition at or before the instant, and the first after it.
+            const QTimeZone::OffsetData before = m_zone.previousTransition(exact.addMSecs(1));
+            const QTimeZone::OffsetData after = m_zone.nextTransition(exact);
+            if (before.atUtc.isValid()) {
+                stretch.from = before.atUtc.toMSecsSinceEpoch();
+            }
+            if (after.atUtc.isValid()) {
+                stretch.to = after.atUtc.toMSecsSinceEpoch();
+            }
+        }
+        const qint64 utc = exact.toMSecsSinceEpoch();
+        if (utc >= stretch.from && utc < stretch.to) {
+            if (m_stretches.size() == MaxStretches) {
+                m_stretches.erase(m_stretches.begin());
+            }
+            m_stretches.push_back(stretch);
+        }
+        return exact.toOffsetFromUtc(offset);
+    }
+
+private:
+    struct Stretch
+    {
+        qint64 from; // first instant, milliseconds since 1970 UTC
+        qint64 to;   // the instant after the last
+        int offset;  // seconds ahead of UTC
+    };
+    static constexpr size_t MaxStretches = 8;
+    // More than any offset has ever changed by at once (a day, when a zone moved across the date line).
+    static constexpr qint64 TransitionMargin = 2 * 86'400'000;
+
+    QTimeZone m_zone;
+    std::vector<Stretch> m_stretches;
+};
+
 inline QDateTime localDateTime(QDate date, QTime time)
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    thread_local LocalTimes times;
+    return times.toDateTime(date, time);
 }
 
 // Looks up element names of one record in a fixed list and keeps the first child element of each name.

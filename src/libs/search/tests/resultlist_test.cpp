@@ -411,7 +411,7 @@ void ResultListTest::doubleClick()
 
     const QList<ItemRecord> items = { ichibaItem() };
     stores.items = &items;
-    QCOMPARE(doubleClickAddress(BooksList, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl));
+    QCOMPARE(doubleClickAddress(BooksList, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl.toString()));
 }
 
 void ResultListTest::rowMenus_data()

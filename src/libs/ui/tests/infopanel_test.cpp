@@ -32,7 +32,7 @@ ItemRecord fullRecord(const QString &pictureBase)
     r.itemCode = u"bungu:10000042"_qs;
     r.price = Util::Currency::fromYen(12345);
     r.caption = Util::Utf8Text(u"書きやすい●軽い■日本製");
-    r.images[0].medium = pictureBase + u"/img/picture/a.png";
+    r.images[0].medium = QString(pictureBase + u"/img/picture/a.png");
     r.taxExtra = true;
     r.postage = 255;
     r.creditCard = true;
@@ -346,7 +346,7 @@ void InfoPanelTest::largePicture()
     record.images[0].medium = path.isEmpty() ? QString() : m_server.baseUrl() + path;
     m_server.clearRequestLog();
     m_panel->showIchibaInfo(record, 0);
-    const QString file = Search::itemImageFileName(m_cache->path(), record.itemCode, u"L"_qs);
+    const QString file = Search::itemImageFileName(m_cache->path(), record.itemCode.toString(), u"L"_qs);
     QCOMPARE(m_server.requestLog().size(), path.isEmpty() ? 0 : 1);
     QCOMPARE(m_panel->panelPicturePath(0), picture ? file : QString());
     const QPixmap shown = m_panel->panelPicture(0);
@@ -366,11 +366,11 @@ void InfoPanelTest::largePicture()
 void InfoPanelTest::sharedFileShowsNoStalePicture()
 {
     ItemRecord first = fullRecord(m_server.baseUrl());
-    first.itemCode.clear();
+    first.itemCode = {};
     m_panel->showIchibaInfo(first, 0);
     QVERIFY(!m_panel->panelPicturePath(0).isEmpty());
     ItemRecord second = first;
-    second.images[0].medium = m_server.baseUrl() + u"/img/bytes/10";
+    second.images[0].medium = QString(m_server.baseUrl() + u"/img/bytes/10");
     m_panel->showIchibaInfo(second, 1);
     QVERIFY(m_panel->panelPicturePath(0).isEmpty());
 }

@@ -23,8 +23,8 @@ const QDateTime Now(QDate(2012, 3, 20), QTime(10, 15, 30));
 ItemRecord item(const QString &code, bool taxExtra, bool postage, bool card)
 {
     ItemRecord r;
-    r.name = u"商品 "_qs + code;
-    r.itemCode = u"shop:"_qs + code;
+    r.name = QString(u"商品 "_qs + code);
+    r.itemCode = QString(u"shop:"_qs + code);
     r.price = Util::Currency::fromYen(1980);
     r.shopName = u"店"_qs;
     r.taxExtra = taxExtra;
@@ -315,8 +315,8 @@ void ResultGridTest::thumbnails()
     // not tried yet.
     m_items[0].workFlags = 1;
     m_items[1].workFlags = 1;
-    writeFile(Search::itemImageFileName(folder, m_items[0].itemCode, u"S"_qs), pngBytes(Qt::red));
-    writeFile(Search::itemImageFileName(folder, m_items[1].itemCode, u"S"_qs), QByteArray(255, 'x'));
+    writeFile(Search::itemImageFileName(folder, m_items[0].itemCode.toString(), u"S"_qs), pngBytes(Qt::red));
+    writeFile(Search::itemImageFileName(folder, m_items[1].itemCode.toString(), u"S"_qs), QByteArray(255, 'x'));
 
     ResultGrid grid;
     grid.setCacheFolder(folder);

@@ -84,7 +84,7 @@ void ThumbnailsTest::initTestCase()
     runIchibaSearch(client, query, 1, 1, m_found);
     QVERIFY(m_found.size() >= 6);
     for (const ItemRecord &record : std::as_const(m_found)) {
-        QVERIFY(record.images[0].small.startsWith(m_server.baseUrl() + u"/img/"));
+        QVERIFY(record.images[0].small.toString().startsWith(m_server.baseUrl() + u"/img/"));
     }
 }
 
@@ -157,7 +157,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
     m_loader->tick();
     // One tick places the three cached ones and downloads record 3; record 4 waits.
     QCOMPARE(pictureRequests(m_server), 1);
-    QCOMPARE(m_server.requestLog().first(), m_items[3].images[0].small.mid(m_server.baseUrl().size()));
+    QCOMPARE(m_server.requestLog().first(), m_items[3].images[0].small.toString().mid(m_server.baseUrl().size()));
     for (int row = 1; row <= 4; ++row) {
         QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
     }
@@ -176,7 +176,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
 
 void ThumbnailsTest::shortFilesAreNoPictures()
 {
-    m_items[0].images[0].small = m_server.baseUrl() + u"/img/short/a.jpg";
+    m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     m_loader->tick();
     QCOMPARE(pictureRequests(m_server), 1);
@@ -186,7 +186,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
 
     // The next search of the same day keeps the file: no new download, still no picture.
     m_items = m_found;
-    m_items[0].images[0].small = m_server.baseUrl() + u"/img/short/a.jpg";
+    m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     m_loader->tick();
     QCOMPARE(pictureRequests(m_server), 2); // the short file stays, record 1 is downloaded
@@ -196,7 +196,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
 
 void ThumbnailsTest::emptyAddressEndsTheTick()
 {
-    m_items[0].images[0].small.clear();
+    m_items[0].images[0].small = {};
     list();
     m_loader->tick();
     QCOMPARE(pictureRequests(m_server), 0);
@@ -245,7 +245,7 @@ void ThumbnailsTest::sharedAndLongNames()
 {
     // Two items with one item code share the file; a long key is stored and found again.
     m_items[1].itemCode = m_items[0].itemCode;
-    m_items[2].itemCode = u"shop:"_qs + QString(400, u'9');
+    m_items[2].itemCode = QString(u"shop:"_qs + QString(400, u'9'));
     list();
     m_loader->tick();
     QCOMPARE(pictureRequests(m_server), 1);

@@ -244,11 +244,11 @@ void BooksTest::readsBooksFields()
     QCOMPARE(book.price, Currency::fromYen(1995));
     QCOMPARE(book.discountRate, 0.0f);
     QCOMPARE(book.itemUrl, u"http://books.rakuten.co.jp/rb/1234567/"_qs);
-    QVERIFY(book.affiliateUrl.endsWith(u"%2F&m="_qs));
+    QVERIFY(book.affiliateUrl.toString().endsWith(u"%2F&m="_qs));
     // Image entry 0 holds all three sizes whatever the image flag says.
     QCOMPARE(book.hasImage, false);
     const QString image = u"http://thumbnail.image.rakuten.co.jp/@0_mall/book/cabinet/2377/9784915512377.jpg?_ex="_qs;
-    QCOMPARE(book.images[0], (ItemImage{image + u"64x64", image + u"120x120", image + u"200x200"}));
+    QCOMPARE(book.images[0], (ItemImage{QString(image + u"64x64"), QString(image + u"120x120"), QString(image + u"200x200")}));
     QCOMPARE(book.images[1], ItemImage());
     QCOMPARE(book.previewUrl, u"http://books.rakuten.co.jp/chirayomi/1234567/"_qs);
     QCOMPARE(book.availability, quint8(5));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimeZone>
 
 #include <pugixml.hpp>
 
@@ -84,6 +85,8 @@ private slots:
     void entitiesOnRandomTexts();
     void answerDateTime_data();
     void answerDateTime();
+    void localTimesAcrossTransitions_data();
+    void localTimesAcrossTransitions();
     void readsEveryField();
     void imageFlagZeroKeepsImagesEmpty();
     void singleImageUrlsReplaceFirstEntry();
@@ -284,12 +287,26 @@ void IchibaTest::entitiesDecodeLikeTheReferenceDecoder_data()
     QTest::newRow("neighbours of the wave dash") << u"\u301B\u301C\u301D\u3000〜〜"_qs;
 }
 
-// The reader decodes the bytes of an element; the result must equal the character decoder's.
+// The reader decodes the bytes of an element, into a QString or into a record's pool; the result must
+// equal the character decoder's either way.
 QString decodedAsElement(const QString &text)
 {
     pugi::xml_document document;
     document.append_child("e").text().set(text.toUtf8().constData());
-    return Detail::decodedElementText(document.first_child());
+    const QString decoded = Detail::decodedElementText(document.first_child());
+
+    Tomo::Util::Utf8Text before;
+    Tomo::Util::Utf8Text pooled;
+    Tomo::Util::Utf8Text after;
+    Tomo::Util::Utf8TextPool pool;
+    pool.add(before, "<");
+    Detail::addDecodedElementText(pool, pooled, document.first_child());
+    pool.add(after, ">");
+    pool.finish();
+    if (pooled.toString() != decoded || before.toString() != u"<" || after.toString() != u">") {
+        return u"pool: "_qs + pooled.toString();
+    }
+    return decoded;
 }
 
 void IchibaTest::entitiesDecodeLikeTheReferenceDecoder()
@@ -343,6 +360,63 @@ void IchibaTest::answerDateTime()
     QCOMPARE(toAnswerDateTime(text).value_or(QDateTime()), expected);
 }
 
+// The remembered offsets of a zone with summer time give what the zone itself gives: every quarter hour of
+// the days of both transitions of two years and times of the days around them, forwards and backwards so
+// that times land in remembered stretches from either side, and times spread over a century.
+void IchibaTest::localTimesAcrossTransitions_data()
+{
+    QTest::addColumn<QByteArray>("zoneId");
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+    QTest::newRow("New York") << QByteArray("America/New_York");
+    QTest::newRow("Lord Howe (half-hour shift)") << QByteArray("Australia/Lord_Howe");
+    QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo");
+    QTest::newRow("UTC") << QByteArray("UTC");
+}
+
+void IchibaTest::localTimesAcrossTransitions()
+{
+    QFETCH(QByteArray, zoneId);
+    const QTimeZone zone(zoneId);
+    if (!zone.isValid()) {
+        QSKIP("the zone is not in this system's time zone data");
+    }
+    Detail::LocalTimes times(zone);
+    QList<QDateTime> walls;
+    for (int year : {2023, 2024}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 26, 27, 28, 29, 30, 31}) {
+                const QDate date(year, month, day);
+                if (!date.isValid()) {
+                    continue;
+                }
+                const QDateTime next = zone.nextTransition(QDateTime(date, QTime(0, 0), zone)).atUtc;
+                const bool transitionDay = next.isValid() && next.toTimeZone(zone).date() == date;
+                for (int minute = 0; minute < 24 * 60; minute += transitionDay ? 15 : 170) {
+                    walls.append(QDateTime(date, QTime(minute / 60, minute % 60), Qt::UTC));
+                }
+            }
+        }
+    }
+    QRandomGenerator random(19700101);
+    for (int i = 0; i < 2000; ++i) {
+        walls.append(QDateTime(QDate(1950, 1, 1).addDays(random.bounded(365 * 100)),
+                               QTime(0, 0).addSecs(60 * random.bounded(24 * 60)), Qt::UTC));
+    }
+    // Forwards, then backwards through the same times with the stretches learnt.
+    QList<QDateTime> order = walls;
+    order.append(QList<QDateTime>(walls.crbegin(), walls.crend()));
+    for (const QDateTime &wall : order) {
+        const QDateTime expected(wall.date(), wall.time(), zone);
+        const QDateTime actual = times.toDateTime(wall.date(), wall.time());
+        QVERIFY2(actual == expected && actual.isValid() == expected.isValid(),
+                 qPrintable(wall.toString(Qt::ISODate) + u" gave "_qs + actual.toString(Qt::ISODateWithMs)
+                            + u", the zone "_qs + expected.toString(Qt::ISODateWithMs)));
+        if (expected.isValid()) {
+            QCOMPARE(actual.offsetFromUtc(), expected.offsetFromUtc());
+        }
+    }
+}
+
 void IchibaTest::readsEveryField()
 {
     QString error;
@@ -359,12 +433,12 @@ void IchibaTest::readsEveryField()
     QCOMPARE(item.discountRate, 0.0f);
     QCOMPARE(item.caption.toString(), u"静音設計<br>容量10kg<b>' 外形寸法：幅600mm"_qs);
     QCOMPARE(item.itemUrl, u"http://item.rakuten.co.jp/e-pass/10000162/"_qs);
-    QVERIFY(item.affiliateUrl.endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_qs));
+    QVERIFY(item.affiliateUrl.toString().endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_qs));
     QVERIFY(item.hasImage);
     const QString cabinet = u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/cabinet/"_qs;
-    QCOMPARE(item.images[0], (ItemImage{cabinet + u"a1.jpg?_ex=64x64", cabinet + u"a1.jpg?_ex=128x128", {}}));
-    QCOMPARE(item.images[1], (ItemImage{cabinet + u"a2.jpg?_ex=64x64", cabinet + u"a2.jpg?_ex=128x128", {}}));
-    QCOMPARE(item.images[2], (ItemImage{cabinet + u"a3.jpg?_ex=64x64", {}, {}}));
+    QCOMPARE(item.images[0], (ItemImage{QString(cabinet + u"a1.jpg?_ex=64x64"), QString(cabinet + u"a1.jpg?_ex=128x128"), {}}));
+    QCOMPARE(item.images[1], (ItemImage{QString(cabinet + u"a2.jpg?_ex=64x64"), QString(cabinet + u"a2.jpg?_ex=128x128"), {}}));
+    QCOMPARE(item.images[2], (ItemImage{QString(cabinet + u"a3.jpg?_ex=64x64"), {}, {}}));
     QCOMPARE(item.previewUrl, QString());
     QCOMPARE(item.availability, quint8(255));
     QCOMPARE(item.limited, quint8(0));
@@ -435,8 +509,8 @@ void IchibaTest::singleImageUrlsReplaceFirstEntry()
     const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_qs));
     QCOMPARE(items.size(), 3);
     const QString host = u"http://thumbnail.image.rakuten.co.jp/"_qs;
-    QCOMPARE(items.at(2).images[0], (ItemImage{host + u"single-small.jpg", host + u"single-medium.jpg", {}}));
-    QCOMPARE(items.at(2).images[1], (ItemImage{host + u"s2.jpg", {}, {}}));
+    QCOMPARE(items.at(2).images[0], (ItemImage{QString(host + u"single-small.jpg"), QString(host + u"single-medium.jpg"), {}}));
+    QCOMPARE(items.at(2).images[1], (ItemImage{QString(host + u"s2.jpg"), {}, {}}));
     QCOMPARE(items.at(2).images[2], ItemImage());
 }
 
