@@ -8,6 +8,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Tomo::Util {
@@ -62,7 +63,7 @@ class Utf8TextPool
 {
 public:
     // expectedBytes: the room taken at once for the texts of a record, to spare growing the buffer.
-    explicit Utf8TextPool(qsizetype expectedBytes = 0) : m_expectedBytes(expectedBytes) {}
+    explicit Utf8TextPool(qsizetype expectedBytes = 0) : m_initialBytes(expectedBytes), m_expectedBytes(expectedBytes) {}
     Utf8TextPool(const Utf8TextPool &) = delete;
     Utf8TextPool &operator=(const Utf8TextPool &) = delete;
 
@@ -75,27 +76,36 @@ public:
     // A text built piece by piece: the bytes appended since the last commit() become the text.
     void append(QByteArrayView bytes)
     {
-        if (m_buffer.isNull()) {
-            m_buffer.reserve(std::max(m_expectedBytes, bytes.size()));
+        if (m_used + bytes.size() > m_buffer.size()) {
+            grow(bytes.size());
         }
-        m_buffer.append(bytes);
+        if (!bytes.isEmpty()) {
+            std::memcpy(m_buffer.data() + m_used, bytes.data(), size_t(bytes.size()));
+            m_used += bytes.size();
+        }
     }
     void commit(Utf8Text &text)
     {
-        m_pending.push_back({&text, m_committed, m_buffer.size() - m_committed});
-        m_committed = m_buffer.size();
+        m_pending.push_back({&text, m_committed, m_used - m_committed});
+        m_committed = m_used;
     }
 
-    // Every text added since the last finish() gets its bytes; the pool is empty again afterwards.
+    // Every text added since the last finish() gets its bytes; the pool is empty again afterwards. The room
+    // not used is given back (shrinking in place), and the next record starts with room for a little more
+    // than this one needed.
     void finish()
     {
+        m_buffer.truncate(m_used);
+        m_buffer.squeeze();
         for (const Pending &pending : m_pending) {
             pending.text->m_buffer = m_buffer;
             pending.text->m_offset = pending.offset;
             pending.text->m_size = pending.size;
         }
         m_pending.clear();
+        m_expectedBytes = std::max(m_initialBytes, m_used + m_used / 4);
         m_buffer = QByteArray();
+        m_used = 0;
         m_committed = 0;
     }
 
@@ -106,8 +116,16 @@ private:
         qsizetype offset;
         qsizetype size;
     };
+    // The buffer's size is its room; the bytes written so far are m_used, which becomes its size at finish().
+    void grow(qsizetype needed)
+    {
+        m_buffer.resize(std::max({m_expectedBytes, m_used + needed, m_buffer.size() * 2}));
+    }
+
+    qsizetype m_initialBytes = 0;
     qsizetype m_expectedBytes = 0;
     QByteArray m_buffer;
+    qsizetype m_used = 0;
     qsizetype m_committed = 0;
     std::vector<Pending> m_pending;
 };

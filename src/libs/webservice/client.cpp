@@ -278,8 +278,10 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     if (bytes.isEmpty()) {
         return false;
     }
-    const pugi::xml_parse_result result =
-        document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+    // The text of an element is kept in the element itself when it comes first (see nodeText()): a page of
+    // an answer has thousands of small texts, and this spares a node for each.
+    const pugi::xml_parse_result result = document.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     return bool(result) && document.document_element();
 }
 
@@ -315,8 +317,9 @@ std::optional<QString> childText(const pugi::xml_node &node, const char *name)
 
 QString nodeText(const pugi::xml_node &node)
 {
-    // Text may come in several pieces (plain text around a CDATA section).
-    QByteArray text;
+    // Text may come in several pieces (plain text around a CDATA section); the first piece of plain text
+    // is the element's own value when it comes before everything else.
+    QByteArray text = node.type() == pugi::node_element ? QByteArray(node.value()) : QByteArray();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             text += child.value();

@@ -90,15 +90,14 @@ public:
         if (!node) {
             return;
         }
-        const pugi::xml_node text = node.first_child();
-        if (!text) {
-            return;
-        }
-        if (text.next_sibling() || (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata)) {
+        if (node.first_child()) {
             field = toAnswerDateTime(nodeText(node)).value_or(field);
             return;
         }
-        const std::string_view raw(text.value());
+        const std::string_view raw = Detail::ownText(node);
+        if (raw.empty()) {
+            return;
+        }
         auto found = m_dates.find(raw);
         if (found == m_dates.end()) {
             if (m_dates.size() >= MaxEntries) {

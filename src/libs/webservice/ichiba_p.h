@@ -40,16 +40,27 @@ inline QString trimSpaces(QStringView text)
     return text.toString();
 }
 
-// Calls use(bytes) with the element's text as UTF-8: its one text child as it stands in the document, or the
-// pieces joined when there are several (plain text around a CDATA section).
+// The text an element holds itself: its first piece of plain text, when nothing comes before it (the answers
+// are read so, see loadAnswer()).
+inline std::string_view ownText(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_element ? std::string_view(node.value()) : std::string_view();
+}
+
+// Calls use(bytes) with the element's text as UTF-8: as it stands in the document when it is one piece, or
+// the pieces joined when there are several (plain text around a CDATA section).
 template <typename Use>
 auto withElementBytes(const pugi::xml_node &node, Use &&use)
 {
     const pugi::xml_node first = node.first_child();
-    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+    const std::string_view own = ownText(node);
+    if (!first) {
+        return use(own);
+    }
+    if (own.empty() && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
         return use(std::string_view(first.value()));
     }
-    std::string joined;
+    std::string joined(own);
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             joined += child.value();
@@ -61,14 +72,9 @@ auto withElementBytes(const pugi::xml_node &node, Use &&use)
 // The text of an element: its one text child read directly, or the pieces joined when there are several.
 inline QString elementText(const pugi::xml_node &node)
 {
-    const pugi::xml_node first = node.first_child();
-    if (!first) {
-        return {};
-    }
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
-        return QString::fromUtf8(first.value());
-    }
-    return nodeText(node);
+    return withElementBytes(node, [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    });
 }
 
 // The position of the next wave dash U+301C (E3 80 9C) in the bytes; found through its last byte, which
@@ -311,15 +317,17 @@ private:
     static constexpr size_t SlotCount = std::bit_ceil(N * 4);
     static constexpr size_t SlotMask = SlotCount - 1;
 
-    // FNV-1a of the bytes up to the terminating NUL, with their count.
+    // A hash of the name's length and three of its bytes (enough to tell the names of a record apart nearly
+    // always; the slot's name is compared in full anyway), with the length.
     static constexpr std::pair<size_t, size_t> hash(const char *name)
     {
-        quint32 value = 2166136261u;
-        size_t length = 0;
-        for (; name[length] != '\0'; ++length) {
-            value = (value ^ quint8(name[length])) * 16777619u;
+        const size_t length = std::char_traits<char>::length(name);
+        if (length == 0) {
+            return {0, 0};
         }
-        return {size_t(value), length};
+        const quint32 key = quint32(length) << 24 | quint32(quint8(name[0])) << 16
+            | quint32(quint8(name[length / 2])) << 8 | quint32(quint8(name[length - 1]));
+        return {size_t((key * 2654435761u) >> 16), length};
     }
 
     std::array<std::string_view, N> m_names{};
@@ -390,11 +398,10 @@ private:
     // sign and fraction, spaces around. Anything else is left to toNumber().
     static std::optional<double> plainNumber(const pugi::xml_node &node)
     {
-        const pugi::xml_node text = node.first_child();
-        if (!text || text.next_sibling() || text.type() != pugi::node_pcdata) {
+        if (node.first_child()) {
             return std::nullopt;
         }
-        const char *begin = text.value();
+        const char *begin = node.type() == pugi::node_element ? node.value() : "";
         const char *end = begin + std::strlen(begin);
         while (begin < end && *begin == ' ') {
             ++begin;
@@ -416,6 +423,14 @@ private:
         }
         if (*digits == '.' || end[-1] == '.') {
             return std::nullopt; // ".5" and "5." are left to the general reading
+        }
+        if (!point && end - digits <= 15) {
+            // Whole numbers of up to 15 digits (most of the answers' numbers are flags) are exact in a double.
+            qint64 whole = 0;
+            for (const char *p = digits; p < end; ++p) {
+                whole = whole * 10 + (*p - '0');
+            }
+            return double(*begin == '-' ? -whole : whole);
         }
         double value = 0;
         const std::from_chars_result result = std::from_chars(digits, end, value);
