@@ -154,11 +154,19 @@ quint8 byteField(const pugi::xml_node &node, Detail::FieldReader &reader)
     return quint8(reader.integer(node, 0, 255).value_or(0));
 }
 
-bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
-                     Util::Utf8TextPool &texts)
+// What the reading of an answer keeps from one book to the next.
+struct BooksReading
 {
+    Util::Utf8TextPool texts{BookTextBytes};
+    Detail::ChildIndex<FieldCount>::Order order;
+};
+
+bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
+                     BooksReading &reading)
+{
+    Util::Utf8TextPool &texts = reading.texts;
     std::array<pugi::xml_node, FieldCount> nodes;
-    fieldIndex().collect(item, nodes);
+    fieldIndex().collect(item, nodes, reading.order);
 
     if (nodes[Title]) {
         Detail::addDecodedElementText(texts, record.name, nodes[Title]);
@@ -237,10 +245,10 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
 }
 
 bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
-                   Util::Utf8TextPool &texts)
+                   BooksReading &reading)
 {
-    const bool read = readBooksFields(item, record, reader, texts);
-    texts.finish();
+    const bool read = readBooksFields(item, record, reader, reading);
+    reading.texts.finish();
     return read;
 }
 
@@ -293,10 +301,10 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
 
 QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    Util::Utf8TextPool texts(BookTextBytes);
+    BooksReading reading;
     return Detail::readItemElements<ItemRecord>(
-        document, error, [&texts](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
-            return readBooksItem(item, record, reader, texts);
+        document, error, [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readBooksItem(item, record, reader, reading);
         });
 }
 

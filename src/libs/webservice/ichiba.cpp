@@ -124,13 +124,22 @@ void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images,
     }
 }
 
+// What the reading of an answer keeps from one item to the next.
+struct ItemsReading
+{
+    DateCache dates;
+    Util::Utf8TextPool texts{ItemTextBytes};
+    Detail::ChildIndex<FieldCount>::Order order;
+};
+
 // Reads the fields of one item; false when a field that must convert did not. The texts are added to the
 // pool.
-bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates,
-                Util::Utf8TextPool &texts)
+bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, ItemsReading &reading)
 {
+    DateCache &dates = reading.dates;
+    Util::Utf8TextPool &texts = reading.texts;
     std::array<pugi::xml_node, FieldCount> nodes;
-    fieldIndex().collect(item, nodes);
+    fieldIndex().collect(item, nodes, reading.order);
 
     if (nodes[ItemName]) {
         addDecodedElementText(texts, record.name, nodes[ItemName]);
@@ -241,11 +250,10 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     return !reader.failed();
 }
 
-bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, DateCache &dates,
-              Util::Utf8TextPool &texts)
+bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, ItemsReading &reading)
 {
-    const bool read = readFields(item, record, reader, dates, texts);
-    texts.finish();
+    const bool read = readFields(item, record, reader, reading);
+    reading.texts.finish();
     return read;
 }
 
@@ -392,11 +400,10 @@ std::optional<QDateTime> toAnswerDateTime(QStringView text)
 
 QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
-    DateCache dates;
-    Util::Utf8TextPool texts(ItemTextBytes);
+    ItemsReading reading;
     return Detail::readItemElements<ItemRecord>(
-        document, error, [&](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
-            return readItem(item, record, reader, dates, texts);
+        document, error, [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readItem(item, record, reader, reading);
         });
 }
 

@@ -291,29 +291,53 @@ public:
         }
     }
 
+    // The names met at each position of the last record read: the records of an answer list their fields
+    // in the same order, so the name at a position is nearly always the one met there before, and one
+    // comparison finds it.
+    struct Order
+    {
+        std::array<int, 64> index;
+        Order() { index.fill(-1); }
+    };
+
     // nodes[i] becomes the first child element named names[i] (empty when there is none).
-    void collect(const pugi::xml_node &record, std::array<pugi::xml_node, N> &nodes) const
+    void collect(const pugi::xml_node &record, std::array<pugi::xml_node, N> &nodes, Order &order) const
     {
         nodes.fill(pugi::xml_node());
+        size_t position = 0;
         for (pugi::xml_node child = record.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element) {
                 continue;
             }
             const char *name = child.name();
-            const auto [value, length] = hash(name);
-            for (size_t slot = value & SlotMask; m_slots[slot] >= 0; slot = (slot + 1) & SlotMask) {
-                const auto index = size_t(m_slots[slot]);
-                if (m_names[index].size() == length && std::memcmp(m_names[index].data(), name, length) == 0) {
-                    if (!nodes[index]) {
-                        nodes[index] = child;
-                    }
-                    break;
+            int index = position < order.index.size() ? order.index[position] : -1;
+            if (index < 0 || std::strcmp(m_names[size_t(index)].data(), name) != 0) {
+                index = find(name);
+                if (position < order.index.size()) {
+                    order.index[position] = index;
                 }
+            }
+            ++position;
+            if (index >= 0 && !nodes[size_t(index)]) {
+                nodes[size_t(index)] = child;
             }
         }
     }
 
 private:
+    // The index of the name, -1 when it is not one of the list.
+    int find(const char *name) const
+    {
+        const auto [value, length] = hash(name);
+        for (size_t slot = value & SlotMask; m_slots[slot] >= 0; slot = (slot + 1) & SlotMask) {
+            const auto index = size_t(m_slots[slot]);
+            if (m_names[index].size() == length && std::memcmp(m_names[index].data(), name, length) == 0) {
+                return int(index);
+            }
+        }
+        return -1;
+    }
+
     static constexpr size_t SlotCount = std::bit_ceil(N * 4);
     static constexpr size_t SlotMask = SlotCount - 1;
 
@@ -455,14 +479,12 @@ QList<Record> readItemElements(const pugi::xml_node &document, QString *error, R
     records.reserve(items.size());
     FieldReader reader;
     for (const pugi::xml_node &item : items) {
-        Record record;
-        if (!readOne(item, record, reader)) {
+        if (!readOne(item, records.emplaceBack(), reader)) {
             if (error) {
                 *error = reader.error();
             }
             return {};
         }
-        records.append(std::move(record));
     }
     return records;
 }
