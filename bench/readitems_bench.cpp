@@ -1,10 +1,13 @@
-// Every item carries its own time-sale period and the shared period of a point campaign.
-// Reading one page of an Ichiba item search answer (30 items, about 150 KB) three ways:
+// Reading one page of an Ichiba item search answer (30 items, about 150 KB):
 //  - BM_ReadItems: the program's reader, parse and field extraction (loadAnswer + readItemsFromDocument);
+//    the records keep their texts as UTF-8, one buffer per item;
 //  - BM_PugixmlParseOnly: pugixml's bare parse of the same bytes;
 //  - BM_PugixmlParseAndConvertTexts: the parse plus turning every field's text into a QString, the floor of
 //    any reader that fills QString fields;
-//  - BM_QDomReadItems: QDomDocument reading the same fields, as a plain Qt reader would.
+//  - BM_QDomReadItems: QDomDocument reading the same fields into QStrings, as a plain Qt reader would (then
+//    stored in the same records).
+// The machine's other work moves single runs by up to a fifth; compare the readers with
+//   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 
 #include "webservice/client.h"
 #include "webservice/encoding.h"
@@ -21,6 +24,7 @@ using namespace Tomo::WebService;
 
 namespace {
 
+// Every item carries its own time-sale period and the shared period of a point campaign.
 QByteArray makeAnswer(int itemCount)
 {
     const QByteArray paragraph =
