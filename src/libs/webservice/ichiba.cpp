@@ -150,7 +150,9 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     if (nodes[ItemCode]) {
         addElementText(texts, record.itemCode, nodes[ItemCode]);
     }
-    if (nodes[ItemPrice]) {
+    if (const std::optional<qint64> yen = Detail::plainWholeNumber(nodes[ItemPrice], 12)) {
+        record.price = Util::Currency::fromYen(*yen);
+    } else if (nodes[ItemPrice]) {
         const QString text = elementText(nodes[ItemPrice]);
         const std::optional<Util::Currency> price = Util::Currency::fromString(QStringView(text).trimmed());
         if (!price) {
@@ -226,7 +228,10 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
         record.reviewAverage = float(reader.number(nodes[ReviewAverage]).value_or(0));
     }
     if (nodes[PointRate]) {
-        const std::optional<qint64> rate = toInteger(elementText(nodes[PointRate]));
+        std::optional<qint64> rate = Detail::plainWholeNumber(nodes[PointRate], 6);
+        if (!rate) {
+            rate = toInteger(elementText(nodes[PointRate]));
+        }
         if (rate && *rate >= std::numeric_limits<qint16>::min() && *rate <= std::numeric_limits<qint16>::max()) {
             record.pointRate = qint16(*rate);
         }
@@ -243,7 +248,11 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
         addElementText(texts, record.shopUrl, nodes[ShopUrl]);
     }
     if (nodes[GenreId]) {
-        if (const std::optional<qint64> genre = toInteger(elementText(nodes[GenreId]))) {
+        std::optional<qint64> genre = Detail::plainWholeNumber(nodes[GenreId], 18);
+        if (!genre) {
+            genre = toInteger(elementText(nodes[GenreId]));
+        }
+        if (genre) {
             record.genreId = QString::number(*genre);
         }
     }

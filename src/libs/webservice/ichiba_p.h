@@ -47,6 +47,31 @@ inline std::string_view ownText(const pugi::xml_node &node)
     return node.type() == pugi::node_element ? std::string_view(node.value()) : std::string_view();
 }
 
+// The element's text when it is nothing but a whole number of at most maxDigits digits, with "-" before it
+// or not, read straight from the bytes; nullopt for anything else, which the callers read the general way
+// (the general readers give the same value for these texts).
+inline std::optional<qint64> plainWholeNumber(const pugi::xml_node &node, int maxDigits)
+{
+    if (node.type() != pugi::node_element || node.first_child()) {
+        return std::nullopt;
+    }
+    const char *p = node.value();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    qint64 value = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > maxDigits) {
+            return std::nullopt;
+        }
+        value = value * 10 + (*p - '0');
+    }
+    if (digits == 0 || *p != '\0') {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
 // Calls use(bytes) with the element's text as UTF-8: as it stands in the document when it is one piece, or
 // the pieces joined when there are several (plain text around a CDATA section).
 template <typename Use>

@@ -98,6 +98,8 @@ private slots:
     void unreadableFieldEndsTheRead();
     void fullPageKeepsAnswerOrder();
     void badPriceEmptiesThePage();
+    void numbersReadLikeTheGeneralReaders_data();
+    void numbersReadLikeTheGeneralReaders();
     void readItemsSetsPageInfo();
     void readItemsOnFailedRequest();
     void runIchibaSearchOverPages();
@@ -363,6 +365,38 @@ void IchibaTest::answerDateTime()
 // The remembered offsets of a zone with summer time give what the zone itself gives: every quarter hour of
 // the days of both transitions of two years and times of the days around them, forwards and backwards so
 // that times land in remembered stretches from either side, and times spread over a century.
+// The numbers of an item, read straight from the bytes where they are plain, give what the general text
+// readers give.
+void IchibaTest::numbersReadLikeTheGeneralReaders_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"1980", "0", "-5", "0012", " 12", "12 ", "+3", "12.5", "1e3", "999999999999",
+                             "1000000000000", "32767", "32768", "-32769", "100227", "123456789012345678",
+                             "1234567890123456789", "12a", "-", ""}) {
+        QTest::newRow(text) << QString::fromLatin1(text);
+    }
+}
+
+void IchibaTest::numbersReadLikeTheGeneralReaders()
+{
+    QFETCH(QString, text);
+    const QByteArray value = text.toUtf8();
+    const QList<ItemRecord> items =
+        readText("<root><Items><Item><itemPrice>" + value + "</itemPrice><pointRate>" + value
+                 + "</pointRate><genreId>" + value + "</genreId></Item></Items></root>");
+    const std::optional<Currency> price = Currency::fromString(QStringView(text).trimmed());
+    if (!price) {
+        QCOMPARE(items.size(), 0); // a price that is not a number ends the read
+        return;
+    }
+    QCOMPARE(items.size(), 1);
+    const ItemRecord &item = items.first();
+    QCOMPARE(item.price, *price);
+    const std::optional<qint64> whole = toInteger(text);
+    QCOMPARE(item.pointRate, whole && *whole >= -32768 && *whole <= 32767 ? qint16(*whole) : qint16(0));
+    QCOMPARE(item.genreId, whole ? QString::number(*whole) : QString());
+}
+
 void IchibaTest::localTimesAcrossTransitions_data()
 {
     QTest::addColumn<QByteArray>("zoneId");
