@@ -107,8 +107,13 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
         changed += found != current ? 1 : 0;
         current = found;
     }
-    // Nothing but the two files is left behind by the killed saves.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"Area.Dat"_qs, u"Genre.Dat"_qs}));
+    // Besides the two files, a save killed while it wrote can only leave its temporary file behind (no
+    // process can remove its files after SIGKILL); the files themselves are never touched half-way.
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeIf([](const QString &name) {
+        return name.startsWith(u"Area.Dat.") || name.startsWith(u"Genre.Dat.");
+    });
+    QCOMPARE(files, (QStringList{u"Area.Dat"_qs, u"Genre.Dat"_qs}));
     qInfo("%d of %d kills came after a completed save of the other version", changed, Kills);
 }
 
