@@ -21,18 +21,7 @@ constexpr int BooksDepthLimit = 2;
 constexpr int DepthLimit = 5;
 constexpr int ExportDepthLimit = 5;
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
+using Util::trimSpaces;
 
 bool writeLines(const QString &path, const QStringList &lines)
 {

@@ -28,6 +28,8 @@ QString middle(const QString &text, qsizetype from, qsizetype length = -1)
     return text.mid(from - 1, length);
 }
 
+} // namespace
+
 QString trimSpaces(QStringView text)
 {
     qsizetype begin = 0;
@@ -41,7 +43,6 @@ QString trimSpaces(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-} // namespace
 
 QStringList splitFields(const QString &text, QChar separator)
 {

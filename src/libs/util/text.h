@@ -98,6 +98,8 @@ QString removeEach(const QString &text, const QString &items, const QString &del
 QString removeFileNameChars(const QString &text);
 // Removes carriage returns, line feeds and tabs.
 QString removeControlChars(const QString &text);
+// Removes the spaces (only U+0020; tabs and other white space stay) from both ends.
+QString trimSpaces(QStringView text);
 // Trims spaces, then tabs from both ends (spaces uncovered by removing the tabs stay).
 QString trimSpacesAndTabs(const QString &text);
 

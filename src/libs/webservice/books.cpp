@@ -25,8 +25,7 @@ QString booksSortKey(int sortIndex)
 }
 
 
-using Detail::elementText;
-using Detail::trimSpaces;
+using Util::trimSpaces;
 
 constexpr QStringView ReaderName = u"Books";
 
@@ -173,12 +172,12 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
     }
     if (nodes[ItemPrice]) {
         if (const std::optional<Util::Currency> price =
-                Util::Currency::fromString(QStringView(elementText(nodes[ItemPrice])).trimmed())) {
+                Util::Currency::fromString(QStringView(nodeText(nodes[ItemPrice])).trimmed())) {
             record.price = *price;
         }
     }
     if (nodes[DiscountRate]) {
-        if (const std::optional<double> rate = toNumber(elementText(nodes[DiscountRate]))) {
+        if (const std::optional<double> rate = toNumber(nodeText(nodes[DiscountRate]))) {
             record.discountRate = float(*rate);
         }
     }
@@ -226,7 +225,7 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
     // The item answers carry "booksGenreId"; the other spelling is taken when that one is missing.
     const pugi::xml_node genre = nodes[BooksGenreId] ? nodes[BooksGenreId] : nodes[BooksGenreIdUpper];
     if (genre) {
-        const QString text = trimSpaces(elementText(genre));
+        const QString text = trimSpaces(nodeText(genre));
         if (toInteger(text)) {
             record.genreId = text;
         }
@@ -237,19 +236,11 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
             if (!attributes.isEmpty()) {
                 attributes += u',';
             }
-            attributes += QLatin1StringView(FieldNames[i]) + u'=' + trimSpaces(elementText(nodes[i]));
+            attributes += QLatin1StringView(FieldNames[i]) + u'=' + trimSpaces(nodeText(nodes[i]));
         }
     }
     record.attributes = attributes;
     return !reader.failed();
-}
-
-bool readBooksItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
-                   BooksReading &reading)
-{
-    const bool read = readBooksFields(item, record, reader, reading);
-    reading.texts.finish();
-    return read;
 }
 
 } // namespace
@@ -303,8 +294,9 @@ QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QSt
 {
     BooksReading reading;
     return Detail::readItemElements<ItemRecord>(
-        document, error, [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
-            return readBooksItem(item, record, reader, reading);
+        document, error, reading.texts,
+        [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readBooksFields(item, record, reader, reading);
         });
 }
 

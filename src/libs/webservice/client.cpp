@@ -1,5 +1,7 @@
 #include "client.h"
 
+#include "ichiba_p.h"
+
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
@@ -317,15 +319,9 @@ std::optional<QString> childText(const pugi::xml_node &node, const char *name)
 
 QString nodeText(const pugi::xml_node &node)
 {
-    // Text may come in several pieces (plain text around a CDATA section); the first piece of plain text
-    // is the element's own value when it comes before everything else.
-    QByteArray text = node.type() == pugi::node_element ? QByteArray(node.value()) : QByteArray();
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            text += child.value();
-        }
-    }
-    return QString::fromUtf8(text);
+    return Detail::withElementBytes(node, [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    });
 }
 
 std::optional<qint64> toInteger(QStringView text)

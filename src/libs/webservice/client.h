@@ -216,7 +216,7 @@ QList<pugi::xml_node> findElements(const pugi::xml_node &node, const char *name)
 QList<pugi::xml_node> findOutermostElements(const pugi::xml_node &node, const char *name);
 // The text of the first child element of that name; nullopt when there is no such child.
 std::optional<QString> childText(const pugi::xml_node &node, const char *name);
-// The text of the node itself.
+// The text of an element: its plain text and CDATA pieces joined (one piece is read without a copy).
 QString nodeText(const pugi::xml_node &node);
 // Whole-number and decimal conversions as the readers accept them (surrounding spaces allowed).
 std::optional<qint64> toInteger(QStringView text);

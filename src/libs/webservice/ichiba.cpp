@@ -17,8 +17,7 @@ namespace {
 
 using Detail::addDecodedElementText;
 using Detail::addElementText;
-using Detail::elementText;
-using Detail::trimSpaces;
+using Util::trimSpaces;
 
 constexpr QStringView ReaderName = u"ItemSearch";
 
@@ -153,7 +152,7 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     if (const std::optional<qint64> yen = Detail::plainWholeNumber(nodes[ItemPrice], 12)) {
         record.price = Util::Currency::fromYen(*yen);
     } else if (nodes[ItemPrice]) {
-        const QString text = elementText(nodes[ItemPrice]);
+        const QString text = nodeText(nodes[ItemPrice]);
         const std::optional<Util::Currency> price = Util::Currency::fromString(QStringView(text).trimmed());
         if (!price) {
             reader.fail(nodes[ItemPrice], text);
@@ -230,7 +229,7 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     if (nodes[PointRate]) {
         std::optional<qint64> rate = Detail::plainWholeNumber(nodes[PointRate], 6);
         if (!rate) {
-            rate = toInteger(elementText(nodes[PointRate]));
+            rate = toInteger(nodeText(nodes[PointRate]));
         }
         if (rate && *rate >= std::numeric_limits<qint16>::min() && *rate <= std::numeric_limits<qint16>::max()) {
             record.pointRate = qint16(*rate);
@@ -250,20 +249,13 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     if (nodes[GenreId]) {
         std::optional<qint64> genre = Detail::plainWholeNumber(nodes[GenreId], 18);
         if (!genre) {
-            genre = toInteger(elementText(nodes[GenreId]));
+            genre = toInteger(nodeText(nodes[GenreId]));
         }
         if (genre) {
             record.genreId = QString::number(*genre);
         }
     }
     return !reader.failed();
-}
-
-bool readItem(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, ItemsReading &reading)
-{
-    const bool read = readFields(item, record, reader, reading);
-    reading.texts.finish();
-    return read;
 }
 
 } // namespace
@@ -411,8 +403,9 @@ QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString 
 {
     ItemsReading reading;
     return Detail::readItemElements<ItemRecord>(
-        document, error, [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
-            return readItem(item, record, reader, reading);
+        document, error, reading.texts,
+        [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
+            return readFields(item, record, reader, reading);
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "webservice/client.h"
 
+#include "util/text.h"
 #include "util/utf8text.h"
 
 #include <QDateTime>
@@ -28,17 +29,7 @@
 
 namespace Tomo::WebService::Detail {
 
-// The text without the ASCII spaces at either end (other white space stays).
-inline QString trimSpaces(QStringView text)
-{
-    while (text.startsWith(u' ')) {
-        text = text.mid(1);
-    }
-    while (text.endsWith(u' ')) {
-        text.chop(1);
-    }
-    return text.toString();
-}
+using Util::trimSpaces;
 
 // The text an element holds itself: its first piece of plain text, when nothing comes before it (the answers
 // are read so, see loadAnswer()).
@@ -92,14 +83,6 @@ auto withElementBytes(const pugi::xml_node &node, Use &&use)
         }
     }
     return use(std::string_view(joined));
-}
-
-// The text of an element: its one text child read directly, or the pieces joined when there are several.
-inline QString elementText(const pugi::xml_node &node)
-{
-    return withElementBytes(node, [](std::string_view bytes) {
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    });
 }
 
 // The position of the next wave dash U+301C (E3 80 9C) in the bytes; found through its last byte, which
@@ -404,7 +387,7 @@ public:
         if (const std::optional<double> value = plainNumber(node)) {
             return value;
         }
-        const QString text = elementText(node);
+        const QString text = nodeText(node);
         const std::optional<double> value = toNumber(text);
         if (!value || !std::isfinite(*value)) {
             fail(node, text);
@@ -420,7 +403,7 @@ public:
             plain && *plain == std::trunc(*plain) && *plain >= double(low) && *plain <= double(high)) {
             return qint64(*plain);
         }
-        const QString text = elementText(node);
+        const QString text = nodeText(node);
         std::optional<qint64> value = toInteger(text);
         if (!value) {
             if (const std::optional<double> number = toNumber(text);
@@ -493,18 +476,22 @@ private:
     bool m_failed = false;
 };
 
-// The records of every "Item" element of an answer, each read by readOne(item, record, reader). The
-// first item that cannot be read ends the walk: its error goes to `error` (when given) and no
-// records are returned.
+// The records of every "Item" element of an answer, each read in place by readOne(item, record, reader),
+// which adds the record's texts to the pool; they are handed to the record when it is read. The first
+// item that cannot be read ends the walk: its error goes to `error` (when given) and no records are
+// returned.
 template <typename Record, typename ReadOne>
-QList<Record> readItemElements(const pugi::xml_node &document, QString *error, ReadOne &&readOne)
+QList<Record> readItemElements(const pugi::xml_node &document, QString *error, Util::Utf8TextPool &texts,
+                               ReadOne &&readOne)
 {
     const QList<pugi::xml_node> items = findOutermostElements(document, "Item");
     QList<Record> records;
     records.reserve(items.size());
     FieldReader reader;
     for (const pugi::xml_node &item : items) {
-        if (!readOne(item, records.emplaceBack(), reader)) {
+        const bool read = readOne(item, records.emplaceBack(), reader);
+        texts.finish();
+        if (!read) {
             if (error) {
                 *error = reader.error();
             }

@@ -46,18 +46,7 @@ constexpr SortName SortNames[] = {
     {u"標準", 20},
 };
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ') {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == u' ') {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
+using Util::trimSpaces;
 
 // The lines of a list file; nullopt when it cannot be read.
 std::optional<QStringList> readListFile(const QString &folder, QStringView fileName)

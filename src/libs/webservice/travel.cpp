@@ -22,19 +22,7 @@ constexpr char16_t AreaName[] = u"Area";
 
 // ---- Request helpers ----
 
-// Leading and trailing spaces removed (tabs and other white space stay).
-QString trimSpaces(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ') {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == u' ') {
-        --end;
-    }
-    return text.mid(begin, end - begin).toString();
-}
+using Util::trimSpaces;
 
 QString travelPrefix(Client &client, QStringView apiVersion, QStringView operation, QStringView version)
 {
