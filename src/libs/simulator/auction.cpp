@@ -539,11 +539,11 @@ Response auctionPage(const Request &request)
 // "/img/auction/<number>_<n>.png?_ex=<w>x<h>"
 Response auctionPicture(const Request &request)
 {
-    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() != 3 || !parts[2].endsWith(u".png")) {
+    const std::optional<PictureFile> picturePath = pictureFile(request);
+    if (!picturePath) {
         return notFoundPage();
     }
-    const QString file = parts[2].chopped(4);
+    const QString &file = picturePath->name;
     const qsizetype underscore = file.indexOf(u'_');
     bool ok = false;
     const qint64 index = file.left(underscore).toLongLong(&ok) - FirstItemNumber;
@@ -556,10 +556,7 @@ Response auctionPicture(const Request &request)
         return notFoundPage();
     }
     const int size = requestedPictureSize(request, 128);
-    Response response;
-    response.contentType = "image/png";
-    response.body = generatedPicture(mixSeed(CatalogueSeed, AuctionSeed + 4, std::uint64_t(index * 4 + picture)), size);
-    return response;
+    return pngResponse(generatedPicture(mixSeed(CatalogueSeed, AuctionSeed + 4, std::uint64_t(index * 4 + picture)), size));
 }
 
 } // namespace

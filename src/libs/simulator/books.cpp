@@ -870,25 +870,21 @@ Response bookPage(const Request &request)
 // "/img/books/<code>.png?_ex=<w>x<h>"; "noimage" is the grey picture of items without one.
 Response bookPicture(const Request &request)
 {
-    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() != 3 || !parts[2].endsWith(u".png")) {
+    const std::optional<PictureFile> picturePath = pictureFile(request);
+    if (!picturePath) {
         return notFoundPage();
     }
-    const QString code = parts[2].chopped(4);
+    const QString &code = picturePath->name;
     bool ok = false;
     const qint64 number = code.toLongLong(&ok);
     if (code != u"noimage" && (!ok || code.size() != 13)) {
         return notFoundPage();
     }
     const int size = requestedPictureSize(request, 120);
-    Response response;
-    response.contentType = "image/png";
     if (code == u"noimage") {
-        response.body = encodePng(size, size, QByteArray(size * size * 3, char(0xd0)));
-    } else {
-        response.body = generatedPicture(mixSeed(CatalogueSeed, BooksSeed + 2, std::uint64_t(number)), size);
+        return pngResponse(encodePng(size, size, QByteArray(size * size * 3, char(0xd0))));
     }
-    return response;
+    return pngResponse(generatedPicture(mixSeed(CatalogueSeed, BooksSeed + 2, std::uint64_t(number)), size));
 }
 
 } // namespace

@@ -24,24 +24,20 @@ QString yen(quint32 price)
 // "/img/<shop>/<number>_<picture>.png" with "_ex=<w>x<h>" for the size (128 when absent).
 Response picture(const Request &request)
 {
-    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() != 3 || !parts[2].endsWith(u".png")) {
+    const std::optional<PictureFile> picturePath = pictureFile(request);
+    if (!picturePath) {
         return notFoundPage();
     }
-    const QString file = parts[2].chopped(4);
+    const QString &file = picturePath->name;
     const qsizetype underscore = file.indexOf(u'_');
     bool ok = false;
     const int picture = underscore < 0 ? 0 : file.mid(underscore + 1).toInt(&ok);
     const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
-    const qint64 index = catalogue.findItem(parts[1], file.left(underscore));
+    const qint64 index = catalogue.findItem(picturePath->folder, file.left(underscore));
     if (index < 0 || !ok || picture < 1 || picture > catalogue.item(index).imageCount) {
         return notFoundPage();
     }
-    const int size = requestedPictureSize(request, 128);
-    Response response;
-    response.contentType = "image/png";
-    response.body = generatedPicture(catalogue.pictureSeed(index, picture), size);
-    return response;
+    return pngResponse(generatedPicture(catalogue.pictureSeed(index, picture), requestedPictureSize(request, 128)));
 }
 
 // "/item/<shop>/<number>/"

@@ -99,6 +99,23 @@ int requestedPictureSize(const Request &request, int fallback)
     return ok ? std::clamp(width, 16, 512) : fallback;
 }
 
+std::optional<PictureFile> pictureFile(const Request &request)
+{
+    const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() != 3 || !parts[2].endsWith(u".png")) {
+        return std::nullopt;
+    }
+    return PictureFile{parts[1], parts[2].chopped(4)};
+}
+
+Response pngResponse(const QByteArray &png)
+{
+    Response response;
+    response.contentType = "image/png";
+    response.body = png;
+    return response;
+}
+
 Response Response::redirect(const QString &target)
 {
     Response response;

@@ -51,6 +51,15 @@ Response notFoundPage();
 // The picture size a picture request asks for with "_ex=<width>x<height>": the width, clamped to
 // 16..512; the fallback when there is no "_ex" or its width is not a number.
 int requestedPictureSize(const Request &request, int fallback);
+// The file a picture address "/img/<folder>/<name>.png" names; nullopt for any other address.
+struct PictureFile
+{
+    QString folder;
+    QString name; // without ".png"
+};
+std::optional<PictureFile> pictureFile(const Request &request);
+// A picture answer.
+Response pngResponse(const QByteArray &png);
 
 // What a REST operation answers: the status of the envelope's header and the content of the
 // operation's element in the body (XML written without declaration). Anything but "Success"

@@ -1716,14 +1716,10 @@ Response hotelPicture(const Request &request)
     if (!ok || index < 0 || kind < 0) {
         return notFoundPage();
     }
-    const int size = requestedPictureSize(request, 300);
-    Response response;
-    response.contentType = "image/png";
-    response.body = generatedPicture(
+    return pngResponse(generatedPicture(
         mixSeed(CatalogueSeed, TravelSeed + 10,
             std::uint64_t(TravelCatalogue::instance().hotel(index).hotelNo) * 4 + std::uint64_t(kind)),
-        size);
-    return response;
+        requestedPictureSize(request, 300)));
 }
 
 } // namespace
