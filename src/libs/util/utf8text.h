@@ -84,6 +84,17 @@ public:
             m_used += bytes.size();
         }
     }
+    // Room for up to maxBytes more bytes of the text being built, for writing them in place; appended()
+    // then counts the bytes written there.
+    char *appendRoom(qsizetype maxBytes)
+    {
+        if (m_used + maxBytes > m_buffer.size()) {
+            grow(maxBytes);
+        }
+        return m_buffer.data() + m_used;
+    }
+    void appended(qsizetype bytes) { m_used += bytes; }
+
     void commit(Utf8Text &text)
     {
         m_pending.push_back({&text, m_committed, m_used - m_committed});

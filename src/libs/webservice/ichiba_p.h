@@ -108,28 +108,39 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
 // references of the original text never overlap and one left-to-right pass finds them all; the only
 // reference a replacement can create is one that the "&" made from "&amp;" starts together with the text
 // after it ("&amp;lt;" gives "<"), and only for the references replaced after "&amp;". The references are
-// ASCII and no byte of a multi-byte UTF-8 sequence is, so working on bytes gives the same characters.
-// Answer texts are long (captions of several kilobytes) and many, hence the care.
+// ASCII and no byte of a multi-byte UTF-8 sequence is, so working on bytes gives the same characters; for the
+// same reason a wave dash is never part of a reference, and the wave dashes of the original text can be
+// found in it beforehand. Answer texts are long (descriptions of several kilobytes, with a reference every
+// few dozen bytes) and many, hence the care.
 //
-// Calls append(piece) with the decoded text piece by piece; a text with nothing to decode is one piece, raw
-// itself. The wave dashes are replaced within the pieces of the original text: a reference never stands for
-// one, and no reference can cut one in two.
-template <typename Append>
-void decodeReferences(std::string_view raw, Append &&append)
+// Writes the decoded text to `out`, which has room for raw.size() bytes (every replacement is shorter than
+// what it replaces, or as long), and returns the number of bytes written.
+inline size_t decodeReferences(std::string_view raw, char *out)
 {
     constexpr std::string_view FullWidthTilde = "\xEF\xBD\x9E";
-    const auto appendOriginal = [&append, FullWidthTilde](std::string_view piece) {
-        size_t done = 0;
-        for (size_t at = findWaveDash(piece); at != std::string_view::npos; at = findWaveDash(piece, at + 3)) {
-            append(piece.substr(done, at - done));
-            append(FullWidthTilde);
-            done = at + 3;
-        }
-        append(piece.substr(done));
+    const char *const begin = raw.data();
+    const char *const end = begin + raw.size();
+    const char *from = begin;
+    char *to = out;
+    const auto put = [&to](const char *bytes, size_t size) {
+        std::memcpy(to, bytes, size);
+        to += size;
     };
-    // The reference after "&" that the later replacements decode, with the length of its name; an empty
-    // text when there is none.
-    const auto late = [](std::string_view rest) -> std::pair<std::string_view, size_t> {
+    // Copies the original text up to `until`, the wave dashes in it replaced.
+    size_t dash = findWaveDash(raw);
+    const auto copyOriginal = [&](const char *until) {
+        for (; dash < size_t(until - begin); dash = findWaveDash(raw, dash + 3)) {
+            put(from, size_t(begin + dash - from));
+            put(FullWidthTilde.data(), FullWidthTilde.size());
+            from = begin + dash + 3;
+        }
+        put(from, size_t(until - from));
+        from = until;
+    };
+    // The reference at `at` (just after an "&") that the later replacements decode: its text and the length
+    // of its name, or a length of 0 when there is none.
+    const auto late = [end](const char *at) -> std::pair<std::string_view, size_t> {
+        const std::string_view rest(at, size_t(end - at));
         switch (rest.empty() ? '\0' : rest.front()) {
         case 'l':
             return rest.starts_with("lt;") ? std::pair{std::string_view("<"), size_t(3)} : std::pair{std::string_view(), size_t(0)};
@@ -146,31 +157,32 @@ void decodeReferences(std::string_view raw, Append &&append)
         }
     };
 
-    size_t done = 0;
-    for (size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', done)) {
-        appendOriginal(raw.substr(done, amp - done));
-        std::string_view rest = raw.substr(amp + 1);
-        if (rest.starts_with("quot;")) {
-            append("\"");
-            rest.remove_prefix(5);
-        } else if (rest.starts_with("amp;")) {
-            rest.remove_prefix(4);
+    while (const auto *amp = static_cast<const char *>(std::memchr(from, '&', size_t(end - from)))) {
+        copyOriginal(amp);
+        const char *rest = amp + 1;
+        const std::string_view after(rest, size_t(end - rest));
+        if (after.starts_with("quot;")) {
+            put("\"", 1);
+            rest += 5;
+        } else if (after.starts_with("amp;")) {
+            rest += 4;
             // The "&" it gives starts a reference with the text after it.
             if (const auto [text, length] = late(rest); length != 0) {
-                append(text);
-                rest.remove_prefix(length);
+                put(text.data(), text.size());
+                rest += length;
             } else {
-                append("&");
+                put("&", 1);
             }
         } else if (const auto [text, length] = late(rest); length != 0) {
-            append(text);
-            rest.remove_prefix(length);
+            put(text.data(), text.size());
+            rest += length;
         } else {
-            append("&");
+            put("&", 1);
         }
-        done = raw.size() - rest.size();
+        from = rest;
     }
-    appendOriginal(raw.substr(done));
+    copyOriginal(end);
+    return size_t(to - out);
 }
 
 inline QString decodedElementText(const pugi::xml_node &node)
@@ -179,9 +191,8 @@ inline QString decodedElementText(const pugi::xml_node &node)
         if (raw.find('&') == std::string_view::npos && findWaveDash(raw) == std::string_view::npos) {
             return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
         }
-        std::string text;
-        text.reserve(raw.size());
-        decodeReferences(raw, [&text](std::string_view piece) { text.append(piece); });
+        std::string text(raw.size(), '\0');
+        text.resize(decodeReferences(raw, text.data()));
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     });
 }
@@ -197,9 +208,8 @@ inline void addElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const
 inline void addDecodedElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const pugi::xml_node &node)
 {
     withElementBytes(node, [&](std::string_view raw) {
-        decodeReferences(raw, [&pool](std::string_view piece) {
-            pool.append(QByteArrayView(piece.data(), qsizetype(piece.size())));
-        });
+        char *room = pool.appendRoom(qsizetype(raw.size()));
+        pool.appended(qsizetype(decodeReferences(raw, room)));
         pool.commit(text);
     });
 }
@@ -319,7 +329,7 @@ public:
             }
             const char *name = child.name();
             int index = position < order.index.size() ? order.index[position] : -1;
-            if (index < 0 || std::strcmp(m_names[size_t(index)].data(), name) != 0) {
+            if (index < 0 || !isName(m_names[size_t(index)], name)) {
                 index = find(name);
                 if (position < order.index.size()) {
                     order.index[position] = index;
@@ -333,6 +343,17 @@ public:
     }
 
 private:
+    // Whether the element name is `expected` (a name is short: compared in place rather than by a call).
+    static bool isName(std::string_view expected, const char *name)
+    {
+        for (const char c : expected) {
+            if (*name++ != c) {
+                return false; // also at the end of a shorter name: no name of the list holds a '\0'
+            }
+        }
+        return *name == '\0';
+    }
+
     // The index of the name, -1 when it is not one of the list.
     int find(const char *name) const
     {

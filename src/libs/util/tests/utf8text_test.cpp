@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 using namespace Tomo::Util;
@@ -35,12 +36,20 @@ void Utf8TextTest::poolHandsEveryTextItsOwnBytes()
     pool.append("cd");
     pool.commit(pieces);
     pool.commit(nothing);
+    // Written in place: more room asked for than used (and than the buffer has), after an appended piece.
+    Utf8Text inPlace;
+    pool.append("<");
+    char *room = pool.appendRoom(6000);
+    std::memcpy(room, "in place", 8);
+    pool.appended(8);
+    pool.commit(inPlace);
     Utf8Text last;
     pool.add(last, "z");
     QVERIFY(texts[0].isEmpty()); // nothing before finish()
     pool.finish();
     QCOMPARE(pieces, Utf8Text(u"abcd"));
     QVERIFY(nothing.isEmpty());
+    QCOMPARE(inPlace, Utf8Text(u"<in place"));
     QCOMPARE(last, Utf8Text(u"z"));
     for (size_t i = 0; i < texts.size(); ++i) {
         QCOMPARE(texts[i].utf8(), QByteArrayView(bytes[i]));
