@@ -118,6 +118,9 @@ inline size_t findWaveDash(std::string_view text, size_t from = 0)
 inline size_t decodeReferences(std::string_view raw, char *out)
 {
     constexpr std::string_view FullWidthTilde = "\xEF\xBD\x9E";
+    if (raw.empty()) {
+        return 0; // its data may be null, which memchr() and memcpy() must not see
+    }
     const char *const begin = raw.data();
     const char *const end = begin + raw.size();
     const char *from = begin;
