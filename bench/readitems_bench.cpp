@@ -1,6 +1,7 @@
 // Reading one page of an Ichiba item search answer (30 items, about 150 KB):
 //  - BM_ReadItems: the program's reader, parse and field extraction (loadAnswer + readItemsFromDocument);
 //    the records keep their texts as UTF-8, one buffer per item;
+//  - BM_ReadItemsFieldsOnly: its field extraction alone, from an answer parsed once beforehand;
 //  - BM_PugixmlParseOnly: pugixml's bare parse of the same bytes;
 //  - BM_PugixmlParseAndConvertTexts: the parse plus turning every field's text into a QString, the floor of
 //    any reader that fills QString fields;
@@ -107,6 +108,22 @@ void BM_ReadItems(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ReadItems)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadItemsFieldsOnly(benchmark::State &state)
+{
+    const QByteArray &bytes = answer();
+    pugi::xml_document document;
+    loadAnswer(bytes, document);
+    for (auto _ : state) {
+        QList<ItemRecord> items = readItemsFromDocument(document);
+        benchmark::DoNotOptimize(items);
+        if (items.size() != 30) {
+            state.SkipWithError("wrong item count");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadItemsFieldsOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_PugixmlParseOnly(benchmark::State &state)
 {

@@ -327,10 +327,11 @@ public:
         nodes.fill(pugi::xml_node());
         size_t position = 0;
         for (pugi::xml_node child = record.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) {
+            // Only elements have names among the nodes the answers are read into (text, CDATA).
+            const char *name = child.name();
+            if (*name == '\0') {
                 continue;
             }
-            const char *name = child.name();
             int index = position < order.index.size() ? order.index[position] : -1;
             if (index < 0 || !isName(m_names[size_t(index)], name)) {
                 index = find(name);
@@ -450,50 +451,55 @@ public:
     }
 
 private:
-    // The common form of the answers' numbers, read straight from the bytes: digits with an optional
-    // sign and fraction, spaces around. Anything else is left to toNumber().
+    // The common form of the answers' numbers, read straight from the bytes in one pass: digits with an
+    // optional sign and fraction, spaces around. Anything else is left to toNumber().
     static std::optional<double> plainNumber(const pugi::xml_node &node)
     {
         if (node.first_child()) {
             return std::nullopt;
         }
-        const char *begin = node.type() == pugi::node_element ? node.value() : "";
-        const char *end = begin + std::strlen(begin);
-        while (begin < end && *begin == ' ') {
-            ++begin;
+        const char *p = node.type() == pugi::node_element ? node.value() : "";
+        while (*p == ' ') {
+            ++p;
         }
-        while (end > begin && end[-1] == ' ') {
-            --end;
-        }
-        const char *digits = begin < end && (*begin == '-' || *begin == '+') ? begin + 1 : begin;
-        if (digits == end || end - begin > 20) {
-            return std::nullopt;
-        }
-        bool point = false;
-        for (const char *p = digits; p < end; ++p) {
-            if (*p == '.' && !point) {
-                point = true;
-            } else if (*p < '0' || *p > '9') {
+        const char *const begin = p;
+        const bool negative = *p == '-';
+        p += (*p == '-' || *p == '+') ? 1 : 0;
+        const char *const digits = p;
+        quint64 whole = 0; // exact while there are at most 15 digits, only then used
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            whole = whole * 10 + quint64(*p - '0');
+            if (p - digits >= 20) {
                 return std::nullopt;
             }
         }
-        if (*digits == '.' || end[-1] == '.') {
-            return std::nullopt; // ".5" and "5." are left to the general reading
-        }
-        if (!point && end - digits <= 15) {
-            // Whole numbers of up to 15 digits (most of the answers' numbers are flags) are exact in a double.
-            qint64 whole = 0;
-            for (const char *p = digits; p < end; ++p) {
-                whole = whole * 10 + (*p - '0');
+        const char *const point = p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') {
+                ++p;
             }
-            return double(*begin == '-' ? -whole : whole);
+        }
+        const char *const end = p;
+        while (*p == ' ') {
+            ++p;
+        }
+        if (*p != '\0' || end - begin > 20) {
+            return std::nullopt;
+        }
+        if (point == digits || (point != end && point + 1 == end)) {
+            return std::nullopt; // no digits, ".5" and "5." are left to the general reading
+        }
+        if (point == end && end - digits <= 15) {
+            // Whole numbers of up to 15 digits (most of the answers' numbers are flags) are exact in a double.
+            return negative ? -double(whole) : double(whole);
         }
         double value = 0;
         const std::from_chars_result result = std::from_chars(digits, end, value);
         if (result.ec != std::errc() || result.ptr != end) {
             return std::nullopt;
         }
-        return *begin == '-' ? -value : value;
+        return negative ? -value : value;
     }
 
     QString m_error;

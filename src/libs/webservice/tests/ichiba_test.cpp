@@ -366,13 +366,15 @@ void IchibaTest::answerDateTime()
 // the days of both transitions of two years and times of the days around them, forwards and backwards so
 // that times land in remembered stretches from either side, and times spread over a century.
 // The numbers of an item, read straight from the bytes where they are plain, give what the general text
-// readers give.
+// readers give, whole or not.
 void IchibaTest::numbersReadLikeTheGeneralReaders_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *text : {"1980", "0", "-5", "0012", " 12", "12 ", "+3", "12.5", "1e3", "999999999999",
                              "1000000000000", "32767", "32768", "-32769", "100227", "123456789012345678",
-                             "1234567890123456789", "12a", "-", ""}) {
+                             "1234567890123456789", "12a", "-", "", "4.52", " 4.0 ", "-0.5", ".5", "5.", "1.2.3",
+                             "1 2", "0.000001", "123456789012345.5", "12345678901234567890",
+                             "123456789012345678901", "2147483647", "2147483648", "\t7"}) {
         QTest::newRow(text) << QString::fromLatin1(text);
     }
 }
@@ -381,6 +383,25 @@ void IchibaTest::numbersReadLikeTheGeneralReaders()
 {
     QFETCH(QString, text);
     const QByteArray value = text.toUtf8();
+
+    // Fractions and counts: a text that is no number ends the read.
+    const QList<ItemRecord> reviewed = readText("<root><Items><Item><reviewAverage>" + value
+                                                + "</reviewAverage><reviewCount>" + value
+                                                + "</reviewCount></Item></Items></root>");
+    const std::optional<double> number = toNumber(text);
+    std::optional<qint64> count = toInteger(text);
+    if (!count && number && std::isfinite(*number) && std::abs(*number) < 9.0e18) {
+        count = std::llround(*number);
+    }
+    const bool readable = number && std::isfinite(*number) && count && *count >= std::numeric_limits<qint32>::min()
+        && *count <= std::numeric_limits<qint32>::max();
+    QCOMPARE(reviewed.size(), readable ? 1 : 0);
+    if (readable) {
+        QCOMPARE(reviewed.first().reviewAverage, float(*number));
+        QCOMPARE(reviewed.first().reviewCount, qint32(*count));
+    }
+
+    // Price, point rate and genre ID.
     const QList<ItemRecord> items =
         readText("<root><Items><Item><itemPrice>" + value + "</itemPrice><pointRate>" + value
                  + "</pointRate><genreId>" + value + "</genreId></Item></Items></root>");
