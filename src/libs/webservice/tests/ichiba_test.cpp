@@ -362,9 +362,6 @@ void IchibaTest::answerDateTime()
     QCOMPARE(toAnswerDateTime(text).value_or(QDateTime()), expected);
 }
 
-// The remembered offsets of a zone with summer time give what the zone itself gives: every quarter hour of
-// the days of both transitions of two years and times of the days around them, forwards and backwards so
-// that times land in remembered stretches from either side, and times spread over a century.
 // The numbers of an item, read straight from the bytes where they are plain, give what the general text
 // readers give, whole or not.
 void IchibaTest::numbersReadLikeTheGeneralReaders_data()
@@ -418,6 +415,9 @@ void IchibaTest::numbersReadLikeTheGeneralReaders()
     QCOMPARE(item.genreId, whole ? QString::number(*whole) : QString());
 }
 
+// The remembered offsets of a zone with summer time give what the zone itself gives: every quarter hour of
+// the days of both transitions of two years and times of the days around them, forwards and backwards so
+// that times land in remembered stretches from either side, and times spread over a century.
 void IchibaTest::localTimesAcrossTransitions_data()
 {
     QTest::addColumn<QByteArray>("zoneId");
