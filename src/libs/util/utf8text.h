@@ -76,12 +76,9 @@ public:
     // A text built piece by piece: the bytes appended since the last commit() become the text.
     void append(QByteArrayView bytes)
     {
-        if (m_used + bytes.size() > m_buffer.size()) {
-            grow(bytes.size());
-        }
         if (!bytes.isEmpty()) {
-            std::memcpy(m_buffer.data() + m_used, bytes.data(), size_t(bytes.size()));
-            m_used += bytes.size();
+            std::memcpy(appendRoom(bytes.size()), bytes.data(), size_t(bytes.size()));
+            appended(bytes.size());
         }
     }
     // Room for up to maxBytes more bytes of the text being built, for writing them in place; appended()
