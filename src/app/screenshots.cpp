@@ -15,6 +15,10 @@
 #include "ui/resources.h"
 #include "ui/resultgrid.h"
 #include "util/messagebox.h"
+#include "simulator/server.h"
+#include "ui/services.h"
+#include "web/downloader.h"
+#include "web/requestengine.h"
 #include "web/servicesetup.h"
 
 #include <QAction>
@@ -52,6 +56,8 @@ void search(Tomo::Ui::FormMain *main, const QString &keyword)
     box->setText(keyword);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
+    // The search runs as a job; the pictures are taken once its list is shown.
+    QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000);
 }
 
 } // namespace
@@ -70,14 +76,22 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     Tomo::Shell::initialiseDataFolder(data.path());
-    Tomo::Web::ServiceSetup services;
-    services.start({});
-    Tomo::Web::ServiceSetup::setCurrent(&services);
+    // The demo service, as the program runs it without a developer ID.
+    Tomo::Simulator::Server demo;
+    if (!demo.start(0)) {
+        fprintf(stderr, "the demo service could not be started\n");
+        return 1;
+    }
+    Tomo::Web::RequestEngine engine;
+    Tomo::Web::Downloader thumbnails;
+    Tomo::Web::Downloader panelPictures;
+    Tomo::Ui::Services services{&engine, &thumbnails, &panelPictures, Tomo::Web::ServiceSetup::demoAt(demo.baseUrl())};
+    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
     // The first-start message is answered at once so that the pictures can go on.
     Tomo::Util::RecordingMessagePresenter messages;
     Tomo::Util::setMessagePresenter(&messages);
 
-    Tomo::Ui::FormLogo splash(QApplication::arguments());
+    Tomo::Ui::FormLogo splash(QApplication::arguments(), services);
     bool splashTaken = false;
     QObject::connect(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &splash, [&] {
         if (!splashTaken && splash.isVisible() && splash.text().contains(u"地域データ取得")) {

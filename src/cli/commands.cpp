@@ -8,6 +8,7 @@
 #include "shell/logging.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
+#include "simulator/server.h"
 #include "web/downloader.h"
 #include "web/servicesetup.h"
 #include "webservice/affiliate.h"
@@ -36,7 +37,7 @@ public:
         : m_bytes(std::move(bytes))
     {
     }
-    QByteArray fetch(const QString &, int) override { return m_bytes; }
+    WebService::FetchResult fetch(const QString &, int) override { return m_bytes; }
 
 private:
     QByteArray m_bytes;
@@ -391,6 +392,11 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure()); !failure.isEmpty()) {
+        // No answer came at all: say why instead of the status of an earlier answer.
+        result.status.clear();
+        result.message = failure;
+    }
     result.paging = client.lastPageInfo();
     return finish(invocation, result, watch.errors());
 }
@@ -622,6 +628,11 @@ CommandOutput runParse(const Invocation &invocation)
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure()); !failure.isEmpty()) {
+        // No answer came at all: say why instead of the status of an earlier answer.
+        result.status.clear();
+        result.message = failure;
+    }
     result.paging = client.lastPageInfo();
     return finish(invocation, result, watch.errors());
 }
@@ -642,17 +653,19 @@ CommandOutput runInvocation(const Invocation &invocation)
     }
 
     CommandOutput output;
-    Web::ServiceSetup services;
+    // The demo service runs inside the tool for as long as the command does.
+    Simulator::Server demoServer;
     WS::Endpoints endpoints = endpointsFor(invocation);
     QStringList developerIds;
     if (invocation.demo) {
-        if (!services.startDemo()) {
+        if (!demoServer.start(0)) {
             output.exitStatus = ExitService;
-            output.err = u"the demo service could not be started: "_qs + services.errorString();
+            output.err = u"the demo service could not be started: "_qs + demoServer.lastError();
             return output;
         }
-        endpoints = services.endpoints();
-        developerIds = services.developerIds();
+        const Web::ServiceSetup demo = Web::ServiceSetup::demoAt(demoServer.baseUrl());
+        endpoints = demo.endpoints;
+        developerIds = demo.developerIds;
     }
     if (invocation.command == Command::Affiliate) {
         return runAffiliate(invocation, endpoints);
@@ -698,7 +711,7 @@ CommandOutput runInvocation(const Invocation &invocation)
         }
     }
 
-    Web::Downloader downloader;
+    Web::BlockingDownloader downloader;
     downloader.setProxy(invocation.proxy);
     WS::Client client(&downloader, endpoints);
     client.setDeveloperIds(developerIds);

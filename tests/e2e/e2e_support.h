@@ -22,7 +22,7 @@ namespace Tomo::E2e {
 struct LocalService
 {
     Simulator::Server server;
-    Web::Downloader downloader;
+    Web::BlockingDownloader downloader;
     std::unique_ptr<WebService::Client> client;
 
     bool start()

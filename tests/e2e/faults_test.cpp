@@ -140,7 +140,7 @@ void FaultsTest::timeLimit()
     QFETCH(bool, answered);
 
     const QString url = urlOf(u"app"_qs) + u"&_fault=delay:"_qs + QString::number(delayMs);
-    Web::Downloader downloader;
+    Web::BlockingDownloader downloader;
     const QByteArray body = downloader.download(url, {}, limitSeconds);
     QCOMPARE(!body.isEmpty(), answered);
     QVERIFY(!downloader.isBusy());

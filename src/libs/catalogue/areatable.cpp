@@ -72,8 +72,12 @@ bool saveAreaTable(const AreaTable &table, const QString &path)
 
 bool fetchAreaTable(AreaTable &table, WebService::Client &client, const QString &areaFilePath)
 {
-    const QList<WebService::AreaRecord> areas =
-        WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client));
+    return setAreaClasses(table, WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client)),
+                          areaFilePath);
+}
+
+bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas, const QString &areaFilePath)
+{
     table = defaultAreaTable();
     if (areas.isEmpty()) {
         return false;

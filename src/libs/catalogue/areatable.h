@@ -44,6 +44,9 @@ bool saveAreaTable(const AreaTable &table, const QString &path);
 // rewritten (`areaFilePath`, empty for "Area.Dat" in the data folder) and true comes back; otherwise the table is
 // the root alone, the file is left as it was and false comes back.
 bool fetchAreaTable(AreaTable &table, WebService::Client &client, const QString &areaFilePath = {});
+// The table of the default rows and the fetched area classes, saved like fetchAreaTable() does; false (and
+// the default rows alone) when no class came.
+bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas, const QString &areaFilePath = {});
 
 // Start-up and genre reset: the splash line, the fetch and, when it fails, the network warning. True when the
 // areas came. The caller then adds the nodes of buildAreaTree().

@@ -130,6 +130,12 @@ GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, co
 bool fetchFirstGenreLevels(GenreTable &table, WebService::Client &client, const QString &folder,
                            const SplashLine &splash)
 {
+    requestFirstGenreLevels(table, client, splash);
+    return saveGenreTable(table, genreFilePath(folder));
+}
+
+void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, const SplashLine &splash)
+{
     QList<TreeNodeSpec> nodes = buildGenreTree(table);
     const struct
     {
@@ -149,7 +155,6 @@ bool fetchFirstGenreLevels(GenreTable &table, WebService::Client &client, const 
             splash(QString::fromUtf16(root.line));
         }
     }
-    return saveGenreTable(table, genreFilePath(folder));
 }
 
 bool initialiseGenreTree(GenreTable &table, WebService::Client &client, const QString &folder,

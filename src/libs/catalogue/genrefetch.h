@@ -60,6 +60,8 @@ bool initialiseGenreTree(GenreTable &table, WebService::Client &client, const QS
 // "Auction_0" (each followed by its splash line), then the genre file is saved. False when the save failed.
 bool fetchFirstGenreLevels(GenreTable &table, WebService::Client &client, const QString &folder,
                            const SplashLine &splash = {});
+// The requests of the first start without the save: the first level of the three roots into the table.
+void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, const SplashLine &splash = {});
 // The genre reset of the options: deletes the genre file, loads (the default table) and fetches the first levels
 // whatever the load returned. False when the save failed.
 bool resetGenreTable(GenreTable &table, WebService::Client &client, const QString &folder,

@@ -3,7 +3,11 @@
 #include "shell/appshell.h"
 #include "util/file.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
 
 namespace Tomo::Shell {
 
@@ -46,14 +50,43 @@ DebugLogger::DebugLogger(QObject *parent)
 {
 }
 
+namespace {
+
+// Requests run on a thread of their own: what they log and the lamp they switch are handed to the thread of
+// the logger (the program's main thread), in the order they happened. True when the call was handed over.
+template <typename Call>
+bool handedToOwnThread(QObject *object, Call call)
+{
+    if (QThread::currentThread() == object->thread()) {
+        return false;
+    }
+    QMetaObject::invokeMethod(object, std::move(call), Qt::QueuedConnection);
+    return true;
+}
+
+// The singletons belong to the main thread, wherever they are first asked for.
+template <typename Object>
+Object *onMainThread(Object *object)
+{
+    if (QCoreApplication *app = QCoreApplication::instance(); app && object->thread() != app->thread()) {
+        object->moveToThread(app->thread());
+    }
+    return object;
+}
+
+} // namespace
+
 DebugLogger *DebugLogger::instance()
 {
-    static DebugLogger logger;
-    return &logger;
+    static DebugLogger *logger = onMainThread(new DebugLogger);
+    return logger;
 }
 
 void DebugLogger::log(const QString &rawLine, bool toFile)
 {
+    if (handedToOwnThread(this, [this, rawLine, toFile] { log(rawLine, toFile); })) {
+        return;
+    }
     const QString line = masked(rawLine);
     m_consoleText = appendBounded(m_consoleText, line, ConsoleLimit);
     if (m_fileLogging && toFile) {
@@ -64,13 +97,21 @@ void DebugLogger::log(const QString &rawLine, bool toFile)
 
 void DebugLogger::addSecret(const QString &secret)
 {
+    const QMutexLocker locker(&m_secretsMutex);
     if (!secret.isEmpty() && !m_secrets.contains(secret)) {
         m_secrets.append(secret);
     }
 }
 
+void DebugLogger::clearSecrets()
+{
+    const QMutexLocker locker(&m_secretsMutex);
+    m_secrets.clear();
+}
+
 QString DebugLogger::masked(QString text) const
 {
+    const QMutexLocker locker(&m_secretsMutex);
     for (const QString &secret : m_secrets) {
         text.replace(secret, u"********"_qs);
     }
@@ -89,12 +130,15 @@ StatusModel::StatusModel(QObject *parent)
 
 StatusModel *StatusModel::instance()
 {
-    static StatusModel model;
-    return &model;
+    static StatusModel *model = onMainThread(new StatusModel);
+    return model;
 }
 
 void StatusModel::setStatusLamp(bool busy)
 {
+    if (handedToOwnThread(this, [this, busy] { setStatusLamp(busy); })) {
+        return;
+    }
     if (m_busy == busy) {
         return;
     }

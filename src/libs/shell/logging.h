@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,8 @@ void deleteLogFile(const QString &fileName);
 
 // The program's diagnostics. Every line goes to the log console's text (bounded to
 // ConsoleLimit characters) and to observers; in the Premium build also to "Debug.Log".
-// Texts registered as secrets (the developer ID) never appear in a logged line.
+// Texts registered as secrets (the developer ID) never appear in a logged line. Lines logged on another
+// thread are handed to the logger's thread (the main thread) and logged there in order.
 class DebugLogger final : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,7 @@ public:
     void setLogFileName(const QString &fileName) { m_logFileName = fileName; }
 
     void addSecret(const QString &secret);
-    void clearSecrets() { m_secrets.clear(); }
+    void clearSecrets();
     QString masked(QString text) const;
 
 Q_SIGNALS:
@@ -51,13 +53,15 @@ private:
 
     QString m_consoleText;
     QString m_logFileName;
+    mutable QMutex m_secretsMutex;
     QStringList m_secrets;
     bool m_fileLogging = false;
 };
 
 void debugLog(const QString &line, bool toFile = true);
 
-// The status bar's busy lamp and Web Service status text.
+// The status bar's busy lamp and Web Service status text. The lamp may be switched from any thread; the
+// change is made on the model's thread (the main thread).
 class StatusModel final : public QObject
 {
     Q_OBJECT

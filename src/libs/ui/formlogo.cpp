@@ -25,9 +25,10 @@ constexpr int TextTop = 150;
 
 } // namespace
 
-FormLogo::FormLogo(const QStringList &arguments, QWidget *parent)
+FormLogo::FormLogo(const QStringList &arguments, const Services &services, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_arguments(arguments)
+    , m_services(services)
 {
     setObjectName(u"FormLogo"_qs);
     setWindowTitle(Shell::applicationTitle());
@@ -100,18 +101,23 @@ void FormLogo::timerLogoTimer()
     const QString systemFont = Shell::chooseSystemFont(QFontDatabase::families());
     appendLine(u"System Font = "_qs + (systemFont.isEmpty() ? u"デフォルト"_qs : systemFont));
     if (!m_main) {
-        m_main = new FormMain(m_arguments, systemFont);
+        m_main = new FormMain(m_arguments, systemFont, m_services);
         m_main->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_main, &FormMain::progressLine, this, &FormLogo::appendLine);
+        connect(m_main, &FormMain::loaded, this, &FormLogo::mainWindowLoaded);
         m_main->formLoad();
-        m_main->show();
-        m_main->formLoadComplete();
-        hide();
-        // Start-up measurements ask the program to say when its window is up and to end there.
-        if (qEnvironmentVariableIntValue("TOMOBROWSE_EXIT_WHEN_SHOWN") == 1) {
-            fputs("tomobrowse: main window shown\n", stderr);
-            QTimer::singleShot(0, m_main, &QWidget::close);
-        }
+    }
+}
+
+void FormLogo::mainWindowLoaded()
+{
+    m_main->show();
+    m_main->formLoadComplete();
+    hide();
+    // Start-up measurements ask the program to say when its window is up and to end there.
+    if (qEnvironmentVariableIntValue("TOMOBROWSE_EXIT_WHEN_SHOWN") == 1) {
+        fputs("tomobrowse: main window shown\n", stderr);
+        QTimer::singleShot(0, m_main, &QWidget::close);
     }
 }
 

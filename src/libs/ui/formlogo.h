@@ -10,8 +10,6 @@ class QTimer;
 
 namespace Tomo::Ui {
 
-
-
 // The splash window: shows the welcome text, the version and the font in use, then brings up the
 // main window, whose load appends its progress lines here.
 class FormLogo final : public QWidget
@@ -22,7 +20,7 @@ class FormLogo final : public QWidget
 public:
     static constexpr qsizetype TextLimit = 1000;
 
-    explicit FormLogo(const QStringList &arguments, QWidget *parent = nullptr);
+    FormLogo(const QStringList &arguments, const Services &services, QWidget *parent = nullptr);
     ~FormLogo() override;
 
     void appendLine(const QString &line);
@@ -35,7 +33,10 @@ protected:
 private:
     void timerLogoTimer();
 
+    void mainWindowLoaded();
+
     QStringList m_arguments;
+    Services m_services;
     QPlainTextEdit *m_textCons = nullptr;
     QTimer *m_timerLogo = nullptr;
     QPointer<FormMain> m_main;

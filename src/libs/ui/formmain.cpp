@@ -11,7 +11,8 @@
 #include "pictures.h"
 #include "infopanel.h"
 #include "resultgrid.h"
-#include "services.h"
+#include "web/downloader.h"
+#include "web/requestengine.h"
 #include "thumbnailloader.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
@@ -72,11 +74,12 @@ MarketCard marketCard(int market)
 
 } // namespace
 
-FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWidget *parent)
+FormMain::FormMain(const QStringList &arguments, const QString &systemFont, const Services &services,
+                   QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
     , m_systemFont(systemFont)
-    , m_services(std::make_unique<Services>())
+    , m_services(services)
 {
     setObjectName(u"FormMain"_qs);
     if (!m_systemFont.isEmpty()) {
@@ -105,10 +108,10 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWid
     m_grid = new ResultGrid;
     m_grid->setStores({&m_searchResults});
     m_area->setGrid(m_grid);
-    m_infoPanel = new InfoPanel(&m_services->panelDownloader());
+    m_infoPanel = new InfoPanel(m_services.panelPictures);
     m_infoPanel->resize(std::max(InfoPanelWidth, m_infoPanel->sizeHint().width()), 100);
     m_area->setInfoPanel(m_infoPanel);
-    m_thumbnails = new ThumbnailLoader(m_grid, &m_services->genreDownloader(), this);
+    m_thumbnails = new ThumbnailLoader(m_grid, m_services.thumbnails, this);
     m_thumbnails->setItemStore(&m_searchResults);
 
     m_timerForm = new QTimer(this);
@@ -121,7 +124,13 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, QWid
     resize(800, 600);
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain()
+{
+    // A request of the window's is of no use without it.
+    if (m_services.engine) {
+        m_services.engine->stop();
+    }
+}
 
 QWidget *FormMain::buildLeftPane()
 {
@@ -224,9 +233,36 @@ void FormMain::wireCommands()
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
         if (m_resultType == Search::IchibaList && position >= 0 && position < m_searchResults.size()) {
-            m_infoPanel->showIchibaInfo(m_searchResults[position], position);
+            // The panel gets its own copy: the list may be replaced while its picture is fetched.
+            const WebService::ItemRecord record = m_searchResults.at(position);
+            m_infoPanel->showIchibaInfo(record, position);
         }
     });
+
+    // The request engine: its busy state, the pages of a search, the lines of the start-up fetches.
+    Web::RequestEngine *engine = m_services.engine;
+    connect(engine, &Web::RequestEngine::busyChanged, this, &FormMain::setRequestRunning);
+    connect(engine, &Web::RequestEngine::lineReported, this, &FormMain::progressLine);
+    QProgressBar *bar = m_statusBar->progressBar();
+    connect(engine, &Web::RequestEngine::progressStarted, bar, [bar](int maximum) {
+        bar->setRange(0, std::max(1, maximum));
+        bar->setValue(0);
+        bar->setVisible(true);
+    });
+    connect(engine, &Web::RequestEngine::progressChanged, bar,
+            [bar](int value) { bar->setValue(std::clamp(value, bar->minimum(), bar->maximum())); });
+    connect(engine, &Web::RequestEngine::progressFinished, bar, [bar] { bar->setVisible(false); });
+    connect(m_statusBar->stopButton(), &QAbstractButton::clicked, this, &FormMain::stopRequest);
+}
+
+bool FormMain::requestRunning() const
+{
+    return m_services.engine->isBusy();
+}
+
+void FormMain::stopRequest()
+{
+    m_services.engine->stop();
 }
 
 FormCons *FormMain::console()
@@ -379,6 +415,9 @@ void FormMain::keyPressEvent(QKeyEvent *event)
     } else if (event->key() == Qt::Key_F3) {
         findInResultList(event->modifiers() & Qt::ShiftModifier ? -1 : +1);
         return;
+    } else if (event->key() == Qt::Key_Escape && requestRunning()) {
+        stopRequest();
+        return;
     }
     QMainWindow::keyPressEvent(event);
 }
@@ -473,7 +512,11 @@ void FormMain::loadSettings()
     m_settings.pages = std::clamp(m_settings.pages, 1, 5);
     m_shadeHeightPixels = twipsToPixels(m_settings.windowShade);
     applyLayoutSettings();
-    m_services->setUp(m_settings.proxyText());
+    // Every download goes through the configured proxy; the demo service is reached directly.
+    const QString proxy = m_settings.proxyText();
+    m_services.engine->setProxy(proxy);
+    m_services.thumbnails->setProxy(proxy);
+    m_services.panelPictures->setProxy(proxy);
 }
 
 void FormMain::applyLayoutSettings()
@@ -507,10 +550,18 @@ Shell::Settings FormMain::currentSettings() const
 
 void FormMain::saveSettings()
 {
-    m_settings = currentSettings();
-    Shell::saveSettings(Shell::settingsFilePath(), m_settings);
-    m_favorites.saveFavorites();
-    saveSearchHistory();
+    // A shutdown during the load writes back only what the load had read: never the built-in state
+    // over the user's files.
+    if (m_loaded.settings) {
+        m_settings = currentSettings();
+        Shell::saveSettings(Shell::settingsFilePath(), m_settings);
+    }
+    if (m_loaded.favorites) {
+        m_favorites.saveFavorites();
+    }
+    if (m_loaded.searchHistory) {
+        saveSearchHistory();
+    }
 }
 
 void FormMain::rememberNormalGeometry()

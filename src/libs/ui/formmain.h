@@ -6,12 +6,14 @@
 #include "search/requests.h"
 #include "search/resultlist.h"
 #include "shell/settings.h"
+#include "ui/services.h"
 #include "webservice/ichiba.h"
 #include "webservice/requesttables.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,6 +22,11 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QToolBar;
+
+namespace Tomo::Web {
+class JobContext;
+struct JobReport;
+} // namespace Tomo::Web
 
 namespace Tomo::Ui {
 
@@ -32,21 +39,24 @@ class MainStatusBar;
 class MainToolBar;
 class InfoPanel;
 class ResultGrid;
-class Services;
 class ThumbnailLoader;
 
 // The main window. Its load brings the program up in a fixed order; closing it writes the
-// settings, the favorites and the search history back.
+// settings, the favorites and the search history back (only what the load had read by then).
+// Every Web Service request runs as a job of the request engine; while one runs, the window
+// stays live, shows the busy state and offers Stop.
 class FormMain final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FormMain)
 
 public:
-    explicit FormMain(const QStringList &arguments, const QString &systemFont, QWidget *parent = nullptr);
+    FormMain(const QStringList &arguments, const QString &systemFont, const Services &services,
+             QWidget *parent = nullptr);
     ~FormMain() override;
 
-    // Everything the window's load does before it is first shown.
+    // Everything the window's load does before it is first shown. It ends with loaded(), after the
+    // start-up fetches of the genre and area trees have come back.
     void formLoad();
     // The last steps, once the window is on screen.
     void formLoadComplete();
@@ -57,7 +67,7 @@ public:
     Shell::Settings currentSettings() const;
 
     // ---- Parts the tests and tools look at ----
-    Services &services() const { return *m_services; }
+    const Services &services() const { return m_services; }
     MainToolBar *toolBar() const { return m_toolBar; }
     MainStatusBar *statusBarPanels() const { return m_statusBar; }
     GenreTreeView *genreTree() const { return m_genreTree; }
@@ -76,7 +86,9 @@ public:
     int pagesPerSearch() const { return m_settings.pages; }
     void setPagesPerSearch(int pages) { m_settings.pages = std::clamp(pages, 1, 5); }
     int visiblePanel() const { return m_visiblePanel; }
-    bool requestRunning() const { return m_requestRunning; }
+    bool requestRunning() const;
+    // Stops the running request (the Stop button and Esc).
+    void stopRequest();
     // The genre tree's popup menus as they were last built (for a right click).
     QMenu *genrePopup() const { return m_genrePopup; }
 
@@ -93,6 +105,10 @@ public:
 Q_SIGNALS:
     // A line for the splash window's progress text.
     void progressLine(const QString &line);
+    // The window's load is done: it can be shown.
+    void loaded();
+    // A search, ranking or genre expansion has ended and its result is shown.
+    void requestFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -110,7 +126,10 @@ private:
     void applyLayoutSettings();
     void saveSettings();
     void initialiseGenreTree();
+    void showGenreTree();
+    void startupAfterGenreTree();
     void initialiseAreaTree();
+    void startupAfterAreaTree();
     void loadSearchHistory();
     void saveSearchHistory();
     QString startPageAddress() const;
@@ -127,11 +146,17 @@ private:
     // Searching
     void dispatchSearch(int panel);
     void searchIchiba(bool fromFirstPage);
+    // Runs the item search or ranking as a job and shows its records when it ends.
+    void runItemJob(std::function<QList<WebService::ItemRecord>(Web::JobContext &, WebService::ResultRange *)> work,
+                    bool paging);
+    void expandGenre(const QString &key);
+    void afterGenreClick();
     void beginSearch();
-    void endSearch();
+    void endSearch(const Web::JobReport &report);
     void showIchibaResults();
     void listShown();
     void setRequestRunning(bool running);
+    void showJobStatus(const Web::JobReport &report);
     void addComboHistory(bool removeDuplicate);
     void findInResultList(int step);
 
@@ -140,15 +165,22 @@ private:
     Shell::Settings m_settings;
     QRect m_normalGeometry;
     bool m_startupComplete = false;
+    bool m_firstStart = false;
     bool m_saved = false;
-    bool m_requestRunning = false;
+    // What the load has read so far: a shutdown during the load writes back only these.
+    struct
+    {
+        bool settings = false;
+        bool favorites = false;
+        bool searchHistory = false;
+    } m_loaded;
     int m_lastTab = 0;
     int m_visiblePanel = 0;
     int m_currentPage = 1;
     int m_resultType = Search::IchibaList;
     int m_shadeHeightPixels = 0;
 
-    std::unique_ptr<Services> m_services;
+    Services m_services;
     Catalogue::GenreTable m_genres;
     Catalogue::AreaTable m_areas;
     Favorites::FavoritesStore m_favorites;

@@ -11,7 +11,7 @@
 #include "maintoolbar.h"
 #include "infopanel.h"
 #include "resultgrid.h"
-#include "services.h"
+#include "web/requestengine.h"
 #include "thumbnailloader.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
@@ -27,25 +27,18 @@ namespace Tomo::Ui {
 
 namespace {
 
-// The progress bar "PBar" over the pages of one search.
-class ProgressBarSink final : public WebService::ProgressSink
+// What an item search or ranking job gives back.
+struct ItemJobResult
 {
-public:
-    explicit ProgressBarSink(QProgressBar *bar)
-        : m_bar(bar)
-    {
-    }
-    void start(int maximum) override
-    {
-        m_bar->setRange(0, std::max(1, maximum));
-        m_bar->setValue(0);
-        m_bar->setVisible(true);
-    }
-    void setValue(int value) override { m_bar->setValue(std::clamp(value, m_bar->minimum(), m_bar->maximum())); }
-    void finish() override { m_bar->setVisible(false); }
+    QList<WebService::ItemRecord> records;
+    WebService::ResultRange range;
+};
 
-private:
-    QProgressBar *m_bar;
+// What a genre expansion job gives back: the table with the new rows, and the nodes to add.
+struct GenreJobResult
+{
+    Catalogue::GenreTable table;
+    Catalogue::GenreExpansion expansion;
 };
 
 bool isGenreKey(const QString &key)
@@ -82,20 +75,30 @@ int ageOfEntry(const QString &text)
 void FormMain::setRequestRunning(bool running)
 {
     // While a request runs the window stays live, so everything that would start another one is
-    // switched off until it ends.
-    m_requestRunning = running;
+    // switched off until it ends; Stop is offered instead.
     m_genreTree->setEnabled(!running);
     m_favoriteTree->setEnabled(!running);
     m_ichibaPanel->searchButton()->setEnabled(!running);
+    m_statusBar->stopButton()->setVisible(running);
     if (running) {
         m_area->nextButton()->setEnabled(false);
         m_area->backButton()->setEnabled(false);
     }
 }
 
+void FormMain::showJobStatus(const Web::JobReport &report)
+{
+    const QString failure = report.failureMessage();
+    if (!failure.isEmpty()) {
+        Shell::StatusModel::instance()->setStatusText(failure);
+    } else {
+        Shell::StatusModel::instance()->showApiStatus(report.apiStatus, report.apiStatusMessage);
+    }
+}
+
 void FormMain::clickSearch(int panel)
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     m_currentPage = 1;
@@ -104,7 +107,7 @@ void FormMain::clickSearch(int panel)
 
 void FormMain::clickSearchNext()
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     m_currentPage = Search::nextPage(m_currentPage);
@@ -115,7 +118,7 @@ void FormMain::clickSearchNext()
 
 void FormMain::clickSearchBack()
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     m_currentPage = Search::previousPage(m_currentPage);
@@ -147,7 +150,7 @@ void FormMain::dispatchSearch(int panel)
 
 void FormMain::searchIchiba(bool fromFirstPage)
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     if (fromFirstPage) {
@@ -171,51 +174,72 @@ void FormMain::searchIchiba(bool fromFirstPage)
     const Search::PageSpan span = Search::pageSpan(m_currentPage, m_settings.pages);
 
     beginSearch();
-    ProgressBarSink progress(m_statusBar->progressBar());
-    m_range = WebService::runIchibaSearch(m_services->client(), query, span.first, span.last, m_searchResults,
-                                          &progress);
-    endSearch();
-    m_resultType = Search::IchibaList;
-    showIchibaResults();
-    if (const auto buttons = Search::pagingButtons(!m_searchResults.isEmpty(), m_range)) {
-        m_area->nextButton()->setEnabled(buttons->next);
-        m_area->backButton()->setEnabled(buttons->back);
-    }
+    runItemJob(
+        [query, span](Web::JobContext &job, WebService::ResultRange *range) {
+            QList<WebService::ItemRecord> records;
+            *range = WebService::runIchibaSearch(job.client(), query, span.first, span.last, records, job.progress());
+            return records;
+        },
+        true);
 }
 
 void FormMain::searchRanking(const QString &genreId, int age, int sex)
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     beginSearch();
-    m_range = WebService::runItemRanking(m_services->client(), Catalogue::genreIdNumber(genreId), qint16(age), sex,
-                                         m_searchResults);
-    endSearch();
-    m_resultType = Search::IchibaList;
-    showIchibaResults();
-    // A ranking has no further pages.
-    m_area->nextButton()->setEnabled(false);
-    m_area->backButton()->setEnabled(false);
+    const qint32 genre = Catalogue::genreIdNumber(genreId);
+    runItemJob(
+        [genre, age, sex](Web::JobContext &job, WebService::ResultRange *range) {
+            QList<WebService::ItemRecord> records;
+            *range = WebService::runItemRanking(job.client(), genre, qint16(age), sex, records);
+            return records;
+        },
+        false);
+}
+
+void FormMain::runItemJob(
+    std::function<QList<WebService::ItemRecord>(Web::JobContext &, WebService::ResultRange *)> work, bool paging)
+{
+    m_services.engine->start<ItemJobResult>(
+        this,
+        [work = std::move(work)](Web::JobContext &job) {
+            ItemJobResult result;
+            result.records = work(job, &result.range);
+            return result;
+        },
+        [this, paging](ItemJobResult result, const Web::JobReport &report) {
+            // A stopped search lists the pages it had read.
+            m_searchResults = std::move(result.records);
+            m_range = result.range;
+            endSearch(report);
+            m_resultType = Search::IchibaList;
+            showIchibaResults();
+            if (!paging) {
+                // A ranking has no further pages.
+                m_area->nextButton()->setEnabled(false);
+                m_area->backButton()->setEnabled(false);
+            } else if (const auto buttons = Search::pagingButtons(!m_searchResults.isEmpty(), m_range)) {
+                m_area->nextButton()->setEnabled(buttons->next);
+                m_area->backButton()->setEnabled(buttons->back);
+            }
+            Q_EMIT requestFinished();
+        });
 }
 
 void FormMain::beginSearch()
 {
     m_thumbnails->setEnabled(false);
-    setRequestRunning(true);
     m_grid->showSearching();
     m_area->beginSearch();
     Shell::setStatusLamp(true);
-    // The picture of the search shows at once; the requests then run in this handler.
-    m_area->repaint();
 }
 
-void FormMain::endSearch()
+void FormMain::endSearch(const Web::JobReport &report)
 {
-    const WebService::Client &client = m_services->client();
-    Shell::StatusModel::instance()->showApiStatus(client.apiStatus(), client.apiStatusMessage());
+    showJobStatus(report);
     Shell::setStatusLamp(false);
-    setRequestRunning(false);
     m_thumbnails->setEnabled(true);
 }
 
@@ -236,20 +260,49 @@ void FormMain::listShown()
 
 void FormMain::genreNodeClicked(const QString &key)
 {
-    if (m_requestRunning || key.isEmpty()) {
+    if (requestRunning() || key.isEmpty()) {
         return;
     }
     if (!key.startsWith(u"Area") && !m_genreTree->hasChildNodes(key)) {
-        const QString indexText = key.mid(key.indexOf(u'_') + 1);
-        setRequestRunning(true);
-        Shell::setStatusLamp(true);
-        const Catalogue::GenreExpansion expansion = Catalogue::expandGenreNode(
-            m_genres, m_services->client(), indexText, marketOfKey(key), m_genreTree->nodeState(key));
-        Shell::setStatusLamp(false);
-        setRequestRunning(false);
-        m_genreTree->applyExpansion(key, expansion);
-        m_genreTree->setNodeExpanded(key, true);
+        expandGenre(key);
+        return;
     }
+    afterGenreClick();
+}
+
+void FormMain::expandGenre(const QString &key)
+{
+    const QString indexText = key.mid(key.indexOf(u'_') + 1);
+    const Catalogue::GenreMarket market = marketOfKey(key);
+    const Catalogue::GenreNodeState state = m_genreTree->nodeState(key);
+    Shell::setStatusLamp(true);
+    m_services.engine->start<GenreJobResult>(
+        this,
+        [table = m_genres, indexText, market, state](Web::JobContext &job) mutable {
+            GenreJobResult result;
+            result.expansion = Catalogue::expandGenreNode(table, job.client(), indexText, market, state);
+            result.table = std::move(table);
+            return result;
+        },
+        [this, key](GenreJobResult result, const Web::JobReport &report) {
+            Shell::setStatusLamp(false);
+            if (report.cancelled) {
+                // The node stays as it was and may be opened again.
+                showJobStatus(report);
+                return;
+            }
+            m_genres = std::move(result.table);
+            m_genreTree->applyExpansion(key, result.expansion);
+            m_genreTree->setNodeExpanded(key, true);
+            if (!report.failureMessage().isEmpty()) {
+                showJobStatus(report);
+            }
+            afterGenreClick();
+        });
+}
+
+void FormMain::afterGenreClick()
+{
     formResize();
     if (selectedMarket().market == -1) {
         m_genreTree->selectKey(m_genreTree->keyedModel()->firstNodeKey());
@@ -262,7 +315,7 @@ void FormMain::genreNodeClicked(const QString &key)
 
 void FormMain::showGenrePopup(const QString &key, const QPoint &globalPosition)
 {
-    if (m_requestRunning) {
+    if (requestRunning()) {
         return;
     }
     formResize();

@@ -2,6 +2,7 @@
 
 #include "formmain.h"
 
+#include "catalogue/areatable.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genrefetch.h"
 #include "genretreeview.h"
@@ -9,6 +10,8 @@
 #include "mainarea.h"
 #include "maintoolbar.h"
 #include "services.h"
+#include "web/requestengine.h"
+#include "webservice/travel.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
@@ -52,30 +55,42 @@ void FormMain::formLoad()
     // The data folder and its image cache come first: every file below lives there.
     QDir().mkpath(Shell::imageCacheFolder());
     Shell::registerProgramPath(QCoreApplication::applicationDirPath());
-    const bool firstStart = !QFile::exists(Shell::systemIniPath());
+    m_firstStart = !QFile::exists(Shell::systemIniPath());
 
     m_deliveryAreas.load(deliveryAreaFolder());
     loadSettings();
+    m_loaded.settings = true;
 
+    // The genre tree and the area tree may need the service; the load goes on when each has come.
     initialiseGenreTree();
+}
+
+void FormMain::startupAfterGenreTree()
+{
     m_favorites.loadFavorites();
+    m_loaded.favorites = true;
     m_favoriteTree->expand(m_favorites.tree().indexOfKey(m_favorites.tree().firstNodeKey()));
     Shell::cleanImageCache(Shell::imageCacheFolder());
     loadSearchHistory();
+    m_loaded.searchHistory = true;
     formResize();
     initialiseAreaTree();
+}
 
+void FormMain::startupAfterAreaTree()
+{
     m_ichibaPanel->setDeliveryAreas(m_deliveryAreas.asurakuAreaNames(), m_deliveryAreas.overseasAreaNames());
     setWindowTitle(Shell::mainWindowCaption());
-    if (const Web::ServiceSetup *services = m_services->setup(); services && services->isDemo()) {
+    if (m_services.service.demo) {
         statusBar()->addPermanentWidget(new QLabel(QString::fromUtf16(Web::DemoServiceMessage), statusBar()));
     }
 
-    if (firstStart) {
+    if (m_firstStart) {
         Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
     }
     // The page view comes later; its address label already names the start page.
     m_area->labelUrl()->setText(startPageAddress());
+    Q_EMIT loaded();
 }
 
 void FormMain::formLoadComplete()
@@ -89,22 +104,51 @@ void FormMain::formLoadComplete()
 void FormMain::initialiseGenreTree()
 {
     Q_EMIT progressLine(u"・楽天市場ツリー構築。"_qs);
-    setRequestRunning(true);
-    Catalogue::initialiseGenreTree(m_genres, m_services->client(), Catalogue::catalogueFolder(),
-                                   [this](const QString &line) { Q_EMIT progressLine(line); });
-    setRequestRunning(false);
+    const QString folder = Catalogue::catalogueFolder();
+    if (Catalogue::loadGenreTable(m_genres, Catalogue::genreFilePath(folder))) {
+        showGenreTree();
+        startupAfterGenreTree();
+        return;
+    }
+    // A first start (or a damaged file): the first level of each market comes from the service.
+    m_services.engine->start<Catalogue::GenreTable>(
+        this,
+        [table = m_genres](Web::JobContext &job) mutable {
+            Catalogue::requestFirstGenreLevels(table, job.client(),
+                                               [&job](const QString &line) { job.reportLine(line); });
+            return table;
+        },
+        [this, folder](Catalogue::GenreTable table, const Web::JobReport &) {
+            m_genres = std::move(table);
+            Catalogue::saveGenreTable(m_genres, Catalogue::genreFilePath(folder));
+            showGenreTree();
+            startupAfterGenreTree();
+        });
+}
+
+void FormMain::showGenreTree()
+{
     m_genreTree->setNodes(Catalogue::buildGenreTree(m_genres));
     m_genreTree->expandFirstNode();
 }
 
 void FormMain::initialiseAreaTree()
 {
-    setRequestRunning(true);
-    Catalogue::initialiseAreaTree(m_areas, m_services->client(),
-                                  [this](const QString &line) { Q_EMIT progressLine(line); });
-    setRequestRunning(false);
-    m_genreTree->addNodes(Catalogue::buildAreaTree(m_areas));
-    m_genreTree->expandFirstNode();
+    Q_EMIT progressLine(u"・楽天トラベル地域データ取得。"_qs);
+    m_services.engine->start<QList<WebService::AreaRecord>>(
+        this,
+        [](Web::JobContext &job) {
+            return WebService::readAreaClasses(job.client(), WebService::buildAreaClassUrl(job.client()));
+        },
+        [this](const QList<WebService::AreaRecord> &areas, const Web::JobReport &) {
+            if (!Catalogue::setAreaClasses(m_areas, areas)) {
+                Util::showMessage(QString::fromUtf16(Catalogue::AreaNetworkErrorMessage),
+                                  Util::MessageIcon::Warning);
+            }
+            m_genreTree->addNodes(Catalogue::buildAreaTree(m_areas));
+            m_genreTree->expandFirstNode();
+            startupAfterAreaTree();
+        });
 }
 
 void FormMain::loadSearchHistory()
@@ -136,7 +180,7 @@ QString FormMain::startPageAddress() const
     const QString requested = Util::getCommandLineOption(m_arguments.mid(1), u"/url"_qs);
     const QString affiliate = requested.isEmpty()
                                   ? QString()
-                                  : WebService::toAffiliateUrl(requested, m_services->client().endpoints());
+                                  : WebService::toAffiliateUrl(requested, m_services.service.endpoints);
     if (!affiliate.isEmpty()) {
         return affiliate;
     }

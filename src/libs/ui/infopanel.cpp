@@ -3,6 +3,7 @@
 #include "search/imagecache.h"
 #include "search/resultlist.h"
 #include "shell/appshell.h"
+#include "ui/pictures.h"
 #include "ui/resultgrid.h"
 #include "util/text.h"
 #include "web/downloader.h"
@@ -73,6 +74,9 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     , m_downloader(downloader)
     , m_stack(new QStackedWidget(this))
 {
+    if (m_downloader) {
+        connect(m_downloader, &Web::Downloader::finished, this, &InfoPanel::showLargePicture);
+    }
     setObjectName(u"InfoPanel"_qs);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -231,6 +235,10 @@ void InfoPanel::showFrame(int index)
 
 void InfoPanel::resetInfoPanel()
 {
+    ++m_pictureGeneration;
+    if (m_pendingPicture && m_downloader) {
+        m_downloader->cancel();
+    }
     m_infoFrameIndex = CommentFrame;
     showFrame(CommentFrame);
 }
@@ -244,8 +252,13 @@ void InfoPanel::setStatusPicture(QLabel *label, const QString &key, const QStrin
     label->setToolTip(plainToolTip(toolTip));
 }
 
-QPixmap InfoPanel::loadLargePicture(const QString &key, const QString &url, QString *path)
+void InfoPanel::startLargePicture(int frameIndex, const QString &key, const QString &url)
 {
+    // A picture still under way belongs to the record shown before: it is not wanted any more.
+    ++m_pictureGeneration;
+    if (m_downloader && m_downloader->isBusy()) {
+        m_downloader->cancel();
+    }
     const QString fileName = S::itemImageFileName(
         m_cacheFolder.isEmpty() ? Shell::imageCacheFolder() : m_cacheFolder, key, QString::fromUtf16(S::LargePicture));
     if (key.isEmpty()) {
@@ -253,16 +266,31 @@ QPixmap InfoPanel::loadLargePicture(const QString &key, const QString &url, QStr
         // the record shown before.
         QFile::remove(fileName);
     }
-    if (m_downloader && !url.isEmpty()) {
-        m_downloader->download(url, fileName, Web::Downloader::DefaultTimeLimitSeconds);
+    const int side = LargePictureBox.width() - 2;
+    showPanelPicture(frameIndex, picturePixmap(ImageList::Button, S::ImageNowLoading, QSize(side, side / 2)), {});
+    m_pendingPicture = PendingPicture{frameIndex, m_currentItemPosition, fileName, m_pictureGeneration};
+    if (!m_downloader || url.isEmpty() || !m_downloader->start(url, fileName, Web::Downloader::DefaultTimeLimitSeconds)) {
+        showLargePicture();
+    }
+}
+
+void InfoPanel::showLargePicture()
+{
+    if (!m_pendingPicture) {
+        return;
+    }
+    const PendingPicture pending = *m_pendingPicture;
+    m_pendingPicture.reset();
+    if (pending.generation != m_pictureGeneration || pending.position != m_currentItemPosition
+        || pending.frameIndex != m_infoFrameIndex) {
+        return;
     }
     QPixmap picture;
-    if (S::isPictureFile(fileName) && picture.load(fileName)) {
-        *path = fileName;
-        return picture;
+    if (S::isPictureFile(pending.fileName) && picture.load(pending.fileName)) {
+        showPanelPicture(pending.frameIndex, picture, pending.fileName);
+    } else {
+        showPanelPicture(pending.frameIndex, listPicture(u"NoImageL"_qs, QSize()), {});
     }
-    path->clear();
-    return listPicture(u"NoImageL"_qs, QSize());
 }
 
 void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int position)
@@ -270,10 +298,8 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     const QDateTime current = now();
     m_infoFrameIndex = IchibaFrame;
     m_currentItemPosition = position;
-    QString path;
     const QString itemCode = record.itemCode.toString();
-    const QPixmap picture = loadLargePicture(itemCode, record.images[0].medium.toString(), &path);
-    showPanelPicture(IchibaFrame, picture, path);
+    startLargePicture(IchibaFrame, itemCode, record.images[0].medium.toString());
 
     const QString name = record.name.toString();
     setText(m_itemName, name, name + record.catchCopy.toString());

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -56,7 +57,9 @@ public:
     // The clock of the sale and point periods (the current time by default).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    // Fills the Ichiba frame with the record at that position of the item store and shows it.
+    // Fills the Ichiba frame with the record at that position of the item store and shows it. The panel
+    // keeps nothing of the record: its large picture is fetched in the background and shown when it
+    // arrives, unless another record or a new list is shown by then.
     void showIchibaInfo(const WebService::ItemRecord &record, int position);
     // Shows the comment frame; the market frames keep their contents.
     void resetInfoPanel();
@@ -101,7 +104,8 @@ private:
     void showFrame(int index);
     QToolButton *imageButton(int index) const;
     void setStatusPicture(QLabel *label, const QString &key, const QString &toolTip);
-    QPixmap loadLargePicture(const QString &key, const QString &url, QString *path);
+    void startLargePicture(int frameIndex, const QString &key, const QString &url);
+    void showLargePicture();
     QDateTime now() const;
 
     Web::Downloader *m_downloader = nullptr;
@@ -113,6 +117,17 @@ private:
     QPointer<QCheckBox> m_checkInfo;
     int m_infoFrameIndex = CommentFrame;
     int m_currentItemPosition = -1;
+
+    // The large picture under way and the record it is for.
+    struct PendingPicture
+    {
+        int frameIndex = 0;
+        int position = -1;
+        QString fileName;
+        quint64 generation = 0;
+    };
+    std::optional<PendingPicture> m_pendingPicture;
+    quint64 m_pictureGeneration = 0;
 
     // Ichiba frame
     QLabel *m_itemName = nullptr;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QToolButton>
 
 namespace Tomo::Ui {
 
@@ -28,6 +29,14 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_progress->setValue(0);
     addPermanentWidget(m_progress);
     m_progress->setVisible(false); // shown only while a search runs over its pages
+
+    m_stop = new QToolButton(this);
+    m_stop->setObjectName(u"CommandStop"_qs);
+    m_stop->setText(u"中止"_qs);
+    m_stop->setToolTip(u"実行中の検索を中止します。(Esc)"_qs);
+    m_stop->setAutoRaise(true);
+    addPermanentWidget(m_stop);
+    m_stop->setVisible(false); // shown only while a request runs
 
     auto *lamp = new QWidget(this);
     lamp->setObjectName(u"ビジー"_qs);
@@ -65,9 +74,6 @@ void MainStatusBar::showLamp(bool busy)
     m_lampPicture->setPixmap(mainPixmap(key, {14, 14}));
     m_lampPicture->setToolTip(key);
     m_lampText->setText(Shell::StatusModel::instance()->lampText());
-    // The lamp changes inside long synchronous runs; show it at once.
-    m_lampText->repaint();
-    m_lampPicture->repaint();
 }
 
 } // namespace Tomo::Ui

@@ -4,11 +4,12 @@
 
 class QLabel;
 class QProgressBar;
+class QToolButton;
 
 namespace Tomo::Ui {
 
 // The status bar "SBar": the Web Service status text ("ステータス"), the progress bar of a running
-// search ("PBar") and the busy lamp ("ビジー") with its picture and "点灯"/"消灯". Both panels follow
+// search ("PBar"), the Stop button of a running request ("CommandStop", shown while one runs) and the busy lamp ("ビジー") with its picture and "点灯"/"消灯". Both panels follow
 // the program's status model.
 class MainStatusBar final : public QStatusBar
 {
@@ -22,6 +23,7 @@ public:
     QString statusText() const;
     QString lampText() const;
     QProgressBar *progressBar() const { return m_progress; }
+    QToolButton *stopButton() const { return m_stop; }
 
 private:
     void showLamp(bool busy);
@@ -30,6 +32,7 @@ private:
     QLabel *m_lampPicture = nullptr;
     QLabel *m_lampText = nullptr;
     QProgressBar *m_progress = nullptr;
+    QToolButton *m_stop = nullptr;
 };
 
 } // namespace Tomo::Ui

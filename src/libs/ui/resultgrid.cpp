@@ -378,7 +378,7 @@ ItemPicture ResultGrid::cachedThumbnail(int resultType, int position) const
         key = S::itemCacheKey(m_stores.items->at(position));
     }
     const QString fileName = S::itemImageFileName(cacheFolder(), key, QString::fromUtf16(S::SmallPicture));
-    return getItemImage(fileName, QString(), false, nullptr);
+    return cachedItemImage(fileName);
 }
 
 void ResultGrid::mergeRuns(const QList<int> &columns)

@@ -19,16 +19,10 @@ inline constexpr char16_t NoImageSmall[] = u"NoImageS";
 
 } // namespace
 
-ItemPicture getItemImage(const QString &fileName, const QString &url, bool allowDownload,
-                         Web::Downloader *downloader)
+ItemPicture cachedItemImage(const QString &fileName)
 {
     ItemPicture result;
-    result.cached = !allowDownload || QFileInfo::exists(fileName);
-    if (!result.cached && downloader && !url.isEmpty()) {
-        Shell::setStatusLamp(true);
-        downloader->download(url, fileName, Web::Downloader::DefaultTimeLimitSeconds);
-        Shell::setStatusLamp(false);
-    }
+    result.cached = QFileInfo::exists(fileName);
     if (S::isPictureFile(fileName)) {
         result.picture.load(fileName);
     }
@@ -49,6 +43,9 @@ ThumbnailLoader::ThumbnailLoader(ResultGrid *grid, Web::Downloader *downloader, 
 {
     m_timer.setInterval(IntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &ThumbnailLoader::tick);
+    if (m_downloader) {
+        connect(m_downloader, &Web::Downloader::finished, this, &ThumbnailLoader::downloadFinished);
+    }
 }
 
 ThumbnailLoader::~ThumbnailLoader() = default;
@@ -66,6 +63,10 @@ void ThumbnailLoader::setEnabled(bool enabled)
     } else {
         ++m_generation;
         m_timer.stop();
+        // The list is about to change: its picture is no longer wanted.
+        if (m_pending && m_downloader) {
+            m_downloader->cancel();
+        }
     }
 }
 
@@ -100,40 +101,58 @@ void ThumbnailLoader::tick()
 template <typename Record, typename Key, typename Url>
 void ThumbnailLoader::fetchStore(QList<Record> &store, Key key, Url url)
 {
-    if (store.isEmpty()) {
-        return;
-    }
-    m_timer.stop();
-    const quint64 generation = m_generation;
     const QString folder = cacheFolder();
     const QString size = QString::fromUtf16(S::SmallPicture);
-    // The store is read again on every step: while a download waits, the window stays responsive and
-    // a search may replace the store or a filter list it again.
     for (qsizetype i = 0; i < store.size(); ++i) {
         if (store.at(i).workFlags & 1) {
             continue;
         }
         const QString fileName = S::itemImageFileName(folder, key(store.at(i)), size);
-        const ItemPicture picture = getItemImage(fileName, url(store.at(i)), true, m_downloader);
-        if (generation != m_generation || !m_grid) {
-            // A search began during the download: the store is no longer the one this tick was
-            // working on, and the loader stays off until the search ends.
+        if (QFileInfo::exists(fileName)) {
+            place(store, i, cachedItemImage(fileName));
+            continue;
+        }
+        const QString address = url(store.at(i));
+        if (address.isEmpty() || !m_downloader
+            || !m_downloader->start(address, fileName, Web::Downloader::DefaultTimeLimitSeconds)) {
+            // Nothing to fetch: the record keeps the placeholder, and the tick ends as after a download.
+            place(store, i, cachedItemImage(fileName));
             return;
         }
-        if (i >= store.size()) {
-            break;
-        }
-        const int row = m_grid->findGridRow(int(i));
-        if (row > 0 && m_grid->isGridShown() && m_grid->thumbnails()) {
-            m_grid->setThumbnail(row, picture.picture, picture.key);
-        }
-        store[i].workFlags |= 1;
-        if (!picture.cached) {
-            break;
-        }
+        m_pending = Pending{S::ResultType(m_grid->resultType()), i, fileName, m_generation};
+        Shell::setStatusLamp(true);
+        return;
     }
-    if (m_enabled) {
-        m_timer.start();
+}
+
+template <typename Record>
+void ThumbnailLoader::place(QList<Record> &store, qsizetype index, const ItemPicture &picture)
+{
+    const int row = m_grid->findGridRow(int(index));
+    if (row > 0 && m_grid->isGridShown() && m_grid->thumbnails()) {
+        m_grid->setThumbnail(row, picture.picture, picture.key);
+    }
+    store[index].workFlags |= 1;
+}
+
+void ThumbnailLoader::downloadFinished()
+{
+    if (!m_pending) {
+        return;
+    }
+    const Pending pending = *m_pending;
+    m_pending.reset();
+    Shell::setStatusLamp(false);
+    // A search began during the download: the store is no longer the one the picture was for.
+    if (pending.generation != m_generation || !m_grid || m_grid->resultType() != pending.resultType) {
+        return;
+    }
+    const ItemPicture picture = cachedItemImage(pending.fileName);
+    if ((pending.resultType == S::IchibaList || pending.resultType == S::BooksList) && m_items
+        && pending.index < m_items->size()) {
+        place(*m_items, pending.index, picture);
+    } else if (pending.resultType == S::AuctionList && m_auctions && pending.index < m_auctions->size()) {
+        place(*m_auctions, pending.index, picture);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/resultlist.h"
 #include "webservice/auction.h"
 #include "webservice/ichiba.h"
 
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 namespace Tomo::Web {
 class Downloader;
@@ -25,15 +28,15 @@ struct ItemPicture
     bool cached = false; // false when a download was made (or tried)
 };
 
-// The picture of a cache file, fetching it first when the file is missing and downloads are allowed
-// (status lamp busy meanwhile). A file of 255 bytes or less, or one that is no picture, gives the
-// placeholder "NoImageS". Without a downloader, or with an empty address, the attempt stores nothing.
-ItemPicture getItemImage(const QString &fileName, const QString &url, bool allowDownload,
-                         Web::Downloader *downloader);
+// The picture of a cache file. A missing file, a file of 255 bytes or less, or one that is no picture,
+// gives the placeholder "NoImageS".
+ItemPicture cachedItemImage(const QString &fileName);
 
 // The background fetch of the result list's thumbnails: every 100 ms, while the thumbnail switch is on
 // and the grid is shown, each record of the listed store whose thumbnail was not tried yet gets its
-// cached picture at once; the first one that is not in the cache is downloaded, and the tick ends.
+// cached picture at once; the first one that is not in the cache is downloaded (status lamp busy
+// meanwhile), and the tick ends. The download runs without blocking; its picture is placed when it
+// arrives, unless a search began in the meantime. No tick starts another download while one runs.
 class ThumbnailLoader final : public QObject
 {
     Q_OBJECT
@@ -64,7 +67,19 @@ public Q_SLOTS:
 private:
     template <typename Record, typename Key, typename Url>
     void fetchStore(QList<Record> &store, Key key, Url url);
+    template <typename Record>
+    void place(QList<Record> &store, qsizetype index, const ItemPicture &picture);
+    void downloadFinished();
     QString cacheFolder() const;
+
+    // The download under way: which record of which list it is for.
+    struct Pending
+    {
+        Search::ResultType resultType = Search::IchibaList;
+        qsizetype index = -1;
+        QString fileName;
+        quint64 generation = 0;
+    };
 
     QPointer<ResultGrid> m_grid;
     Web::Downloader *m_downloader = nullptr;
@@ -72,7 +87,8 @@ private:
     QList<WebService::AuctionItem> *m_auctions = nullptr;
     QString m_cacheFolder;
     QTimer m_timer;
-    quint64 m_generation = 0; // counts the stops, so that a tick notices a search run during its download
+    quint64 m_generation = 0; // counts the stops, so that a picture of an earlier list is dropped
+    std::optional<Pending> m_pending;
     bool m_enabled = false;
 };
 

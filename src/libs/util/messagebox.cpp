@@ -1,6 +1,8 @@
 #include "messagebox.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,15 @@ MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons 
     if (title.isEmpty()) {
         title = QStringLiteral(TOMO_APPLICATION_TITLE);
     }
-    return messagePresenter()->present(Message{text, title, icon, buttons});
+    const Message message{text, title, icon, buttons};
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // A dialog belongs to the main thread, and a worker never waits for one: the message is shown
+        // there when the main thread gets to it, and the worker goes on with the first button.
+        QMetaObject::invokeMethod(app, [message] { messagePresenter()->present(message); }, Qt::QueuedConnection);
+        return firstButton(buttons);
+    }
+    return messagePresenter()->present(message);
 }
 
 void endProgramNow(int exitCode)

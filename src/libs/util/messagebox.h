@@ -34,7 +34,8 @@ MessagePresenter *messagePresenter();
 // Installs a presenter (not owned); nullptr restores the default.
 void setMessagePresenter(MessagePresenter *presenter);
 
-// Shows a message with the application's title.
+// Shows a message with the application's title. Called on another thread than the main one, the message is
+// shown on the main thread later and the call returns the first button (OK or Yes) at once.
 MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
 
 // Ends the process at once, without any shutdown steps (the answer "Cancel" to a file error).

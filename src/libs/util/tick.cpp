@@ -1,6 +1,5 @@
 #include "util/tick.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -16,7 +15,8 @@ TickSource TickSource::system()
 {
     return {
         tickCount,
-        [] { QCoreApplication::processEvents(); },
+        // Requests run on a thread of their own (or in a tool without windows): no window events wait there.
+        [] {},
         [](qint64 ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
     };
 }

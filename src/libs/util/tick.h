@@ -17,7 +17,7 @@ struct TickSource
     std::function<void()> pumpEvents;      // lets pending window events run once
     std::function<void(qint64 ms)> sleep;  // blocks the thread for at least `ms` milliseconds
 
-    // tickCount(), QCoreApplication::processEvents() and QThread::msleep().
+    // tickCount(), no event pumping (the requests' own thread has no window events) and QThread::msleep().
     static TickSource system();
 };
 

@@ -3,11 +3,14 @@
 #include "util/file.h"
 
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <optional>
 
 namespace Tomo::Web {
 
@@ -41,14 +44,152 @@ QNetworkProxy proxyFor(const QUrl &url, const QString &proxyText)
     return QNetworkProxy(QNetworkProxy::HttpProxy, host, usablePort);
 }
 
+namespace {
+
+using WebService::FetchOutcome;
+using WebService::FetchResult;
+
+FetchOutcome outcomeOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return FetchOutcome::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError:
+        return FetchOutcome::HostNotFound;
+    case QNetworkReply::TimeoutError:
+        return FetchOutcome::TimedOut;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return FetchOutcome::ProxyFailed;
+    default:
+        return FetchOutcome::NetworkError;
+    }
+}
+
+} // namespace
+
 Downloader::Downloader(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_reply && !m_reply->isFinished()) {
+            m_timedOut = true;
+            m_reply->abort();
+        }
+    });
 }
 
 Downloader::~Downloader()
+{
+    // Nobody is told about a download the instance takes with it.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool Downloader::start(const QString &url, const QString &fileName, int timeLimitSeconds)
+{
+    if (m_busy) {
+        return false;
+    }
+    m_busy = true;
+    m_timedOut = false;
+    m_cancelled = false;
+    m_fileName = fileName;
+
+    const auto failLater = [this](FetchOutcome outcome, const QString &text) {
+        QTimer::singleShot(0, this, [this, outcome, text] { finish(FetchResult::failure(outcome, text)); });
+        return true;
+    };
+    // Addresses come from answers and pages, too: only web addresses are fetched, never local
+    // files or other schemes the access manager would understand.
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        return failLater(FetchOutcome::NetworkError, u"not a web address: "_qs + url);
+    }
+    const QNetworkProxy proxy = proxyFor(target, m_proxy);
+    if (proxy.type() == QNetworkProxy::HttpProxy && (proxy.hostName().isEmpty() || proxy.port() == 0)) {
+        return failLater(FetchOutcome::ProxyFailed, u"unusable proxy: "_qs + m_proxy);
+    }
+    m_manager->setProxy(proxy);
+
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_manager->get(request);
+    connect(m_reply.data(), &QNetworkReply::finished, this, &Downloader::replyFinished);
+    if (timeLimitSeconds > 0) {
+        m_timer.start(std::chrono::seconds(timeLimitSeconds));
+    }
+    return true;
+}
+
+void Downloader::cancel()
+{
+    if (m_reply && !m_reply->isFinished()) {
+        m_cancelled = true;
+        m_reply->abort();
+    }
+}
+
+void Downloader::replyFinished()
+{
+    QNetworkReply *reply = m_reply.data();
+    if (!reply) {
+        return;
+    }
+    m_timer.stop();
+    FetchResult result;
+    // An error status still carries the server's answer; the reader decides what it means.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_cancelled) {
+        result = FetchResult::failure(FetchOutcome::Cancelled, u"cancelled"_qs);
+    } else if (m_timedOut) {
+        result = FetchResult::failure(FetchOutcome::TimedOut, u"no answer in time from "_qs + reply->url().host());
+    } else if (reply->error() == QNetworkReply::NoError || status.isValid()) {
+        result.body = reply->readAll();
+        result.httpStatus = status.toInt();
+    } else {
+        result = FetchResult::failure(outcomeOf(reply->error()), reply->errorString());
+    }
+    m_reply = nullptr;
+    reply->deleteLater();
+
+    if (!m_fileName.isEmpty() && result.answered() && !result.body.isEmpty()) {
+        Util::File file;
+        Util::OpenFile out = file.openWrite(m_fileName, Util::FileType::Binary, true);
+        if (out) {
+            out.writeBytes(result.body);
+            out.close();
+        }
+    }
+    finish(std::move(result));
+}
+
+void Downloader::finish(FetchResult result)
+{
+    m_busy = false;
+    m_timedOut = false;
+    m_cancelled = false;
+    m_fileName.clear();
+    Q_EMIT finished(result);
+}
+
+BlockingDownloader::BlockingDownloader(QObject *parent)
+    : QObject(parent)
+    , m_downloader(new Downloader(this))
+{
+}
+
+BlockingDownloader::~BlockingDownloader()
 {
     // A download still waiting in its loop finds the instance gone and returns empty.
     if (m_loop) {
@@ -56,100 +197,63 @@ Downloader::~Downloader()
     }
 }
 
-QByteArray Downloader::fetch(const QString &url, int timeLimitSeconds)
+QString BlockingDownloader::proxy() const
 {
-    return download(url, {}, timeLimitSeconds);
+    return m_downloader->proxy();
 }
 
-void Downloader::cancel()
+void BlockingDownloader::setProxy(const QString &proxyText)
 {
-    if (m_reply && !m_reply->isFinished()) {
-        m_abandoned = true;
-        m_reply->abort();
-    }
+    m_downloader->setProxy(proxyText);
 }
 
-QByteArray Downloader::download(const QString &url, const QString &fileName, int timeLimitSeconds)
+bool BlockingDownloader::isBusy() const
 {
-    if (m_busy) {
-        return {};
-    }
+    return m_downloader->isBusy();
+}
 
-    // Addresses come from answers and pages, too: only web addresses are fetched, never local
-    // files or other schemes the access manager would understand.
-    const QUrl target(url);
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        return {};
-    }
-    const QNetworkProxy proxy = proxyFor(target, m_proxy);
-    if (proxy.type() == QNetworkProxy::HttpProxy && (proxy.hostName().isEmpty() || proxy.port() == 0)) {
-        return {};
-    }
-    m_manager->setProxy(proxy);
+void BlockingDownloader::cancel()
+{
+    // From another thread the call waits in this instance's event queue, which the waiting loop runs.
+    QMetaObject::invokeMethod(m_downloader, &Downloader::cancel, Qt::AutoConnection);
+}
 
-    QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    m_busy = true;
-    m_abandoned = false;
-    QPointer<Downloader> self(this);
-    QPointer<QNetworkReply> reply = m_manager->get(request);
-    m_reply = reply;
-
-    bool timedOut = false;
-    {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        connect(&timer, &QTimer::timeout, &loop, [&loop, &timedOut] {
-            timedOut = true;
-            loop.quit();
-        });
-        if (timeLimitSeconds > 0) {
-            timer.start(std::chrono::seconds(timeLimitSeconds));
-        }
-        m_loop = &loop;
-        if (!reply->isFinished()) {
-            loop.exec();
-        }
-        if (!self) {
-            return {};
-        }
-        m_loop = nullptr;
+FetchResult BlockingDownloader::get(const QString &url, const QString &fileName, int timeLimitSeconds)
+{
+    if (m_downloader->isBusy()) {
+        return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_qs);
     }
+    QPointer<BlockingDownloader> self(this);
+    std::optional<FetchResult> result;
+    QEventLoop loop;
+    const QMetaObject::Connection connection
+        = connect(m_downloader, &Downloader::finished, &loop, [&result, &loop](const FetchResult &each) {
+              result = each;
+              loop.quit();
+          });
+    if (!m_downloader->start(url, fileName, timeLimitSeconds)) {
+        disconnect(connection);
+        return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_qs);
+    }
+    m_loop = &loop;
+    loop.exec();
+    if (!self) {
+        return FetchResult::failure(FetchOutcome::Cancelled, u"the downloader was closed"_qs);
+    }
+    m_loop = nullptr;
+    disconnect(connection);
+    return result.value_or(FetchResult::failure(FetchOutcome::Cancelled));
+}
 
-    QByteArray body;
-    if (reply) {
-        if (reply->isFinished() && !timedOut && !m_abandoned) {
-            // An error status still carries the server's answer; the reader decides what it means.
-            const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-            if (reply->error() == QNetworkReply::NoError || answered) {
-                body = reply->readAll();
-            }
-        }
-        if (!reply->isFinished()) {
-            reply->abort();
-        }
-        delete reply.data();
-    }
-    m_reply = nullptr;
-    m_busy = false;
-    m_abandoned = false;
+QByteArray BlockingDownloader::download(const QString &url, const QString &fileName, int timeLimitSeconds)
+{
+    const FetchResult result = get(url, fileName, timeLimitSeconds);
+    return result.answered() ? result.body : QByteArray();
+}
 
-    if (body.isEmpty()) {
-        return {};
-    }
-    if (!fileName.isEmpty()) {
-        Util::File file;
-        Util::OpenFile out = file.openWrite(fileName, Util::FileType::Binary, true);
-        if (out) {
-            out.writeBytes(body);
-            out.close();
-        }
-    }
-    return body;
+FetchResult BlockingDownloader::fetch(const QString &url, int timeLimitSeconds)
+{
+    return get(url, {}, timeLimitSeconds);
 }
 
 } // namespace Tomo::Web

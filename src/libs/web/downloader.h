@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class QEventLoop;
@@ -25,10 +26,10 @@ bool isLoopbackHost(const QString &host);
 // downloader refuses to use.
 QNetworkProxy proxyFor(const QUrl &url, const QString &proxyText);
 
-// Synchronous HTTP GET with a time limit, directly or through the instance's proxy. Each instance
-// has a network access manager of its own, so instances never disturb one another. While a
-// download waits, a local event loop keeps the windows painted and responsive.
-class Downloader final : public QObject, public WebService::Transport
+// One HTTP GET at a time with a time limit, directly or through the instance's proxy. Nothing waits:
+// start() returns at once and finished() reports what happened. Each instance has a network access
+// manager of its own, so instances never disturb one another.
+class Downloader final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Downloader)
@@ -43,29 +44,69 @@ public:
     QString proxy() const { return m_proxy; }
     void setProxy(const QString &proxyText) { m_proxy = proxyText.trimmed(); }
 
-    // True while a download of this instance waits for its answer.
+    // True from start() until finished() has been emitted.
     bool isBusy() const { return m_busy; }
 
-    // Fetches the URL (http or https) and returns the body: empty when the instance is busy (the
-    // running download is left alone), on a connection failure, after timeLimitSeconds (0 or less:
-    // no limit), after cancel() or when the answer has no body. An HTTP error status yields its
-    // body. When fileName is not empty and the body is not, the body is also written to exactly
-    // that file, replacing any file of that name.
+    // Starts fetching the URL (http or https only); finished() follows exactly once, also for an
+    // address that cannot be fetched or an unusable proxy (then from the event loop, never from within
+    // start()). False, with nothing started and the running download left alone, while busy.
+    // timeLimitSeconds of 0 or less sets no limit. When fileName is not empty and an answer with a body
+    // arrives, the body is written to exactly that file, replacing any file of that name, before
+    // finished() is emitted. An HTTP error status is an answer with its body.
+    bool start(const QString &url, const QString &fileName = {}, int timeLimitSeconds = DefaultTimeLimitSeconds);
+
+    // Stops the running download, which then finishes as cancelled; nothing happens when none runs.
+    void cancel();
+
+Q_SIGNALS:
+    void finished(const Tomo::WebService::FetchResult &result);
+
+private:
+    void replyFinished();
+    void finish(WebService::FetchResult result);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    QString m_proxy;
+    QString m_fileName;
+    bool m_busy = false;
+    bool m_timedOut = false;
+    bool m_cancelled = false;
+};
+
+// The download a thread that may wait uses: the Web Service requests on the request engine's thread,
+// and the command-line tool. It waits for the answer in a local event loop, so it must never run on
+// the window's thread.
+class BlockingDownloader final : public QObject, public WebService::Transport
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BlockingDownloader)
+
+public:
+    explicit BlockingDownloader(QObject *parent = nullptr);
+    ~BlockingDownloader() override;
+
+    QString proxy() const;
+    void setProxy(const QString &proxyText);
+    bool isBusy() const;
+
+    // Fetches the URL and says what happened (see Downloader::start()). While busy, a nested call
+    // fails at once and leaves the running download alone.
+    WebService::FetchResult get(const QString &url, const QString &fileName = {},
+                                int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
+    // The body of an answer; empty on any failure or without a body.
     QByteArray download(const QString &url, const QString &fileName = {},
-                        int timeLimitSeconds = DefaultTimeLimitSeconds);
+                        int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
 
-    QByteArray fetch(const QString &url, int timeLimitSeconds) override;
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override;
 
-    // Abandons the running download; the waiting download() returns empty.
+    // Stops the running download, which then ends as cancelled. Safe to call from any thread.
     void cancel();
 
 private:
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    Downloader *m_downloader = nullptr;
     QEventLoop *m_loop = nullptr;
-    QString m_proxy;
-    bool m_busy = false;
-    bool m_abandoned = false;
 };
 
 } // namespace Tomo::Web

@@ -6,8 +6,6 @@
 #include "shell/logging.h"
 #include "util/messagebox.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QUrl>
 
 #include <pugixml.hpp>
@@ -24,15 +22,25 @@ bool isUnreserved(char16_t c)
         || c == u'_' || c == u'~';
 }
 
-// Like the system tick source, but the wait keeps the window responsive instead of freezing it.
-Util::TickSource withResponsiveSleep(Util::TickSource ticks)
+RequestFailure failureOf(FetchOutcome outcome)
 {
-    ticks.sleep = [](qint64 ms) {
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(ms), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    };
-    return ticks;
+    switch (outcome) {
+    case FetchOutcome::Answer:
+        return RequestFailure::Unreadable;
+    case FetchOutcome::TimedOut:
+        return RequestFailure::TimedOut;
+    case FetchOutcome::ConnectionRefused:
+        return RequestFailure::ConnectionRefused;
+    case FetchOutcome::HostNotFound:
+        return RequestFailure::HostNotFound;
+    case FetchOutcome::ProxyFailed:
+        return RequestFailure::ProxyFailed;
+    case FetchOutcome::NetworkError:
+        return RequestFailure::NetworkError;
+    case FetchOutcome::Cancelled:
+        return RequestFailure::Cancelled;
+    }
+    return RequestFailure::NetworkError;
 }
 
 void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node> &out, bool intoMatches)
@@ -88,14 +96,35 @@ QString encodeCode(QStringView code)
     return out;
 }
 
+QString requestFailureMessage(RequestFailure failure)
+{
+    switch (failure) {
+    case RequestFailure::None:
+    case RequestFailure::ServerErrors:
+        return {};
+    case RequestFailure::Unreadable:
+        return u"Webサービスの応答を読み取れませんでした。"_qs;
+    case RequestFailure::TimedOut:
+        return u"Webサービスが時間内に応答しませんでした（タイムアウト）。"_qs;
+    case RequestFailure::ConnectionRefused:
+        return u"Webサービスに接続できませんでした（接続が拒否されました）。"_qs;
+    case RequestFailure::HostNotFound:
+        return u"Webサービスのサーバーが見つかりませんでした。"_qs;
+    case RequestFailure::ProxyFailed:
+        return u"プロキシサーバーに接続できませんでした。プロキシの設定を確認してください。"_qs;
+    case RequestFailure::NetworkError:
+        return u"通信エラーのためWebサービスに接続できませんでした。"_qs;
+    case RequestFailure::Cancelled:
+        return u"中止しました"_qs;
+    }
+    return {};
+}
+
 Client::Client(Transport *transport, Endpoints endpoints, Util::TickSource ticks)
     : m_transport(transport)
     , m_endpoints(std::move(endpoints))
     , m_ticks(std::move(ticks))
 {
-    if (!m_ticks.sleep) {
-        m_ticks = withResponsiveSleep(Util::TickSource::system());
-    }
 }
 
 void Client::setDeveloperIds(const QStringList &ids)
@@ -129,25 +158,49 @@ QString Client::buildApplicationPrefix(QStringView service, QStringView version)
 bool Client::requestXml(const QString &url, pugi::xml_document &document)
 {
     Shell::setStatusLamp(true);
+    m_lastFailure = RequestFailure::None;
+    const auto fail = [&](RequestFailure failure) {
+        document.reset();
+        m_lastFailure = failure;
+        Shell::setStatusLamp(false);
+        return false;
+    };
     int attempts = 0;
+    int unanswered = 0;
     for (;;) {
+        if (isCancelled()) {
+            return fail(RequestFailure::Cancelled);
+        }
         if (m_lastRequestTick != 0) {
             Util::waitUntilTick(m_lastRequestTick, m_minRequestInterval, true, true, m_ticks);
-        }
-        const QByteArray bytes = m_transport ? m_transport->fetch(url, TimeLimitSeconds) : QByteArray();
-        const bool parsed = loadAnswer(bytes, document);
-        m_lastRequestTick = m_ticks.now();
-        if (parsed) {
-            readApiStatus(document);
-            Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
-            if (m_apiStatus != u"ServerError") {
-                break;
+            if (isCancelled()) {
+                return fail(RequestFailure::Cancelled);
             }
         }
+        const FetchResult result
+            = m_transport ? m_transport->fetch(url, m_timeLimitSeconds) : FetchResult::failure(FetchOutcome::NetworkError);
+        m_lastRequestTick = m_ticks.now();
+        RequestFailure failure = RequestFailure::Unreadable;
+        if (result.answered()) {
+            if (loadAnswer(result.body, document)) {
+                readApiStatus(document);
+                Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
+                if (m_apiStatus != u"ServerError") {
+                    break;
+                }
+                failure = RequestFailure::ServerErrors;
+            }
+        } else {
+            failure = failureOf(result.outcome);
+            Shell::debugLog(u"x Download: "_qs + result.errorText);
+            if (failure == RequestFailure::Cancelled) {
+                return fail(failure);
+            }
+            ++unanswered;
+        }
         ++attempts;
-        if (attempts >= MaxAttempts) {
-            Shell::setStatusLamp(false);
-            return false;
+        if (attempts >= MaxAttempts || unanswered >= MaxUnansweredAttempts) {
+            return fail(failure);
         }
         Shell::debugLog(u"Retry Count("_qs + QString::number(attempts) + u")"_qs);
     }

@@ -100,12 +100,73 @@ public:
     virtual void finish() = 0;
 };
 
-// Fetches the bytes of a URL: empty on any failure. An HTTP error status yields its body.
+// What became of one fetch. An answer is whatever the server sent back, an HTTP error status
+// included; everything else means no answer arrived.
+enum class FetchOutcome {
+    Answer,
+    TimedOut,          // no answer within the time limit
+    ConnectionRefused, // nothing listens at the address
+    HostNotFound,      // the host name does not resolve
+    ProxyFailed,       // the proxy could not be reached or refused the request
+    NetworkError,      // any other failure before an answer (TLS, reset, unusable address, ...)
+    Cancelled,         // the request was stopped
+};
+
+struct FetchResult
+{
+    FetchOutcome outcome = FetchOutcome::Answer;
+    int httpStatus = 0; // of an answer; 0 when not known
+    QByteArray body;
+    QString errorText; // what the network layer said about a failure
+
+    FetchResult() = default;
+    // An answer with these bytes (a transport that knows no more than the body).
+    FetchResult(QByteArray bytes) // NOLINT(google-explicit-constructor)
+        : body(std::move(bytes))
+    {
+    }
+    static FetchResult failure(FetchOutcome outcome, QString errorText = {})
+    {
+        FetchResult result;
+        result.outcome = outcome;
+        result.errorText = std::move(errorText);
+        return result;
+    }
+    bool answered() const { return outcome == FetchOutcome::Answer; }
+};
+
+// Fetches a URL and says what happened.
 class Transport
 {
 public:
     virtual ~Transport() = default;
-    virtual QByteArray fetch(const QString &url, int timeLimitSeconds) = 0;
+    virtual FetchResult fetch(const QString &url, int timeLimitSeconds) = 0;
+};
+
+// Why the last request of a client did not end in "Success".
+enum class RequestFailure {
+    None,              // it succeeded, or the service answered with a status of its own ("NotFound", ...)
+    ServerErrors,      // "ServerError" until the attempts ran out
+    Unreadable,        // answers that were no readable XML until the attempts ran out
+    TimedOut,
+    ConnectionRefused,
+    HostNotFound,
+    ProxyFailed,
+    NetworkError,
+    Cancelled,
+};
+
+// The text the window shows for a failure; empty for None and ServerErrors (the service's own status
+// is shown for those).
+QString requestFailureMessage(RequestFailure failure);
+
+// Asks a running request to stop. The client looks at it before every attempt and wakes from its pacing
+// wait when it is set; the transport's running download is stopped by whoever owns the transport.
+class Cancellation
+{
+public:
+    virtual ~Cancellation() = default;
+    virtual bool isCancelled() const = 0;
 };
 
 // Percent-encodes every character outside A-Z a-z 0-9 - . _ ~ (UTF-8), so that a code taken from
@@ -120,6 +181,8 @@ class Client final
 public:
     static constexpr int DefaultMinRequestInterval = 2000;
     static constexpr int MaxAttempts = 60;
+    // A time-out, a refused connection or an unreachable proxy is tried this often at most.
+    static constexpr int MaxUnansweredAttempts = 3;
     static constexpr int TimeLimitSeconds = 30;
 
     explicit Client(Transport *transport, Endpoints endpoints = {},
@@ -133,6 +196,10 @@ public:
     void setDeveloperIds(const QStringList &ids);
     QStringList developerIds() const { return m_developerIds; }
 
+    // The time limit of one attempt (TimeLimitSeconds unless a tool sets another).
+    int timeLimitSeconds() const { return m_timeLimitSeconds; }
+    void setTimeLimitSeconds(int seconds) { m_timeLimitSeconds = seconds; }
+
     int minRequestInterval() const { return m_minRequestInterval; }
     void setMinRequestInterval(int milliseconds) { m_minRequestInterval = milliseconds; }
 
@@ -142,9 +209,18 @@ public:
     QString buildApplicationPrefix(QStringView service, QStringView version) const;
 
     // Fetches the URL and parses the answer into the document, retrying on a parse failure or
-    // "ServerError" up to MaxAttempts times, at least minRequestInterval() apart. True exactly when
-    // the answer's status is "Success".
+    // "ServerError" up to MaxAttempts times, at least minRequestInterval() apart; a request that got
+    // no answer at all (time-out, refused connection, proxy failure, ...) is tried MaxUnansweredAttempts
+    // times in all. True exactly when the answer's status is "Success"; lastFailure() tells why not.
     bool requestXml(const QString &url, pugi::xml_document &document);
+
+    // Why the last request failed (None after a success or a status of the service's own).
+    RequestFailure lastFailure() const { return m_lastFailure; }
+
+    // The cancellation the requests look at (not owned; nullptr for none). A cancelled request ends at
+    // once with RequestFailure::Cancelled, and so does every later one until the cancellation is reset.
+    void setCancellation(const Cancellation *cancellation) { m_cancellation = cancellation; }
+    bool isCancelled() const { return m_cancellation && m_cancellation->isCancelled(); }
 
     QString apiStatus() const { return m_apiStatus; }
     QString apiStatusMessage() const { return m_apiStatusMessage; }
@@ -179,7 +255,10 @@ private:
     QStringList m_developerIds;
     qsizetype m_developerIdIndex = 0;
     int m_minRequestInterval = DefaultMinRequestInterval;
+    int m_timeLimitSeconds = TimeLimitSeconds;
     qint64 m_lastRequestTick = 0;
+    const Cancellation *m_cancellation = nullptr;
+    RequestFailure m_lastFailure = RequestFailure::None;
     QString m_apiStatus;
     QString m_apiStatusMessage;
     PageInfo m_lastPageInfo;

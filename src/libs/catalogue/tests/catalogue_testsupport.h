@@ -62,7 +62,7 @@ inline QByteArray notFoundAnswer()
 class GenreTransport final : public WebService::Transport
 {
 public:
-    QByteArray fetch(const QString &url, int) override
+    WebService::FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
         static const QRegularExpression idPattern(u"[?&]((?:books|auction)?[gG]enreId)=([^&]*)"_qs);

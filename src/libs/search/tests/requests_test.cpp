@@ -18,7 +18,7 @@ namespace {
 class NoTransport final : public WebService::Transport
 {
 public:
-    QByteArray fetch(const QString &, int) override { return {}; }
+    WebService::FetchResult fetch(const QString &, int) override { return {}; }
 };
 
 // Root, the country, two prefectures, small and detail classes of Tokyo.

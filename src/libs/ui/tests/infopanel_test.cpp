@@ -97,6 +97,9 @@ private:
     }
 
     Simulator::Server m_server;
+    // Shows the record and waits until its large picture has come (or failed).
+    void showAndWait(const ItemRecord &record, int position);
+
     Web::Downloader m_downloader;
     QByteArray m_png;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -137,6 +140,12 @@ void InfoPanelTest::cleanup()
 {
     m_panel.reset();
     m_cache.reset();
+}
+
+void InfoPanelTest::showAndWait(const ItemRecord &record, int position)
+{
+    m_panel->showIchibaInfo(record, position);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
 }
 
 void InfoPanelTest::recordFillsEveryLabel()
@@ -345,7 +354,7 @@ void InfoPanelTest::largePicture()
     ItemRecord record = fullRecord(m_server.baseUrl());
     record.images[0].medium = path.isEmpty() ? QString() : m_server.baseUrl() + path;
     m_server.clearRequestLog();
-    m_panel->showIchibaInfo(record, 0);
+    showAndWait(record, 0);
     const QString file = Search::itemImageFileName(m_cache->path(), record.itemCode.toString(), u"L"_qs);
     QCOMPARE(m_server.requestLog().size(), path.isEmpty() ? 0 : 1);
     QCOMPARE(m_panel->panelPicturePath(0), picture ? file : QString());
@@ -359,7 +368,7 @@ void InfoPanelTest::largePicture()
     QCOMPARE(shown.toImage().pixel(0, 0), QColor(Qt::black).rgb());
 
     // The picture is fetched anew every time the frame is filled.
-    m_panel->showIchibaInfo(record, 0);
+    showAndWait(record, 0);
     QCOMPARE(m_server.requestLog().size(), path.isEmpty() ? 0 : 2);
 }
 
@@ -367,11 +376,11 @@ void InfoPanelTest::sharedFileShowsNoStalePicture()
 {
     ItemRecord first = fullRecord(m_server.baseUrl());
     first.itemCode = {};
-    m_panel->showIchibaInfo(first, 0);
+    showAndWait(first, 0);
     QVERIFY(!m_panel->panelPicturePath(0).isEmpty());
     ItemRecord second = first;
     second.images[0].medium = QString(m_server.baseUrl() + u"/img/bytes/10");
-    m_panel->showIchibaInfo(second, 1);
+    showAndWait(second, 1);
     QVERIFY(m_panel->panelPicturePath(0).isEmpty());
 }
 

@@ -46,6 +46,8 @@ private:
     // The pages of the item searches logged since the last clear.
     QList<int> searchedPages() const;
     void search(const QString &keyword);
+    // Waits until the request the last action started has ended and its result is shown.
+    void waitForRequests();
 
     TestSupport::ProgramFixture m_fixture;
     std::unique_ptr<Ui::FormLogo> m_splash;
@@ -89,6 +91,12 @@ void MainWindowTest::search(const QString &keyword)
     box->setText(keyword);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
+    waitForRequests();
+}
+
+void MainWindowTest::waitForRequests()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
 }
 
 void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
@@ -160,12 +168,14 @@ void MainWindowTest::pagingFetchesTheRightPages()
 
     m_fixture.server()->clearRequestLog();
     QTest::mouseClick(area->nextButton(), Qt::LeftButton);
+    waitForRequests();
     QCOMPARE(main()->currentPage(), 2);
     QCOMPARE(searchedPages(), afterNext);
     QVERIFY(area->backButton()->isEnabled());
 
     m_fixture.server()->clearRequestLog();
     QTest::mouseClick(area->backButton(), Qt::LeftButton);
+    waitForRequests();
     QCOMPARE(main()->currentPage(), 1);
     QCOMPARE(searchedPages(), afterBack);
     QVERIFY(!area->backButton()->isEnabled());
@@ -190,6 +200,7 @@ void MainWindowTest::genreClickExpandsAndSearches()
     const QString genreId = main()->genreTable()[row].genreId;
     const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(key));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    waitForRequests();
 
     // The children came, the node opened, and the genre was searched from the first page.
     QCOMPARE(m_fixture.requests(u"IchibaGenre"_qs).size(), 1);
@@ -203,6 +214,7 @@ void MainWindowTest::genreClickExpandsAndSearches()
     // A second click asks for no children again but searches again.
     m_fixture.server()->clearRequestLog();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    waitForRequests();
     QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
     QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 1);
 }
@@ -252,6 +264,7 @@ void MainWindowTest::rankingFromThePopup()
     QVERIFY(ageEntry);
     popup->close();
     ageEntry->trigger();
+    waitForRequests();
 
     const QList<QUrlQuery> sent = m_fixture.requests(u"ItemRanking"_qs);
     QCOMPARE(sent.size(), 1);

@@ -10,6 +10,9 @@
 #include "ui/resources.h"
 #include "util/messagebox.h"
 #include "util/registry.h"
+#include "ui/services.h"
+#include "web/downloader.h"
+#include "web/requestengine.h"
 #include "web/servicesetup.h"
 
 #include <QStandardPaths>
@@ -29,8 +32,16 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         Tomo::Ui::initResources();
         Tomo::Util::setMessagePresenter(&messages);
-        QVERIFY(setup.start({}));
-        Tomo::Web::ServiceSetup::setCurrent(&setup);
+        QVERIFY2(demo->start(0), qPrintable(demo->lastError()));
+        services = Tomo::Ui::Services{&engine, &thumbnails, &panelPictures,
+                                      Tomo::Web::ServiceSetup::demoAt(demo->baseUrl())};
+        setPacing(0);
+    }
+
+    // The spacing of the engine's requests (none, as the program uses the demo service, unless a test asks).
+    void setPacing(int milliseconds)
+    {
+        engine.setSetup({services.service.endpoints, services.service.developerIds, milliseconds, {}});
     }
 
     void init()
@@ -42,12 +53,12 @@ public:
         server()->clearRequestLog();
     }
 
-    Tomo::Simulator::Server *server() const { return setup.demoServer(); }
+    Tomo::Simulator::Server *server() const { return demo.get(); }
 
     // Starts the program as main() does and waits for the main window; nullptr when it did not come.
     std::unique_ptr<Tomo::Ui::FormLogo> start()
     {
-        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList{u"tomobrowse"_qs});
+        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList{u"tomobrowse"_qs}, services);
         splash->show();
         if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); },
                              20000)) {
@@ -71,7 +82,11 @@ public:
         return found;
     }
 
-    Tomo::Web::ServiceSetup setup;
+    std::unique_ptr<Tomo::Simulator::Server> demo = std::make_unique<Tomo::Simulator::Server>();
+    Tomo::Web::RequestEngine engine;
+    Tomo::Web::Downloader thumbnails;
+    Tomo::Web::Downloader panelPictures;
+    Tomo::Ui::Services services;
     std::unique_ptr<QTemporaryDir> dir;
     Tomo::Util::RecordingMessagePresenter messages;
 };

@@ -57,6 +57,10 @@ private:
     void list(bool thumbnails = true);
 
     Simulator::Server m_server;
+    // Runs one tick and waits until the download it started (if any) has ended.
+    void tickAndWait();
+
+    Web::BlockingDownloader m_transport; // the search that makes the records
     Web::Downloader m_downloader;
     QList<ItemRecord> m_found;
     QList<ItemRecord> m_items;
@@ -75,7 +79,7 @@ void ThumbnailsTest::initTestCase()
         response.body = QByteArray(100, 'x');
         return response;
     });
-    Client client(&m_downloader, Endpoints::local(m_server.baseUrl()));
+    Client client(&m_transport, Endpoints::local(m_server.baseUrl()));
     client.setDeveloperIds({ u"devid"_qs });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
@@ -114,6 +118,12 @@ QString ThumbnailsTest::fileOf(const ItemRecord &record) const
     return Search::itemImageFileName(m_cache->path(), Search::itemCacheKey(record), u"S"_qs);
 }
 
+void ThumbnailsTest::tickAndWait()
+{
+    m_loader->tick();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
+}
+
 void ThumbnailsTest::list(bool thumbnails)
 {
     m_grid->setSwitches({}, thumbnails);
@@ -126,7 +136,7 @@ void ThumbnailsTest::oneDownloadPerTick()
     QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs);
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
 
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 1);
     QVERIFY(Search::isPictureFile(fileOf(m_items[0])));
     QCOMPARE(m_items[0].workFlags & 1, 1);
@@ -138,7 +148,7 @@ void ThumbnailsTest::oneDownloadPerTick()
     QCOMPARE(lamp[0].first().toBool(), true);
     QCOMPARE(lamp[1].first().toBool(), false);
 
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 2);
     QCOMPARE(m_items[1].workFlags & 1, 1);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
@@ -154,7 +164,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
         QVERIFY(QFile::copy(QFINDTESTDATA("data/picture.png"), fileOf(m_items[i])));
     }
     list();
-    m_loader->tick();
+    tickAndWait();
     // One tick places the three cached ones and downloads record 3; record 4 waits.
     QCOMPARE(pictureRequests(m_server), 1);
     QCOMPARE(m_server.requestLog().first(), m_items[3].images[0].small.toString().mid(m_server.baseUrl().size()));
@@ -162,7 +172,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
         QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
     }
     QCOMPARE(m_items[4].workFlags & 1, 0);
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 2); // record 4 from the cache, record 5 downloaded
     QCOMPARE(m_items[5].workFlags & 1, 1);
 
@@ -178,7 +188,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
 {
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 1);
     QCOMPARE(QFileInfo(fileOf(m_items[0])).size(), 100);
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
@@ -188,7 +198,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     m_items = m_found;
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 2); // the short file stays, record 1 is downloaded
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
@@ -198,7 +208,7 @@ void ThumbnailsTest::emptyAddressEndsTheTick()
 {
     m_items[0].images[0].small = {};
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 0);
     QVERIFY(!QFileInfo::exists(fileOf(m_items[0])));
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
@@ -209,19 +219,19 @@ void ThumbnailsTest::emptyAddressEndsTheTick()
 void ThumbnailsTest::nothingWithoutSwitchOrGrid()
 {
     list(false);
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 0);
     QCOMPARE(m_items[0].workFlags, 0);
 
     // While a search runs the grid is hidden.
     m_grid->setThumbnails(true);
     m_grid->showSearching();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 0);
 
     // The thumbnail switch lists again, and the ticks go on where they stopped.
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 1);
     QCOMPARE(m_items[0].workFlags & 1, 1);
 }
@@ -235,7 +245,7 @@ void ThumbnailsTest::filteredRecordsAreStillFetched()
     m_grid->setSwitches({ false, false, true }, true);
     m_grid->showIchibaResults();
     QCOMPARE(m_grid->findGridRow(0), -1);
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(m_items[0].workFlags & 1, 1);
     QVERIFY(Search::isPictureFile(fileOf(m_items[0])));
     QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs); // the row of record 1
@@ -247,9 +257,9 @@ void ThumbnailsTest::sharedAndLongNames()
     m_items[1].itemCode = m_items[0].itemCode;
     m_items[2].itemCode = QString(u"shop:"_qs + QString(400, u'9'));
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 1);
-    m_loader->tick(); // record 1 from the shared file, record 2 downloaded
+    tickAndWait(); // record 1 from the shared file, record 2 downloaded
     QCOMPARE(pictureRequests(m_server), 2);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
     QCOMPARE(m_grid->pictureKey(3, 1), ResultGrid::CachedThumbnail);
@@ -263,7 +273,7 @@ void ThumbnailsTest::sharedAndLongNames()
         record.workFlags = 0;
     }
     list();
-    m_loader->tick();
+    tickAndWait();
     QCOMPARE(pictureRequests(m_server), 3); // records 0 to 2 from the cache, record 3 downloaded
     QCOMPARE(m_grid->pictureKey(3, 1), ResultGrid::CachedThumbnail);
 }
@@ -290,14 +300,12 @@ void ThumbnailsTest::searchDuringDownload()
     list();
     m_loader->setEnabled(true);
     // While the first download waits, a search begins and replaces the store with a shorter one.
-    bool duringDownload = false;
-    QTimer::singleShot(0, this, [this, &duringDownload] {
-        duringDownload = m_downloader.isBusy();
-        m_loader->setEnabled(false);
-        m_grid->showSearching();
-        m_items = m_found.mid(3, 1);
-    });
     m_loader->tick();
+    const bool duringDownload = m_downloader.isBusy();
+    m_loader->setEnabled(false);
+    m_grid->showSearching();
+    m_items = m_found.mid(3, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
     QVERIFY(duringDownload);
     QVERIFY(!m_loader->isTimerActive());
     QCOMPARE(m_items.size(), 1);

@@ -83,7 +83,7 @@ void TickTest::systemClock()
     const qint64 first = tickCount();
     QVERIFY(first > 0);
     QVERIFY(tickCount() >= first);
-    // A wait that is already due returns through the real event pump.
+    // A wait that is already due returns at once.
     waitUntilTick(first, 0, true, true);
 }
 

@@ -171,18 +171,18 @@ void DownloaderTest::answers()
     QFETCH(QByteArray, body);
 
     TestServer server;
-    Downloader downloader;
+    BlockingDownloader downloader;
     QCOMPARE(downloader.download(server.url(path), {}, timeLimit), body);
     QVERIFY(!downloader.isBusy());
     // The transport interface is the same download without a file.
     if (timeLimit > 1) {
-        QCOMPARE(downloader.fetch(server.url(path), timeLimit), body);
+        QCOMPARE(downloader.fetch(server.url(path), timeLimit).body, body);
     }
 }
 
 void DownloaderTest::refusedConnectionGivesEmpty()
 {
-    Downloader downloader;
+    BlockingDownloader downloader;
     const QString url = u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/body"_qs;
     QCOMPARE(downloader.download(url), QByteArray());
     QVERIFY(!downloader.isBusy());
@@ -206,7 +206,7 @@ void DownloaderTest::onlyWebAddressesAreFetched()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath(u"out.bin"_qs);
-    Downloader downloader;
+    BlockingDownloader downloader;
     QCOMPARE(downloader.download(url, fileName), QByteArray());
     QVERIFY(!QFile::exists(fileName));
 }
@@ -214,8 +214,8 @@ void DownloaderTest::onlyWebAddressesAreFetched()
 void DownloaderTest::busyInstanceLeavesRunningDownloadAlone()
 {
     TestServer server;
-    Downloader downloader;
-    Downloader other;
+    BlockingDownloader downloader;
+    BlockingDownloader other;
     bool wasBusy = false;
     QByteArray nested = "<not run>";
     QByteArray otherBody;
@@ -241,7 +241,7 @@ void DownloaderTest::busyInstanceLeavesRunningDownloadAlone()
 void DownloaderTest::cancelAbandonsRunningDownload()
 {
     TestServer server;
-    Downloader downloader;
+    BlockingDownloader downloader;
     connect(&server, &TestServer::heldRequestArrived, this, [&] { downloader.cancel(); });
 
     QCOMPARE(downloader.download(server.url(u"/held"_qs)), QByteArray());
@@ -256,7 +256,7 @@ void DownloaderTest::instanceDestroyedWhileWaiting()
 {
     // The window that owns the instance may close while a download waits.
     TestServer server;
-    auto *downloader = new Downloader;
+    auto *downloader = new BlockingDownloader;
     connect(&server, &TestServer::heldRequestArrived, this, [&] {
         delete downloader;
         downloader = nullptr;
@@ -274,7 +274,7 @@ void DownloaderTest::bodyIsWrittenToExactlyTheGivenFile()
     // The part before the extension is far longer than 128 characters.
     const QString name = QString(200, u'n') + u".jpg"_qs;
     const QString fileName = dir.filePath(name);
-    Downloader downloader;
+    BlockingDownloader downloader;
 
     QCOMPARE(downloader.download(server.url(u"/long"_qs), fileName), QByteArray(1000, 'L'));
     QCOMPARE(readWhole(fileName), QByteArray(1000, 'L'));
@@ -302,7 +302,7 @@ void DownloaderTest::emptyBodyWritesNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old picture");
     }
-    Downloader downloader;
+    BlockingDownloader downloader;
 
     QCOMPARE(downloader.download(server.url(u"/empty"_qs), missing), QByteArray());
     QVERIFY(!QFile::exists(missing));
@@ -369,7 +369,7 @@ void DownloaderTest::proxyFor()
 void DownloaderTest::proxyCarriesOtherHostsButNotLoopback()
 {
     TestServer server;
-    Downloader downloader;
+    BlockingDownloader downloader;
 
     // The test server stands in for the proxy: the request reaches it in proxy form.
     downloader.setProxy(u"127.0.0.1:"_qs + QString::number(server.port()));
@@ -388,7 +388,7 @@ void DownloaderTest::proxyCarriesOtherHostsButNotLoopback()
     QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
 
     // Other instances keep their own (direct) connection.
-    Downloader direct;
+    BlockingDownloader direct;
     QCOMPARE(direct.proxy(), QString());
     QCOMPARE(direct.download(server.url(u"/short"_qs)), QByteArray("short"));
 }

@@ -21,7 +21,7 @@ const QString Prefix = u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid
 class FakeTransport final : public Transport
 {
 public:
-    QByteArray fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
         return answer ? answer(url) : QByteArray();

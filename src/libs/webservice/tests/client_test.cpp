@@ -23,7 +23,7 @@ QByteArray restAnswer(const char *status, const char *message = "")
 class FakeTransport final : public Transport
 {
 public:
-    QByteArray fetch(const QString &url, int timeLimitSeconds) override
+    FetchResult fetch(const QString &url, int timeLimitSeconds) override
     {
         urls.append(url);
         limits.append(timeLimitSeconds);

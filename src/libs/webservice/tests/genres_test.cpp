@@ -27,7 +27,7 @@ enum class Market { Ichiba, Books, Auction };
 class FakeTransport final : public Transport
 {
 public:
-    QByteArray fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
         return answer;

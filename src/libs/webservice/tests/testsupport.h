@@ -23,7 +23,7 @@ namespace Tomo::WebService::Testing {
 class QueueTransport final : public Transport
 {
 public:
-    QByteArray fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
         return answers.isEmpty() ? QByteArray() : answers.takeFirst();

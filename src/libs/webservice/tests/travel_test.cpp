@@ -37,12 +37,12 @@ public:
     QList<QByteArray> answers;
     QStringList urls;
 
-    QByteArray fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
         if (answers.isEmpty()) {
-            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><header:Header><Status>NotFound</Status>"
-                   "<StatusMsg/></header:Header></Response>";
+            return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><header:Header><Status>NotFound</Status>"
+                              "<StatusMsg/></header:Header></Response>");
         }
         return answers.takeFirst();
     }

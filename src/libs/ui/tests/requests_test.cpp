@@ -1,0 +1,247 @@
+// The window's requests run off its thread: the window keeps turning while they wait, shows the busy
+// state, and Stop ends them at once.
+
+#include "mainwindow_testsupport.h"
+#include "search/imagecache.h"
+#include "ui/ichibapanel.h"
+#include "ui/infopanel.h"
+#include "ui/mainarea.h"
+#include "ui/mainstatusbar.h"
+#include "ui/resultgrid.h"
+#include "web/requestengine.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Tomo;
+
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+class RequestsTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowTurnsDuringPacing();
+    void stopDuringServerErrorsKeepsEarlierPages();
+    void escapeStopsADelayedAnswer();
+    void newSearchWhileLargePictureIsHeld();
+
+private:
+    Ui::FormMain *main() const { return m_splash->mainWindow(); }
+    // Types the keyword and presses Enter; the search then runs on its own.
+    void startSearch(const QString &keyword);
+    int itemSearches();
+    // Clicks the grid row (1 is the first record) and returns the record's position in the store.
+    int clickRow(int row);
+
+    TestSupport::ProgramFixture m_fixture;
+    std::unique_ptr<Ui::FormLogo> m_splash;
+};
+
+void RequestsTest::initTestCase()
+{
+    m_fixture.initTestCase();
+}
+
+void RequestsTest::init()
+{
+    m_fixture.init();
+    m_fixture.setPacing(0);
+    m_splash = m_fixture.start();
+    QVERIFY(m_splash);
+    m_fixture.server()->clearRequestLog();
+}
+
+void RequestsTest::cleanup()
+{
+    m_fixture.server()->setFault({});
+    m_fixture.server()->setPictureDelay(0);
+    m_fixture.server()->resetFaultCounts();
+    if (m_splash && main()) {
+        main()->close();
+    }
+    m_splash.reset();
+    m_fixture.setPacing(0);
+}
+
+void RequestsTest::startSearch(const QString &keyword)
+{
+    QLineEdit *box = main()->ichibaPanel()->keywordBox();
+    box->setText(keyword);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+int RequestsTest::itemSearches()
+{
+    return int(m_fixture.requests(u"IchibaItem/Search"_qs).size());
+}
+
+int RequestsTest::clickRow(int row)
+{
+    Ui::ResultGrid *grid = main()->resultGrid();
+    QTableWidget *table = grid->table();
+    const QRect cell = table->visualItemRect(table->item(row - 1, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    return grid->positionOfRow(row);
+}
+
+void RequestsTest::windowTurnsDuringPacing()
+{
+    // The service's own pacing, and answers that take a while.
+    m_fixture.setPacing(2000);
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:200"));
+    main()->setPagesPerSearch(2);
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    PaintCounter painted(main()->statusBarPanels());
+    QElapsedTimer clock;
+    timer.start();
+    clock.start();
+    startSearch(u"セット"_qs);
+    QVERIFY(main()->requestRunning());
+    QVERIFY(main()->statusBarPanels()->stopButton()->isVisible());
+    main()->statusBarPanels()->update();
+    // One second of the search: the first answer, then the wait before the second page.
+    QTest::qWait(int(std::max<qint64>(0, 1000 - clock.elapsed())));
+    timer.stop();
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QVERIFY(painted.paints >= 1);
+    QVERIFY(main()->requestRunning());
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"点灯"_qs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    // Both pages came, the second no sooner than the pacing allows.
+    QVERIFY(clock.elapsed() >= 2000);
+    QCOMPARE(itemSearches(), 2);
+    QCOMPARE(main()->searchResults().size(), 60);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
+    QVERIFY(!main()->statusBarPanels()->stopButton()->isVisible());
+}
+
+void RequestsTest::stopDuringServerErrorsKeepsEarlierPages()
+{
+    m_fixture.setPacing(2000);
+    main()->setPagesPerSearch(2);
+    startSearch(u"セット"_qs);
+    // The first page is answered; from then on the service reports server errors.
+    QTRY_VERIFY_WITH_TIMEOUT(itemSearches() >= 1, 10000);
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"servererror:59"));
+    QTRY_VERIFY_WITH_TIMEOUT(itemSearches() >= 3, 15000); // the second page and one of its retries
+    QVERIFY(main()->requestRunning());
+
+    main()->statusBarPanels()->stopButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    const int sent = itemSearches();
+    // No further attempt after the stop, even once the pacing would have allowed one.
+    QTest::qWait(2500);
+    QCOMPARE(itemSearches(), sent);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
+    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_qs);
+    // The page read before the stop stays listed.
+    QCOMPARE(main()->searchResults().size(), 30);
+    QCOMPARE(main()->resultGrid()->gridRowCount(), 31);
+
+    // A new search works.
+    m_fixture.server()->setFault({});
+    m_fixture.setPacing(0);
+    startSearch(u"ゲーム"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    QCOMPARE(main()->searchResults().size(), 60);
+    QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
+}
+
+void RequestsTest::escapeStopsADelayedAnswer()
+{
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:30000"));
+    startSearch(u"セット"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(itemSearches() == 1, 10000);
+    QVERIFY(main()->requestRunning());
+
+    QTest::keyClick(main(), Qt::Key_Escape);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    QVERIFY(clock.elapsed() < 15000);
+    QTest::qWait(500);
+    QCOMPARE(itemSearches(), 1);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
+    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_qs);
+    QVERIFY(main()->searchResults().isEmpty());
+
+    m_fixture.server()->setFault({});
+    startSearch(u"ゲーム"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    QVERIFY(!main()->searchResults().isEmpty());
+}
+
+void RequestsTest::newSearchWhileLargePictureIsHeld()
+{
+    Ui::InfoPanel *info = main()->infoPanel();
+    if (!main()->mainArea()->checkInfo()->isChecked()) {
+        main()->mainArea()->checkInfo()->click();
+    }
+    startSearch(u"セット"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    const QString firstCode = main()->searchResults().at(2).itemCode.toString();
+
+    // The row's large picture is held back by the service while a new search replaces the list.
+    m_fixture.server()->setPictureDelay(60000);
+    const int position = clickRow(3);
+    QCOMPARE(info->currentItemPosition(), position);
+    QVERIFY(m_fixture.services.panelPictures->isBusy());
+    startSearch(u"ゲーム"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
+    QVERIFY(main()->searchResults().size() > 3);
+    QVERIFY(main()->searchResults().at(2).itemCode.toString() != firstCode);
+
+    // The panel shows the new list's state, and the old record's picture never comes back to it.
+    QCOMPARE(info->infoFrameIndex(), int(Ui::InfoPanel::CommentFrame));
+    QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::CommentFrame));
+    m_fixture.server()->setPictureDelay(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.services.panelPictures->isBusy(), 15000);
+    QTest::qWait(200);
+    QCOMPARE(info->infoFrameIndex(), int(Ui::InfoPanel::CommentFrame));
+    QVERIFY(info->panelPicturePath(Ui::InfoPanel::IchibaFrame) != Search::itemImageFileName(firstCode, u"L"_qs));
+
+    // A row of the new list shows its own record and picture.
+    const int newPosition = clickRow(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.services.panelPictures->isBusy(), 15000);
+    QCOMPARE(info->currentItemPosition(), newPosition);
+    QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
+    QVERIFY(!info->panelPicturePath(Ui::InfoPanel::IchibaFrame).isEmpty());
+}
+
+QTEST_MAIN(RequestsTest)
+#include "requests_test.moc"
