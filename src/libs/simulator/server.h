@@ -25,7 +25,8 @@ namespace Tomo::Simulator {
 // request, so a client that retries the same URL sees "servererror:3" three times and then the answer.
 //
 // Operations and services are registered before start(); the server runs in a background thread
-// and answers requests concurrently. The catalogues it reads are built once and never change.
+// and answers every connection on a thread of its own, so an answer held back never keeps another
+// one waiting. stop() cuts every delay short. The catalogues it reads are built once and never change.
 class Server final
 {
 public:

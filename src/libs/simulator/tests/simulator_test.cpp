@@ -7,9 +7,11 @@
 #include "simulator/server.h"
 #include "simulator/xmlwriter.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <future>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -45,6 +47,23 @@ const Shop &foodShop()
 
 // Whether every item of an answer passes a check.
 using ItemCheck = bool (*)(const pugi::xml_node &item);
+
+// An answer and how long it took to come.
+struct TimedAnswer
+{
+    Answer answer;
+    qint64 milliseconds = 0;
+};
+
+TimedAnswer timedFetch(quint16 port, const QString &target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TimedAnswer timed;
+    timed.answer = fetch(port, target, 30);
+    timed.milliseconds = timer.elapsed();
+    return timed;
+}
 
 } // namespace
 
@@ -93,6 +112,8 @@ private slots:
     void pictures_data();
     void pictures();
     void pages();
+    void stopCutsDelaysShort_data();
+    void stopCutsDelaysShort();
     void affiliateRedirect_data();
     void affiliateRedirect();
     void answerTextsAreEscaped();
@@ -786,6 +807,43 @@ void SimulatorTest::pages()
     QCOMPARE(get(u"/item/"_qs + shop.code + u"/99999999/").status, 404);
     QCOMPARE(get(u"/shop/nosuchshop/"_qs).status, 404);
     QCOMPARE(get(u"/nothing/here"_qs).status, 404);
+}
+
+void SimulatorTest::stopCutsDelaysShort_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("contentType");
+
+    QTest::newRow("service, own delay") << QString(GenrePath + u"&genreId=0&_fault=delay:60000")
+                                        << QByteArray("text/xml; charset=UTF-8");
+}
+
+void SimulatorTest::stopCutsDelaysShort()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, contentType);
+
+    Server server;
+    QVERIFY(server.start());
+    std::future<TimedAnswer> held
+        = std::async(std::launch::async, [port = server.port(), target] { return timedFetch(port, target); });
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestLog().size(), 1, 20000);
+    QCOMPARE(held.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+
+    // The answer held back goes out at once, well before its minute is up.
+    QElapsedTimer stopping;
+    stopping.start();
+    server.stop();
+    QVERIFY2(stopping.elapsed() < 20000, qPrintable(QString::number(stopping.elapsed())));
+    const TimedAnswer served = held.get();
+    QVERIFY(served.answer.received);
+    QCOMPARE(served.answer.contentType, contentType);
+
+    // Started again, the server holds answers back as before.
+    QVERIFY(server.start());
+    const TimedAnswer again = timedFetch(server.port(), GenrePath + u"&genreId=0&_fault=delay:300");
+    QVERIFY(again.answer.received);
+    QVERIFY2(again.milliseconds >= 300, qPrintable(QString::number(again.milliseconds)));
 }
 
 void SimulatorTest::affiliateRedirect_data()
