@@ -244,15 +244,17 @@ struct Server::Private
     QList<QPair<QString, PageHandler>> pages;
 
     mutable QMutex mutex; // guards the members below
-    QWaitCondition wake; // wakes answers held back when the server stops
+    QWaitCondition wake; // wakes answers held back when a delay changes or the server stops
     bool stopping = false;
     Fault fault;
+    int pictureDelay = 0;
+    int pageDelay = 0;
     QString rejectedId;
     QHash<QString, int> faultCounts;
     QStringList requestLog;
 
     void handle(const httplib::Request &raw, httplib::Response &out);
-    void holdBack(Clock::time_point arrived, int milliseconds);
+    void holdBack(Clock::time_point arrived, const int *serverDelay, int ownDelay);
     Response answer(const Request &request, Form form);
     Response answerRest(const Request &request);
     Response answerApplication(const Request &request);
@@ -360,6 +362,14 @@ void Server::addPage(const QString &pathPrefix, PageHandler handler)
 
 void Server::setFault(const Fault &fault)
 {
+    if (fault.kind == Fault::Kind::PictureDelay) {
+        setPictureDelay(fault.delayMilliseconds);
+        return;
+    }
+    if (fault.kind == Fault::Kind::PageDelay) {
+        setPageDelay(fault.delayMilliseconds);
+        return;
+    }
     const QMutexLocker locker(&d->mutex);
     d->fault = fault;
     d->faultCounts.clear();
@@ -369,6 +379,32 @@ Fault Server::fault() const
 {
     const QMutexLocker locker(&d->mutex);
     return d->fault;
+}
+
+void Server::setPictureDelay(int milliseconds)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->pictureDelay = std::max(0, milliseconds);
+    d->wake.wakeAll();
+}
+
+int Server::pictureDelay() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->pictureDelay;
+}
+
+void Server::setPageDelay(int milliseconds)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->pageDelay = std::max(0, milliseconds);
+    d->wake.wakeAll();
+}
+
+int Server::pageDelay() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->pageDelay;
 }
 
 void Server::resetFaultCounts()
@@ -447,7 +483,12 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         response = answer(request, form);
         break;
     case Fault::Kind::Delay:
-        holdBack(arrived, fault.delayMilliseconds);
+        holdBack(arrived, nullptr, fault.delayMilliseconds);
+        response = answer(request, form);
+        break;
+    case Fault::Kind::PictureDelay:
+    case Fault::Kind::PageDelay:
+        // Held back below when the answer is of the delay's kind; the service is never held.
         response = answer(request, form);
         break;
     case Fault::Kind::Truncated:
@@ -466,6 +507,15 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         break;
     }
 
+    if (form == Form::Page) {
+        const bool picture = request.path.startsWith(u"/img/") || response.contentType.startsWith("image/");
+        if (faultText.isEmpty()) {
+            holdBack(arrived, picture ? &pictureDelay : &pageDelay, 0);
+        } else if (fault.kind == (picture ? Fault::Kind::PictureDelay : Fault::Kind::PageDelay)) {
+            holdBack(arrived, nullptr, fault.delayMilliseconds);
+        }
+    }
+
     out.status = response.status;
     if (!response.location.isEmpty()) {
         out.set_header("Location", response.location.toStdString());
@@ -473,11 +523,14 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
     out.set_content(response.body.constData(), std::size_t(response.body.size()), response.contentType.toStdString());
 }
 
-// Waits until the delay has passed since the request came, or the server stops.
-void Server::Private::holdBack(Clock::time_point arrived, int milliseconds)
+// Waits until the delay has passed since the request came, or the server stops. The server-wide
+// delay (under the mutex) is read again on every wake-up, so a changed one applies to the answers
+// already waiting; a request's own delay stays as it was asked for.
+void Server::Private::holdBack(Clock::time_point arrived, const int *serverDelay, int ownDelay)
 {
     QMutexLocker locker(&mutex);
     while (!stopping) {
+        const int milliseconds = serverDelay ? *serverDelay : ownDelay;
         const Clock::duration remaining = arrived + std::chrono::milliseconds(milliseconds) - Clock::now();
         if (remaining <= Clock::duration::zero()) {
             return;
