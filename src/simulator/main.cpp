@@ -38,7 +38,9 @@ int main(int argc, char *argv[])
         u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs, u"N"_qs, u"0"_qs);
     const QCommandLineOption faultOption(u"fault"_qs,
         u"Answer service requests with a fault: servererror[:N], maintenance[:N], malformed[:N], "
-        "truncated[:N], empty[:N], http429[:N], http503[:N], close[:N], delay:MS."_qs,
+        "truncated[:N], empty[:N], http429[:N], http503[:N], close[:N], delay:MS. Hold back "
+        "pictures or pages alone (never the service's answers): picture-delay:MS, page-delay:MS. "
+        "May be given more than once, for example a service fault and a picture delay."_qs,
         u"FAULT"_qs);
     const QCommandLineOption rejectOption(u"reject-id"_qs, u"Refuse this developer ID as invalid."_qs, u"ID"_qs);
     parser.addOption(portOption);
@@ -54,10 +56,12 @@ int main(int argc, char *argv[])
     }
 
     Tomo::Simulator::Server server;
-    if (parser.isSet(faultOption)) {
-        const auto fault = Tomo::Simulator::Fault::parse(parser.value(faultOption));
+    // The service's fault, the picture delay and the page delay are kept apart, so all three can be
+    // given; a later one of the same sort replaces the earlier.
+    for (const QString &text : parser.values(faultOption)) {
+        const auto fault = Tomo::Simulator::Fault::parse(text);
         if (!fault) {
-            std::fprintf(stderr, "rws-sim: unknown fault \"%s\"\n", qPrintable(parser.value(faultOption)));
+            std::fprintf(stderr, "rws-sim: unknown fault \"%s\"\n", qPrintable(text));
             return 2;
         }
         server.setFault(*fault);

@@ -40,6 +40,8 @@ struct LocalService
     void reset()
     {
         server.setFault({});
+        server.setPictureDelay(0);
+        server.setPageDelay(0);
         server.resetFaultCounts();
         server.clearRequestLog();
     }

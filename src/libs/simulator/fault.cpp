@@ -12,7 +12,7 @@ struct KindName
     const char16_t *name;
 };
 
-constexpr std::array<KindName, 10> kindNames { {
+constexpr std::array<KindName, 12> kindNames { {
     { Fault::Kind::None, u"none" },
     { Fault::Kind::ServerError, u"servererror" },
     { Fault::Kind::Maintenance, u"maintenance" },
@@ -23,6 +23,8 @@ constexpr std::array<KindName, 10> kindNames { {
     { Fault::Kind::Http503, u"http503" },
     { Fault::Kind::Close, u"close" },
     { Fault::Kind::Delay, u"delay" },
+    { Fault::Kind::PictureDelay, u"picture-delay" },
+    { Fault::Kind::PageDelay, u"page-delay" },
 } };
 
 } // namespace
@@ -46,7 +48,7 @@ std::optional<Fault> Fault::parse(QStringView text)
         }
         Fault fault;
         fault.kind = entry.kind;
-        if (fault.kind == Kind::Delay) {
+        if (fault.isDelay()) {
             if (!number) {
                 return std::nullopt;
             }
@@ -70,7 +72,7 @@ QString Fault::toString() const
             continue;
         }
         QString text = QString::fromUtf16(entry.name);
-        if (kind == Kind::Delay) {
+        if (isDelay()) {
             text += u':' + QString::number(delayMilliseconds);
         } else if (count > 0) {
             text += u':' + QString::number(count);

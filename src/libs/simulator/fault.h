@@ -22,17 +22,36 @@ namespace Tomo::Simulator {
 //   http503[:N]      HTTP 503 "service_unavailable" (REST: status "AccessForbidden")
 //   close[:N]        the connection is closed before the answer's body is sent
 //   delay:MS         the normal answer after MS milliseconds
+//   picture-delay:MS a picture ("/img/...", or any other image the server answers with) after MS
+//                    milliseconds; service answers and pages are not held back
+//   page-delay:MS    an HTML page or affiliate redirect after MS milliseconds; service answers and
+//                    pictures are not held back
 // With N the fault is answered N times to the same request (its path and parameters, "_fault"
 // left out) and the request is answered normally from then on; without N every time.
 struct Fault
 {
-    enum class Kind { None, ServerError, Maintenance, Malformed, Truncated, Empty, Http429, Http503, Close, Delay };
+    enum class Kind {
+        None,
+        ServerError,
+        Maintenance,
+        Malformed,
+        Truncated,
+        Empty,
+        Http429,
+        Http503,
+        Close,
+        Delay,
+        PictureDelay,
+        PageDelay,
+    };
 
     Kind kind = Kind::None;
     int count = 0; // 0: every time
     int delayMilliseconds = 0;
 
     bool isNone() const { return kind == Kind::None; }
+    // Whether the kind holds an answer back by delayMilliseconds (and takes no count).
+    bool isDelay() const { return kind == Kind::Delay || kind == Kind::PictureDelay || kind == Kind::PageDelay; }
     // nullopt when the text names no fault or its number is not a positive whole number.
     static std::optional<Fault> parse(QStringView text);
     QString toString() const;

@@ -3,13 +3,20 @@
 #include "services.h"
 #include "xmlwriter.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <httplib.h>
+#include <list>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace Tomo::Simulator {
@@ -19,6 +26,66 @@ namespace {
 constexpr char16_t HeaderNamespace[] = u"http://api.rakuten.co.jp/rws/rest/Header";
 
 enum class Form { Rest, Application, Page };
+
+using Clock = std::chrono::steady_clock;
+
+// Runs every connection on a thread of its own. The library's own pool has a fixed number of
+// workers, so a few answers held back on purpose would keep every other request waiting for one.
+// Connections are few (one request each, from local clients), and finished threads are joined as
+// new connections come.
+class ThreadPerConnection final : public httplib::TaskQueue
+{
+public:
+    ThreadPerConnection() = default;
+    ~ThreadPerConnection() override { shutdown(); }
+    Q_DISABLE_COPY_MOVE(ThreadPerConnection)
+
+    void enqueue(std::function<void()> task) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_workers.remove_if([](Worker &worker) {
+            if (!worker.finished) {
+                return false;
+            }
+            worker.thread.join();
+            return true;
+        });
+        Worker &worker = m_workers.emplace_back();
+        try {
+            worker.thread = std::thread([&worker, task] {
+                task();
+                worker.finished = true;
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the connection is served here, holding up the next accept.
+            m_workers.pop_back();
+            task();
+        }
+    }
+
+    // Waits for every connection still being served.
+    void shutdown() override
+    {
+        std::list<Worker> workers;
+        {
+            const std::lock_guard lock(m_mutex);
+            workers.swap(m_workers);
+        }
+        for (Worker &worker : workers) {
+            worker.thread.join();
+        }
+    }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::atomic<bool> finished = false;
+    };
+
+    std::mutex m_mutex;
+    std::list<Worker> m_workers; // a list, so that a worker stays where its thread finds it
+};
 
 QString percentDecode(std::string_view text, bool plusIsSpace)
 {
@@ -177,12 +244,17 @@ struct Server::Private
     QList<QPair<QString, PageHandler>> pages;
 
     mutable QMutex mutex; // guards the members below
+    QWaitCondition wake; // wakes answers held back when a delay changes or the server stops
+    bool stopping = false;
     Fault fault;
+    int pictureDelay = 0;
+    int pageDelay = 0;
     QString rejectedId;
     QHash<QString, int> faultCounts;
     QStringList requestLog;
 
     void handle(const httplib::Request &raw, httplib::Response &out);
+    void holdBack(Clock::time_point arrived, const int *serverDelay, int ownDelay);
     Response answer(const Request &request, Form form);
     Response answerRest(const Request &request);
     Response answerApplication(const Request &request);
@@ -196,6 +268,7 @@ Server::Server()
 {
     // One request per connection ("Connection: close"): no idle connection can hold stop() up.
     d->http.set_keep_alive_max_count(1);
+    d->http.new_task_queue = [] { return new ThreadPerConnection; };
     d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
     registerBuiltInServices(*this);
 }
@@ -239,9 +312,17 @@ void Server::stop()
     if (!d->thread.joinable()) {
         return;
     }
+    {
+        // Answers held back go out at once, so that stopping never waits for a delay.
+        const QMutexLocker locker(&d->mutex);
+        d->stopping = true;
+        d->wake.wakeAll();
+    }
     d->http.stop();
-    d->thread.join();
+    d->thread.join(); // the accept loop ends after every connection has been served
     d->port = 0;
+    const QMutexLocker locker(&d->mutex);
+    d->stopping = false;
 }
 
 bool Server::isListening() const
@@ -281,6 +362,14 @@ void Server::addPage(const QString &pathPrefix, PageHandler handler)
 
 void Server::setFault(const Fault &fault)
 {
+    if (fault.kind == Fault::Kind::PictureDelay) {
+        setPictureDelay(fault.delayMilliseconds);
+        return;
+    }
+    if (fault.kind == Fault::Kind::PageDelay) {
+        setPageDelay(fault.delayMilliseconds);
+        return;
+    }
     const QMutexLocker locker(&d->mutex);
     d->fault = fault;
     d->faultCounts.clear();
@@ -290,6 +379,32 @@ Fault Server::fault() const
 {
     const QMutexLocker locker(&d->mutex);
     return d->fault;
+}
+
+void Server::setPictureDelay(int milliseconds)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->pictureDelay = std::max(0, milliseconds);
+    d->wake.wakeAll();
+}
+
+int Server::pictureDelay() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->pictureDelay;
+}
+
+void Server::setPageDelay(int milliseconds)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->pageDelay = std::max(0, milliseconds);
+    d->wake.wakeAll();
+}
+
+int Server::pageDelay() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->pageDelay;
 }
 
 void Server::resetFaultCounts()
@@ -318,6 +433,7 @@ void Server::clearRequestLog()
 
 void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
 {
+    const Clock::time_point arrived = Clock::now();
     Request request;
     request.path = QString::fromUtf8(raw.path);
     request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);
@@ -367,7 +483,12 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         response = answer(request, form);
         break;
     case Fault::Kind::Delay:
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMilliseconds));
+        holdBack(arrived, nullptr, fault.delayMilliseconds);
+        response = answer(request, form);
+        break;
+    case Fault::Kind::PictureDelay:
+    case Fault::Kind::PageDelay:
+        // Held back below when the answer is of the delay's kind; the service is never held.
         response = answer(request, form);
         break;
     case Fault::Kind::Truncated:
@@ -386,11 +507,36 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         break;
     }
 
+    if (form == Form::Page) {
+        const bool picture = request.path.startsWith(u"/img/") || response.contentType.startsWith("image/");
+        if (faultText.isEmpty()) {
+            holdBack(arrived, picture ? &pictureDelay : &pageDelay, 0);
+        } else if (fault.kind == (picture ? Fault::Kind::PictureDelay : Fault::Kind::PageDelay)) {
+            holdBack(arrived, nullptr, fault.delayMilliseconds);
+        }
+    }
+
     out.status = response.status;
     if (!response.location.isEmpty()) {
         out.set_header("Location", response.location.toStdString());
     }
     out.set_content(response.body.constData(), std::size_t(response.body.size()), response.contentType.toStdString());
+}
+
+// Waits until the delay has passed since the request came, or the server stops. The server-wide
+// delay (under the mutex) is read again on every wake-up, so a changed one applies to the answers
+// already waiting; a request's own delay stays as it was asked for.
+void Server::Private::holdBack(Clock::time_point arrived, const int *serverDelay, int ownDelay)
+{
+    QMutexLocker locker(&mutex);
+    while (!stopping) {
+        const int milliseconds = serverDelay ? *serverDelay : ownDelay;
+        const Clock::duration remaining = arrived + std::chrono::milliseconds(milliseconds) - Clock::now();
+        if (remaining <= Clock::duration::zero()) {
+            return;
+        }
+        wake.wait(&mutex, QDeadlineTimer(remaining, Qt::PreciseTimer));
+    }
 }
 
 Response Server::Private::answer(const Request &request, Form form)

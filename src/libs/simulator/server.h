@@ -23,9 +23,12 @@ namespace Tomo::Simulator {
 // Faults (see Fault): a request's own "_fault" parameter works on every path; setFault() applies
 // to every REST and application request that has no "_fault" of its own. Fault counts are kept per
 // request, so a client that retries the same URL sees "servererror:3" three times and then the answer.
+// Pictures and pages have delays of their own (setPictureDelay(), setPageDelay()) that leave the
+// service's answers alone.
 //
 // Operations and services are registered before start(); the server runs in a background thread
-// and answers requests concurrently. The catalogues it reads are built once and never change.
+// and answers every connection on a thread of its own, so an answer held back never keeps another
+// one waiting. stop() cuts every delay short. The catalogues it reads are built once and never change.
 class Server final
 {
 public:
@@ -57,8 +60,20 @@ public:
     void addPage(const QString &pathPrefix, PageHandler handler);
 
     // The fault for requests to the service without a "_fault" of their own; Fault{} for none.
+    // A "picture-delay" or "page-delay" fault sets pictureDelay() or pageDelay() instead and leaves
+    // the service's fault as it is.
     void setFault(const Fault &fault);
     Fault fault() const;
+    // How long every picture answer ("/img/..." and any other image) is held back, in milliseconds;
+    // 0 (or less) for none. Applies to picture requests without a "_fault" of their own, and may be
+    // changed at any time: pictures already held back then wait until the new delay has passed
+    // since they were asked for, so setPictureDelay(0) lets them all go at once.
+    void setPictureDelay(int milliseconds);
+    int pictureDelay() const;
+    // The same for the HTML pages and affiliate redirects (every path that is neither the service
+    // nor a picture).
+    void setPageDelay(int milliseconds);
+    int pageDelay() const;
     // Forgets how often each request has met its fault.
     void resetFaultCounts();
 

@@ -4,12 +4,16 @@
 #include "simulator/genrecatalogues.h"
 #include "simulator/ichibacatalogue.h"
 #include "simulator/picture.h"
+#include "simulator/request.h"
 #include "simulator/server.h"
 #include "simulator/xmlwriter.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
+#include <future>
 #include <pugixml.hpp>
 #include <zlib.h>
 
@@ -45,6 +49,51 @@ const Shop &foodShop()
 
 // Whether every item of an answer passes a check.
 using ItemCheck = bool (*)(const pugi::xml_node &item);
+
+// The delay of the delay cases: long enough to tell a held answer from a prompt one on a busy machine.
+constexpr int HeldMilliseconds = 1500;
+
+// An answer and how long it took to come.
+struct TimedAnswer
+{
+    Answer answer;
+    qint64 milliseconds = 0;
+};
+
+TimedAnswer timedFetch(quint16 port, const QString &target)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TimedAnswer timed;
+    timed.answer = fetch(port, target, 30);
+    timed.milliseconds = timer.elapsed();
+    return timed;
+}
+
+// The first marketplace item with a picture, and the addresses of that picture and of its page.
+qint64 itemWithPicture()
+{
+    const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
+    qint64 index = 0;
+    while (index + 1 < catalogue.itemCount() && catalogue.item(index).imageCount == 0) {
+        ++index;
+    }
+    return index;
+}
+
+QString picturePath()
+{
+    const qint64 index = itemWithPicture();
+    return u"/img/"_qs + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
+        + u"_1.png?_ex=64x64";
+}
+
+QString itemPagePath()
+{
+    const qint64 index = itemWithPicture();
+    return u"/item/"_qs + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
+        + u'/';
+}
 
 } // namespace
 
@@ -93,6 +142,11 @@ private slots:
     void pictures_data();
     void pictures();
     void pages();
+    void delays_data();
+    void delays();
+    void pictureDelayWhileRunning();
+    void stopCutsDelaysShort_data();
+    void stopCutsDelaysShort();
     void affiliateRedirect_data();
     void affiliateRedirect();
     void answerTextsAreEscaped();
@@ -135,6 +189,8 @@ void SimulatorTest::initTestCase()
 void SimulatorTest::init()
 {
     m_server.setFault({});
+    m_server.setPictureDelay(0);
+    m_server.setPageDelay(0);
     m_server.setRejectedId({});
 }
 
@@ -691,6 +747,10 @@ void SimulatorTest::faultParsing_data()
     QTest::newRow("negative count") << u"empty:-2"_qs << false << 0 << 0 << 0;
     QTest::newRow("unknown") << u"explode"_qs << false << 0 << 0 << 0;
     QTest::newRow("none") << u"none"_qs << true << int(Fault::Kind::None) << 0 << 0;
+    QTest::newRow("picture delay") << u"picture-delay:300"_qs << true << int(Fault::Kind::PictureDelay) << 0 << 300;
+    QTest::newRow("page delay") << u"Page-Delay:40"_qs << true << int(Fault::Kind::PageDelay) << 0 << 40;
+    QTest::newRow("picture delay without time") << u"picture-delay"_qs << false << 0 << 0 << 0;
+    QTest::newRow("page delay of zero") << u"page-delay:0"_qs << false << 0 << 0 << 0;
 }
 
 void SimulatorTest::faultParsing()
@@ -786,6 +846,150 @@ void SimulatorTest::pages()
     QCOMPARE(get(u"/item/"_qs + shop.code + u"/99999999/").status, 404);
     QCOMPARE(get(u"/shop/nosuchshop/"_qs).status, 404);
     QCOMPARE(get(u"/nothing/here"_qs).status, 404);
+}
+
+void SimulatorTest::delays_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("pictureDelay"); // the server's
+    QTest::addColumn<int>("pageDelay");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("status");
+
+    const QString picture = picturePath();
+    const QString page = itemPagePath();
+    const QString redirect = u"/hb/hgc/aff.1/?pc="_qs + percentEncode(QString(m_server.baseUrl() + page));
+    const QString service = GenrePath + u"&genreId=0";
+    const QString own = QString::number(HeldMilliseconds);
+    const int held = HeldMilliseconds;
+
+    QTest::newRow("picture, picture delay") << picture << held << 0 << true << 200;
+    QTest::newRow("missing picture, picture delay") << u"/img/nosuchshop/10000001_1.png"_qs << held << 0 << true << 404;
+    QTest::newRow("picture, page delay") << picture << 0 << held << false << 200;
+    QTest::newRow("item page, page delay") << page << 0 << held << true << 200;
+    QTest::newRow("affiliate redirect, page delay") << redirect << 0 << held << true << 302;
+    QTest::newRow("item page, picture delay") << page << held << 0 << false << 200;
+    QTest::newRow("service, picture delay") << service << held << 0 << false << 200;
+    QTest::newRow("REST service, page delay") << RankingPath << 0 << held << false << 200;
+    QTest::newRow("picture, own delay") << picture + u"&_fault=picture-delay:" + own << 0 << 0 << true << 200;
+    QTest::newRow("item page, own delay") << page + u"?_fault=page-delay:" + own << 0 << 0 << true << 200;
+    QTest::newRow("picture, own page delay") << picture + u"&_fault=page-delay:" + own << 0 << 0 << false << 200;
+    QTest::newRow("service, own picture delay") << service + u"&_fault=picture-delay:" + own << 0 << 0 << false << 200;
+    // A request's own fault comes before the server's, as it does for the service.
+    QTest::newRow("picture, own 'none' over the server's delay")
+        << picture + u"&_fault=none" << held << 0 << false << 200;
+}
+
+void SimulatorTest::delays()
+{
+    QFETCH(QString, path);
+    QFETCH(int, pictureDelay);
+    QFETCH(int, pageDelay);
+    QFETCH(bool, held);
+    QFETCH(int, status);
+
+    m_server.setPictureDelay(pictureDelay);
+    m_server.setPageDelay(pageDelay);
+    const TimedAnswer timed = timedFetch(m_server.port(), path);
+    QVERIFY(timed.answer.received);
+    QCOMPARE(timed.answer.status, status);
+    if (status == 200) {
+        QVERIFY(!timed.answer.body.isEmpty());
+    }
+    if (held) {
+        QVERIFY2(timed.milliseconds >= HeldMilliseconds, qPrintable(QString::number(timed.milliseconds)));
+    } else {
+        QVERIFY2(timed.milliseconds < HeldMilliseconds / 2, qPrintable(QString::number(timed.milliseconds)));
+    }
+}
+
+void SimulatorTest::pictureDelayWhileRunning()
+{
+    // Set through setFault(), a picture delay leaves the service's fault as it is, and the other way round.
+    m_server.setFault(*Fault::parse(u"servererror"_qs));
+    m_server.setFault(*Fault::parse(u"picture-delay:60000"_qs));
+    QCOMPARE(m_server.pictureDelay(), 60000);
+    QCOMPARE(m_server.pageDelay(), 0);
+    QCOMPARE(m_server.fault(), *Fault::parse(u"servererror"_qs));
+    m_server.setFault({});
+    QCOMPARE(m_server.pictureDelay(), 60000);
+
+    // More pictures held at once than a fixed pool of workers would have.
+    constexpr int HeldCount = 12;
+    m_server.clearRequestLog();
+    std::vector<std::future<TimedAnswer>> pictures;
+    const auto release = qScopeGuard([this] { m_server.setPictureDelay(0); }); // before the futures wait
+    for (int i = 0; i < HeldCount; ++i) {
+        pictures.push_back(std::async(
+            std::launch::async, [port = m_server.port(), path = picturePath()] { return timedFetch(port, path); }));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestLog().size(), HeldCount, 20000);
+
+    // Meanwhile the service, pages and unheld pictures answer at once.
+    for (const QString &path :
+        { QString(GenrePath + u"&genreId=0"), itemPagePath(), QString(picturePath() + u"&_fault=none") }) {
+        const TimedAnswer other = timedFetch(m_server.port(), path);
+        QVERIFY2(other.answer.received, qPrintable(path));
+        QCOMPARE(other.answer.status, 200);
+        QVERIFY2(other.milliseconds < 20000, qPrintable(QString::number(other.milliseconds)));
+    }
+    for (std::future<TimedAnswer> &picture : pictures) {
+        QCOMPARE(picture.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    }
+
+    // No delay any more: every picture held goes out now, not when its minute is up.
+    m_server.setPictureDelay(0);
+    for (std::future<TimedAnswer> &picture : pictures) {
+        const TimedAnswer timed = picture.get();
+        QVERIFY(timed.answer.received);
+        QCOMPARE(timed.answer.status, 200);
+        QCOMPARE(timed.answer.contentType, QByteArray("image/png"));
+        QVERIFY2(timed.milliseconds < 30000, qPrintable(QString::number(timed.milliseconds)));
+    }
+}
+
+void SimulatorTest::stopCutsDelaysShort_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("pictureDelay"); // the server's
+    QTest::addColumn<QByteArray>("contentType");
+
+    QTest::newRow("service, own delay") << QString(GenrePath + u"&genreId=0&_fault=delay:60000") << 0
+                                        << QByteArray("text/xml; charset=UTF-8");
+    // A picture outside "/img/" is held as a picture too.
+    QTest::newRow("picture, server's delay") << u"/banner.png"_qs << 60000 << QByteArray("image/png");
+}
+
+void SimulatorTest::stopCutsDelaysShort()
+{
+    QFETCH(QString, target);
+    QFETCH(int, pictureDelay);
+    QFETCH(QByteArray, contentType);
+
+    Server server;
+    server.addPage(
+        u"/banner.png"_qs, [](const Request &) { return pngResponse(encodePng(1, 1, QByteArray(3, '\0'))); });
+    server.setPictureDelay(pictureDelay);
+    QVERIFY(server.start());
+    std::future<TimedAnswer> held
+        = std::async(std::launch::async, [port = server.port(), target] { return timedFetch(port, target); });
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestLog().size(), 1, 20000);
+    QCOMPARE(held.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+
+    // The answer held back goes out at once, well before its minute is up.
+    QElapsedTimer stopping;
+    stopping.start();
+    server.stop();
+    QVERIFY2(stopping.elapsed() < 20000, qPrintable(QString::number(stopping.elapsed())));
+    const TimedAnswer served = held.get();
+    QVERIFY(served.answer.received);
+    QCOMPARE(served.answer.contentType, contentType);
+
+    // Started again, the server holds answers back as before.
+    QVERIFY(server.start());
+    const TimedAnswer again = timedFetch(server.port(), GenrePath + u"&genreId=0&_fault=delay:300");
+    QVERIFY(again.answer.received);
+    QVERIFY2(again.milliseconds >= 300, qPrintable(QString::number(again.milliseconds)));
 }
 
 void SimulatorTest::affiliateRedirect_data()
