@@ -2,6 +2,7 @@
 // there. Each ends after three attempts with a message of its own, where a readable answer would be
 // tried up to sixty times.
 
+#include "shell/logging.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
 
@@ -104,7 +105,7 @@ void UnansweredTest::endsAfterThreeAttempts()
     QVERIFY(!client.requestXml(client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=0"_qs,
                                document));
     QCOMPARE(transport.attempts, Client::MaxUnansweredAttempts);
-    QCOMPARE(int(client.lastFailure()), failure);
+    QVERIFY2(int(client.lastFailure()) == failure, qPrintable(Shell::DebugLogger::instance()->consoleText().right(300)));
     const QString message = requestFailureMessage(client.lastFailure());
     QVERIFY2(message.contains(messagePart), qPrintable(message));
     qDeleteAll(held);

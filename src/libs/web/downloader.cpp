@@ -121,6 +121,7 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
         return failLater(FetchOutcome::ProxyFailed, u"unusable proxy: "_qs + m_proxy);
     }
     m_manager->setProxy(proxy);
+    m_throughProxy = proxy.type() == QNetworkProxy::HttpProxy;
 
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -158,7 +159,14 @@ void Downloader::replyFinished()
         result.body = reply->readAll();
         result.httpStatus = status.toInt();
     } else {
-        result = FetchResult::failure(outcomeOf(reply->error()), reply->errorString());
+        FetchOutcome outcome = outcomeOf(reply->error());
+        // Through a proxy the only connection made is the one to the proxy: a refused or unresolved
+        // connection is the proxy's.
+        if (m_throughProxy
+            && (outcome == FetchOutcome::ConnectionRefused || outcome == FetchOutcome::HostNotFound)) {
+            outcome = FetchOutcome::ProxyFailed;
+        }
+        result = FetchResult::failure(outcome, reply->errorString());
     }
     m_reply = nullptr;
     reply->deleteLater();

@@ -71,6 +71,7 @@ private:
     QString m_proxy;
     QString m_fileName;
     bool m_busy = false;
+    bool m_throughProxy = false;
     bool m_timedOut = false;
     bool m_cancelled = false;
 };

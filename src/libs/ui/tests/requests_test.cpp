@@ -50,7 +50,8 @@ private slots:
     void cleanup();
 
     void windowTurnsDuringPacing();
-    void stopDuringServerErrorsKeepsEarlierPages();
+    void stopDuringRetries_data();
+    void stopDuringRetries();
     void escapeStopsADelayedAnswer();
     void newSearchWhileLargePictureIsHeld();
 
@@ -59,7 +60,8 @@ private:
     // Types the keyword and presses Enter; the search then runs on its own.
     void startSearch(const QString &keyword);
     int itemSearches();
-    // Clicks the grid row (1 is the first record) and returns the record's position in the store.
+    // Clicks the grid row (1 is the first record) and returns the record's position in the store; the
+    // panel shows it once the click has been taken.
     int clickRow(int row);
 
     TestSupport::ProgramFixture m_fixture;
@@ -150,28 +152,53 @@ void RequestsTest::windowTurnsDuringPacing()
     QVERIFY(!main()->statusBarPanels()->stopButton()->isVisible());
 }
 
-void RequestsTest::stopDuringServerErrorsKeepsEarlierPages()
+void RequestsTest::stopDuringRetries_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("ranking");
+    QTest::addColumn<int>("listed");
+
+    // The REST form reports "ServerError", which is tried again and again; the first page stays none.
+    QTest::newRow("server errors of a ranking") << u"servererror:59"_qs << true << 0;
+    // Unreadable answers are tried as often; the page read before them stays listed.
+    QTest::newRow("unreadable second page") << u"malformed:59"_qs << false << 30;
+}
+
+void RequestsTest::stopDuringRetries()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, ranking);
+    QFETCH(int, listed);
+    const QString path = ranking ? u"ItemRanking"_qs : u"IchibaItem/Search"_qs;
+    const auto sent = [this, &path] { return int(m_fixture.requests(path).size()); };
+
     m_fixture.setPacing(2000);
     main()->setPagesPerSearch(2);
-    startSearch(u"セット"_qs);
-    // The first page is answered; from then on the service reports server errors.
-    QTRY_VERIFY_WITH_TIMEOUT(itemSearches() >= 1, 10000);
-    m_fixture.server()->setFault(*Simulator::Fault::parse(u"servererror:59"));
-    QTRY_VERIFY_WITH_TIMEOUT(itemSearches() >= 3, 15000); // the second page and one of its retries
+    if (ranking) {
+        m_fixture.server()->setFault(*Simulator::Fault::parse(fault));
+        main()->searchRanking(u"0"_qs, -1, -1);
+        QTRY_VERIFY_WITH_TIMEOUT(sent() >= 2, 15000); // the first attempt and one retry
+    } else {
+        startSearch(u"セット"_qs);
+        // The first page is answered; from then on the answers cannot be read.
+        QTRY_VERIFY_WITH_TIMEOUT(sent() >= 1, 10000);
+        m_fixture.server()->setFault(*Simulator::Fault::parse(fault));
+        QTRY_VERIFY_WITH_TIMEOUT(sent() >= 3, 15000); // the second page and one of its retries
+    }
     QVERIFY(main()->requestRunning());
 
     main()->statusBarPanels()->stopButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
-    const int sent = itemSearches();
+    const int sentBeforeStop = sent();
     // No further attempt after the stop, even once the pacing would have allowed one.
     QTest::qWait(2500);
-    QCOMPARE(itemSearches(), sent);
+    QCOMPARE(sent(), sentBeforeStop);
     QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
     QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_qs);
-    // The page read before the stop stays listed.
-    QCOMPARE(main()->searchResults().size(), 30);
-    QCOMPARE(main()->resultGrid()->gridRowCount(), 31);
+    QCOMPARE(main()->searchResults().size(), listed);
+    if (listed > 0) {
+        QCOMPARE(main()->resultGrid()->gridRowCount(), listed + 1);
+    }
 
     // A new search works.
     m_fixture.server()->setFault({});
@@ -219,7 +246,7 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     // The row's large picture is held back by the service while a new search replaces the list.
     m_fixture.server()->setPictureDelay(60000);
     const int position = clickRow(3);
-    QCOMPARE(info->currentItemPosition(), position);
+    QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), position, 5000);
     QVERIFY(m_fixture.services.panelPictures->isBusy());
     startSearch(u"ゲーム"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
@@ -236,7 +263,9 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     QVERIFY(info->panelPicturePath(Ui::InfoPanel::IchibaFrame) != Search::itemImageFileName(firstCode, u"L"_qs));
 
     // A row of the new list shows its own record and picture.
+    // (The panel keeps the position of the record it showed last; the frame tells that a record is shown.)
     const int newPosition = clickRow(3);
+    QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::IchibaFrame), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.services.panelPictures->isBusy(), 15000);
     QCOMPARE(info->currentItemPosition(), newPosition);
     QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
