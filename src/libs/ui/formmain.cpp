@@ -223,7 +223,7 @@ void FormMain::wireCommands()
         m_toolBar->button(u"絞込：カード"_qs)->setEnabled(buttons.card);
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
-        if (m_resultType == Search::IchibaList && position >= 0 && position < m_searchResults.size()) {
+        if (m_resultType == Search::ResultType::Ichiba && position >= 0 && position < m_searchResults.size()) {
             m_infoPanel->showIchibaInfo(m_searchResults[position], position);
         }
     });

@@ -175,7 +175,7 @@ void FormMain::searchIchiba(bool fromFirstPage)
     m_range = WebService::runIchibaSearch(m_services->client(), query, span.first, span.last, m_searchResults,
                                           &progress);
     endSearch();
-    m_resultType = Search::IchibaList;
+    m_resultType = Search::ResultType::Ichiba;
     showIchibaResults();
     if (const auto buttons = Search::pagingButtons(!m_searchResults.isEmpty(), m_range)) {
         m_area->nextButton()->setEnabled(buttons->next);
@@ -192,7 +192,7 @@ void FormMain::searchRanking(const QString &genreId, int age, int sex)
     m_range = WebService::runItemRanking(m_services->client(), Catalogue::genreIdNumber(genreId), qint16(age), sex,
                                          m_searchResults);
     endSearch();
-    m_resultType = Search::IchibaList;
+    m_resultType = Search::ResultType::Ichiba;
     showIchibaResults();
     // A ranking has no further pages.
     m_area->nextButton()->setEnabled(false);
@@ -221,8 +221,8 @@ void FormMain::endSearch()
 
 void FormMain::showIchibaResults()
 {
-    m_resultType = Search::IchibaList;
-    m_grid->showList(Search::IchibaList);
+    m_resultType = Search::ResultType::Ichiba;
+    m_grid->showList(Search::ResultType::Ichiba);
 }
 
 void FormMain::listShown()

@@ -78,15 +78,19 @@ void ThumbnailLoader::tick()
     if (m_downloader && m_downloader->isBusy()) {
         return;
     }
-    switch (m_grid->resultType()) {
-    case S::IchibaList:
-    case S::BooksList:
+    const std::optional<S::ResultType> resultType = m_grid->resultType();
+    if (!resultType) {
+        return;
+    }
+    switch (*resultType) {
+    case S::ResultType::Ichiba:
+    case S::ResultType::Books:
         if (m_items) {
             fetchStore(*m_items, S::itemCacheKey,
                        [](const WebService::ItemRecord &record) { return record.images[0].small.toString(); });
         }
         break;
-    case S::AuctionList:
+    case S::ResultType::Auction:
         if (m_auctions) {
             fetchStore(*m_auctions, S::auctionCacheKey,
                        [](const WebService::AuctionItem &item) { return item.smallImageUrl; });
