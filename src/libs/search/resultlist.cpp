@@ -2,8 +2,12 @@
 
 #include "catalogue/areatable.h"
 #include "util/text.h"
+#include "webservice/auctionfields.h"
 #include "webservice/client.h"
+#include "webservice/itemfields.h"
+#include "webservice/travelfields.h"
 
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -66,11 +70,6 @@ QString yesNo(bool value, const char16_t *yes, const char16_t *no)
 QString line(const char16_t *label, const QString &value)
 {
     return QString::fromUtf16(label) + value;
-}
-
-QString line(const char16_t *label, const Util::Utf8Text &value)
-{
-    return line(label, value.toString());
 }
 
 } // namespace
@@ -488,183 +487,111 @@ QString generalDateText(const QDateTime &time)
 
 namespace {
 
-QString hex(qint32 value)
+// The text of a field's value in the dump.
+QString dumpText(const QString &value, const WS::DumpForm &form)
 {
-    return QString::number(quint32(value), 16).toUpper();
+    if (form.style == WS::DumpStyle::Attribute) {
+        return Util::getKeyValue(value, QString::fromUtf16(form.word), u","_qs);
+    }
+    return value;
+}
+
+QString dumpText(const Util::Utf8Text &value, const WS::DumpForm &)
+{
+    return value.toString();
+}
+
+QString dumpText(bool value, const WS::DumpForm &form)
+{
+    return yesNo(value, form.word, form.otherWord);
+}
+
+QString integerDumpText(qint64 value, const WS::DumpForm &form)
+{
+    switch (form.style) {
+    case WS::DumpStyle::YesNo:
+        return yesNo(value == 255, form.word, form.otherWord);
+    case WS::DumpStyle::Unit:
+        return QString::number(value) + QStringView(form.word);
+    case WS::DumpStyle::Names: {
+        const qint64 index = value - form.firstCode;
+        return index >= 0 && index < qint64(form.names.size()) ? QString::fromUtf16(form.names[size_t(index)])
+                                                               : QString();
+    }
+    case WS::DumpStyle::Hex:
+        return QString::number(quint32(value), 16).toUpper();
+    case WS::DumpStyle::Plain:
+    case WS::DumpStyle::Attribute:
+        break;
+    }
+    return QString::number(value);
+}
+
+QString dumpText(quint8 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(qint16 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(qint32 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(float value, const WS::DumpForm &form)
+{
+    return form.style == WS::DumpStyle::Unit ? plainNumber(value) + QStringView(form.word) : plainNumber(value);
+}
+
+QString dumpText(Util::Currency value, const WS::DumpForm &)
+{
+    return value.toString();
+}
+
+QString dumpText(const QDateTime &value, const WS::DumpForm &)
+{
+    return generalDateText(value);
+}
+
+// The pictures are dumped one address at a time, each by a field of its own.
+QString dumpText(const std::array<WS::ItemImage, 3> &, const WS::DumpForm &)
+{
+    return {};
+}
+
+// A line for every field of the table that has a label in the dump.
+template <typename Field, typename Record> QStringList dumpFields(std::span<const Field> fields, const Record &record)
+{
+    QStringList lines;
+    for (const Field &field : fields) {
+        if (field.dump.label) {
+            lines.append(line(field.dump.label, WS::withFieldValue(record, field.member, [&](const auto &value) {
+                return dumpText(value, field.dump);
+            })));
+        }
+    }
+    return lines;
 }
 
 } // namespace
 
 QStringList dumpItemRecord(const WS::ItemRecord &r)
 {
-    const auto attribute
-        = [&r](const char16_t *key) { return Util::getKeyValue(r.attributes, QString::fromUtf16(key), u","_qs); };
-    QStringList lines = {
-        line(u"取得順　　　:", QString::number(r.fetchOrder)),
-        line(u"商品名　　　:", r.name),
-        line(u"        カナ:", attribute(u"titleKana")),
-        line(u"キｬｯチコピー:", r.catchCopy),
-        line(u"商品コード　:", r.itemCode),
-        line(u"商品価格　　:", r.price.toString()),
-        line(u"割引率　　　:", plainNumber(r.discountRate)),
-        line(u"商品説明文　:", r.caption),
-        line(u"商品ＵＲＬ　:", r.itemUrl),
-        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
-        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
-        line(u"ｲﾒｰジURL(小0:", r.images[0].small),
-        line(u"ｲﾒｰジURL(小1:", r.images[1].small),
-        line(u"ｲﾒｰジURL(小2:", r.images[2].small),
-        line(u"ｲﾒｰジURL(大0:", r.images[0].medium),
-        line(u"ｲﾒｰジURL(大1:", r.images[1].medium),
-        line(u"ｲﾒｰジURL(大2:", r.images[2].medium),
-        line(u"販売可能ﾌﾗグ:", yesNo(r.availability == 255, u"可能", u"不可")),
-        line(u"消費税フラグ:", yesNo(r.taxExtra, u"税別", u"税込")),
-        line(u"送料フラグ　:", yesNo(r.postage == 255, u"送料別", u"送料込")),
-        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
-        line(u"SOTYフラグ　:", yesNo(r.shopOfTheYear, u"受賞", u"未受賞")),
-        line(u"海外配送ﾌﾗｸﾞ:", yesNo(r.shipsOverseas, u"可能", u"不可")),
-        line(u"海外配送地域:", r.overseasArea),
-        line(u"あす楽フラグ:", yesNo(r.nextDayDelivery, u"可能", u"不可")),
-        line(u"あす楽地域  :", r.nextDayArea),
-        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
-        line(u"販売開始時間:", generalDateText(r.startTime)),
-        line(u"販売終了時間:", generalDateText(r.endTime)),
-        line(u"レビュー件数:", QString::number(r.reviewCount)),
-        line(u"レビュー平均:", plainNumber(r.reviewAverage)),
-        line(u"店舗名　　　:", r.shopName),
-        line(u"店舗コード　:", r.shopCode),
-        line(u"ジャンルＩＤ:", r.genreId),
-        line(u"ワークフラグ:", hex(r.workFlags)),
-    };
-    static constexpr struct
-    {
-        const char16_t *label;
-        const char16_t *key;
-    } attributes[] = {
-        { u"サブタイトル:", u"subTitle" },
-        { u"　　　　カナ:", u"subTitleKana" },
-        { u"叢書名　　　:", u"seriesName" },
-        { u"　　　　カナ:", u"seriesNameKana" },
-        { u"多巻収録内容:", u"contents" },
-        { u"　　　　カナ:", u"contentsKana" },
-        { u"著者名　　　:", u"author" },
-        { u"　　　　カナ:", u"authorKana" },
-        { u"アーティスト:", u"artistName" },
-        { u"　　　　カナ:", u"artistNameKana" },
-        { u"対応機種    :", u"hardware" },
-        { u"対応OS      :", u"os" },
-        { u"出版社名　　:", u"publisherName" },
-        { u"発売元名　　:", u"label" },
-        { u"サイズ・区分:", u"size" },
-        { u"曲目　　　　:", u"playList" },
-        { u"ISBN　　　　:", u"isbn" },
-        { u"JAN　　　　 :", u"jan" },
-        { u"メーカー品番:", u"makerCode" },
-        { u"発売日 　　 :", u"salesDate" },
-        { u"定価　 　　 :", u"listPrice" },
-        { u"発行サイクル:", u"cycle" },
-    };
-    for (const auto &entry : attributes) {
-        lines.append(line(entry.label, attribute(entry.key)));
-    }
-    return lines;
+    return dumpFields(WS::itemFields(), r);
 }
 
 QStringList dumpAuctionItem(const WS::AuctionItem &r)
 {
-    static constexpr const char16_t *taxes[] = { u"税込み", u"税別", u"税なし", u"非課税" };
-    static constexpr const char16_t *sellers[] = { u"個人", u"楽天市場店舗", u"楽オク事業者" };
-    return {
-        line(u"取得順　　　:", QString::number(r.fetchOrder)),
-        line(u"商品名　　　:", r.name),
-        line(u"商品コード　:", r.itemCode),
-        line(u"現在価格　　:", r.currentPrice.toString()),
-        line(u"最低入札価格:", r.minimumBidPrice.toString()),
-        line(u"商品説明文　:", r.caption),
-        line(u"商品ＵＲＬ　:", r.itemUrl),
-        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
-        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
-        line(u"ｲﾒｰジURL(小):", r.smallImageUrl),
-        line(u"ｲﾒｰジURL(大):", r.mediumImageUrl),
-        line(u"即落フラグ　:", yesNo(r.buyItNow, u"即落", u"×")),
-        line(u"結果フラグ　:", yesNo(r.ended, u"終了", u"開催中")),
-        line(u"入札件数　　:", QString::number(r.bidCount) + u" 件"),
-        line(u"税込　　　　:", r.tax >= 0 && r.tax <= 3 ? QString::fromUtf16(taxes[r.tax]) : QString()),
-        line(u"送料フラグ　:", yesNo(r.postageExtra, u"送料別", u"送料込")),
-        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
-        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
-        line(u"入札開始時間:", generalDateText(r.startTime)),
-        line(u"入札終了時間:", generalDateText(r.endTime)),
-        line(u"出品者名　　:", r.sellerName),
-        line(u"出品者種別　:",
-            r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(sellers[r.sellerKind - 1]) : QString()),
-        line(u"ジャンルＩＤ:", QString::number(r.genreId)),
-        line(u"ワークフラグ:", hex(r.workFlags)),
-    };
+    return dumpFields(WS::auctionFields(), r);
 }
 
 QStringList dumpHotelInfo(const WS::HotelInfo &h)
 {
-    return {
-        line(u"施設番号　　:", QString::number(h.hotelNo)),
-        line(u"施設名称　　:", h.hotelName),
-        line(u"施設かな名称:", h.hotelKanaName),
-        line(u"要約(地区)　:", h.areaSum),
-        line(u"　　(特色)　:", h.hotelSpecial),
-        line(u"ﾁｪｯｸイン時刻:", generalDateText(h.checkinTime)),
-        line(u"ﾁｪｯｸｱウﾄ時刻:", generalDateText(h.checkoutTime)),
-        line(u"最終ﾁｪｯｸｱウﾄ:", generalDateText(h.lastCheckinTime)),
-        line(u"緯度　　　　:", plainNumber(h.latitude)),
-        line(u"経度　　　　:", plainNumber(h.longitude)),
-        line(u"郵便番号　　:", h.postalCode),
-        line(u"住所１　　　:", h.address1),
-        line(u"住所２　　　:", h.address2),
-        line(u"施設電話番号:", h.telephoneNo),
-        line(u"ファｯｸス番号:", h.faxNo),
-        line(u"施設へのｱｸｾｽ:", h.access),
-        line(u"最寄り駅情報:", h.nearestStation),
-        line(u"駐車場情報　:", h.parkingInformation),
-        line(u"部屋数　　　:", QString::number(h.hotelRoomNum)),
-        line(u"部屋設備　　:", h.roomFacilities),
-        line(u"館内設備　　:", h.hotelFacilities),
-        line(u"特典　　　　:", h.privilege),
-        line(u"ポイント加算:", h.aboutPointAdd),
-        line(u"マｲレｰジ加算:", h.aboutMileageAdd),
-        line(u"食事場所：朝:", h.breakfastPlace),
-        line(u"食事場所：夕:", h.dinnerPlace),
-        line(u"風呂　　　　:", h.bathType),
-        line(u"風呂：効能　:", h.bathBenefits),
-        line(u"使用可能ｶｰド:", h.availableCreditCard),
-        line(u"カード利用　:", h.aboutCreditCardNote),
-        line(u"周辺のレジｬｰ:", h.aboutLeisure),
-        line(u"注意事項等　:", h.note),
-        line(u"ｷｬﾝセルポﾘｼｰ:", h.cancelPolicy),
-        line(u"言語レベル　:", h.linguisticLevel),
-        line(u"身障者設備　:", h.handicappedFacilities),
-        line(u"その他情報　:", h.otherInformation),
-        line(u"ﾎﾃル種別ｺｰド:", h.hotelClassCode),
-        line(u"レコード件数:", QString::number(h.recordCount)),
-        line(u"候補内最安値:", h.lowestCharge.toString()),
-        line(u"候補内最高値:", h.highestCharge.toString()),
-        line(u"画像ﾍﾟｰｼﾞURL:", h.hotelImageUrl),
-        line(u"部屋画像URL :", h.roomImageUrl),
-        line(u"地図画像URL :", h.hotelMapImageUrl),
-        line(u"予約電話番号:", h.reserveTelephoneNo),
-        line(u"中区分コード:", h.middleClassCode),
-        line(u"小区分コード:", h.smallClassCode),
-        line(u"情報ﾍﾟｰｼﾞURL:", h.hotelInformationUrl),
-        line(u"宿泊プﾗンURL:", h.planListUrl),
-        line(u"ﾀﾞｲﾅﾐｯｸ宿URL:", h.dpPlanListUrl),
-        line(u"レビュー URL:", h.reviewUrl),
-        line(u"投稿件数　　:", QString::number(h.reviewCount)),
-        line(u"★の数(総合):", plainNumber(h.reviewAverage)),
-        line(u"　　サービス:", plainNumber(h.serviceAverage)),
-        line(u"　　立地　　:", plainNumber(h.locationAverage)),
-        line(u"　　部屋　　:", plainNumber(h.roomAverage)),
-        line(u"　　設備　　:", plainNumber(h.equipmentAverage)),
-        line(u"　　風呂　　:", plainNumber(h.bathAverage)),
-        line(u"　　食事　　:", plainNumber(h.mealAverage)),
-    };
+    return dumpFields(WS::hotelFields(), h);
 }
 
 // ---- The list kinds ----

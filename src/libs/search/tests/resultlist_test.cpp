@@ -80,6 +80,7 @@ private slots:
     void tooltips_data();
     void tooltips();
     void dumps();
+    void dumpForms();
     void everyKind();
 };
 
@@ -659,6 +660,37 @@ void ResultListTest::dumps()
     QCOMPARE(hotelLines.at(map + 1), u"予約電話番号:03-0000"_qs);
     QVERIFY(hotelLines.contains(u"ﾁｪｯｸイン時刻:15:00:00"_qs));
     QCOMPARE(hotelLines.last(), u"　　食事　　:0"_qs);
+}
+
+void ResultListTest::dumpForms()
+{
+    ItemRecord item;
+    item.name = u"本"_qs;
+    item.images[1].small = u"http://img/s1.jpg"_qs;
+    item.images[2].medium = u"http://img/m2.jpg"_qs;
+    item.availability = 1; // a Books code, not the Ichiba flag
+    item.affiliateRate = 1.5f;
+    item.workFlags = -1;
+    item.attributes = u"titleKana=ほん,isbn=9784003101018"_qs;
+    const QStringList lines = dumpItemRecord(item);
+    QCOMPARE(lines.mid(1, 2), (QStringList { u"商品名　　　:本"_qs, u"        カナ:ほん"_qs }));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小1:http://img/s1.jpg"_qs));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(大2:http://img/m2.jpg"_qs));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小0:"_qs));
+    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:不可"_qs));
+    QVERIFY(lines.contains(u"ｱﾌｨﾘｴｲﾄ利率 :1.5 %"_qs));
+    QVERIFY(lines.contains(u"ワークフラグ:FFFFFFFF"_qs));
+    QVERIFY(lines.contains(u"ISBN　　　　:9784003101018"_qs));
+
+    AuctionItem auction = auctionItem();
+    auction.tax = 4;
+    auction.sellerKind = 0;
+    auction.ended = true;
+    const QStringList auctionLines = dumpAuctionItem(auction);
+    QVERIFY(auctionLines.contains(u"税込　　　　:"_qs));
+    QVERIFY(auctionLines.contains(u"出品者種別　:"_qs));
+    QVERIFY(auctionLines.contains(u"結果フラグ　:終了"_qs));
+    QVERIFY(auctionLines.contains(u"即落フラグ　:×"_qs));
 }
 
 void ResultListTest::everyKind()
