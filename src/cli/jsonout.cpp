@@ -1,8 +1,14 @@
 #include "jsonout.h"
 
+#include "webservice/auctionfields.h"
+#include "webservice/itemfields.h"
+#include "webservice/travelfields.h"
+
 #include <QJsonDocument>
 
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace Tomo::Cli {
 
@@ -44,6 +50,17 @@ public:
         return set(name, value.toString(u"yyyy-MM-ddTHH:mm:ss"_qs));
     }
     Fields &add(const char *name, const QJsonValue &value) { return set(name, value); }
+    // The pictures: one object of the three sizes each.
+    Fields &add(const char *name, const std::array<WebService::ItemImage, 3> &images)
+    {
+        QJsonArray array;
+        for (const WebService::ItemImage &image : images) {
+            array.append(QJsonObject{ { u"small"_qs, image.small.toString() },
+                                      { u"medium"_qs, image.medium.toString() },
+                                      { u"large"_qs, image.large.toString() } });
+        }
+        return set(name, array);
+    }
 
     QJsonObject object() const { return m_object; }
 
@@ -116,170 +133,38 @@ QString cellText(const QJsonValue &value)
     }
 }
 
+// The fields of a field table that the JSON output writes.
+template <typename Field, typename Record> QJsonObject tableToJson(std::span<const Field> fields, const Record &record)
+{
+    Fields object;
+    for (const Field &field : fields) {
+        if (field.json) {
+            WebService::withFieldValue(record, field.member, [&](const auto &value) { object.add(field.name, value); });
+        }
+    }
+    return object.object();
+}
+
 } // namespace
 
 QJsonObject toJson(const WebService::ItemRecord &r)
 {
-    QJsonArray images;
-    for (const WebService::ItemImage &image : r.images) {
-        images.append(QJsonObject{ { u"small"_qs, image.small.toString() }, { u"medium"_qs, image.medium.toString() },
-                                   { u"large"_qs, image.large.toString() } });
-    }
-    return Fields()
-        .add("name", r.name)
-        .add("catchCopy", r.catchCopy)
-        .add("itemCode", r.itemCode)
-        .add("price", r.price)
-        .add("discountRate", r.discountRate)
-        .add("caption", r.caption)
-        .add("itemUrl", r.itemUrl)
-        .add("affiliateUrl", r.affiliateUrl)
-        .add("hasImage", r.hasImage)
-        .add("images", images)
-        .add("previewUrl", r.previewUrl)
-        .add("availability", r.availability)
-        .add("limited", r.limited)
-        .add("taxExtra", r.taxExtra)
-        .add("postage", r.postage)
-        .add("creditCard", r.creditCard)
-        .add("shopOfTheYear", r.shopOfTheYear)
-        .add("shipsOverseas", r.shipsOverseas)
-        .add("overseasArea", r.overseasArea)
-        .add("nextDayDelivery", r.nextDayDelivery)
-        .add("nextDayArea", r.nextDayArea)
-        .add("affiliateRate", r.affiliateRate)
-        .add("startTime", r.startTime)
-        .add("endTime", r.endTime)
-        .add("reviewCount", r.reviewCount)
-        .add("reviewAverage", r.reviewAverage)
-        .add("pointRate", r.pointRate)
-        .add("pointRateStart", r.pointRateStart)
-        .add("pointRateEnd", r.pointRateEnd)
-        .add("shopName", r.shopName)
-        .add("shopCode", r.shopCode)
-        .add("shopUrl", r.shopUrl)
-        .add("genreId", r.genreId)
-        .add("attributes", r.attributes)
-        .object();
+    return tableToJson(WebService::itemFields(), r);
 }
 
 QJsonObject toJson(const WebService::AuctionItem &r)
 {
-    return Fields()
-        .add("name", r.name)
-        .add("catchCopy", r.catchCopy)
-        .add("itemCode", r.itemCode)
-        .add("currentPrice", r.currentPrice)
-        .add("minimumBidPrice", r.minimumBidPrice)
-        .add("buyItNowPrice", r.buyItNowPrice)
-        .add("caption", r.caption)
-        .add("itemUrl", r.itemUrl)
-        .add("affiliateUrl", r.affiliateUrl)
-        .add("hasImage", r.hasImage)
-        .add("smallImageUrl", r.smallImageUrl)
-        .add("mediumImageUrl", r.mediumImageUrl)
-        .add("buyItNow", r.buyItNow)
-        .add("ended", r.ended)
-        .add("bidCount", r.bidCount)
-        .add("tax", r.tax)
-        .add("postageExtra", r.postageExtra)
-        .add("deliveryType", r.deliveryType)
-        .add("creditCard", r.creditCard)
-        .add("affiliateRate", r.affiliateRate)
-        .add("startTime", r.startTime)
-        .add("endTime", r.endTime)
-        .add("searchWordCost", r.searchWordCost)
-        .add("sellerName", r.sellerName)
-        .add("sellerKind", r.sellerKind)
-        .add("genreId", r.genreId)
-        .object();
+    return tableToJson(WebService::auctionFields(), r);
 }
 
 QJsonObject toJson(const WebService::HotelInfo &r)
 {
-    return Fields()
-        .add("hotelNo", r.hotelNo)
-        .add("hotelName", r.hotelName)
-        .add("hotelKanaName", r.hotelKanaName)
-        .add("hotelMinCharge", r.hotelMinCharge)
-        .add("areaSum", r.areaSum)
-        .add("hotelSpecial", r.hotelSpecial)
-        .add("checkinTime", r.checkinTime)
-        .add("checkoutTime", r.checkoutTime)
-        .add("lastCheckinTime", r.lastCheckinTime)
-        .add("latitude", r.latitude)
-        .add("longitude", r.longitude)
-        .add("postalCode", r.postalCode)
-        .add("address1", r.address1)
-        .add("address2", r.address2)
-        .add("telephoneNo", r.telephoneNo)
-        .add("faxNo", r.faxNo)
-        .add("access", r.access)
-        .add("nearestStation", r.nearestStation)
-        .add("parkingInformation", r.parkingInformation)
-        .add("hotelRoomNum", r.hotelRoomNum)
-        .add("roomFacilities", r.roomFacilities)
-        .add("hotelFacilities", r.hotelFacilities)
-        .add("privilege", r.privilege)
-        .add("aboutPointAdd", r.aboutPointAdd)
-        .add("aboutMileageAdd", r.aboutMileageAdd)
-        .add("breakfastPlace", r.breakfastPlace)
-        .add("dinnerPlace", r.dinnerPlace)
-        .add("bathType", r.bathType)
-        .add("bathQuality", r.bathQuality)
-        .add("bathBenefits", r.bathBenefits)
-        .add("availableCreditCard", r.availableCreditCard)
-        .add("aboutCreditCardNote", r.aboutCreditCardNote)
-        .add("aboutLeisure", r.aboutLeisure)
-        .add("note", r.note)
-        .add("cancelPolicy", r.cancelPolicy)
-        .add("linguisticLevel", r.linguisticLevel)
-        .add("handicappedFacilities", r.handicappedFacilities)
-        .add("otherInformation", r.otherInformation)
-        .add("recordCount", r.recordCount)
-        .add("lowestCharge", r.lowestCharge)
-        .add("highestCharge", r.highestCharge)
-        .add("hotelImageUrl", r.hotelImageUrl)
-        .add("roomImageUrl", r.roomImageUrl)
-        .add("hotelMapImageUrl", r.hotelMapImageUrl)
-        .add("middleClassCode", r.middleClassCode)
-        .add("smallClassCode", r.smallClassCode)
-        .add("hotelInformationUrl", r.hotelInformationUrl)
-        .add("planListUrl", r.planListUrl)
-        .add("dpPlanListUrl", r.dpPlanListUrl)
-        .add("reviewUrl", r.reviewUrl)
-        .add("reserveTelephoneNo", r.reserveTelephoneNo)
-        .add("reviewCount", r.reviewCount)
-        .add("reviewAverage", r.reviewAverage)
-        .add("serviceAverage", r.serviceAverage)
-        .add("locationAverage", r.locationAverage)
-        .add("roomAverage", r.roomAverage)
-        .add("equipmentAverage", r.equipmentAverage)
-        .add("bathAverage", r.bathAverage)
-        .add("mealAverage", r.mealAverage)
-        .object();
+    return tableToJson(WebService::hotelFields(), r);
 }
 
 QJsonObject toJson(const WebService::RoomPlan &r)
 {
-    return Fields()
-        .add("roomClass", r.roomClass)
-        .add("roomName", r.roomName)
-        .add("planId", r.planId)
-        .add("planContents", r.planContents)
-        .add("pointRate", r.pointRate)
-        .add("withDinner", r.withDinner)
-        .add("dinnerSelectable", r.dinnerSelectable)
-        .add("withBreakfast", r.withBreakfast)
-        .add("breakfastSelectable", r.breakfastSelectable)
-        .add("payment", r.payment)
-        .add("reserveUrl", r.reserveUrl)
-        .add("salesformFlag", r.salesformFlag)
-        .add("stayDate", r.stayDate)
-        .add("rakutenCharge", r.rakutenCharge)
-        .add("total", r.total)
-        .add("chargeFlag", r.chargeFlag)
-        .object();
+    return tableToJson(WebService::roomPlanFields(), r);
 }
 
 QJsonObject toJson(const WebService::AreaRecord &r)

@@ -12,6 +12,8 @@ class JsonOutTest final : public QObject
 
 private Q_SLOTS:
     void itemFields();
+    void recordKeys_data();
+    void recordKeys();
     void valueForms_data();
     void valueForms();
     void vacanciesPairHotelsWithPlans();
@@ -46,6 +48,45 @@ void JsonOutTest::itemFields()
     QCOMPARE(images.at(1).toObject().value(u"medium"_qs).toString(), u"http://img/m1.jpg"_qs);
     QVERIFY(!object.contains(u"workFlags"_qs));
     QVERIFY(!object.contains(u"fetchOrder"_qs));
+}
+
+void JsonOutTest::recordKeys_data()
+{
+    QTest::addColumn<QJsonObject>("object");
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    // Every field an answer fills, under its member's name; the window's own bookkeeping and the fields no
+    // reader fills stay out.
+    QTest::newRow("item") << toJson(WebService::ItemRecord()) << 34
+                          << QStringList { u"previewUrl"_qs, u"pointRateEnd"_qs, u"attributes"_qs }
+                          << QStringList { u"workFlags"_qs, u"fetchOrder"_qs };
+    QTest::newRow("auction") << toJson(WebService::AuctionItem()) << 26
+                             << QStringList { u"buyItNowPrice"_qs, u"searchWordCost"_qs, u"sellerKind"_qs }
+                             << QStringList { u"workFlags"_qs, u"fetchOrder"_qs, u"searchwordcost"_qs };
+    QTest::newRow("hotel") << toJson(WebService::HotelInfo()) << 59
+                           << QStringList { u"hotelMinCharge"_qs, u"nearestStation"_qs, u"bathQuality"_qs,
+                                  u"lowestCharge"_qs, u"mealAverage"_qs }
+                           << QStringList { u"hotelClassCode"_qs };
+    QTest::newRow("plan") << toJson(WebService::RoomPlan()) << 16
+                          << QStringList { u"withDinner"_qs, u"stayDate"_qs, u"chargeFlag"_qs }
+                          << QStringList { u"number1"_qs, u"text"_qs, u"number2"_qs, u"withDinnerFlag"_qs };
+}
+
+void JsonOutTest::recordKeys()
+{
+    QFETCH(QJsonObject, object);
+    QFETCH(int, keyCount);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QCOMPARE(object.size(), keyCount);
+    for (const QString &key : present) {
+        QVERIFY2(object.contains(key), qPrintable(key));
+    }
+    for (const QString &key : absent) {
+        QVERIFY2(!object.contains(key), qPrintable(key));
+    }
 }
 
 void JsonOutTest::valueForms_data()

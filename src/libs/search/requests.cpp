@@ -533,16 +533,16 @@ QString validationMessage(
     }
 }
 
-std::optional<int> redispatchPanel(int visiblePanel, int resultType)
+std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType)
 {
     if (visiblePanel >= IchibaPanel && visiblePanel <= AuctionPanel) {
         return visiblePanel;
     }
     if (visiblePanel == KeywordHotelPanel) {
-        if (resultType == 3) {
+        if (resultType == ResultType::KeywordHotel) {
             return KeywordHotelPanel;
         }
-        if (resultType == 4) {
+        if (resultType == ResultType::Vacancy) {
             return VacancyPanel;
         }
     }

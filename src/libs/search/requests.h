@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/panelvalues.h"
+#include "search/resulttype.h"
 #include "util/currency.h"
 #include "webservice/auction.h"
 #include "webservice/books.h"
@@ -176,8 +177,8 @@ QString validationMessage(int panel, const PanelValues &values, const DispatchCo
     const QList<WebService::AreaRecord> &areaTable);
 
 // The panel a click of the next or back button searches again: the visible panel (0 to 3) and, for
-// Travel, the kind of the list shown (result type 3 or 4); nullopt when nothing runs again.
-std::optional<int> redispatchPanel(int visiblePanel, int resultType);
+// Travel, the kind of the list shown (keyword hotels or vacancies); nullopt when nothing runs again.
+std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType);
 
 // ---- Paging buttons ----
 

@@ -2,9 +2,14 @@
 
 #include "catalogue/areatable.h"
 #include "util/text.h"
+#include "webservice/auctionfields.h"
 #include "webservice/client.h"
+#include "webservice/itemfields.h"
+#include "webservice/travelfields.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace Tomo::Search {
 
@@ -67,67 +72,7 @@ QString line(const char16_t *label, const QString &value)
     return QString::fromUtf16(label) + value;
 }
 
-QString line(const char16_t *label, const Util::Utf8Text &value)
-{
-    return line(label, value.toString());
-}
-
 } // namespace
-
-// ---- Columns ----
-
-QString listFormat(int resultType)
-{
-    switch (resultType) {
-    case IchibaList:
-        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|    価格    | 税 | ショップ "
-               u"|　　開始時間　　|"
-               u"　　終了時間　　|送料|あす|海外|Crd.|販売|評価"_qs;
-    case BooksList:
-        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|   価格   |割引率|送料| 発売日 |限定情報|在庫|評価"_qs;
-    case AuctionList:
-        return u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|現在価格|最低価格|即落価格|結果|入札数| 税 "
-               u"|送料|"
-               u"Crd.|　　開始時間　　|　　終了時間　　|出品者名|種別"_qs;
-    case KeywordHotelList:
-        return u"    |<　　　　　　　　　　　施設名　　　　　　　　　　　|都道府県|　　　　　地区　　　　　|特色"_qs;
-    case VacancyList:
-        return u"    |<　　　　　　　　施設名称　　　　　　　　|　　　　　アクセス　　　　　|<部屋名称|>楽天料金| イン "
-               u"|アウト|"
-               u">Pts.|^夕食|^朝食"_qs;
-    default:
-        return {};
-    }
-}
-
-ListLayout listLayout(int resultType, bool thumbnails)
-{
-    ListLayout layout;
-    layout.format = listFormat(resultType);
-    layout.columnCount = layout.format.isEmpty() ? 0 : int(layout.format.count(u'|')) + 1;
-    switch (resultType) {
-    case IchibaList:
-    case BooksList:
-        layout.rightAligned = { 3 };
-        break;
-    case AuctionList:
-        layout.rightAligned = { 11, 12 };
-        break;
-    case KeywordHotelList:
-        layout.mergedColumns = { 2, 3 };
-        return layout;
-    case VacancyList:
-        layout.mergedColumns = { 1, 2 };
-        layout.wordWrap = true;
-        return layout;
-    default:
-        return layout;
-    }
-    layout.wordWrap = thumbnails;
-    layout.thumbnailWidth = thumbnails ? 64 : 0;
-    layout.rowHeight = thumbnails ? 64 : 0;
-    return layout;
-}
 
 // ---- Rows ----
 
@@ -312,19 +257,6 @@ ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int pos
 
 // ---- Filters ----
 
-FilterButtons filterButtonsFor(int resultType)
-{
-    switch (resultType) {
-    case IchibaList:
-    case AuctionList:
-        return { true, true, true };
-    case BooksList:
-        return { false, true, false };
-    default:
-        return {};
-    }
-}
-
 bool skipIchibaRecord(const WS::ItemRecord &record, const ListFilters &filters)
 {
     return (filters.taxIncluded && record.taxExtra) || (filters.postageIncluded && record.postage != 0)
@@ -342,18 +274,7 @@ bool skipAuctionItem(const WS::AuctionItem &item, const ListFilters &filters)
         || (filters.cardOnly && !item.creditCard);
 }
 
-bool rebuildsOnFilterClick(int resultType)
-{
-    return resultType == IchibaList || resultType == BooksList || resultType == AuctionList;
-}
-
-bool rebuildsOnThumbnailClick(int resultType, bool itemsHaveRecords, bool auctionsHaveRecords)
-{
-    if (resultType == IchibaList || resultType == BooksList) {
-        return itemsHaveRecords;
-    }
-    return resultType == AuctionList && auctionsHaveRecords;
-}
+// ---- Lists ----
 
 namespace {
 
@@ -428,26 +349,6 @@ int selectedGridRow(int index, int rowCount)
     return Util::clamp(Util::clamp(index, std::nullopt, rowCount - 2), 0) + 1;
 }
 
-qsizetype storeSize(int resultType, const ResultStores &stores)
-{
-    const auto size = [](const auto *store) { return store ? store->size() : qsizetype(0); };
-    switch (resultType) {
-    case IchibaList:
-    case BooksList:
-        return size(stores.items);
-    case AuctionList:
-        return size(stores.auctions);
-    case KeywordHotelList:
-        return size(stores.keywordHotels);
-    case VacancyList:
-        return size(stores.vacancyPlans);
-    default:
-        return 0;
-    }
-}
-
-// ---- Double click and row menu ----
-
 int findVacancyHotelIndex(const QList<WS::HotelInfo> &hotels, qint32 hotelNo)
 {
     for (qsizetype i = 0; i < hotels.size(); ++i) {
@@ -458,267 +359,7 @@ int findVacancyHotelIndex(const QList<WS::HotelInfo> &hotels, qint32 hotelNo)
     return -1;
 }
 
-std::optional<QString> doubleClickAddress(int resultType, int row, int position, const ResultStores &stores)
-{
-    if (row < 1 || row > storeSize(resultType, stores)) {
-        return std::nullopt;
-    }
-    switch (resultType) {
-    case IchibaList:
-    case BooksList:
-        if (const auto *record = recordAt(stores.items, position)) {
-            return record->affiliateUrl.toString();
-        }
-        break;
-    case AuctionList:
-        if (const auto *item = recordAt(stores.auctions, position)) {
-            return item->affiliateUrl;
-        }
-        break;
-    case KeywordHotelList:
-        if (const auto *hotel = recordAt(stores.keywordHotels, position)) {
-            return hotel->hotelInformationUrl;
-        }
-        break;
-    case VacancyList:
-        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
-            if (!plan->reserveUrl.isEmpty()) {
-                return plan->reserveUrl;
-            }
-            const auto *hotel = recordAt(stores.vacancyHotels, position);
-            if (!hotel) {
-                return QString();
-            }
-            const auto *first
-                = recordAt(stores.vacancyHotels, findVacancyHotelIndex(*stores.vacancyHotels, hotel->hotelNo));
-            return first ? first->hotelInformationUrl : QString();
-        }
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
-}
-
-QStringList rowMenuEntries(int resultType, int column, int row)
-{
-    using namespace RowMenu;
-    if (column < 0 || row < 0) {
-        return {};
-    }
-    const auto list = [](std::initializer_list<const char16_t *> captions) {
-        QStringList entries;
-        for (const char16_t *caption : captions) {
-            entries.append(QString::fromUtf16(caption));
-        }
-        return entries;
-    };
-    switch (resultType) {
-    case IchibaList:
-        if (column == 3) {
-            return list({ SetIchibaMinPrice, SetIchibaMaxPrice, Separator, OpenItemPage });
-        }
-        if (column == 5) {
-            return list({ SetShop, Separator, OpenItemPage });
-        }
-        return list({ OpenInBelltrail, Separator, OpenItemPage });
-    case BooksList:
-        return list({ OpenInBelltrail, Separator, OpenItemPage });
-    case AuctionList:
-        if (column == 3 || column == 4) {
-            return list(
-                { SetAuctionMinPrice, SetAuctionMaxPrice, Separator, OpenInHammerlook, Separator, OpenAuctionPage });
-        }
-        return list({ OpenInHammerlook, Separator, OpenAuctionPage });
-    case KeywordHotelList:
-        return list({ OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews });
-    case VacancyList:
-        return list({ OpenReservation, Separator, OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews });
-    default:
-        return {};
-    }
-}
-
-RowMenuAction rowMenuAction(const QString &caption)
-{
-    using namespace RowMenu;
-    static const struct
-    {
-        const char16_t *caption;
-        RowMenuAction action;
-    } table[] = {
-        { SetIchibaMinPrice, RowMenuAction::SetIchibaMinPrice },
-        { SetIchibaMaxPrice, RowMenuAction::SetIchibaMaxPrice },
-        { SetShop, RowMenuAction::SetShop },
-        { OpenItemPage, RowMenuAction::OpenItemPage },
-        { OpenInBelltrail, RowMenuAction::OpenInBelltrail },
-        { OpenInHammerlook, RowMenuAction::OpenInHammerlook },
-        { SetAuctionMinPrice, RowMenuAction::SetAuctionMinPrice },
-        { SetAuctionMaxPrice, RowMenuAction::SetAuctionMaxPrice },
-        { OpenAuctionPage, RowMenuAction::OpenAuctionPage },
-        { OpenReservation, RowMenuAction::OpenReservation },
-        { OpenHotelInformation, RowMenuAction::OpenHotelInformation },
-        { OpenPlanList, RowMenuAction::OpenPlanList },
-        { OpenDpPlanList, RowMenuAction::OpenDpPlanList },
-        { OpenReviews, RowMenuAction::OpenReviews },
-    };
-    for (const auto &entry : table) {
-        if (caption == QStringView(entry.caption)) {
-            return entry.action;
-        }
-    }
-    return RowMenuAction::None;
-}
-
-RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position, const ResultStores &stores)
-{
-    RowMenuEffect effect;
-    effect.action = rowMenuAction(caption);
-    const WS::ItemRecord *item = recordAt(stores.items, position);
-    const WS::AuctionItem *auction = recordAt(stores.auctions, position);
-    const WS::HotelInfo *hotel = resultType == KeywordHotelList ? recordAt(stores.keywordHotels, position)
-                                                                : recordAt(stores.vacancyHotels, position);
-    switch (effect.action) {
-    case RowMenuAction::None:
-        break;
-    case RowMenuAction::SetIchibaMinPrice:
-    case RowMenuAction::SetIchibaMaxPrice:
-        if (item) {
-            effect.boxText = priceText(item->price);
-            effect.searchPanel = IchibaPanel;
-        }
-        break;
-    case RowMenuAction::SetShop:
-        if (item) {
-            effect.boxText = item->shopCode.toString().trimmed();
-            effect.searchPanel = IchibaPanel;
-        }
-        break;
-    case RowMenuAction::OpenItemPage:
-    case RowMenuAction::OpenInBelltrail:
-        effect.address = item ? item->affiliateUrl.toString() : QString();
-        break;
-    case RowMenuAction::SetAuctionMinPrice:
-    case RowMenuAction::SetAuctionMaxPrice:
-        if (auction) {
-            effect.boxText = priceText(auction->currentPrice);
-            effect.searchPanel = AuctionPanel;
-        }
-        break;
-    case RowMenuAction::OpenInHammerlook:
-    case RowMenuAction::OpenAuctionPage:
-        effect.address = auction ? auction->affiliateUrl : QString();
-        break;
-    case RowMenuAction::OpenReservation:
-        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
-            effect.address = plan->reserveUrl;
-        }
-        break;
-    case RowMenuAction::OpenHotelInformation:
-        effect.address = hotel ? hotel->hotelInformationUrl : QString();
-        break;
-    case RowMenuAction::OpenPlanList:
-        effect.address = hotel ? hotel->planListUrl : QString();
-        break;
-    case RowMenuAction::OpenDpPlanList:
-        effect.address = hotel ? hotel->dpPlanListUrl : QString();
-        break;
-    case RowMenuAction::OpenReviews:
-        effect.address = hotel ? hotel->reviewUrl : QString();
-        break;
-    }
-    return effect;
-}
-
-// ---- Tooltips ----
-
-std::optional<QString> headingTooltip(int resultType, int col)
-{
-    static constexpr const char16_t *ichiba[] = {
-        u"",
-        u"商品画像です。",
-        u"商品名です。が、キャッチコピーも含まれています。",
-        u"価格です。",
-        u"表示価格とは別に消費税がかかる場合はマークされます。",
-        u"取り扱っている店舗名です。",
-        u"タイムセールが設定されている場合の開始時間です。",
-        u"タイムセールが設定されている場合の終了時間です。",
-        u"送料が別の商品ではマークされます。",
-        nullptr,
-        nullptr,
-        u"クレジットカードが利用できる場合はマークされます。",
-        u"現在販売可能な商品はマークされます。",
-        u"レビューの平均値です。",
-    };
-    static constexpr const char16_t *books[] = {
-        u"",
-        u"商品画像です。",
-        u"商品名です。",
-        u"税込み販売価格です。",
-        u"定価からの割引率です。",
-        u"別途についての情報です。",
-        u"商品の発売日です。",
-        u"限定商品についての情報です。",
-        u"在庫状況です。",
-        u"商品レビューの評価平均です。",
-    };
-    static constexpr const char16_t *auction[] = {
-        u"",
-        u"商品画像です。",
-        u"出品された商品名です。",
-        u"現在の価格です。これより高い金額で入札できます。",
-        u"最低入札価格です。入札はこの金額から始まりました。",
-        u"一定金額以上で入札する事によって即座に落札できるかどうかです。",
-        u"取引結果です。",
-        u"現在の入札件数の総数です。",
-        u"税金の扱いについてです。",
-        u"別途送料がかかる場合はマークされます。",
-        u"クレジットカードが利用できる場合はマークされます。",
-        u"オークション開始時刻です。",
-        u"オークション終了予定時刻です。",
-        u"出品者の名前です。",
-        u"出品者の種別を表示します。",
-    };
-    static constexpr const char16_t *keywordHotels[] = {
-        u"",
-        u"施設名です。",
-        u"所在地都道府県です。",
-        u"所在地市町村です。",
-        u"施設の特色です。",
-    };
-    static constexpr const char16_t *vacancies[] = {
-        u"",
-        u"施設名です。",
-        u"施設へのアクセス方法です。",
-        u"部屋の名称です。",
-        u"楽天トラベルでの１泊の料金です。",
-        u"チェックイン時刻です。",
-        u"チェックアウト時刻です。",
-        u"楽天ポイント付与率です。",
-        u"夕食についてです。",
-        u"朝食についてです。",
-    };
-    const auto pick = [col](const auto &table) -> std::optional<QString> {
-        if (col < 0 || col >= int(std::size(table)) || !table[col]) {
-            return std::nullopt;
-        }
-        return QString::fromUtf16(table[col]);
-    };
-    switch (resultType) {
-    case IchibaList:
-        return pick(ichiba);
-    case BooksList:
-        return pick(books);
-    case AuctionList:
-        return pick(auction);
-    case KeywordHotelList:
-        return pick(keywordHotels);
-    case VacancyList:
-        return pick(vacancies);
-    default:
-        return std::nullopt;
-    }
-}
+// ---- Cell tooltips ----
 
 namespace {
 
@@ -828,47 +469,6 @@ QString vacancyDataTooltip(const WS::RoomPlan &plan, const WS::HotelInfo &hotel,
 
 } // namespace
 
-std::optional<QString> gridTooltip(int resultType, int col, int row, int position, const ResultStores &stores)
-{
-    if (col < 0) {
-        return resultType == IchibaList ? std::optional<QString>(QString()) : std::nullopt;
-    }
-    if (row < 1) {
-        return headingTooltip(resultType, col);
-    }
-    switch (resultType) {
-    case IchibaList:
-        if (const auto *r = recordAt(stores.items, position)) {
-            return ichibaDataTooltip(*r, col);
-        }
-        break;
-    case BooksList:
-        if (const auto *r = recordAt(stores.items, position)) {
-            return booksDataTooltip(*r, col);
-        }
-        break;
-    case AuctionList:
-        if (const auto *r = recordAt(stores.auctions, position)) {
-            return auctionDataTooltip(*r, col);
-        }
-        break;
-    case KeywordHotelList:
-        if (const auto *h = recordAt(stores.keywordHotels, position)) {
-            return col == 1 ? h->hotelName : col == 4 ? h->hotelSpecial : QString();
-        }
-        break;
-    case VacancyList:
-        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
-            const auto *hotel = recordAt(stores.vacancyHotels, position);
-            return vacancyDataTooltip(*plan, hotel ? *hotel : WS::HotelInfo(), col);
-        }
-        break;
-    default:
-        return std::nullopt;
-    }
-    return QString();
-}
-
 // ---- Dumps ----
 
 QString generalDateText(const QDateTime &time)
@@ -887,183 +487,668 @@ QString generalDateText(const QDateTime &time)
 
 namespace {
 
-QString hex(qint32 value)
+// The text of a field's value in the dump.
+QString dumpText(const QString &value, const WS::DumpForm &form)
 {
-    return QString::number(quint32(value), 16).toUpper();
+    if (form.style == WS::DumpStyle::Attribute) {
+        return Util::getKeyValue(value, QString::fromUtf16(form.word), u","_qs);
+    }
+    return value;
+}
+
+QString dumpText(const Util::Utf8Text &value, const WS::DumpForm &)
+{
+    return value.toString();
+}
+
+QString dumpText(bool value, const WS::DumpForm &form)
+{
+    return yesNo(value, form.word, form.otherWord);
+}
+
+QString integerDumpText(qint64 value, const WS::DumpForm &form)
+{
+    switch (form.style) {
+    case WS::DumpStyle::YesNo:
+        return yesNo(value == 255, form.word, form.otherWord);
+    case WS::DumpStyle::Unit:
+        return QString::number(value) + QStringView(form.word);
+    case WS::DumpStyle::Names: {
+        const qint64 index = value - form.firstCode;
+        return index >= 0 && index < qint64(form.names.size()) ? QString::fromUtf16(form.names[size_t(index)])
+                                                               : QString();
+    }
+    case WS::DumpStyle::Hex:
+        return QString::number(quint32(value), 16).toUpper();
+    case WS::DumpStyle::Plain:
+    case WS::DumpStyle::Attribute:
+        break;
+    }
+    return QString::number(value);
+}
+
+QString dumpText(quint8 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(qint16 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(qint32 value, const WS::DumpForm &form)
+{
+    return integerDumpText(value, form);
+}
+
+QString dumpText(float value, const WS::DumpForm &form)
+{
+    return form.style == WS::DumpStyle::Unit ? plainNumber(value) + QStringView(form.word) : plainNumber(value);
+}
+
+QString dumpText(Util::Currency value, const WS::DumpForm &)
+{
+    return value.toString();
+}
+
+QString dumpText(const QDateTime &value, const WS::DumpForm &)
+{
+    return generalDateText(value);
+}
+
+// The pictures are dumped one address at a time, each by a field of its own.
+QString dumpText(const std::array<WS::ItemImage, 3> &, const WS::DumpForm &)
+{
+    return {};
+}
+
+// A line for every field of the table that has a label in the dump.
+template <typename Field, typename Record> QStringList dumpFields(std::span<const Field> fields, const Record &record)
+{
+    QStringList lines;
+    for (const Field &field : fields) {
+        if (field.dump.label) {
+            lines.append(line(field.dump.label, WS::withFieldValue(record, field.member, [&](const auto &value) {
+                return dumpText(value, field.dump);
+            })));
+        }
+    }
+    return lines;
 }
 
 } // namespace
 
 QStringList dumpItemRecord(const WS::ItemRecord &r)
 {
-    const auto attribute
-        = [&r](const char16_t *key) { return Util::getKeyValue(r.attributes, QString::fromUtf16(key), u","_qs); };
-    QStringList lines = {
-        line(u"取得順　　　:", QString::number(r.fetchOrder)),
-        line(u"商品名　　　:", r.name),
-        line(u"        カナ:", attribute(u"titleKana")),
-        line(u"キｬｯチコピー:", r.catchCopy),
-        line(u"商品コード　:", r.itemCode),
-        line(u"商品価格　　:", r.price.toString()),
-        line(u"割引率　　　:", plainNumber(r.discountRate)),
-        line(u"商品説明文　:", r.caption),
-        line(u"商品ＵＲＬ　:", r.itemUrl),
-        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
-        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
-        line(u"ｲﾒｰジURL(小0:", r.images[0].small),
-        line(u"ｲﾒｰジURL(小1:", r.images[1].small),
-        line(u"ｲﾒｰジURL(小2:", r.images[2].small),
-        line(u"ｲﾒｰジURL(大0:", r.images[0].medium),
-        line(u"ｲﾒｰジURL(大1:", r.images[1].medium),
-        line(u"ｲﾒｰジURL(大2:", r.images[2].medium),
-        line(u"販売可能ﾌﾗグ:", yesNo(r.availability == 255, u"可能", u"不可")),
-        line(u"消費税フラグ:", yesNo(r.taxExtra, u"税別", u"税込")),
-        line(u"送料フラグ　:", yesNo(r.postage == 255, u"送料別", u"送料込")),
-        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
-        line(u"SOTYフラグ　:", yesNo(r.shopOfTheYear, u"受賞", u"未受賞")),
-        line(u"海外配送ﾌﾗｸﾞ:", yesNo(r.shipsOverseas, u"可能", u"不可")),
-        line(u"海外配送地域:", r.overseasArea),
-        line(u"あす楽フラグ:", yesNo(r.nextDayDelivery, u"可能", u"不可")),
-        line(u"あす楽地域  :", r.nextDayArea),
-        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
-        line(u"販売開始時間:", generalDateText(r.startTime)),
-        line(u"販売終了時間:", generalDateText(r.endTime)),
-        line(u"レビュー件数:", QString::number(r.reviewCount)),
-        line(u"レビュー平均:", plainNumber(r.reviewAverage)),
-        line(u"店舗名　　　:", r.shopName),
-        line(u"店舗コード　:", r.shopCode),
-        line(u"ジャンルＩＤ:", r.genreId),
-        line(u"ワークフラグ:", hex(r.workFlags)),
-    };
-    static constexpr struct
-    {
-        const char16_t *label;
-        const char16_t *key;
-    } attributes[] = {
-        { u"サブタイトル:", u"subTitle" },
-        { u"　　　　カナ:", u"subTitleKana" },
-        { u"叢書名　　　:", u"seriesName" },
-        { u"　　　　カナ:", u"seriesNameKana" },
-        { u"多巻収録内容:", u"contents" },
-        { u"　　　　カナ:", u"contentsKana" },
-        { u"著者名　　　:", u"author" },
-        { u"　　　　カナ:", u"authorKana" },
-        { u"アーティスト:", u"artistName" },
-        { u"　　　　カナ:", u"artistNameKana" },
-        { u"対応機種    :", u"hardware" },
-        { u"対応OS      :", u"os" },
-        { u"出版社名　　:", u"publisherName" },
-        { u"発売元名　　:", u"label" },
-        { u"サイズ・区分:", u"size" },
-        { u"曲目　　　　:", u"playList" },
-        { u"ISBN　　　　:", u"isbn" },
-        { u"JAN　　　　 :", u"jan" },
-        { u"メーカー品番:", u"makerCode" },
-        { u"発売日 　　 :", u"salesDate" },
-        { u"定価　 　　 :", u"listPrice" },
-        { u"発行サイクル:", u"cycle" },
-    };
-    for (const auto &entry : attributes) {
-        lines.append(line(entry.label, attribute(entry.key)));
-    }
-    return lines;
+    return dumpFields(WS::itemFields(), r);
 }
 
 QStringList dumpAuctionItem(const WS::AuctionItem &r)
 {
-    static constexpr const char16_t *taxes[] = { u"税込み", u"税別", u"税なし", u"非課税" };
-    static constexpr const char16_t *sellers[] = { u"個人", u"楽天市場店舗", u"楽オク事業者" };
-    return {
-        line(u"取得順　　　:", QString::number(r.fetchOrder)),
-        line(u"商品名　　　:", r.name),
-        line(u"商品コード　:", r.itemCode),
-        line(u"現在価格　　:", r.currentPrice.toString()),
-        line(u"最低入札価格:", r.minimumBidPrice.toString()),
-        line(u"商品説明文　:", r.caption),
-        line(u"商品ＵＲＬ　:", r.itemUrl),
-        line(u"アﾌｨﾘエｲﾄURL:", r.affiliateUrl),
-        line(u"商品画像有無:", yesNo(r.hasImage, u"○", u"×")),
-        line(u"ｲﾒｰジURL(小):", r.smallImageUrl),
-        line(u"ｲﾒｰジURL(大):", r.mediumImageUrl),
-        line(u"即落フラグ　:", yesNo(r.buyItNow, u"即落", u"×")),
-        line(u"結果フラグ　:", yesNo(r.ended, u"終了", u"開催中")),
-        line(u"入札件数　　:", QString::number(r.bidCount) + u" 件"),
-        line(u"税込　　　　:", r.tax >= 0 && r.tax <= 3 ? QString::fromUtf16(taxes[r.tax]) : QString()),
-        line(u"送料フラグ　:", yesNo(r.postageExtra, u"送料別", u"送料込")),
-        line(u"ｸﾚジｯﾄｶｰド　:", yesNo(r.creditCard, u"利用可", u"利用不可")),
-        line(u"ｱﾌｨﾘｴｲﾄ利率 :", plainNumber(r.affiliateRate) + u" %"),
-        line(u"入札開始時間:", generalDateText(r.startTime)),
-        line(u"入札終了時間:", generalDateText(r.endTime)),
-        line(u"出品者名　　:", r.sellerName),
-        line(u"出品者種別　:",
-            r.sellerKind >= 1 && r.sellerKind <= 3 ? QString::fromUtf16(sellers[r.sellerKind - 1]) : QString()),
-        line(u"ジャンルＩＤ:", QString::number(r.genreId)),
-        line(u"ワークフラグ:", hex(r.workFlags)),
-    };
+    return dumpFields(WS::auctionFields(), r);
 }
 
 QStringList dumpHotelInfo(const WS::HotelInfo &h)
 {
-    return {
-        line(u"施設番号　　:", QString::number(h.hotelNo)),
-        line(u"施設名称　　:", h.hotelName),
-        line(u"施設かな名称:", h.hotelKanaName),
-        line(u"要約(地区)　:", h.areaSum),
-        line(u"　　(特色)　:", h.hotelSpecial),
-        line(u"ﾁｪｯｸイン時刻:", generalDateText(h.checkinTime)),
-        line(u"ﾁｪｯｸｱウﾄ時刻:", generalDateText(h.checkoutTime)),
-        line(u"最終ﾁｪｯｸｱウﾄ:", generalDateText(h.lastCheckinTime)),
-        line(u"緯度　　　　:", plainNumber(h.latitude)),
-        line(u"経度　　　　:", plainNumber(h.longitude)),
-        line(u"郵便番号　　:", h.postalCode),
-        line(u"住所１　　　:", h.address1),
-        line(u"住所２　　　:", h.address2),
-        line(u"施設電話番号:", h.telephoneNo),
-        line(u"ファｯｸス番号:", h.faxNo),
-        line(u"施設へのｱｸｾｽ:", h.access),
-        line(u"最寄り駅情報:", h.nearestStation),
-        line(u"駐車場情報　:", h.parkingInformation),
-        line(u"部屋数　　　:", QString::number(h.hotelRoomNum)),
-        line(u"部屋設備　　:", h.roomFacilities),
-        line(u"館内設備　　:", h.hotelFacilities),
-        line(u"特典　　　　:", h.privilege),
-        line(u"ポイント加算:", h.aboutPointAdd),
-        line(u"マｲレｰジ加算:", h.aboutMileageAdd),
-        line(u"食事場所：朝:", h.breakfastPlace),
-        line(u"食事場所：夕:", h.dinnerPlace),
-        line(u"風呂　　　　:", h.bathType),
-        line(u"風呂：効能　:", h.bathBenefits),
-        line(u"使用可能ｶｰド:", h.availableCreditCard),
-        line(u"カード利用　:", h.aboutCreditCardNote),
-        line(u"周辺のレジｬｰ:", h.aboutLeisure),
-        line(u"注意事項等　:", h.note),
-        line(u"ｷｬﾝセルポﾘｼｰ:", h.cancelPolicy),
-        line(u"言語レベル　:", h.linguisticLevel),
-        line(u"身障者設備　:", h.handicappedFacilities),
-        line(u"その他情報　:", h.otherInformation),
-        line(u"ﾎﾃル種別ｺｰド:", h.hotelClassCode),
-        line(u"レコード件数:", QString::number(h.recordCount)),
-        line(u"候補内最安値:", h.lowestCharge.toString()),
-        line(u"候補内最高値:", h.highestCharge.toString()),
-        line(u"画像ﾍﾟｰｼﾞURL:", h.hotelImageUrl),
-        line(u"部屋画像URL :", h.roomImageUrl),
-        line(u"地図画像URL :", h.hotelMapImageUrl),
-        line(u"予約電話番号:", h.reserveTelephoneNo),
-        line(u"中区分コード:", h.middleClassCode),
-        line(u"小区分コード:", h.smallClassCode),
-        line(u"情報ﾍﾟｰｼﾞURL:", h.hotelInformationUrl),
-        line(u"宿泊プﾗンURL:", h.planListUrl),
-        line(u"ﾀﾞｲﾅﾐｯｸ宿URL:", h.dpPlanListUrl),
-        line(u"レビュー URL:", h.reviewUrl),
-        line(u"投稿件数　　:", QString::number(h.reviewCount)),
-        line(u"★の数(総合):", plainNumber(h.reviewAverage)),
-        line(u"　　サービス:", plainNumber(h.serviceAverage)),
-        line(u"　　立地　　:", plainNumber(h.locationAverage)),
-        line(u"　　部屋　　:", plainNumber(h.roomAverage)),
-        line(u"　　設備　　:", plainNumber(h.equipmentAverage)),
-        line(u"　　風呂　　:", plainNumber(h.bathAverage)),
-        line(u"　　食事　　:", plainNumber(h.mealAverage)),
+    return dumpFields(WS::hotelFields(), h);
+}
+
+// ---- The list kinds ----
+
+namespace {
+
+// A missing store lists as an empty one.
+template <typename T> const QList<T> &storeOrEmpty(const QList<T> *store)
+{
+    static const QList<T> empty;
+    return store ? *store : empty;
+}
+
+template <typename T> qsizetype sizeOf(const QList<T> *store)
+{
+    return store ? store->size() : qsizetype(0);
+}
+
+std::optional<QString> itemAddress(const ResultStores &stores, int position)
+{
+    if (const auto *record = recordAt(stores.items, position)) {
+        return record->affiliateUrl.toString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> auctionAddress(const ResultStores &stores, int position)
+{
+    if (const auto *item = recordAt(stores.auctions, position)) {
+        return item->affiliateUrl;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> keywordHotelAddress(const ResultStores &stores, int position)
+{
+    if (const auto *hotel = recordAt(stores.keywordHotels, position)) {
+        return hotel->hotelInformationUrl;
+    }
+    return std::nullopt;
+}
+
+// The plan's reservation page; without one, the information page of the first hotel of the same number
+// (a hotel listed again for another plan has its own record without the address).
+std::optional<QString> vacancyAddress(const ResultStores &stores, int position)
+{
+    const auto *plan = recordAt(stores.vacancyPlans, position);
+    if (!plan) {
+        return std::nullopt;
+    }
+    if (!plan->reserveUrl.isEmpty()) {
+        return plan->reserveUrl;
+    }
+    const auto *hotel = recordAt(stores.vacancyHotels, position);
+    if (!hotel) {
+        return QString();
+    }
+    const auto *first = recordAt(stores.vacancyHotels, findVacancyHotelIndex(*stores.vacancyHotels, hotel->hotelNo));
+    return first ? first->hotelInformationUrl : QString();
+}
+
+QString ichibaCellTooltip(const ResultStores &stores, int col, int position)
+{
+    const auto *record = recordAt(stores.items, position);
+    return record ? ichibaDataTooltip(*record, col) : QString();
+}
+
+QString booksCellTooltip(const ResultStores &stores, int col, int position)
+{
+    const auto *record = recordAt(stores.items, position);
+    return record ? booksDataTooltip(*record, col) : QString();
+}
+
+QString auctionCellTooltip(const ResultStores &stores, int col, int position)
+{
+    const auto *item = recordAt(stores.auctions, position);
+    return item ? auctionDataTooltip(*item, col) : QString();
+}
+
+QString keywordHotelCellTooltip(const ResultStores &stores, int col, int position)
+{
+    const auto *hotel = recordAt(stores.keywordHotels, position);
+    if (!hotel) {
+        return {};
+    }
+    return col == 1 ? hotel->hotelName : col == 4 ? hotel->hotelSpecial : QString();
+}
+
+QString vacancyCellTooltip(const ResultStores &stores, int col, int position)
+{
+    const auto *plan = recordAt(stores.vacancyPlans, position);
+    if (!plan) {
+        return {};
+    }
+    const auto *hotel = recordAt(stores.vacancyHotels, position);
+    return vacancyDataTooltip(*plan, hotel ? *hotel : WS::HotelInfo(), col);
+}
+
+QStringList itemDump(const ResultStores &stores, int position)
+{
+    const auto *record = recordAt(stores.items, position);
+    return record ? dumpItemRecord(*record) : QStringList();
+}
+
+QStringList auctionDump(const ResultStores &stores, int position)
+{
+    const auto *item = recordAt(stores.auctions, position);
+    return item ? dumpAuctionItem(*item) : QStringList();
+}
+
+QStringList keywordHotelDump(const ResultStores &stores, int position)
+{
+    const auto *hotel = recordAt(stores.keywordHotels, position);
+    return hotel ? dumpHotelInfo(*hotel) : QStringList();
+}
+
+QStringList vacancyHotelDump(const ResultStores &stores, int position)
+{
+    const auto *hotel = recordAt(stores.vacancyHotels, position);
+    return hotel ? dumpHotelInfo(*hotel) : QStringList();
+}
+
+using enum RowCommand;
+
+// One descriptor per result type, in the order of their numbers.
+std::span<const ListKind> listKinds()
+{
+    static const ListKind kinds[] = {
+        {
+            .type = ResultType::Ichiba,
+            .format = u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|    価格    | 税 | ショップ "
+                      u"|　　開始時間　　|"
+                      u"　　終了時間　　|送料|あす|海外|Crd.|販売|評価",
+            .rightAligned = { 3 },
+            .mergedColumns = {},
+            .thumbnails = ThumbnailStore::Items,
+            .wordWrap = false,
+            .filters = { true, true, true },
+            .relistsOnFilter = true,
+            .rowMenus = {
+                { { 3 }, { SetIchibaMinPrice, SetIchibaMaxPrice, None, OpenItemPage } },
+                { { 5 }, { SetShop, None, OpenItemPage } },
+                { {}, { OpenInBelltrail, None, OpenItemPage } },
+            },
+            .menuHotels = &ResultStores::vacancyHotels,
+            .headingTooltips = {
+                u"",
+                u"商品画像です。",
+                u"商品名です。が、キャッチコピーも含まれています。",
+                u"価格です。",
+                u"表示価格とは別に消費税がかかる場合はマークされます。",
+                u"取り扱っている店舗名です。",
+                u"タイムセールが設定されている場合の開始時間です。",
+                u"タイムセールが設定されている場合の終了時間です。",
+                u"送料が別の商品ではマークされます。",
+                nullptr,
+                nullptr,
+                u"クレジットカードが利用できる場合はマークされます。",
+                u"現在販売可能な商品はマークされます。",
+                u"レビューの平均値です。",
+            },
+            .clearsTooltipOutside = true,
+            .storeSize = [](const ResultStores &stores) { return sizeOf(stores.items); },
+            .list = [](const ResultStores &stores, const ListFilters &filters, const QDateTime &now,
+                        const QList<WS::AreaRecord> &) { return ichibaList(storeOrEmpty(stores.items), filters, now); },
+            .address = itemAddress,
+            .cellTooltip = ichibaCellTooltip,
+            .dump = itemDump,
+        },
+        {
+            .type = ResultType::Books,
+            .format = u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|   価格   |割引率|送料| 発売日 "
+                      u"|限定情報|在庫|評価",
+            .rightAligned = { 3 },
+            .mergedColumns = {},
+            .thumbnails = ThumbnailStore::Items,
+            .wordWrap = false,
+            .filters = { false, true, false },
+            .relistsOnFilter = true,
+            .rowMenus = {
+                { {}, { OpenInBelltrail, None, OpenItemPage } },
+            },
+            .menuHotels = &ResultStores::vacancyHotels,
+            .headingTooltips = {
+                u"",
+                u"商品画像です。",
+                u"商品名です。",
+                u"税込み販売価格です。",
+                u"定価からの割引率です。",
+                u"別途についての情報です。",
+                u"商品の発売日です。",
+                u"限定商品についての情報です。",
+                u"在庫状況です。",
+                u"商品レビューの評価平均です。",
+            },
+            .clearsTooltipOutside = false,
+            .storeSize = [](const ResultStores &stores) { return sizeOf(stores.items); },
+            .list = [](const ResultStores &stores, const ListFilters &filters, const QDateTime &,
+                        const QList<WS::AreaRecord> &) { return booksList(storeOrEmpty(stores.items), filters); },
+            .address = itemAddress,
+            .cellTooltip = booksCellTooltip,
+            .dump = itemDump,
+        },
+        {
+            .type = ResultType::Auction,
+            .format = u"    ||<　　　　　　　　　　　商品名　　　　　　　　　　　|現在価格|最低価格|即落価格|結果|入札数| 税 "
+                      u"|送料|"
+                      u"Crd.|　　開始時間　　|　　終了時間　　|出品者名|種別",
+            .rightAligned = { 11, 12 },
+            .mergedColumns = {},
+            .thumbnails = ThumbnailStore::Auctions,
+            .wordWrap = false,
+            .filters = { true, true, true },
+            .relistsOnFilter = true,
+            .rowMenus = {
+                { { 3, 4 }, { SetAuctionMinPrice, SetAuctionMaxPrice, None, OpenInHammerlook, None, OpenAuctionPage } },
+                { {}, { OpenInHammerlook, None, OpenAuctionPage } },
+            },
+            .menuHotels = &ResultStores::vacancyHotels,
+            .headingTooltips = {
+                u"",
+                u"商品画像です。",
+                u"出品された商品名です。",
+                u"現在の価格です。これより高い金額で入札できます。",
+                u"最低入札価格です。入札はこの金額から始まりました。",
+                u"一定金額以上で入札する事によって即座に落札できるかどうかです。",
+                u"取引結果です。",
+                u"現在の入札件数の総数です。",
+                u"税金の扱いについてです。",
+                u"別途送料がかかる場合はマークされます。",
+                u"クレジットカードが利用できる場合はマークされます。",
+                u"オークション開始時刻です。",
+                u"オークション終了予定時刻です。",
+                u"出品者の名前です。",
+                u"出品者の種別を表示します。",
+            },
+            .clearsTooltipOutside = false,
+            .storeSize = [](const ResultStores &stores) { return sizeOf(stores.auctions); },
+            .list = [](const ResultStores &stores, const ListFilters &filters, const QDateTime &now,
+                        const QList<WS::AreaRecord> &) {
+                return auctionList(storeOrEmpty(stores.auctions), filters, now);
+            },
+            .address = auctionAddress,
+            .cellTooltip = auctionCellTooltip,
+            .dump = auctionDump,
+        },
+        {
+            .type = ResultType::KeywordHotel,
+            .format = u"    |<　　　　　　　　　　　施設名　　　　　　　　　　　|都道府県|　　　　　地区　　　　　|特色",
+            .rightAligned = {},
+            .mergedColumns = { 2, 3 },
+            .thumbnails = ThumbnailStore::None,
+            .wordWrap = false,
+            .filters = {},
+            .relistsOnFilter = false,
+            .rowMenus = {
+                { {}, { OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews } },
+            },
+            .menuHotels = &ResultStores::keywordHotels,
+            .headingTooltips = {
+                u"",
+                u"施設名です。",
+                u"所在地都道府県です。",
+                u"所在地市町村です。",
+                u"施設の特色です。",
+            },
+            .clearsTooltipOutside = false,
+            .storeSize = [](const ResultStores &stores) { return sizeOf(stores.keywordHotels); },
+            .list = [](const ResultStores &stores, const ListFilters &, const QDateTime &,
+                        const QList<WS::AreaRecord> &areaTable) {
+                return keywordHotelList(storeOrEmpty(stores.keywordHotels), areaTable);
+            },
+            .address = keywordHotelAddress,
+            .cellTooltip = keywordHotelCellTooltip,
+            .dump = keywordHotelDump,
+        },
+        {
+            .type = ResultType::Vacancy,
+            .format = u"    |<　　　　　　　　施設名称　　　　　　　　|　　　　　アクセス　　　　　|<部屋名称|>楽天料金| イン "
+                      u"|アウト|"
+                      u">Pts.|^夕食|^朝食",
+            .rightAligned = {},
+            .mergedColumns = { 1, 2 },
+            .thumbnails = ThumbnailStore::None,
+            .wordWrap = true,
+            .filters = {},
+            .relistsOnFilter = false,
+            .rowMenus = {
+                { {}, { OpenReservation, None, OpenHotelInformation, OpenPlanList, OpenDpPlanList, OpenReviews } },
+            },
+            .menuHotels = &ResultStores::vacancyHotels,
+            .headingTooltips = {
+                u"",
+                u"施設名です。",
+                u"施設へのアクセス方法です。",
+                u"部屋の名称です。",
+                u"楽天トラベルでの１泊の料金です。",
+                u"チェックイン時刻です。",
+                u"チェックアウト時刻です。",
+                u"楽天ポイント付与率です。",
+                u"夕食についてです。",
+                u"朝食についてです。",
+            },
+            .clearsTooltipOutside = false,
+            .storeSize = [](const ResultStores &stores) { return sizeOf(stores.vacancyPlans); },
+            .list = [](const ResultStores &stores, const ListFilters &, const QDateTime &, const QList<WS::AreaRecord> &) {
+                return vacancyList(storeOrEmpty(stores.vacancyPlans), storeOrEmpty(stores.vacancyHotels));
+            },
+            .address = vacancyAddress,
+            .cellTooltip = vacancyCellTooltip,
+            .dump = vacancyHotelDump,
+        },
     };
+    return kinds;
+}
+
+// The captions of the commands; the menus are built from the commands, the captions only shown.
+struct CommandCaption
+{
+    RowCommand command;
+    const char16_t *caption;
+};
+
+constexpr CommandCaption CommandCaptions[] = {
+    { None, RowMenu::Separator },
+    { SetIchibaMinPrice, RowMenu::SetIchibaMinPrice },
+    { SetIchibaMaxPrice, RowMenu::SetIchibaMaxPrice },
+    { SetShop, RowMenu::SetShop },
+    { OpenItemPage, RowMenu::OpenItemPage },
+    { OpenInBelltrail, RowMenu::OpenInBelltrail },
+    { OpenInHammerlook, RowMenu::OpenInHammerlook },
+    { SetAuctionMinPrice, RowMenu::SetAuctionMinPrice },
+    { SetAuctionMaxPrice, RowMenu::SetAuctionMaxPrice },
+    { OpenAuctionPage, RowMenu::OpenAuctionPage },
+    { OpenReservation, RowMenu::OpenReservation },
+    { OpenHotelInformation, RowMenu::OpenHotelInformation },
+    { OpenPlanList, RowMenu::OpenPlanList },
+    { OpenDpPlanList, RowMenu::OpenDpPlanList },
+    { OpenReviews, RowMenu::OpenReviews },
+};
+
+} // namespace
+
+const ListKind &listKind(ResultType resultType)
+{
+    const std::span<const ListKind> kinds = listKinds();
+    const auto index = size_t(resultType);
+    Q_ASSERT(index < kinds.size() && kinds[index].type == resultType);
+    return kinds[index];
+}
+
+// ---- Columns ----
+
+QString listFormat(ResultType resultType)
+{
+    return QString::fromUtf16(listKind(resultType).format);
+}
+
+ListLayout listLayout(ResultType resultType, bool thumbnails)
+{
+    const ListKind &kind = listKind(resultType);
+    ListLayout layout;
+    layout.format = listFormat(resultType);
+    layout.columnCount = layout.format.isEmpty() ? 0 : int(layout.format.count(u'|')) + 1;
+    layout.rightAligned = kind.rightAligned;
+    layout.mergedColumns = kind.mergedColumns;
+    if (kind.thumbnails == ThumbnailStore::None) {
+        layout.wordWrap = kind.wordWrap;
+        return layout;
+    }
+    layout.wordWrap = thumbnails;
+    layout.thumbnailWidth = thumbnails ? 64 : 0;
+    layout.rowHeight = thumbnails ? 64 : 0;
+    return layout;
+}
+
+// ---- Filters and stores ----
+
+FilterButtons filterButtonsFor(ResultType resultType)
+{
+    return listKind(resultType).filters;
+}
+
+bool rebuildsOnFilterClick(ResultType resultType)
+{
+    return listKind(resultType).relistsOnFilter;
+}
+
+bool rebuildsOnThumbnailClick(ResultType resultType, bool itemsHaveRecords, bool auctionsHaveRecords)
+{
+    switch (listKind(resultType).thumbnails) {
+    case ThumbnailStore::Items:
+        return itemsHaveRecords;
+    case ThumbnailStore::Auctions:
+        return auctionsHaveRecords;
+    case ThumbnailStore::None:
+        break;
+    }
+    return false;
+}
+
+qsizetype storeSize(ResultType resultType, const ResultStores &stores)
+{
+    return listKind(resultType).storeSize(stores);
+}
+
+ListContent listContent(ResultType resultType, const ResultStores &stores, const ListFilters &filters,
+    const QDateTime &now, const QList<WS::AreaRecord> &areaTable)
+{
+    return listKind(resultType).list(stores, filters, now, areaTable);
+}
+
+// ---- Double click and row menu ----
+
+std::optional<QString> doubleClickAddress(ResultType resultType, int row, int position, const ResultStores &stores)
+{
+    if (row < 1 || row > storeSize(resultType, stores)) {
+        return std::nullopt;
+    }
+    return listKind(resultType).address(stores, position);
+}
+
+QList<RowCommand> rowMenuCommands(ResultType resultType, int column, int row)
+{
+    if (column < 0 || row < 0) {
+        return {};
+    }
+    const QList<RowMenuRule> &rules = listKind(resultType).rowMenus;
+    for (const RowMenuRule &rule : rules) {
+        if (rule.columns.contains(column)) {
+            return rule.commands;
+        }
+    }
+    for (const RowMenuRule &rule : rules) {
+        if (rule.columns.isEmpty()) {
+            return rule.commands;
+        }
+    }
+    return {};
+}
+
+QStringList rowMenuEntries(ResultType resultType, int column, int row)
+{
+    QStringList entries;
+    for (const RowCommand command : rowMenuCommands(resultType, column, row)) {
+        entries.append(rowCommandCaption(command));
+    }
+    return entries;
+}
+
+QString rowCommandCaption(RowCommand command)
+{
+    for (const CommandCaption &entry : CommandCaptions) {
+        if (entry.command == command) {
+            return QString::fromUtf16(entry.caption);
+        }
+    }
+    return QString::fromUtf16(RowMenu::Separator);
+}
+
+RowCommand rowCommandForCaption(const QString &caption)
+{
+    for (const CommandCaption &entry : CommandCaptions) {
+        if (caption == QStringView(entry.caption)) {
+            return entry.command;
+        }
+    }
+    return None;
+}
+
+RowMenuEffect rowMenuEffect(RowCommand command, ResultType resultType, int position, const ResultStores &stores)
+{
+    RowMenuEffect effect;
+    effect.command = command;
+    const WS::ItemRecord *item = recordAt(stores.items, position);
+    const WS::AuctionItem *auction = recordAt(stores.auctions, position);
+    const WS::HotelInfo *hotel = recordAt(stores.*listKind(resultType).menuHotels, position);
+    switch (command) {
+    case None:
+        break;
+    case SetIchibaMinPrice:
+    case SetIchibaMaxPrice:
+        if (item) {
+            effect.boxText = priceText(item->price);
+            effect.searchPanel = IchibaPanel;
+        }
+        break;
+    case SetShop:
+        if (item) {
+            effect.boxText = item->shopCode.toString().trimmed();
+            effect.searchPanel = IchibaPanel;
+        }
+        break;
+    case OpenItemPage:
+    case OpenInBelltrail:
+        effect.address = item ? item->affiliateUrl.toString() : QString();
+        break;
+    case SetAuctionMinPrice:
+    case SetAuctionMaxPrice:
+        if (auction) {
+            effect.boxText = priceText(auction->currentPrice);
+            effect.searchPanel = AuctionPanel;
+        }
+        break;
+    case OpenInHammerlook:
+    case OpenAuctionPage:
+        effect.address = auction ? auction->affiliateUrl : QString();
+        break;
+    case OpenReservation:
+        if (const auto *plan = recordAt(stores.vacancyPlans, position)) {
+            effect.address = plan->reserveUrl;
+        }
+        break;
+    case OpenHotelInformation:
+        effect.address = hotel ? hotel->hotelInformationUrl : QString();
+        break;
+    case OpenPlanList:
+        effect.address = hotel ? hotel->planListUrl : QString();
+        break;
+    case OpenDpPlanList:
+        effect.address = hotel ? hotel->dpPlanListUrl : QString();
+        break;
+    case OpenReviews:
+        effect.address = hotel ? hotel->reviewUrl : QString();
+        break;
+    }
+    return effect;
+}
+
+// ---- Tooltips ----
+
+std::optional<QString> headingTooltip(ResultType resultType, int col)
+{
+    const QList<const char16_t *> &tooltips = listKind(resultType).headingTooltips;
+    if (col < 0 || col >= tooltips.size() || !tooltips.at(col)) {
+        return std::nullopt;
+    }
+    return QString::fromUtf16(tooltips.at(col));
+}
+
+std::optional<QString> gridTooltip(ResultType resultType, int col, int row, int position, const ResultStores &stores)
+{
+    const ListKind &kind = listKind(resultType);
+    if (col < 0) {
+        return kind.clearsTooltipOutside ? std::optional<QString>(QString()) : std::nullopt;
+    }
+    if (row < 1) {
+        return headingTooltip(resultType, col);
+    }
+    return kind.cellTooltip(stores, col, position);
+}
+
+// ---- Dumps ----
+
+QStringList dumpListRecord(ResultType resultType, int position, const ResultStores &stores)
+{
+    return listKind(resultType).dump(stores, position);
 }
 
 } // namespace Tomo::Search

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/requests.h"
+#include "search/resulttype.h"
 #include "util/currency.h"
 #include "webservice/auction.h"
 #include "webservice/ichiba.h"
@@ -14,15 +15,6 @@
 #include <optional>
 
 namespace Tomo::Search {
-
-// The five kinds of result list; the number is the list's result type.
-enum ResultType : int {
-    IchibaList = 0, // Ichiba items and the item ranking
-    BooksList = 1,
-    AuctionList = 2,
-    KeywordHotelList = 3,
-    VacancyList = 4,
-};
 
 // Images of the button image list the result area shows instead of the grid.
 inline constexpr char16_t ImageNotFound[] = u"NotFound";
@@ -45,8 +37,8 @@ struct ListLayout
 
     friend bool operator==(const ListLayout &, const ListLayout &) = default;
 };
-ListLayout listLayout(int resultType, bool thumbnails);
-QString listFormat(int resultType);
+ListLayout listLayout(ResultType resultType, bool thumbnails);
+QString listFormat(ResultType resultType);
 
 // ---- Rows ----
 
@@ -107,17 +99,17 @@ struct FilterButtons
 
     friend bool operator==(const FilterButtons &, const FilterButtons &) = default;
 };
-FilterButtons filterButtonsFor(int resultType);
+FilterButtons filterButtonsFor(ResultType resultType);
 
 bool skipIchibaRecord(const WebService::ItemRecord &record, const ListFilters &filters);
 bool skipBooksRecord(const WebService::ItemRecord &record, const ListFilters &filters);
 bool skipAuctionItem(const WebService::AuctionItem &item, const ListFilters &filters);
 
 // A filter button click lists the store again for these types.
-bool rebuildsOnFilterClick(int resultType);
+bool rebuildsOnFilterClick(ResultType resultType);
 // The thumbnail button lists again for Ichiba and Books when their store has items, for the auction
 // list when its store has items.
-bool rebuildsOnThumbnailClick(int resultType, bool itemsHaveRecords, bool auctionsHaveRecords);
+bool rebuildsOnThumbnailClick(ResultType resultType, bool itemsHaveRecords, bool auctionsHaveRecords);
 
 // What a list builder shows.
 enum class ListState {
@@ -159,7 +151,12 @@ struct ResultStores
 };
 
 // Number of records in the store of a result type (the plans for vacancies).
-qsizetype storeSize(int resultType, const ResultStores &stores);
+qsizetype storeSize(ResultType resultType, const ResultStores &stores);
+
+// The list of a result type built from its store (a missing store lists as an empty one). The time
+// columns count from now; the keyword hotel list names the classes by the area table.
+ListContent listContent(ResultType resultType, const ResultStores &stores, const ListFilters &filters,
+    const QDateTime &now, const QList<WebService::AreaRecord> &areaTable);
 
 // ---- Double click and row menu ----
 
@@ -170,8 +167,9 @@ int findVacancyHotelIndex(const QList<WebService::HotelInfo> &hotels, qint32 hot
 
 // The address a double click on grid row r (whose column 0 holds position) opens: nullopt when
 // nothing happens, the empty text when the address is missing (MessageNoUrl is shown).
-std::optional<QString> doubleClickAddress(int resultType, int row, int position, const ResultStores &stores);
+std::optional<QString> doubleClickAddress(ResultType resultType, int row, int position, const ResultStores &stores);
 
+// The captions of the row-menu entries, as the menu shows them.
 namespace RowMenu {
 inline constexpr char16_t Separator[] = u"-";
 inline constexpr char16_t SetIchibaMinPrice[] = u"検索条件の最低価格に設定";
@@ -191,12 +189,9 @@ inline constexpr char16_t OpenReviews[] = u"お客様の声";
 inline constexpr int EntryCount = 8;
 } // namespace RowMenu
 
-// The captions of the visible row-menu entries for a right click on the column; "-" is a separator.
-// Empty when the click shows no menu (column or row below 0).
-QStringList rowMenuEntries(int resultType, int column, int row = 1);
-
-enum class RowMenuAction {
-    None,
+// What a row-menu entry does; the caption is only what the menu shows of it.
+enum class RowCommand {
+    None, // no command: a separator, or a caption no entry has
     SetIchibaMinPrice,
     SetIchibaMaxPrice,
     SetShop,
@@ -212,26 +207,35 @@ enum class RowMenuAction {
     OpenDpPlanList,
     OpenReviews,
 };
-// The action of a chosen entry, by its caption.
-RowMenuAction rowMenuAction(const QString &caption);
 
-// What a menu action needs from the record at the menu's position.
+// The entries of the row menu for a right click on the column, separators as RowCommand::None. Empty
+// when the click shows no menu (column or row below 0).
+QList<RowCommand> rowMenuCommands(ResultType resultType, int column, int row = 1);
+// The captions of the same entries; "-" is a separator.
+QStringList rowMenuEntries(ResultType resultType, int column, int row = 1);
+
+// The caption of a command ("-" for None).
+QString rowCommandCaption(RowCommand command);
+// The command of a caption that comes from outside (a menu built elsewhere); None when no entry has it.
+RowCommand rowCommandForCaption(const QString &caption);
+
+// What a menu command needs from the record at the menu's position.
 struct RowMenuEffect
 {
-    RowMenuAction action = RowMenuAction::None;
+    RowCommand command = RowCommand::None;
     QString address; // the page to open or hand over (may be empty: nothing opens)
     QString boxText; // the new text of the price box or shop code box
     int searchPanel = -1; // the panel whose search button is clicked afterwards, -1 for none
 };
-RowMenuEffect rowMenuEffect(const QString &caption, int resultType, int position, const ResultStores &stores);
+RowMenuEffect rowMenuEffect(RowCommand command, ResultType resultType, int position, const ResultStores &stores);
 
 // ---- Tooltips ----
 
 // The grid's tooltip for the pointer over column col and grid row row (from GetCursorX/Y; rows of 1 or
 // more are data rows and position is the number in their column 0). nullopt leaves the tooltip as it is.
-std::optional<QString> gridTooltip(int resultType, int col, int row, int position, const ResultStores &stores);
+std::optional<QString> gridTooltip(ResultType resultType, int col, int row, int position, const ResultStores &stores);
 // The heading text of a column; nullopt when the column has none.
-std::optional<QString> headingTooltip(int resultType, int col);
+std::optional<QString> headingTooltip(ResultType resultType, int col);
 
 // ---- Record dumps for the debug window ----
 
@@ -241,5 +245,56 @@ QString generalDateText(const QDateTime &time);
 QStringList dumpItemRecord(const WebService::ItemRecord &record);
 QStringList dumpAuctionItem(const WebService::AuctionItem &item);
 QStringList dumpHotelInfo(const WebService::HotelInfo &hotel);
+
+// The dump of the record at the store position of a list (the hotel for a vacancy); empty when there
+// is none.
+QStringList dumpListRecord(ResultType resultType, int position, const ResultStores &stores);
+
+// ---- The list kinds ----
+
+// The pictures a list shows in column 1, and the store they belong to.
+enum class ThumbnailStore {
+    None, // no picture column
+    Items,
+    Auctions,
+};
+
+// One entry set of the row menu: the commands for a right click on one of the columns.
+struct RowMenuRule
+{
+    QList<int> columns; // empty: every column no other rule names
+    QList<RowCommand> commands; // RowCommand::None for a separator
+};
+
+// Everything that sets one kind of result list apart. The functions above read it instead of telling
+// the kinds apart themselves.
+struct ListKind
+{
+    ResultType type;
+    const char16_t *format; // heading texts separated by "|", with alignment markers and padding
+    QList<int> rightAligned;
+    QList<int> mergedColumns;
+    ThumbnailStore thumbnails; // lists with pictures wrap their cells while the pictures are shown
+    bool wordWrap; // lists without pictures: whether their cells wrap
+    FilterButtons filters;
+    bool relistsOnFilter; // a filter button click lists the store again
+    QList<RowMenuRule> rowMenus;
+    // The hotel store of the hotel pages of the row menu.
+    const QList<WebService::HotelInfo> *ResultStores::*menuHotels;
+    QList<const char16_t *> headingTooltips; // by column; nullptr: the column has none
+    bool clearsTooltipOutside; // a pointer outside the columns clears the tooltip (else it stays)
+
+    qsizetype (*storeSize)(const ResultStores &stores);
+    ListContent (*list)(const ResultStores &stores, const ListFilters &filters, const QDateTime &now,
+        const QList<WebService::AreaRecord> &areaTable);
+    // The double-click address of the record at the position; nullopt when there is no record.
+    std::optional<QString> (*address)(const ResultStores &stores, int position);
+    // The tooltip of a data cell; empty when there is no record.
+    QString (*cellTooltip)(const ResultStores &stores, int col, int position);
+    // The debug dump of the record at the position; empty when there is none.
+    QStringList (*dump)(const ResultStores &stores, int position);
+};
+
+const ListKind &listKind(ResultType resultType);
 
 } // namespace Tomo::Search

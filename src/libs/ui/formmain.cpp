@@ -232,7 +232,7 @@ void FormMain::wireCommands()
         m_toolBar->button(u"絞込：カード"_qs)->setEnabled(buttons.card);
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
-        if (m_resultType == Search::IchibaList && position >= 0 && position < m_searchResults.size()) {
+        if (m_resultType == Search::ResultType::Ichiba && position >= 0 && position < m_searchResults.size()) {
             // The panel gets its own copy: the list may be replaced while its picture is fetched.
             const WebService::ItemRecord record = m_searchResults.at(position);
             m_infoPanel->showIchibaInfo(record, position);

@@ -177,7 +177,7 @@ private:
     int m_lastTab = 0;
     int m_visiblePanel = 0;
     int m_currentPage = 1;
-    int m_resultType = Search::IchibaList;
+    Search::ResultType m_resultType = Search::ResultType::Ichiba;
     int m_shadeHeightPixels = 0;
 
     Services m_services;

@@ -214,7 +214,7 @@ void FormMain::runItemJob(
             m_searchResults = std::move(result.records);
             m_range = result.range;
             endSearch(report);
-            m_resultType = Search::IchibaList;
+            m_resultType = Search::ResultType::Ichiba;
             showIchibaResults();
             if (!paging) {
                 // A ranking has no further pages.
@@ -245,8 +245,8 @@ void FormMain::endSearch(const Web::JobReport &report)
 
 void FormMain::showIchibaResults()
 {
-    m_resultType = Search::IchibaList;
-    m_grid->showList(Search::IchibaList);
+    m_resultType = Search::ResultType::Ichiba;
+    m_grid->showList(Search::ResultType::Ichiba);
 }
 
 void FormMain::listShown()

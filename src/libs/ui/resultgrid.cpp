@@ -235,40 +235,14 @@ void ResultGrid::showPicture(const QString &key)
     m_stack->setCurrentWidget(m_picture);
 }
 
-void ResultGrid::showList(int resultType)
+void ResultGrid::showList(S::ResultType resultType)
 {
-    static const QList<WebService::ItemRecord> noItems;
-    static const QList<WebService::AuctionItem> noAuctions;
-    static const QList<WebService::HotelInfo> noHotels;
-    static const QList<WebService::RoomPlan> noPlans;
-
     m_resultType = resultType;
     m_filterButtons = S::filterButtonsFor(resultType);
     Q_EMIT filterButtonsChanged(m_filterButtons);
 
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    const auto &items = m_stores.items ? *m_stores.items : noItems;
-    S::ListContent content;
-    switch (resultType) {
-    case S::IchibaList:
-        content = S::ichibaList(items, m_filters, now);
-        break;
-    case S::BooksList:
-        content = S::booksList(items, m_filters);
-        break;
-    case S::AuctionList:
-        content = S::auctionList(m_stores.auctions ? *m_stores.auctions : noAuctions, m_filters, now);
-        break;
-    case S::KeywordHotelList:
-        content = S::keywordHotelList(m_stores.keywordHotels ? *m_stores.keywordHotels : noHotels, m_areaTable);
-        break;
-    case S::VacancyList:
-        content = S::vacancyList(m_stores.vacancyPlans ? *m_stores.vacancyPlans : noPlans,
-                                 m_stores.vacancyHotels ? *m_stores.vacancyHotels : noHotels);
-        break;
-    default:
-        break;
-    }
+    const S::ListContent content = S::listContent(resultType, m_stores, m_filters, now, m_areaTable);
 
     if (content.state == S::ListState::NotFound) {
         showPicture(QString::fromUtf16(S::ImageNotFound));
@@ -290,7 +264,7 @@ void ResultGrid::showList(int resultType)
     m_table->setUpdatesEnabled(true);
 
     if (m_table->rowCount() > 0) {
-        if (resultType == S::IchibaList) {
+        if (resultType == S::ResultType::Ichiba) {
             m_table->setCurrentCell(0, 1);
         }
         m_shownPicture.clear();
@@ -309,12 +283,11 @@ void ResultGrid::applyLayout(const S::ListLayout &layout)
     m_table->setColumnCount(int(columns.size()));
     m_table->setWordWrap(layout.wordWrap);
     const QFontMetrics metrics(m_table->font());
-    const bool itemList = m_resultType == S::IchibaList || m_resultType == S::BooksList
-        || m_resultType == S::AuctionList;
+    const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
     for (int column = 0; column < columns.size(); ++column) {
         auto *heading = new QTableWidgetItem(columns[column].heading);
         heading->setTextAlignment(Qt::AlignCenter);
-        if (const auto tip = S::headingTooltip(m_resultType, column)) {
+        if (const auto tip = S::headingTooltip(*m_resultType, column)) {
             heading->setToolTip(plainToolTip(*tip));
         }
         m_table->setHorizontalHeaderItem(column, heading);
@@ -349,11 +322,10 @@ void ResultGrid::addRow(const S::ListRow &row)
             cell->setData(PictureKeyRole, icon.key);
         }
     }
-    const bool itemList = m_resultType == S::IchibaList || m_resultType == S::BooksList
-        || m_resultType == S::AuctionList;
+    const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
     if (itemList && m_thumbnails) {
         if (row.thumbnailFetched) {
-            const ItemPicture cached = cachedThumbnail(m_resultType, row.position);
+            const ItemPicture cached = cachedThumbnail(*m_resultType, row.position);
             setThumbnail(tableRow + 1, cached.picture, cached.key);
         } else {
             const QString key = QString::fromUtf16(S::ImageNowLoading);
@@ -363,10 +335,10 @@ void ResultGrid::addRow(const S::ListRow &row)
     }
 }
 
-ItemPicture ResultGrid::cachedThumbnail(int resultType, int position) const
+ItemPicture ResultGrid::cachedThumbnail(S::ResultType resultType, int position) const
 {
     QString key;
-    if (resultType == S::AuctionList) {
+    if (S::listKind(resultType).thumbnails == S::ThumbnailStore::Auctions) {
         if (!m_stores.auctions || position < 0 || position >= m_stores.auctions->size()) {
             return {};
         }
@@ -484,21 +456,21 @@ void ResultGrid::setCardFilter(bool on)
 
 void ResultGrid::relistOnFilter()
 {
-    if (m_resultType >= 0 && S::rebuildsOnFilterClick(m_resultType)) {
-        showList(m_resultType);
+    if (m_resultType && S::rebuildsOnFilterClick(*m_resultType)) {
+        showList(*m_resultType);
     }
 }
 
 void ResultGrid::setThumbnails(bool on)
 {
     m_thumbnails = on;
-    if (m_resultType < 0) {
+    if (!m_resultType) {
         return;
     }
     const bool items = m_stores.items && !m_stores.items->isEmpty();
     const bool auctions = m_stores.auctions && !m_stores.auctions->isEmpty();
-    if (S::rebuildsOnThumbnailClick(m_resultType, items, auctions)) {
-        showList(m_resultType);
+    if (S::rebuildsOnThumbnailClick(*m_resultType, items, auctions)) {
+        showList(*m_resultType);
     }
 }
 
@@ -509,7 +481,10 @@ QString ResultGrid::toolTipAt(const QPoint &viewportPos)
     column = viewportPos.x() < 0 || column < 0 ? -2 : column;
     row = row < 0 ? -2 : row + 1;
     const int position = row >= 1 ? positionOfRow(row) : -1;
-    if (const auto tip = S::gridTooltip(m_resultType, column, row, position, m_stores)) {
+    if (!m_resultType) {
+        return m_lastToolTip; // no list yet
+    }
+    if (const auto tip = S::gridTooltip(*m_resultType, column, row, position, m_stores)) {
         m_lastToolTip = *tip;
     }
     return m_lastToolTip;

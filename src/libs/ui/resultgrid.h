@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QStackedLayout;
@@ -68,13 +69,13 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Lists the store of the result type with the current filters and thumbnail switch.
-    void showList(int resultType);
-    void showIchibaResults() { showList(Search::IchibaList); }
+    void showList(Search::ResultType resultType);
+    void showIchibaResults() { showList(Search::ResultType::Ichiba); }
     // Hides the grid and shows "NowSearching" while a search runs.
     void showSearching();
 
-    // The type of the list built last; -1 before the first list.
-    int resultType() const { return m_resultType; }
+    // The type of the list built last; nullopt before the first list.
+    std::optional<Search::ResultType> resultType() const { return m_resultType; }
     bool thumbnails() const { return m_thumbnails; }
     Search::ListFilters filters() const { return m_filters; }
     // The filter buttons the last list enabled.
@@ -113,7 +114,7 @@ Q_SIGNALS:
     // A row was double-clicked, or Return was pressed on it.
     void rowActivated(int storeIndex);
     // A list was built (the information panel is reset and the window laid out again).
-    void listShown(int resultType);
+    void listShown(Search::ResultType resultType);
     // The filter buttons a list enables.
     void filterButtonsChanged(const Search::FilterButtons &buttons);
 
@@ -126,7 +127,7 @@ private:
     void mergeRuns(const QList<int> &columns);
     void showPicture(const QString &key);
     void relistOnFilter();
-    ItemPicture cachedThumbnail(int resultType, int position) const;
+    ItemPicture cachedThumbnail(Search::ResultType resultType, int position) const;
     QString toolTipAt(const QPoint &viewportPos);
 
     QStackedLayout *m_stack = nullptr;
@@ -142,7 +143,7 @@ private:
     QList<int> m_rightAligned;
     QString m_shownPicture;
     QString m_lastToolTip;
-    int m_resultType = -1;
+    std::optional<Search::ResultType> m_resultType;
     bool m_thumbnails = false;
 };
 

@@ -79,15 +79,19 @@ void ThumbnailLoader::tick()
     if (m_downloader && m_downloader->isBusy()) {
         return;
     }
-    switch (m_grid->resultType()) {
-    case S::IchibaList:
-    case S::BooksList:
+    const std::optional<S::ResultType> resultType = m_grid->resultType();
+    if (!resultType) {
+        return;
+    }
+    switch (*resultType) {
+    case S::ResultType::Ichiba:
+    case S::ResultType::Books:
         if (m_items) {
             fetchStore(*m_items, S::itemCacheKey,
                        [](const WebService::ItemRecord &record) { return record.images[0].small.toString(); });
         }
         break;
-    case S::AuctionList:
+    case S::ResultType::Auction:
         if (m_auctions) {
             fetchStore(*m_auctions, S::auctionCacheKey,
                        [](const WebService::AuctionItem &item) { return item.smallImageUrl; });
@@ -119,7 +123,7 @@ void ThumbnailLoader::fetchStore(QList<Record> &store, Key key, Url url)
             place(store, i, cachedItemImage(fileName));
             return;
         }
-        m_pending = Pending{S::ResultType(m_grid->resultType()), i, fileName, m_generation};
+        m_pending = Pending{m_grid->resultType().value_or(S::ResultType::Ichiba), i, fileName, m_generation};
         Shell::setStatusLamp(true);
         return;
     }
@@ -148,10 +152,10 @@ void ThumbnailLoader::downloadFinished()
         return;
     }
     const ItemPicture picture = cachedItemImage(pending.fileName);
-    if ((pending.resultType == S::IchibaList || pending.resultType == S::BooksList) && m_items
+    if ((pending.resultType == S::ResultType::Ichiba || pending.resultType == S::ResultType::Books) && m_items
         && pending.index < m_items->size()) {
         place(*m_items, pending.index, picture);
-    } else if (pending.resultType == S::AuctionList && m_auctions && pending.index < m_auctions->size()) {
+    } else if (pending.resultType == S::ResultType::Auction && m_auctions && pending.index < m_auctions->size()) {
         place(*m_auctions, pending.index, picture);
     }
 }

@@ -75,7 +75,7 @@ private:
     // The download under way: which record of which list it is for.
     struct Pending
     {
-        Search::ResultType resultType = Search::IchibaList;
+        Search::ResultType resultType = Search::ResultType::Ichiba;
         qsizetype index = -1;
         QString fileName;
         quint64 generation = 0;

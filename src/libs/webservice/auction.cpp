@@ -1,6 +1,7 @@
 #include "auction.h"
 
 #include "util/text.h"
+#include "webservice/auctionfields.h"
 #include "webservice/encoding.h"
 
 #include <pugixml.hpp>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace Tomo::WebService {
 
@@ -248,38 +251,47 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
 
 namespace {
 
+// Fills one field as its entry of the field table says.
+void readField(ItemFields &fields, const AuctionField &field, AuctionItem &item)
+{
+    const AuctionRead &read = field.read;
+    if (read.rule == AuctionRule::None) {
+        return;
+    }
+    std::visit(
+        [&](auto member) {
+            auto &value = item.*member;
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                fields.text(read.element, value, read.rule == AuctionRule::Decoded);
+            } else if constexpr (std::is_same_v<Value, Util::Currency>) {
+                if (read.rule == AuctionRule::ValueWhenValid) {
+                    fields.currencyWhenNumeric(read.element, value);
+                } else {
+                    fields.currency(read.element, value);
+                }
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                fields.flag(read.element, value);
+            } else if constexpr (std::is_integral_v<Value>) {
+                fields.integer(read.element, value);
+            } else if constexpr (std::is_same_v<Value, float>) {
+                fields.real(read.element, value);
+            } else if constexpr (std::is_same_v<Value, QDateTime>) {
+                fields.dateWhenValid(read.element, value);
+            }
+        },
+        field.member);
+}
+
 QList<AuctionItem> readAuctionItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
     QList<AuctionItem> items;
     for (const pugi::xml_node &node : findElements(document, "Item")) {
         AuctionItem item;
         ItemFields fields(node);
-        fields.text("itemName", item.name, true);
-        fields.text("catchcopy", item.catchCopy, true);
-        fields.text("itemCode", item.itemCode);
-        fields.currency("itemPrice", item.currentPrice);
-        fields.currency("minPrice", item.minimumBidPrice);
-        fields.currencyWhenNumeric("blowPrice", item.buyItNowPrice);
-        fields.text("itemCaption", item.caption, true);
-        fields.text("itemUrl", item.itemUrl);
-        fields.text("affiliateUrl", item.affiliateUrl);
-        fields.flag("imageFlag", item.hasImage);
-        fields.text("smallImageUrl", item.smallImageUrl);
-        fields.text("mediumImageUrl", item.mediumImageUrl);
-        fields.flag("blowFlag", item.buyItNow);
-        fields.flag("resultFlag", item.ended);
-        fields.integer("bidCount", item.bidCount);
-        fields.integer("taxFlag", item.tax);
-        fields.flag("postageFlag", item.postageExtra);
-        fields.integer("deliveryType", item.deliveryType);
-        fields.flag("creditCardFlag", item.creditCard);
-        fields.real("affiliateRate", item.affiliateRate);
-        fields.dateWhenValid("startTime", item.startTime);
-        fields.dateWhenValid("endTime", item.endTime);
-        fields.currency("searchwordcost", item.searchWordCost);
-        fields.text("shopName", item.sellerName, true);
-        fields.integer("shopStatusFlag", item.sellerKind);
-        fields.integer("genreId", item.genreId);
+        for (const AuctionField &field : auctionFields()) {
+            readField(fields, field, item);
+        }
         if (fields.failed()) {
             *error = u"Item "_qs + QString::number(items.size()) + u": "_qs + fields.failure();
             return {};

@@ -1,6 +1,7 @@
 #include "travel.h"
 
 #include "webservice/encoding.h"
+#include "webservice/travelfields.h"
 
 #include "util/text.h"
 
@@ -8,9 +9,12 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace Tomo::WebService {
 
@@ -212,10 +216,10 @@ void readDateWhenDate(const pugi::xml_node &block, const char *name, QDateTime &
     }
 }
 
-// "hotelNo", decoded and converted; false when it is present but not a 32-bit number.
-bool readHotelNo(const pugi::xml_node &basic, qint32 &field)
+// The field's number, decoded and converted; false when it is present but not a 32-bit number.
+bool readKey(const pugi::xml_node &block, const char *name, qint32 &field)
 {
-    const std::optional<QString> text = childText(basic, "hotelNo");
+    const std::optional<QString> text = childText(block, name);
     if (!text) {
         return true;
     }
@@ -232,106 +236,75 @@ QString hotelNoError(const pugi::xml_node &basic)
     return u"hotelNo \""_qs + childText(basic, "hotelNo").value_or(QString()) + u"\" is not a number"_qs;
 }
 
-// The fields of a keyword or simple hotel search answer; false on a hotel number that is not a number.
-bool readKeywordHotel(const pugi::xml_node &hotel, HotelInfo &info)
-{
-    const pugi::xml_node basic = hotel.child("hotelBasicInfo");
-    const pugi::xml_node rating = hotel.child("hotelRatingInfo");
-    const pugi::xml_node detail = hotel.child("hotelDetailInfo");
-    const pugi::xml_node facilities = hotel.child("hotelFacilitiesInfo");
-    const pugi::xml_node policy = hotel.child("hotelPolicyInfo");
+// The blocks of a hotel by HotelBlock; the first, HotelBlock::None, is no element.
+using HotelBlocks = std::array<pugi::xml_node, 6>;
 
-    if (!readHotelNo(basic, info.hotelNo)) {
-        return false;
-    }
-    readDecoded(basic, "hotelName", info.hotelName);
-    readDecoded(basic, "hotelKanaName", info.hotelKanaName);
-    readIntegerWhenNumeric(basic, "hotelMinCharge", info.hotelMinCharge);
-    readDecoded(basic, "areaSum", info.areaSum);
-    readDecoded(basic, "hotelSpecial", info.hotelSpecial);
-    readDateWhenDate(detail, "checkinTime", info.checkinTime);
-    readDateWhenDate(detail, "checkoutTime", info.checkoutTime);
-    readDateWhenDate(detail, "lastCheckinTime", info.lastCheckinTime);
-    readFloatWhenNumeric(basic, "latitude", info.latitude);
-    readFloatWhenNumeric(basic, "longitude", info.longitude);
-    readText(basic, "postalCode", info.postalCode);
-    readDecoded(basic, "address1", info.address1);
-    readDecoded(basic, "address2", info.address2);
-    readText(basic, "telephoneNo", info.telephoneNo);
-    readText(basic, "faxNo", info.faxNo);
-    readDecoded(basic, "access", info.access);
-    readDecoded(basic, "parkingInformation", info.parkingInformation);
-    readIntegerWhenNumeric(facilities, "hotelRoomNum", info.hotelRoomNum);
-    readList(facilities, "roomFacilities", "item", info.roomFacilities);
-    readList(facilities, "hotelFacilities", "item", info.hotelFacilities);
-    readDecoded(facilities, "privilege", info.privilege);
-    readDecoded(policy, "aboutPointAdd", info.aboutPointAdd);
-    readDecoded(policy, "aboutMileageAdd", info.aboutMileageAdd);
-    readList(facilities, "aboutMealPlace", "breakfastPlace", info.breakfastPlace);
-    readList(facilities, "aboutMealPlace", "dinnerPlace", info.dinnerPlace);
-    readList(facilities, "aboutBath", "bathType", info.bathType);
-    readList(facilities, "aboutBath", "bathQuality", info.bathQuality);
-    readList(facilities, "aboutBath", "bathBenefits", info.bathBenefits);
-    readList(policy, "availableCreditCard", "card", info.availableCreditCard);
-    readDecoded(policy, "aboutCreditCardNote", info.aboutCreditCardNote);
-    readDecoded(facilities, "aboutLeisure", info.aboutLeisure);
-    readDecoded(policy, "note", info.note);
-    readDecoded(policy, "cancelPolicy", info.cancelPolicy);
-    readDecoded(facilities, "linguisticLevel", info.linguisticLevel);
-    readList(facilities, "handicappedFacilities", "item", info.handicappedFacilities);
-    readDecoded(facilities, "otherInformation", info.otherInformation);
-    readTrimmed(basic, "hotelImageUrl", info.hotelImageUrl);
-    readTrimmed(basic, "roomImageUrl", info.roomImageUrl);
-    readTrimmed(basic, "hotelMapImageUrl", info.hotelMapImageUrl);
-    readDecoded(detail, "middleClassCode", info.middleClassCode);
-    readDecoded(detail, "smallClassCode", info.smallClassCode);
-    readText(basic, "hotelInformationUrl", info.hotelInformationUrl);
-    readText(basic, "planListUrl", info.planListUrl);
-    readText(basic, "dpPlanListUrl", info.dpPlanListUrl);
-    readText(basic, "reviewUrl", info.reviewUrl);
-    readTrimmed(detail, "reserveTelephoneNo", info.reserveTelephoneNo);
-    readIntegerWhenNumeric(basic, "reviewCount", info.reviewCount);
-    readFloatWhenNumeric(basic, "reviewAverage", info.reviewAverage);
-    readFloatWhenNumeric(rating, "serviceAverage", info.serviceAverage);
-    readFloatWhenNumeric(rating, "locationAverage", info.locationAverage);
-    readFloatWhenNumeric(rating, "roomAverage", info.roomAverage);
-    readFloatWhenNumeric(rating, "equipmentAverage", info.equipmentAverage);
-    readFloatWhenNumeric(rating, "bathAverage", info.bathAverage);
-    readFloatWhenNumeric(rating, "mealAverage", info.mealAverage);
-    return true;
+HotelBlocks hotelBlocks(const pugi::xml_node &hotel)
+{
+    return {pugi::xml_node(), hotel.child("hotelBasicInfo"), hotel.child("hotelDetailInfo"),
+            hotel.child("hotelRatingInfo"), hotel.child("hotelFacilitiesInfo"), hotel.child("hotelPolicyInfo")};
 }
 
-// The fields of a vacancy answer's "hotelInfo"; false on a hotel number that is not a number.
-bool readVacancyHotel(const pugi::xml_node &hotelInfo, HotelInfo &info)
+// Fills one field as the reader's entry of the field table says; false on a hotel number that is not a
+// number.
+bool readHotelField(const HotelBlocks &blocks, const HotelField &field, const HotelRead &read, HotelInfo &info)
 {
-    const pugi::xml_node basic = hotelInfo.child("hotelBasicInfo");
-    const pugi::xml_node detail = hotelInfo.child("hotelDetailInfo");
-
-    if (!readHotelNo(basic, info.hotelNo)) {
-        return false;
+    if (read.block == HotelBlock::None) {
+        return true;
     }
-    readDecoded(basic, "hotelName", info.hotelName);
-    readDecoded(basic, "hotelKanaName", info.hotelKanaName);
-    readDecoded(basic, "hotelSpecial", info.hotelSpecial);
-    readDateWhenDate(detail, "checkinTime", info.checkinTime);
-    readDateWhenDate(detail, "checkoutTime", info.checkoutTime);
-    readText(basic, "postalCode", info.postalCode);
-    readDecoded(basic, "address1", info.address1);
-    readDecoded(basic, "address2", info.address2);
-    readText(basic, "telephoneNo", info.telephoneNo);
-    readText(basic, "faxNo", info.faxNo);
-    readDecoded(basic, "access", info.access);
-    readText(basic, "nearestStation", info.nearestStation);
-    readText(basic, "parkingInformation", info.parkingInformation);
-    readIntegerWhenNumeric(basic, "recordCount", info.recordCount);
-    readCurrencyWhenNumeric(basic, "lowestCharge", info.lowestCharge);
-    readCurrencyWhenNumeric(basic, "highestCharge", info.highestCharge);
-    readText(basic, "hotelImageUrl", info.hotelImageUrl);
-    readText(basic, "hotelInformationUrl", info.hotelInformationUrl);
-    readText(basic, "planListUrl", info.planListUrl);
-    readText(basic, "dpPlanListUrl", info.dpPlanListUrl);
-    readText(basic, "reviewUrl", info.reviewUrl);
-    readText(basic, "reserveTelephoneNo", info.reserveTelephoneNo);
+    const pugi::xml_node &block = blocks[size_t(read.block)];
+    return std::visit(
+        [&](auto member) {
+            auto &value = info.*member;
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, QString>) {
+                switch (read.rule) {
+                case HotelRule::Text:
+                    readText(block, field.name, value);
+                    break;
+                case HotelRule::Decoded:
+                    readDecoded(block, field.name, value);
+                    break;
+                case HotelRule::Trimmed:
+                    readTrimmed(block, field.name, value);
+                    break;
+                case HotelRule::List:
+                    readList(block, read.list, read.item, value);
+                    break;
+                case HotelRule::Value:
+                case HotelRule::Key:
+                    break;
+                }
+            } else if constexpr (std::is_same_v<Value, qint32>) {
+                if (read.rule == HotelRule::Key) {
+                    return readKey(block, field.name, value);
+                }
+                readIntegerWhenNumeric(block, field.name, value);
+            } else if constexpr (std::is_same_v<Value, qint16>) {
+                readIntegerWhenNumeric(block, field.name, value);
+            } else if constexpr (std::is_same_v<Value, float>) {
+                readFloatWhenNumeric(block, field.name, value);
+            } else if constexpr (std::is_same_v<Value, QDateTime>) {
+                readDateWhenDate(block, field.name, value);
+            } else if constexpr (std::is_same_v<Value, Util::Currency>) {
+                readCurrencyWhenNumeric(block, field.name, value);
+            }
+            return true;
+        },
+        field.member);
+}
+
+// The fields of a hotel as the reader's column of the field table says; false on a hotel number that is not
+// a number. The keyword reader reads the hotel's blocks from the "hotel" element, the vacancy reader from
+// its "hotelInfo".
+bool readHotel(const pugi::xml_node &hotel, HotelRead HotelReading::*reader, HotelInfo &info)
+{
+    const HotelBlocks blocks = hotelBlocks(hotel);
+    for (const HotelField &field : hotelFields()) {
+        if (!readHotelField(blocks, field, field.read.*reader, info)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -345,56 +318,78 @@ bool readFlag(const pugi::xml_node &block, const char *name)
     return value && *value != 0;
 }
 
+// A daily charge value: a date, a whole number, or a number kept as its shortest decimal text; false (the
+// field left alone) when the text is none.
+bool readStrict(const QString &text, QDateTime &field)
+{
+    const std::optional<QDateTime> value = toDateTime(text);
+    if (value) {
+        field = *value;
+    }
+    return value.has_value();
+}
+
+bool readStrict(const QString &text, qint16 &field)
+{
+    const std::optional<qint16> value = toBoundedInteger<qint16>(text);
+    if (value) {
+        field = *value;
+    }
+    return value.has_value();
+}
+
+bool readStrict(const QString &text, QString &field)
+{
+    const std::optional<double> value = toNumber(text);
+    if (value) {
+        field = QString::number(*value, 'f', QLocale::FloatingPointShortest);
+    }
+    return value.has_value();
+}
+
+template <typename Value>
+bool readStrict(const QString &, Value &)
+{
+    return true;
+}
+
 // The plan of a "roomInfo"; false when its daily charge holds a value that is not a date or a number,
 // which ends the reading of the answer after this plan.
 bool readRoomPlan(const pugi::xml_node &roomInfo, RoomPlan &plan)
 {
-    const pugi::xml_node basic = roomInfo.child("roomBasicInfo");
-    readDecoded(basic, "roomClass", plan.roomClass);
-    readDecoded(basic, "roomName", plan.roomName);
-    readText(basic, "planId", plan.planId);
-    readDecoded(basic, "planContents", plan.planContents);
-    readFloatWhenNumeric(basic, "pointRate", plan.pointRate);
-    plan.withDinner = readFlag(basic, "withDinnerFlag");
-    plan.dinnerSelectable = readFlag(basic, "dinnerSelectFlag");
-    plan.withBreakfast = readFlag(basic, "withBreakfastFlag");
-    plan.breakfastSelectable = readFlag(basic, "breakfastSelectFlag");
-    readDecoded(basic, "payment", plan.payment);
-    readText(basic, "reserveUrl", plan.reserveUrl);
-    readIntegerWhenNumeric(basic, "salesformFlag", plan.salesformFlag);
-
-    const pugi::xml_node daily = roomInfo.child("dailyCharge");
-    if (!daily) {
-        return true;
-    }
+    const pugi::xml_node blocks[] = {roomInfo.child("roomBasicInfo"), roomInfo.child("dailyCharge")};
     bool valid = true;
-    if (const std::optional<QString> text = childText(daily, "stayDate")) {
-        if (const std::optional<QDateTime> value = toDateTime(*text)) {
-            plan.stayDate = *value;
-        } else {
-            valid = false;
-        }
-    }
-    const struct
-    {
-        const char *name;
-        QString RoomPlan::*field;
-    } amounts[] = {{"rakutenCharge", &RoomPlan::rakutenCharge}, {"total", &RoomPlan::total}};
-    for (const auto &amount : amounts) {
-        if (const std::optional<QString> text = childText(daily, amount.name)) {
-            if (const std::optional<double> value = toNumber(*text)) {
-                plan.*amount.field = QString::number(*value, 'f', QLocale::FloatingPointShortest);
-            } else {
-                valid = false;
-            }
-        }
-    }
-    if (const std::optional<QString> text = childText(daily, "chargeFlag")) {
-        if (const std::optional<qint16> value = toBoundedInteger<qint16>(*text)) {
-            plan.chargeFlag = *value;
-        } else {
-            valid = false;
-        }
+    for (const PlanField &field : roomPlanFields()) {
+        const pugi::xml_node &block = blocks[size_t(field.read.block)];
+        const char *name = field.read.element ? field.read.element : field.name;
+        const PlanRule rule = field.read.rule;
+        std::visit(
+            [&](auto member) {
+                auto &value = plan.*member;
+                using Value = std::remove_reference_t<decltype(value)>;
+                if (rule == PlanRule::Text) {
+                    if constexpr (std::is_same_v<Value, QString>) {
+                        readText(block, name, value);
+                    }
+                } else if (rule == PlanRule::Decoded) {
+                    if constexpr (std::is_same_v<Value, QString>) {
+                        readDecoded(block, name, value);
+                    }
+                } else if (rule == PlanRule::Flag) {
+                    if constexpr (std::is_same_v<Value, bool>) {
+                        value = readFlag(block, name);
+                    }
+                } else if (rule == PlanRule::Value) {
+                    if constexpr (std::is_same_v<Value, float>) {
+                        readFloatWhenNumeric(block, name, value);
+                    } else if constexpr (std::is_same_v<Value, qint16>) {
+                        readIntegerWhenNumeric(block, name, value);
+                    }
+                } else if (const std::optional<QString> text = childText(block, name)) {
+                    valid = readStrict(*text, value) && valid;
+                }
+            },
+            field.member);
     }
     return valid;
 }
@@ -563,7 +558,7 @@ QList<HotelInfo> readHotels(Client &client, const QString &url)
         QList<HotelInfo> hotels;
         for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
             HotelInfo info;
-            if (!readKeywordHotel(hotel, info)) {
+            if (!readHotel(hotel, &HotelReading::keyword, info)) {
                 *error = hotelNoError(hotel.child("hotelBasicInfo"));
                 return {};
             }
@@ -585,7 +580,7 @@ VacancyAnswer readVacantHotelsFromDocument(const pugi::xml_node &document, QStri
             break;
         }
         HotelInfo info;
-        if (!readVacancyHotel(hotelInfo, info)) {
+        if (!readHotel(hotelInfo, &HotelReading::vacancy, info)) {
             *error = hotelNoError(hotelInfo.child("hotelBasicInfo"));
             return {};
         }

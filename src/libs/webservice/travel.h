@@ -17,90 +17,90 @@ namespace Tomo::WebService {
 // hotel search and the list of area classes, with the records their answers are read into.
 
 // One hotel of a Travel answer. The keyword and simple hotel reader (readHotels) and the vacancy
-// reader (readVacantHotels) fill different subsets; see the comment of each field. Fields are named
-// after the answer's elements. Texts noted "decoded" have passed through decodeHtmlEntities; lists
-// are the decoded texts of repeated elements joined by "," with repeats left out.
+// reader (readVacantHotels) fill different subsets; fields are named after the answer's elements.
+// hotelFields() (webservice/travelfields.h) lists which reader fills each field and how.
 struct HotelInfo
 {
-    qint32 hotelNo = 0;                 // both
-    QString hotelName;                  // both, decoded
-    QString hotelKanaName;              // both, decoded
-    qint32 hotelMinCharge = 0;          // keyword
-    QString areaSum;                    // keyword, decoded: area summary
-    QString hotelSpecial;               // both, decoded: special features
-    QDateTime checkinTime;              // both; a time of day alone lies on 1899-12-30
-    QDateTime checkoutTime;             // both
-    QDateTime lastCheckinTime;          // keyword
-    float latitude = 0;                 // keyword, seconds of arc
-    float longitude = 0;                // keyword, seconds of arc
-    QString postalCode;                 // both
-    QString address1;                   // both, decoded
-    QString address2;                   // both, decoded
-    QString telephoneNo;                // both
-    QString faxNo;                      // both
-    QString access;                     // both, decoded
-    QString nearestStation;             // vacancy
-    QString parkingInformation;         // both; decoded by the keyword reader only
-    qint16 hotelRoomNum = 0;            // keyword: room count
-    QString roomFacilities;             // keyword, list
-    QString hotelFacilities;            // keyword, list
-    QString privilege;                  // keyword, decoded
-    QString aboutPointAdd;              // keyword, decoded
-    QString aboutMileageAdd;            // keyword, decoded
-    QString breakfastPlace;             // keyword, list
-    QString dinnerPlace;                // keyword, list
-    QString bathType;                   // keyword, list
-    QString bathQuality;                // keyword, list
-    QString bathBenefits;               // keyword, list
-    QString availableCreditCard;        // keyword, list of the cards
-    QString aboutCreditCardNote;        // keyword, decoded
-    QString aboutLeisure;               // keyword, decoded
-    QString note;                       // keyword, decoded
-    QString cancelPolicy;               // keyword, decoded
-    QString linguisticLevel;            // keyword, decoded
-    QString handicappedFacilities;      // keyword, list
-    QString otherInformation;           // keyword, decoded
+    qint32 hotelNo = 0;
+    QString hotelName;
+    QString hotelKanaName;
+    qint32 hotelMinCharge = 0;
+    QString areaSum;                    // area summary
+    QString hotelSpecial;               // special features
+    QDateTime checkinTime;              // a time of day alone lies on 1899-12-30
+    QDateTime checkoutTime;
+    QDateTime lastCheckinTime;
+    float latitude = 0;                 // seconds of arc
+    float longitude = 0;                // seconds of arc
+    QString postalCode;
+    QString address1;
+    QString address2;
+    QString telephoneNo;
+    QString faxNo;
+    QString access;
+    QString nearestStation;
+    QString parkingInformation;
+    qint16 hotelRoomNum = 0;            // room count
+    QString roomFacilities;
+    QString hotelFacilities;
+    QString privilege;
+    QString aboutPointAdd;
+    QString aboutMileageAdd;
+    QString breakfastPlace;
+    QString dinnerPlace;
+    QString bathType;
+    QString bathQuality;
+    QString bathBenefits;
+    QString availableCreditCard;        // the cards
+    QString aboutCreditCardNote;
+    QString aboutLeisure;
+    QString note;
+    QString cancelPolicy;
+    QString linguisticLevel;
+    QString handicappedFacilities;
+    QString otherInformation;
     QString hotelClassCode;             // not filled by any reader
-    qint16 recordCount = 0;             // vacancy
-    Util::Currency lowestCharge;        // vacancy
-    Util::Currency highestCharge;       // vacancy
-    QString hotelImageUrl;              // both; trimmed by the keyword reader
-    QString roomImageUrl;               // keyword, trimmed
-    QString hotelMapImageUrl;           // keyword, trimmed
-    QString middleClassCode;            // keyword, decoded
-    QString smallClassCode;             // keyword, decoded
-    QString hotelInformationUrl;        // both
-    QString planListUrl;                // both
-    QString dpPlanListUrl;              // both: dynamic package plans
-    QString reviewUrl;                  // both
-    QString reserveTelephoneNo;         // both; trimmed by the keyword reader
-    qint32 reviewCount = 0;             // keyword
-    float reviewAverage = 0;            // keyword
-    float serviceAverage = 0;           // keyword
-    float locationAverage = 0;          // keyword
-    float roomAverage = 0;              // keyword
-    float equipmentAverage = 0;         // keyword
-    float bathAverage = 0;              // keyword
-    float mealAverage = 0;              // keyword
+    qint16 recordCount = 0;
+    Util::Currency lowestCharge;
+    Util::Currency highestCharge;
+    QString hotelImageUrl;
+    QString roomImageUrl;
+    QString hotelMapImageUrl;
+    QString middleClassCode;
+    QString smallClassCode;
+    QString hotelInformationUrl;
+    QString planListUrl;
+    QString dpPlanListUrl;              // dynamic package plans
+    QString reviewUrl;
+    QString reserveTelephoneNo;
+    qint32 reviewCount = 0;
+    float reviewAverage = 0;
+    float serviceAverage = 0;
+    float locationAverage = 0;
+    float roomAverage = 0;
+    float equipmentAverage = 0;
+    float bathAverage = 0;
+    float mealAverage = 0;
 
     friend bool operator==(const HotelInfo &, const HotelInfo &) = default;
 };
 
-// The room plan of one hotel of a vacancy answer, from its first "roomInfo".
+// The room plan of one hotel of a vacancy answer, from its first "roomInfo"; roomPlanFields()
+// (webservice/travelfields.h) lists how each field is read.
 struct RoomPlan
 {
     qint32 number1 = 0;                 // not filled by the reader
-    QString roomClass;                  // decoded
-    QString roomName;                   // decoded
+    QString roomClass;
+    QString roomName;
     QString planId;
     QString text;                       // not filled by the reader
-    QString planContents;               // decoded
+    QString planContents;
     float pointRate = 0;
     bool withDinner = false;
     bool dinnerSelectable = false;
     bool withBreakfast = false;
     bool breakfastSelectable = false;
-    QString payment;                    // decoded
+    QString payment;
     QString reserveUrl;
     qint16 salesformFlag = 0;
     QDateTime stayDate;                 // from "dailyCharge"

@@ -489,7 +489,7 @@ void RequestsTest::redispatch()
     QFETCH(int, visiblePanel);
     QFETCH(int, resultType);
     QFETCH(std::optional<int>, panel);
-    QCOMPARE(redispatchPanel(visiblePanel, resultType), panel);
+    QCOMPARE(redispatchPanel(visiblePanel, ResultType(resultType)), panel);
 }
 
 void RequestsTest::paging_data()

@@ -10,6 +10,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(QList<CellIcon>)
 Q_DECLARE_METATYPE(ListFilters)
 Q_DECLARE_METATYPE(ItemRecord)
+Q_DECLARE_METATYPE(RowCommand)
+Q_DECLARE_METATYPE(QList<RowCommand>)
 
 namespace {
 
@@ -70,30 +72,36 @@ private slots:
     void doubleClick();
     void rowMenus_data();
     void rowMenus();
+    void rowMenuCommands_data();
+    void rowMenuCommands();
+    void commandCaptions_data();
+    void commandCaptions();
     void menuEffects();
     void tooltips_data();
     void tooltips();
     void dumps();
+    void dumpForms();
+    void everyKind();
 };
 
 void ResultListTest::layouts()
 {
     const int columns[] = { 14, 10, 15, 5, 10 };
     for (int type = 0; type < 5; ++type) {
-        QCOMPARE(listLayout(type, true).columnCount, columns[type]);
+        QCOMPARE(listLayout(ResultType(type), true).columnCount, columns[type]);
     }
-    QCOMPARE(listLayout(IchibaList, true).rightAligned, QList<int> { 3 });
-    QCOMPARE(listLayout(AuctionList, false).rightAligned, (QList<int> { 11, 12 }));
-    QCOMPARE(listLayout(KeywordHotelList, false).mergedColumns, (QList<int> { 2, 3 }));
-    QCOMPARE(listLayout(VacancyList, false).mergedColumns, (QList<int> { 1, 2 }));
-    QVERIFY(listLayout(VacancyList, false).wordWrap);
-    QVERIFY(!listLayout(KeywordHotelList, true).wordWrap);
+    QCOMPARE(listLayout(ResultType::Ichiba, true).rightAligned, QList<int> { 3 });
+    QCOMPARE(listLayout(ResultType::Auction, false).rightAligned, (QList<int> { 11, 12 }));
+    QCOMPARE(listLayout(ResultType::KeywordHotel, false).mergedColumns, (QList<int> { 2, 3 }));
+    QCOMPARE(listLayout(ResultType::Vacancy, false).mergedColumns, (QList<int> { 1, 2 }));
+    QVERIFY(listLayout(ResultType::Vacancy, false).wordWrap);
+    QVERIFY(!listLayout(ResultType::KeywordHotel, true).wordWrap);
 
-    const ListLayout on = listLayout(BooksList, true);
+    const ListLayout on = listLayout(ResultType::Books, true);
     QCOMPARE(on.thumbnailWidth, 64);
     QCOMPARE(on.rowHeight, 64);
     QVERIFY(on.wordWrap);
-    const ListLayout off = listLayout(BooksList, false);
+    const ListLayout off = listLayout(ResultType::Books, false);
     QCOMPARE(off.thumbnailWidth, 0);
     QCOMPARE(off.rowHeight, 0);
     QVERIFY(!off.wordWrap);
@@ -360,16 +368,16 @@ void ResultListTest::filterButtons()
     QCOMPARE(vacancyList({}, {}).state, ListState::NotFound);
     QCOMPARE(keywordHotelList({}, {}).state, ListState::NotFound);
 
-    QCOMPARE(filterButtonsFor(IchibaList), (FilterButtons { true, true, true }));
-    QCOMPARE(filterButtonsFor(BooksList), (FilterButtons { false, true, false }));
-    QCOMPARE(filterButtonsFor(AuctionList), (FilterButtons { true, true, true }));
-    QCOMPARE(filterButtonsFor(VacancyList), FilterButtons {});
-    QVERIFY(rebuildsOnFilterClick(BooksList));
-    QVERIFY(!rebuildsOnFilterClick(KeywordHotelList));
-    QVERIFY(rebuildsOnThumbnailClick(BooksList, true, false));
-    QVERIFY(!rebuildsOnThumbnailClick(IchibaList, false, true));
-    QVERIFY(rebuildsOnThumbnailClick(AuctionList, false, true));
-    QVERIFY(!rebuildsOnThumbnailClick(VacancyList, true, true));
+    QCOMPARE(filterButtonsFor(ResultType::Ichiba), (FilterButtons { true, true, true }));
+    QCOMPARE(filterButtonsFor(ResultType::Books), (FilterButtons { false, true, false }));
+    QCOMPARE(filterButtonsFor(ResultType::Auction), (FilterButtons { true, true, true }));
+    QCOMPARE(filterButtonsFor(ResultType::Vacancy), FilterButtons {});
+    QVERIFY(rebuildsOnFilterClick(ResultType::Books));
+    QVERIFY(!rebuildsOnFilterClick(ResultType::KeywordHotel));
+    QVERIFY(rebuildsOnThumbnailClick(ResultType::Books, true, false));
+    QVERIFY(!rebuildsOnThumbnailClick(ResultType::Ichiba, false, true));
+    QVERIFY(rebuildsOnThumbnailClick(ResultType::Auction, false, true));
+    QVERIFY(!rebuildsOnThumbnailClick(ResultType::Vacancy, true, true));
 }
 
 void ResultListTest::gridRows()
@@ -403,15 +411,16 @@ void ResultListTest::doubleClick()
     QCOMPARE(findVacancyHotelIndex(hotels, 33), -1);
     QCOMPARE(findVacancyHotelIndex({}, 11), -1);
 
-    QCOMPARE(doubleClickAddress(VacancyList, 1, 0, stores), std::optional<QString>(u"http://reserve/0"_qs));
-    QCOMPARE(doubleClickAddress(VacancyList, 3, 2, stores), std::optional<QString>(u"http://travel/11"_qs));
-    QCOMPARE(doubleClickAddress(VacancyList, 2, 1, stores), std::optional<QString>(QString())); // message
-    QCOMPARE(doubleClickAddress(VacancyList, 0, 0, stores), std::nullopt);
-    QCOMPARE(doubleClickAddress(VacancyList, 4, 0, stores), std::nullopt);
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 1, 0, stores), std::optional<QString>(u"http://reserve/0"_qs));
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 3, 2, stores), std::optional<QString>(u"http://travel/11"_qs));
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 2, 1, stores), std::optional<QString>(QString())); // message
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 0, 0, stores), std::nullopt);
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 4, 0, stores), std::nullopt);
 
     const QList<ItemRecord> items = { ichibaItem() };
     stores.items = &items;
-    QCOMPARE(doubleClickAddress(BooksList, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl.toString()));
+    QCOMPARE(
+        doubleClickAddress(ResultType::Books, 1, 0, stores), std::optional<QString>(items[0].affiliateUrl.toString()));
 }
 
 void ResultListTest::rowMenus_data()
@@ -452,12 +461,70 @@ void ResultListTest::rowMenus()
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(QStringList, entries);
-    const QStringList shown = rowMenuEntries(type, column, row);
+    const QStringList shown = rowMenuEntries(ResultType(type), column, row);
     QCOMPARE(shown, entries);
     QVERIFY(shown.size() <= RowMenu::EntryCount);
     for (const QString &caption : shown) {
-        QCOMPARE(rowMenuAction(caption) == RowMenuAction::None, caption == u"-");
+        QCOMPARE(rowCommandForCaption(caption) == RowCommand::None, caption == u"-");
     }
+}
+
+void ResultListTest::rowMenuCommands_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<RowCommand>>("commands");
+    using enum RowCommand;
+    QTest::newRow("Ichiba price") << 0 << 3
+                                  << QList<RowCommand> { SetIchibaMinPrice, SetIchibaMaxPrice, None, OpenItemPage };
+    QTest::newRow("Ichiba review") << 0 << 13 << QList<RowCommand> { OpenInBelltrail, None, OpenItemPage };
+    QTest::newRow("Auction current price")
+        << 2 << 3
+        << QList<RowCommand> { SetAuctionMinPrice, SetAuctionMaxPrice, None, OpenInHammerlook, None, OpenAuctionPage };
+    QTest::newRow("Auction seller") << 2 << 13 << QList<RowCommand> { OpenInHammerlook, None, OpenAuctionPage };
+    QTest::newRow("hotels, column 0") << 3 << 0
+                                      << QList<RowCommand> { OpenHotelInformation, OpenPlanList, OpenDpPlanList,
+                                             OpenReviews };
+    QTest::newRow("vacancies, left of the columns") << 4 << -1 << QList<RowCommand> {};
+}
+
+void ResultListTest::rowMenuCommands()
+{
+    QFETCH(int, type);
+    QFETCH(int, column);
+    QFETCH(QList<RowCommand>, commands);
+    QCOMPARE(Search::rowMenuCommands(ResultType(type), column), commands);
+}
+
+void ResultListTest::commandCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<RowCommand>("command");
+    QTest::newRow("separator") << u"-"_qs << RowCommand::None;
+    QTest::newRow("Ichiba minimum") << u"検索条件の最低価格に設定"_qs << RowCommand::SetIchibaMinPrice;
+    QTest::newRow("Ichiba maximum") << u"検索条件の最高価格に設定"_qs << RowCommand::SetIchibaMaxPrice;
+    QTest::newRow("shop") << u"店舗を検索条件に設定"_qs << RowCommand::SetShop;
+    QTest::newRow("item page") << u"商品情報ページを開く"_qs << RowCommand::OpenItemPage;
+    QTest::newRow("Belltrail") << u"Belltrailで開く"_qs << RowCommand::OpenInBelltrail;
+    QTest::newRow("Hammerlook") << u"Hammerlookで開く"_qs << RowCommand::OpenInHammerlook;
+    QTest::newRow("auction minimum") << u"オークション検索条件の最低価格に設定"_qs << RowCommand::SetAuctionMinPrice;
+    QTest::newRow("auction maximum") << u"オークション検索条件の最高価格に設定"_qs << RowCommand::SetAuctionMaxPrice;
+    QTest::newRow("auction page") << u"オークションページを開く"_qs << RowCommand::OpenAuctionPage;
+    QTest::newRow("reservation") << u"予約ページへ"_qs << RowCommand::OpenReservation;
+    QTest::newRow("hotel information") << u"施設情報"_qs << RowCommand::OpenHotelInformation;
+    QTest::newRow("plans") << u"施設の宿泊プラン一覧"_qs << RowCommand::OpenPlanList;
+    QTest::newRow("plans with flights") << u"施設の航空券付き宿泊プラン一覧"_qs << RowCommand::OpenDpPlanList;
+    QTest::newRow("reviews") << u"お客様の声"_qs << RowCommand::OpenReviews;
+}
+
+void ResultListTest::commandCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(RowCommand, command);
+    QCOMPARE(rowCommandForCaption(caption), command);
+    QCOMPARE(rowCommandCaption(command), caption);
+    // A caption no entry has names no command.
+    QCOMPARE(rowCommandForCaption(caption + u' '), RowCommand::None);
 }
 
 void ResultListTest::menuEffects()
@@ -473,28 +540,30 @@ void ResultListTest::menuEffects()
     plans[1].reserveUrl = u"http://travel/reserve"_qs;
     const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
 
-    RowMenuEffect effect = rowMenuEffect(u"検索条件の最低価格に設定"_qs, IchibaList, 1, stores);
-    QCOMPARE(effect.action, RowMenuAction::SetIchibaMinPrice);
+    RowMenuEffect effect = rowMenuEffect(RowCommand::SetIchibaMinPrice, ResultType::Ichiba, 1, stores);
+    QCOMPARE(effect.command, RowCommand::SetIchibaMinPrice);
     QCOMPARE(effect.boxText, u"\\1,980"_qs);
     QCOMPARE(effect.searchPanel, 0);
-    effect = rowMenuEffect(u"店舗を検索条件に設定"_qs, IchibaList, 1, stores);
+    effect = rowMenuEffect(RowCommand::SetShop, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.boxText, u"bunguten"_qs);
     QCOMPARE(effect.searchPanel, 0);
-    effect = rowMenuEffect(u"Belltrailで開く"_qs, BooksList, 1, stores);
+    effect = rowMenuEffect(RowCommand::OpenInBelltrail, ResultType::Books, 1, stores);
     QCOMPARE(effect.address, items[1].affiliateUrl);
     QCOMPARE(effect.searchPanel, -1);
-    effect = rowMenuEffect(u"オークション検索条件の最高価格に設定"_qs, AuctionList, 0, stores);
-    QCOMPARE(effect.action, RowMenuAction::SetAuctionMaxPrice);
+    effect = rowMenuEffect(RowCommand::SetAuctionMaxPrice, ResultType::Auction, 0, stores);
+    QCOMPARE(effect.command, RowCommand::SetAuctionMaxPrice);
     QCOMPARE(effect.boxText, u"\\12,500"_qs);
     QCOMPARE(effect.searchPanel, 2);
-    QCOMPARE(rowMenuEffect(u"施設の宿泊プラン一覧"_qs, KeywordHotelList, 0, stores).address,
+    QCOMPARE(rowMenuEffect(RowCommand::OpenPlanList, ResultType::KeywordHotel, 0, stores).address,
         u"http://travel/plans/keyword"_qs);
+    QCOMPARE(rowMenuEffect(RowCommand::OpenPlanList, ResultType::Vacancy, 1, stores).address,
+        u"http://travel/plans/vacancy"_qs);
     QCOMPARE(
-        rowMenuEffect(u"施設の宿泊プラン一覧"_qs, VacancyList, 1, stores).address, u"http://travel/plans/vacancy"_qs);
-    QCOMPARE(rowMenuEffect(u"お客様の声"_qs, VacancyList, 1, stores).address, u"http://travel/reviews"_qs);
-    QCOMPARE(rowMenuEffect(u"予約ページへ"_qs, VacancyList, 1, stores).address, u"http://travel/reserve"_qs);
-    effect = rowMenuEffect(u"メニュー"_qs, IchibaList, 1, stores);
-    QCOMPARE(effect.action, RowMenuAction::None);
+        rowMenuEffect(RowCommand::OpenReviews, ResultType::Vacancy, 1, stores).address, u"http://travel/reviews"_qs);
+    QCOMPARE(rowMenuEffect(RowCommand::OpenReservation, ResultType::Vacancy, 1, stores).address,
+        u"http://travel/reserve"_qs);
+    effect = rowMenuEffect(RowCommand::None, ResultType::Ichiba, 1, stores);
+    QCOMPARE(effect.command, RowCommand::None);
     QCOMPARE(effect.searchPanel, -1);
 }
 
@@ -555,7 +624,7 @@ void ResultListTest::tooltips()
     plans[0].dinnerSelectable = true;
     plans[0].withBreakfast = plans[0].breakfastSelectable = true;
     const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
-    QCOMPARE(gridTooltip(type, col, row, position, stores), text);
+    QCOMPARE(gridTooltip(ResultType(type), col, row, position, stores), text);
 }
 
 void ResultListTest::dumps()
@@ -591,6 +660,66 @@ void ResultListTest::dumps()
     QCOMPARE(hotelLines.at(map + 1), u"予約電話番号:03-0000"_qs);
     QVERIFY(hotelLines.contains(u"ﾁｪｯｸイン時刻:15:00:00"_qs));
     QCOMPARE(hotelLines.last(), u"　　食事　　:0"_qs);
+}
+
+void ResultListTest::dumpForms()
+{
+    ItemRecord item;
+    item.name = u"本"_qs;
+    item.images[1].small = u"http://img/s1.jpg"_qs;
+    item.images[2].medium = u"http://img/m2.jpg"_qs;
+    item.availability = 1; // a Books code, not the Ichiba flag
+    item.affiliateRate = 1.5f;
+    item.workFlags = -1;
+    item.attributes = u"titleKana=ほん,isbn=9784003101018"_qs;
+    const QStringList lines = dumpItemRecord(item);
+    QCOMPARE(lines.mid(1, 2), (QStringList { u"商品名　　　:本"_qs, u"        カナ:ほん"_qs }));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小1:http://img/s1.jpg"_qs));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(大2:http://img/m2.jpg"_qs));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小0:"_qs));
+    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:不可"_qs));
+    QVERIFY(lines.contains(u"ｱﾌｨﾘｴｲﾄ利率 :1.5 %"_qs));
+    QVERIFY(lines.contains(u"ワークフラグ:FFFFFFFF"_qs));
+    QVERIFY(lines.contains(u"ISBN　　　　:9784003101018"_qs));
+
+    AuctionItem auction = auctionItem();
+    auction.tax = 4;
+    auction.sellerKind = 0;
+    auction.ended = true;
+    const QStringList auctionLines = dumpAuctionItem(auction);
+    QVERIFY(auctionLines.contains(u"税込　　　　:"_qs));
+    QVERIFY(auctionLines.contains(u"出品者種別　:"_qs));
+    QVERIFY(auctionLines.contains(u"結果フラグ　:終了"_qs));
+    QVERIFY(auctionLines.contains(u"即落フラグ　:×"_qs));
+}
+
+void ResultListTest::everyKind()
+{
+    const QList<ItemRecord> items = { ichibaItem() };
+    const QList<AuctionItem> auctions = { auctionItem() };
+    QList<HotelInfo> keywordHotels(1);
+    keywordHotels[0].hotelName = u"キーワード"_qs;
+    QList<HotelInfo> vacancyHotels(1);
+    vacancyHotels[0].hotelName = u"空室"_qs;
+    const QList<RoomPlan> plans(1);
+    const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
+    const int columns[] = { 14, 10, 15, 5, 10 };
+    for (const ResultType type : AllResultTypes) {
+        QCOMPARE(listKind(type).type, type);
+        // Missing stores list as empty ones; a record gives a row with a text for every column.
+        QCOMPARE(listContent(type, {}, {}, Now, {}).state, ListState::NotFound);
+        const ListContent content = listContent(type, stores, {}, Now, {});
+        QCOMPARE(content.state, ListState::Rows);
+        QCOMPARE(content.rows.size(), 1);
+        QCOMPARE(content.rows.first().texts.size(), columns[int(type)]);
+        QVERIFY(!dumpListRecord(type, 0, stores).isEmpty());
+        QVERIFY(dumpListRecord(type, 1, stores).isEmpty());
+        QVERIFY(dumpListRecord(type, 0, {}).isEmpty());
+    }
+    QCOMPARE(dumpListRecord(ResultType::Books, 0, stores).at(1), u"商品名　　　:ノート <B5>"_qs);
+    QCOMPARE(dumpListRecord(ResultType::Auction, 0, stores).at(1), u"商品名　　　:古いカメラ"_qs);
+    QCOMPARE(dumpListRecord(ResultType::KeywordHotel, 0, stores).at(1), u"施設名称　　:キーワード"_qs);
+    QCOMPARE(dumpListRecord(ResultType::Vacancy, 0, stores).at(1), u"施設名称　　:空室"_qs);
 }
 
 QTEST_GUILESS_MAIN(ResultListTest)

@@ -152,7 +152,7 @@ void ResultGridTest::ichibaRows()
     grid.showIchibaResults();
 
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(grid.resultType(), int(Search::IchibaList));
+    QCOMPARE(grid.resultType(), std::optional(Search::ResultType::Ichiba));
     QVERIFY(grid.isGridShown());
     QVERIFY(grid.shownPicture().isEmpty());
     QTableWidget *table = grid.table();
@@ -268,7 +268,7 @@ void ResultGridTest::switchesBeforeAnyList()
     grid.setTaxFilter(true);
     grid.setThumbnails(true);
     QCOMPARE(shown.size(), 0);
-    QCOMPARE(grid.resultType(), -1);
+    QCOMPARE(grid.resultType(), std::optional<Search::ResultType>());
     QVERIFY(grid.filters().taxIncluded);
     QVERIFY(grid.thumbnails());
 }
@@ -281,9 +281,9 @@ void ResultGridTest::filterButtonsOfList_data()
     QTest::addColumn<bool>("card");
     QTest::addColumn<bool>("relistsOnFilter");
 
-    QTest::newRow("ichiba") << int(Search::IchibaList) << true << true << true << true;
-    QTest::newRow("books") << int(Search::BooksList) << false << true << false << true;
-    QTest::newRow("vacancies") << int(Search::VacancyList) << false << false << false << false;
+    QTest::newRow("ichiba") << int(Search::ResultType::Ichiba) << true << true << true << true;
+    QTest::newRow("books") << int(Search::ResultType::Books) << false << true << false << true;
+    QTest::newRow("vacancies") << int(Search::ResultType::Vacancy) << false << false << false << false;
 }
 
 void ResultGridTest::filterButtonsOfList()
@@ -296,7 +296,7 @@ void ResultGridTest::filterButtonsOfList()
     ResultGrid grid;
     grid.setStores({ &m_items });
     QSignalSpy buttons(&grid, &ResultGrid::filterButtonsChanged);
-    grid.showList(resultType);
+    grid.showList(Search::ResultType(resultType));
     QCOMPARE(buttons.size(), 1);
     const auto enabled = buttons.first().first().value<Search::FilterButtons>();
     QCOMPARE(enabled, (Search::FilterButtons{ tax, postage, card }));
@@ -422,7 +422,7 @@ void ResultGridTest::mergedHotelCells()
     stores.vacancyHotels = &hotels;
     stores.vacancyPlans = &plans;
     grid.setStores(stores);
-    grid.showList(Search::VacancyList);
+    grid.showList(Search::ResultType::Vacancy);
 
     QCOMPARE(grid.gridRowCount(), 4);
     QTableWidget *table = grid.table();
