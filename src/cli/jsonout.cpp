@@ -365,7 +365,7 @@ QJsonObject toJson(const Catalogue::GenreRecord &r)
         .add("firstChild", r.firstChild)
         .add("reserved", r.reserved)
         .add("level", r.level)
-        .add("market", quint8(r.market))
+        .add("market", Catalogue::genreFileMarketNumber(r.market).value_or(0))
         .add("fetched", fetched)
         .object();
 }
