@@ -107,7 +107,8 @@ QList<TreeNodeSpec> buildAreaTree(const AreaTable &table)
         if (level < 0 || level > MaxLevel) {
             continue;
         }
-        TreeNodeSpec node{NodeKey::area(i).toString(), {}, table[i].name, TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
+        TreeNodeSpec node{NodeKey::area(i).toString(), {}, table[i].name,
+                          TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
         if (level == 0) {
             node.image = node.expandedImage = node.selectedImage = TreeImage::TravelRoot;
         } else {

@@ -194,7 +194,8 @@ void GenreFetchTest::expansionRules()
     if (fetchedBefore) {
         table[row].setFetched(market);
     }
-    const GenreExpansion expansion = expandGenreNode(table, *rig.client, *node, GenreNodeState{exists, hasChildren, depth});
+    const GenreExpansion expansion =
+        expandGenreNode(table, *rig.client, *node, GenreNodeState{exists, hasChildren, depth});
     QCOMPARE(expansion.requested, requested);
     QCOMPARE(rig.transport.urls.size(), requested ? 1 : 0);
     QCOMPARE(expansion.children.isEmpty(), !requested);
