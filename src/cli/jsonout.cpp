@@ -329,7 +329,7 @@ QJsonObject toJson(const Favorites::SearchPreset &r)
     return Fields()
         .add("caption", r.caption)
         .add("reserved", r.reserved)
-        .add("kind", r.kind)
+        .add("kind", Favorites::presetKindNumber(r.kind)) // the preset file's number
         .add("keyword", r.keyword)
         .add("ngWord", r.ngWord)
         .add("shopCode", r.shopCode)

@@ -49,7 +49,7 @@ Favorites::PresetList samplePresets()
     Favorites::SearchPreset travel;
     travel.caption = u"札幌 𠮷野家の近く"_qs;
     travel.reserved = u"r"_qs;
-    travel.kind = Favorites::TravelPreset;
+    travel.kind = Catalogue::Market::Travel;
     travel.keyword = u"温泉"_qs;
     travel.ngWord = u"相部屋"_qs;
     travel.shopCode = u"shop-1"_qs;
@@ -72,7 +72,7 @@ Favorites::PresetList samplePresets()
 
     Favorites::SearchPreset books;
     books.caption = u"小説"_qs;
-    books.kind = Favorites::BooksPreset;
+    books.kind = Catalogue::Market::Books;
     books.keyword = u"星"_qs;
     books.genreText = u"小説・エッセイ"_qs;
     books.genreNumber = 1004;

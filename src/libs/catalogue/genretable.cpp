@@ -448,39 +448,54 @@ qsizetype nodeKeyIndex(const QString &key)
 
 // ---- Market of the selection ----
 
-SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection)
+SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection)
 {
-    SelectedMarket result;
-    const QString &key = selection.selectedKey;
+    SelectionMarket result;
     switch (selection.tab) {
     case TreeTab::Genre:
-        if (const std::optional<NodeKey> node = NodeKey::parse(key)) {
-            if (const std::optional<Market> market = node->market()) {
-                result.market = qint16(marketNumber(*market));
-            }
+        if (const std::optional<NodeKey> node = NodeKey::parse(selection.selectedKey)) {
+            result.market = node->market();
             if (node->kind() == NodeKind::Books && node->index() < table.size()) {
                 result.booksCategory = qint16(leadingNumber(QStringView(table[node->index()].genreId).left(3)));
             }
         }
         break;
     case TreeTab::Favorites:
-        if (key.isEmpty() || !selection.presetKind) {
-            result.market = 5;
-        } else if (*selection.presetKind == PresetKind::Books) {
-            result.market = 1;
+        if (selection.selectedKey.isEmpty() || !selection.presetKind) {
+            result.market = Market::NoPanel;
+            break;
+        }
+        switch (*selection.presetKind) {
+        case Market::Books:
+            result.market = Market::Books;
             result.booksCategory =
                 qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_qs, u","_qs)));
-        } else if (*selection.presetKind == PresetKind::Auction) {
-            result.market = 2;
-        } else if (*selection.presetKind == PresetKind::Travel) {
-            result.market = 3;
-        } else {
-            result.market = 0;
+            break;
+        case Market::Auction:
+            result.market = Market::Auction;
+            break;
+        case Market::Travel:
+        case Market::TravelVacancy:
+            result.market = Market::Travel;
+            break;
+        case Market::Ichiba:
+        case Market::NoPanel:
+            result.market = Market::Ichiba;
+            break;
         }
         break;
     case TreeTab::Other:
         break;
     }
+    return result;
+}
+
+SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection)
+{
+    const SelectionMarket typed = marketOfSelection(table, selection);
+    SelectedMarket result;
+    result.market = typed.market ? qint16(marketNumber(*typed.market)) : qint16(-1);
+    result.booksCategory = typed.booksCategory;
     return result;
 }
 

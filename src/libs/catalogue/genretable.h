@@ -115,22 +115,32 @@ enum class TreeTab { Genre, Favorites, Other };
 struct MarketSelection
 {
     TreeTab tab = TreeTab::Genre;
-    QString selectedKey;                  // empty when no node is selected
-    std::optional<qint16> presetKind;     // favorites tab: the selected preset's kind; nullopt when no preset
+    QString selectedKey;                  // a node key text; empty when no node is selected
+    std::optional<Market> presetKind;     // favorites tab: the selected preset's market; nullopt when no preset
     QString presetConditions;             // the preset's condition text ("Market=3,...")
 };
 
+// The market of the selection and what it tells of the Books category.
+struct SelectionMarket
+{
+    // The genre tab: the market of the selected genre or area node. The favorites tab: the selected preset's
+    // market, NoPanel when no preset is selected. Nothing for no selection on the genre tab, a key of no market
+    // and any other tab.
+    std::optional<Market> market;
+    std::optional<qint16> booksCategory; // set when the selection tells the Books category
+
+    friend bool operator==(const SelectionMarket &, const SelectionMarket &) = default;
+};
+
+SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection);
+
+// The same with the market as a number (marketNumber(), -1 for none), for the window code that still takes
+// numbers.
 struct SelectedMarket
 {
     qint16 market = -1; // 0 Ichiba, 1 Books, 2 Auction, 3 Travel, 5 favorites without a preset, -1 none
     std::optional<qint16> booksCategory; // set when the selection tells the Books category
 };
-
-// Preset kinds that choose a market other than Ichiba.
-namespace PresetKind {
-enum : qint16 { Ichiba = 0, Books = 1, Auction = 6, Travel = 7 };
-}
-
 SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection);
 
 } // namespace Tomo::Catalogue

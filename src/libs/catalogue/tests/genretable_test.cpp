@@ -19,6 +19,7 @@ using namespace Tomo::Catalogue;
 using TableEdit = std::function<void(GenreTable &)>;
 Q_DECLARE_METATYPE(TableEdit)
 Q_DECLARE_METATYPE(TreeTab)
+Q_DECLARE_METATYPE(std::optional<Tomo::Catalogue::Market>)
 
 namespace {
 
@@ -135,6 +136,8 @@ private slots:
     void treeOfTheSampleTable();
     void selectedMarket_data();
     void selectedMarket();
+    void selectedMarketAsNumber_data();
+    void selectedMarketAsNumber();
     void nodeKeyIndexOfTexts_data();
     void nodeKeyIndexOfTexts();
 };
@@ -352,46 +355,86 @@ void GenreTableTest::selectedMarket_data()
 {
     QTest::addColumn<TreeTab>("tab");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("presetKind"); // -1: no preset
+    QTest::addColumn<std::optional<Market>>("presetKind"); // nullopt: no preset
     QTest::addColumn<QString>("conditions");
-    QTest::addColumn<int>("market");
+    QTest::addColumn<std::optional<Market>>("market");
     QTest::addColumn<int>("category"); // -1: not set
 
-    QTest::newRow("genre tab, nothing selected") << TreeTab::Genre << QString() << -1 << QString() << -1 << -1;
-    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << -1 << QString() << 0 << -1;
-    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_qs << -1 << QString() << 1 << 0;
-    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << -1 << QString() << 1 << 1;
-    QTest::newRow("Books key past the table") << TreeTab::Genre << u"Books_40"_qs << -1 << QString() << 1 << -1;
-    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << -1 << QString() << 2 << -1;
-    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << -1 << QString() << 3 << -1;
-    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_qs << -1 << QString() << -1 << -1;
-    QTest::newRow("favorites, nothing selected") << TreeTab::Favorites << QString() << -1 << QString() << 5 << -1;
-    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << -1 << QString() << 5 << -1;
-    QTest::newRow("Books preset") << TreeTab::Favorites << u"Search_1"_qs << 1 << u"Market=3"_qs << 1 << 3;
-    QTest::newRow("Auction preset") << TreeTab::Favorites << u"Search_1"_qs << 6 << QString() << 2 << -1;
-    QTest::newRow("Travel preset") << TreeTab::Favorites << u"Search_1"_qs << 7 << QString() << 3 << -1;
-    QTest::newRow("Ichiba preset") << TreeTab::Favorites << u"Search_1"_qs << 0 << QString() << 0 << -1;
-    QTest::newRow("preset of kind 4") << TreeTab::Favorites << u"Search_1"_qs << 4 << QString() << 0 << -1;
-    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << -1 << QString() << -1 << -1;
+    const std::optional<Market> none;
+    const auto m = [](Market market) { return std::optional<Market>(market); };
+    QTest::newRow("genre tab, nothing selected") << TreeTab::Genre << QString() << none << QString() << none << -1;
+    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << none << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_qs << none << QString() << m(Market::Books) << 0;
+    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << none << QString() << m(Market::Books) << 1;
+    QTest::newRow("Books key past the table")
+        << TreeTab::Genre << u"Books_40"_qs << none << QString() << m(Market::Books) << -1;
+    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << none << QString() << m(Market::Auction)
+                                   << -1;
+    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << none << QString() << m(Market::Travel) << -1;
+    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_qs << none << QString() << none << -1;
+    QTest::newRow("malformed key") << TreeTab::Genre << u"Genre_x"_qs << none << QString() << none << -1;
+    QTest::newRow("favorites, nothing selected")
+        << TreeTab::Favorites << QString() << none << QString() << m(Market::NoPanel) << -1;
+    QTest::newRow("favorites folder")
+        << TreeTab::Favorites << u"Folder_2"_qs << none << QString() << m(Market::NoPanel) << -1;
+    QTest::newRow("Books preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Books) << u"Market=3"_qs << m(Market::Books) << 3;
+    QTest::newRow("Auction preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Auction) << QString() << m(Market::Auction) << -1;
+    QTest::newRow("Travel preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Travel) << QString() << m(Market::Travel) << -1;
+    QTest::newRow("Ichiba preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Ichiba) << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("preset of no market")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::NoPanel) << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << none << QString() << none << -1;
 }
 
 void GenreTableTest::selectedMarket()
 {
     QFETCH(TreeTab, tab);
     QFETCH(QString, key);
-    QFETCH(int, presetKind);
+    QFETCH(std::optional<Market>, presetKind);
     QFETCH(QString, conditions);
+    QFETCH(std::optional<Market>, market);
+    QFETCH(int, category);
+    MarketSelection selection;
+    selection.tab = tab;
+    selection.selectedKey = key;
+    selection.presetKind = presetKind;
+    selection.presetConditions = conditions;
+    const SelectionMarket result = marketOfSelection(sampleTable(), selection);
+    QCOMPARE(result.market, market);
+    QCOMPARE(result.booksCategory.value_or(-1), category);
+}
+
+void GenreTableTest::selectedMarketAsNumber_data()
+{
+    QTest::addColumn<TreeTab>("tab");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("market");
+    QTest::addColumn<int>("category"); // -1: not set
+    QTest::newRow("nothing selected") << TreeTab::Genre << QString() << -1 << -1;
+    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << 0 << -1;
+    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << 1 << 1;
+    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << 2 << -1;
+    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << 3 << -1;
+    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << 5 << -1;
+    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << -1 << -1;
+}
+
+void GenreTableTest::selectedMarketAsNumber()
+{
+    // The window still reads the market as a number.
+    QFETCH(TreeTab, tab);
+    QFETCH(QString, key);
     QFETCH(int, market);
     QFETCH(int, category);
     MarketSelection selection;
     selection.tab = tab;
     selection.selectedKey = key;
-    if (presetKind >= 0) {
-        selection.presetKind = qint16(presetKind);
-    }
-    selection.presetConditions = conditions;
     const SelectedMarket result = getSelectedMarket(sampleTable(), selection);
-    QCOMPARE(result.market, market);
+    QCOMPARE(int(result.market), market);
     QCOMPARE(result.booksCategory.value_or(-1), category);
 }
 
