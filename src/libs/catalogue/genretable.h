@@ -74,9 +74,9 @@ qint32 genreIdNumber(QStringView genreId);
 QByteArray encodeGenreTable(const GenreTable &table);
 // Decodes and checks a genre file. Nothing (std::nullopt) when the bytes are not a sound table: no records, too
 // short for the count or a text length, a Parent that is not -1 or an earlier row, a FirstChild that is not -1 or
-// a later row, a Market number above 2, or rows whose tree node could not be placed (a market's genres without that
-// market's root, two roots of one market, a shown genre whose parent node is not shown). Bytes after the last
-// record are ignored.
+// a later row, a Market number above 2, or rows whose tree node could not be placed (a market's genres without
+// that market's root, two roots of one market, a shown genre whose parent node is not shown). Bytes after the
+// last record are ignored.
 std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes);
 
 // The genre file of a folder: "Genre.Dat" matched without regard to case.

@@ -125,10 +125,4 @@ QString NodeKey::toString() const
     return text;
 }
 
-std::optional<NodeKind> nodeKindOf(QStringView text)
-{
-    const std::optional<NodeKey> key = NodeKey::parse(text);
-    return key ? std::optional<NodeKind>(key->kind()) : std::nullopt;
-}
-
 } // namespace Tomo::Catalogue

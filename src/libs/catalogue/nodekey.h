@@ -80,7 +80,4 @@ inline size_t qHash(const NodeKey &key, size_t seed = 0) noexcept
     return qHashMulti(seed, quint8(key.kind()), key.index());
 }
 
-// The kind of a key text; nothing when the text is not a key (see NodeKey::parse).
-std::optional<NodeKind> nodeKindOf(QStringView text);
-
 } // namespace Tomo::Catalogue

@@ -69,7 +69,6 @@ void NodeKeyTest::keyTextsRoundTrip()
     QCOMPARE(parsed->market(), market);
     QCOMPARE(parsed->isGenre(), genre);
     QCOMPARE(parsed->toString(), text);
-    QCOMPARE(nodeKindOf(text), std::optional(kind));
 
     // The key made from its parts is the same key with the same text.
     const NodeKey made(kind, index);
@@ -113,7 +112,6 @@ void NodeKeyTest::malformedTextsAreRefused()
 {
     QFETCH(QString, text);
     QVERIFY(!NodeKey::parse(text));
-    QVERIFY(!nodeKindOf(text));
 }
 
 void NodeKeyTest::fixedKeys()
