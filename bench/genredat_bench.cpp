@@ -34,7 +34,7 @@ GenreTable makeTable()
         WebService::GenreEntry entry;
         entry.genreId = QString::number(100000 + table.size());
         entry.genreName = names[table.size() % 6] + u' ' + QString::number(table.size());
-        appendGenreRecord(table, parent, entry, GenreMarket::Ichiba);
+        appendGenreRecord(table, parent, entry, Market::Ichiba);
         if (++children == 12) {
             children = 0;
             ++parent;

@@ -27,7 +27,8 @@ SearchPreset makePreset(int i)
 {
     SearchPreset p;
     const QString n = QString::number(i);
-    p.kind = std::array<qint16, 4> { IchibaPreset, BooksPreset, AuctionPreset, TravelPreset }[size_t(i % 4)];
+    using Tomo::Catalogue::Market;
+    p.kind = std::array<Market, 4> { Market::Ichiba, Market::Books, Market::Auction, Market::Travel }[size_t(i % 4)];
     p.keyword = u"任天堂 3DS 限定版 "_qs + n;
     p.ngWord = u"中古 ジャンク"_qs;
     p.shopCode = u"kyowa-genki"_qs;

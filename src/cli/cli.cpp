@@ -543,7 +543,7 @@ QString validationError(const Invocation &invocation)
             return QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword);
         }
         break;
-    case Market::Hotels:
+    case Market::Travel:
         if (invocation.travel.keyword.isEmpty()) {
             return QString::fromUtf16(Search::MessageTravelNeedsKeyword);
         }
@@ -551,7 +551,7 @@ QString validationError(const Invocation &invocation)
             return QString::fromUtf16(Search::MessageTravelNeedsPrefecture);
         }
         break;
-    case Market::Vacancy: {
+    case Market::TravelVacancy: {
         if (invocation.areaCodes.isEmpty()) {
             return QString::fromUtf16(Search::MessageVacancyNeedsLowestArea);
         }
@@ -561,6 +561,8 @@ QString validationError(const Invocation &invocation)
         }
         break;
     }
+    case Market::NoPanel:
+        break;
     }
     return {};
 }
@@ -577,10 +579,10 @@ std::optional<Market> marketFromText(QStringView text, bool travel)
         return Market::Auction;
     }
     if (travel && text == u"hotels") {
-        return Market::Hotels;
+        return Market::Travel;
     }
     if (travel && text == u"vacancy") {
-        return Market::Vacancy;
+        return Market::TravelVacancy;
     }
     return std::nullopt;
 }
@@ -689,9 +691,11 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         case Market::Auction:
             readAuction(reader, invocation);
             break;
-        case Market::Hotels:
-        case Market::Vacancy:
+        case Market::Travel:
+        case Market::TravelVacancy:
             readTravel(reader, invocation, today);
+            break;
+        case Market::NoPanel:
             break;
         }
         if ((invocation.market == Market::Ichiba || invocation.market == Market::Auction)

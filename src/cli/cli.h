@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/market.h"
 #include "search/panelvalues.h"
 #include "webservice/client.h"
 
@@ -21,8 +22,9 @@ enum ExitStatus : int {
 };
 
 enum class Command { Search, Ranking, Genres, Areas, Hotel, Affiliate, Parse, Favorites, GenreFile, Kml };
-// What a search or genre command works on.
-enum class Market { Ichiba, Books, Auction, Hotels, Vacancy };
+// What a search or genre command works on: Ichiba, Books, Auction, Travel (the keyword hotel search "hotels") or
+// TravelVacancy ("vacancy"), as the search panels' buttons.
+using Market = Catalogue::Market;
 // The answer kinds "parse" reads.
 enum class AnswerKind { Items, Books, Auction, Hotels, Vacancy, Areas, GenresIchiba, GenresBooks, GenresAuction };
 enum class OutputFormat { Json, Tsv };

@@ -263,19 +263,21 @@ QStringList requestUrls(const Invocation &invocation, WS::Client &client, const 
                 urls.append(WS::buildAuctionSearchUrl(client, query));
                 break;
             }
-            case Market::Hotels: {
+            case Market::Travel: {
                 WS::KeywordHotelQuery query = keywordHotelQueryFor(invocation);
                 query.page = page;
                 urls.append(WS::buildKeywordHotelSearchUrl(client, query));
                 break;
             }
-            case Market::Vacancy: {
+            case Market::TravelVacancy: {
                 WS::VacantHotelQuery query = vacancyQueryFor(invocation);
                 query.page = page;
                 query.areaCodes.replace(u'/', u',');
                 urls.append(WS::buildVacantHotelSearchUrl(client, query));
                 break;
             }
+            case Market::NoPanel:
+                break;
             }
         }
         break;
@@ -339,14 +341,14 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
             result.records = toJsonArray(items);
             break;
         }
-        case Market::Hotels: {
+        case Market::Travel: {
             QList<WS::HotelInfo> hotels;
             result.range = WS::runKeywordHotelSearch(client, keywordHotelQueryFor(invocation), invocation.pageFrom,
                                                      invocation.pageTo, hotels);
             result.records = toJsonArray(hotels);
             break;
         }
-        case Market::Vacancy: {
+        case Market::TravelVacancy: {
             QList<WS::HotelInfo> hotels;
             QList<WS::RoomPlan> plans;
             result.range = WS::runVacantHotelSearch(client, vacancyQueryFor(invocation), invocation.pageFrom,
@@ -354,6 +356,8 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
             result.records = vacancyRecords(hotels, plans);
             break;
         }
+        case Market::NoPanel:
+            break;
         }
         break;
     case Command::Ranking: {

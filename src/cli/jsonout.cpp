@@ -214,7 +214,7 @@ QJsonObject toJson(const Favorites::SearchPreset &r)
     return Fields()
         .add("caption", r.caption)
         .add("reserved", r.reserved)
-        .add("kind", r.kind)
+        .add("kind", Favorites::presetKindNumber(r.kind)) // the preset file's number
         .add("keyword", r.keyword)
         .add("ngWord", r.ngWord)
         .add("shopCode", r.shopCode)
@@ -250,7 +250,7 @@ QJsonObject toJson(const Catalogue::GenreRecord &r)
         .add("firstChild", r.firstChild)
         .add("reserved", r.reserved)
         .add("level", r.level)
-        .add("market", quint8(r.market))
+        .add("market", Catalogue::genreFileMarketNumber(r.market).value_or(0))
         .add("fetched", fetched)
         .object();
 }

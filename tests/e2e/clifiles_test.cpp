@@ -49,7 +49,7 @@ Favorites::PresetList samplePresets()
     Favorites::SearchPreset travel;
     travel.caption = u"札幌 𠮷野家の近く"_qs;
     travel.reserved = u"r"_qs;
-    travel.kind = Favorites::TravelPreset;
+    travel.kind = Catalogue::Market::Travel;
     travel.keyword = u"温泉"_qs;
     travel.ngWord = u"相部屋"_qs;
     travel.shopCode = u"shop-1"_qs;
@@ -72,7 +72,7 @@ Favorites::PresetList samplePresets()
 
     Favorites::SearchPreset books;
     books.caption = u"小説"_qs;
-    books.kind = Favorites::BooksPreset;
+    books.kind = Catalogue::Market::Books;
     books.keyword = u"星"_qs;
     books.genreText = u"小説・エッセイ"_qs;
     books.genreNumber = 1004;
@@ -272,12 +272,12 @@ void CliFilesTest::genreFileRoundTrip()
 {
     Catalogue::GenreTable table = Catalogue::defaultGenreTable();
     const qsizetype ladies = Catalogue::appendGenreRecord(
-        table, 0, { 0, u"100371"_qs, u"レディースファッション・靴"_qs, 1 }, Catalogue::GenreMarket::Ichiba);
+        table, 0, { 0, u"100371"_qs, u"レディースファッション・靴"_qs, 1 }, Catalogue::Market::Ichiba);
     Catalogue::appendGenreRecord(table, ladies, { 0, u"555086"_qs, u"トップス & 𠮷"_qs, 2 },
-                                 Catalogue::GenreMarket::Ichiba);
-    Catalogue::appendGenreRecord(table, 1, { 0, u"001004"_qs, u"小説・エッセイ"_qs, 1 }, Catalogue::GenreMarket::Books);
-    table[0].setFetched(Catalogue::GenreMarket::Ichiba);
-    table[0].setFetched(Catalogue::GenreMarket::Auction);
+                                 Catalogue::Market::Ichiba);
+    Catalogue::appendGenreRecord(table, 1, { 0, u"001004"_qs, u"小説・エッセイ"_qs, 1 }, Catalogue::Market::Books);
+    table[0].setFetched(Catalogue::Market::Ichiba);
+    table[0].setFetched(Catalogue::Market::Auction);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString file = folder.filePath(u"Genre.Dat"_qs);
@@ -298,7 +298,11 @@ void CliFilesTest::genreFileRoundTrip()
             { u"firstChild"_qs, row.firstChild },
             { u"reserved"_qs, row.reserved },
             { u"level"_qs, row.level },
-            { u"market"_qs, int(row.market) },
+            // The genre file's market numbers: 0 Ichiba, 1 Books, 2 Auction.
+            { u"market"_qs,
+                row.market == Catalogue::Market::Books         ? 1
+                    : row.market == Catalogue::Market::Auction ? 2
+                                                               : 0 },
             { u"fetched"_qs, QJsonArray{ row.fetched[0], row.fetched[1], row.fetched[2] } },
         };
         QCOMPARE(records.at(i).toObject(), expected);
@@ -313,7 +317,7 @@ void CliFilesTest::damagedGenreFile_data()
     QTest::addColumn<QByteArray>("bytes");
 
     Catalogue::GenreTable table = Catalogue::defaultGenreTable();
-    Catalogue::appendGenreRecord(table, 0, { 0, u"100371"_qs, u"レディース"_qs, 1 }, Catalogue::GenreMarket::Ichiba);
+    Catalogue::appendGenreRecord(table, 0, { 0, u"100371"_qs, u"レディース"_qs, 1 }, Catalogue::Market::Ichiba);
     const QByteArray sound = Catalogue::encodeGenreTable(table);
     Catalogue::GenreTable orphan = table;
     orphan[3].parent = 5; // a parent after the row

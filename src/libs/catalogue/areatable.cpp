@@ -1,5 +1,6 @@
 #include "catalogue/areatable.h"
 
+#include "catalogue/nodekey.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/atomicfile.h"
@@ -101,11 +102,6 @@ bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
     return false;
 }
 
-QString areaNodeKey(qsizetype index)
-{
-    return u"Area_"_qs + QString::number(index);
-}
-
 QList<TreeNodeSpec> buildAreaTree(const AreaTable &table)
 {
     QList<TreeNodeSpec> nodes;
@@ -115,7 +111,8 @@ QList<TreeNodeSpec> buildAreaTree(const AreaTable &table)
         if (level < 0 || level > MaxLevel) {
             continue;
         }
-        TreeNodeSpec node{areaNodeKey(i), {}, table[i].name, TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
+        TreeNodeSpec node{NodeKey::area(i).toString(), {}, table[i].name,
+                          TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
         if (level == 0) {
             node.image = node.expandedImage = node.selectedImage = TreeImage::TravelRoot;
         } else {

@@ -54,12 +54,10 @@ bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
                         const std::function<void(const QString &line)> &splash = {},
                         const QString &areaFilePath = {});
 
-// "Area_" and the row index.
-QString areaNodeKey(qsizetype index);
-
-// The area nodes: the root at top level (image 9), every other row under the last row seen one level up; a row
-// followed by a deeper row shows folder images (2, selected 3, expanded 2), any other row and always the last row
-// image 5. A row with no row one level up before it, or with a level outside 0 to 4, gets no node.
+// The area nodes, keyed by NodeKey::area of their row ("Area_12"): the root at top level (image 9), every other
+// row under the last row seen one level up; a row followed by a deeper row shows folder images (2, selected 3,
+// expanded 2), any other row and always the last row image 5. A row with no row one level up before it, or with a
+// level outside 0 to 4, gets no node.
 QList<TreeNodeSpec> buildAreaTree(const AreaTable &table);
 
 // The index of the first row whose code or name equals the text, or -1.

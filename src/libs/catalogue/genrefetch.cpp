@@ -72,50 +72,49 @@ GenreNodeState genreNodeState(const QList<TreeNodeSpec> &nodes, const QString &k
     return state;
 }
 
-GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const QString &indexText,
-                               GenreMarket market, const GenreNodeState &state)
+GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const NodeKey &node,
+                               const GenreNodeState &state)
 {
     GenreExpansion expansion;
-    const QString number = trimSpaces(indexText);
-    const QString key = marketPrefix(market) + u'_' + number;
-    if (!state.exists || state.hasChildren) {
+    const std::optional<Market> market = node.market();
+    if (!node.isGenre() || !market || !state.exists || state.hasChildren) {
         return expansion;
     }
-    const int limit = market == GenreMarket::Books ? BooksDepthLimit : DepthLimit;
+    const int limit = *market == Market::Books ? BooksDepthLimit : DepthLimit;
     if (state.depth >= limit) {
         return expansion;
     }
-    bool ok = false;
-    const qsizetype index = number.toLongLong(&ok);
+    const qsizetype index = node.index();
     // A key that names no row (a view that does not belong to this table) has nothing to expand.
-    if (!ok || index < 0 || index >= table.size()) {
+    if (index >= table.size()) {
         return expansion;
     }
-    if (table[index].isFetched(market)) {
+    if (table[index].isFetched(*market)) {
         return expansion;
     }
-    table[index].setFetched(market);
+    table[index].setFetched(*market);
 
     const QString genreId = table[index].genreId;
     expansion.requested = true;
     QList<WebService::GenreEntry> entries;
-    switch (market) {
-    case GenreMarket::Books:
+    switch (*market) {
+    case Market::Books:
         entries = WebService::requestBooksGenres(client, genreId, 0);
         break;
-    case GenreMarket::Ichiba:
-        entries = WebService::requestIchibaGenres(client, genreIdNumber(genreId), 0);
-        break;
-    case GenreMarket::Auction:
+    case Market::Auction:
         entries = WebService::requestAuctionGenres(client, genreIdNumber(genreId), 0);
+        break;
+    default:
+        entries = WebService::requestIchibaGenres(client, genreIdNumber(genreId), 0);
         break;
     }
     if (entries.isEmpty()) {
         return expansion;
     }
+    const QString key = node.toString();
     for (const WebService::GenreEntry &entry : entries) {
-        const qsizetype child = appendGenreRecord(table, index, entry, market);
-        expansion.children.append({genreNodeKey(market, child), key, entry.genreName, TreeImage::Genre,
+        const qsizetype child = appendGenreRecord(table, index, entry, *market);
+        expansion.children.append({NodeKey::genre(*market, child).toString(), key, entry.genreName, TreeImage::Genre,
                                    TreeImage::Genre, TreeImage::Genre});
     }
     if (state.depth > 0) {
@@ -123,6 +122,20 @@ GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, co
             TreeNodeSpec{key, {}, {}, TreeImage::ClosedFolder, TreeImage::OpenFolder, TreeImage::ClosedFolder};
     }
     return expansion;
+}
+
+GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const QString &indexText,
+                               Market market, const GenreNodeState &state)
+{
+    if (!genreFileMarketNumber(market)) {
+        return {};
+    }
+    // The number is read as the number of any key is: no sign, no leading zeros, nothing but digits.
+    const std::optional<NodeKey> number = NodeKey::parse(QString(u"Genre_" + trimSpaces(indexText)));
+    if (!number) {
+        return {};
+    }
+    return expandGenreNode(table, client, NodeKey::genre(market, number->index()), state);
 }
 
 // ---- Start-up and reset ----
@@ -139,18 +152,16 @@ void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, cons
     QList<TreeNodeSpec> nodes = buildGenreTree(table);
     const struct
     {
-        const char16_t *index;
-        GenreMarket market;
+        NodeKey root;
         const char16_t *line;
     } roots[] = {
-        {u"0", GenreMarket::Ichiba, u" >楽天市場"},
-        {u"1", GenreMarket::Books, u" >楽天ブックス"},
-        {u"0", GenreMarket::Auction, u" >楽天オークション"},
+        {NodeKey::ichibaRoot(), u" >楽天市場"},
+        {NodeKey::booksRoot(), u" >楽天ブックス"},
+        {NodeKey::auctionRoot(), u" >楽天オークション"},
     };
     for (const auto &root : roots) {
-        const QString index = QString::fromUtf16(root.index);
-        const GenreNodeState state = genreNodeState(nodes, marketPrefix(root.market) + u'_' + index);
-        nodes += expandGenreNode(table, client, index, root.market, state).children;
+        const GenreNodeState state = genreNodeState(nodes, root.root.toString());
+        nodes += expandGenreNode(table, client, root.root, state).children;
         if (splash) {
             splash(QString::fromUtf16(root.line));
         }
@@ -234,8 +245,8 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
     GenreRecord root;
     root.name = u"全ての商品"_qs;
     root.genreId = u"0"_qs;
-    root.setFetched(GenreMarket::Ichiba);
-    root.setFetched(GenreMarket::Books);
+    root.setFetched(Market::Ichiba);
+    root.setFetched(Market::Books);
     table = {root};
 
     const qint64 interval = premium ? BulkFetchIntervalPremium : BulkFetchInterval;
@@ -250,7 +261,7 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
             const QList<WebService::GenreEntry> entries =
                 WebService::readGenres(client, url, WebService::GenreGroup::Child);
             for (const WebService::GenreEntry &entry : entries) {
-                appendGenreRecord(table, j, entry, GenreMarket::Ichiba);
+                appendGenreRecord(table, j, entry, Market::Ichiba);
             }
         }
         if (hooks.progress) {

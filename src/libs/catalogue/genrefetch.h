@@ -38,13 +38,17 @@ struct GenreExpansion
     std::optional<TreeNodeSpec> nodeImages;
 };
 
-// Fetches the children of one node: `indexText` is the number after the underscore of the node key. Nothing
-// happens when the node is missing or already has children, at or below the depth limit (2 for Books, 5
-// otherwise), or when the row's Fetched flag for the market is set. The flag is set before the request, so a
-// request that fails or comes back empty is not repeated for this table. Books are asked for by their ID
-// text, the other markets by the ID as a number, with option value 0.
+// Fetches the children of one genre node ("Genre_", "Books_" or "Auction_": the key names the row and the
+// market). Nothing happens for any other key, when the node is missing or already has children, at or below the
+// depth limit (2 for Books, 5 otherwise), for a row past the table, or when the row's Fetched flag for the market
+// is set. The flag is set before the request, so a request that fails or comes back empty is not repeated for
+// this table. Books are asked for by their ID text, the other markets by the ID as a number, with option value 0.
+GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const NodeKey &node,
+                               const GenreNodeState &state);
+// The same for the window code that holds the key as its market and the text after the underscore (spaces
+// around the number are allowed); a text that is not a key's number expands nothing.
 GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const QString &indexText,
-                               GenreMarket market, const GenreNodeState &state);
+                               Market market, const GenreNodeState &state);
 
 // ---- Start-up and reset ----
 

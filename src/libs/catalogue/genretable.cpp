@@ -130,7 +130,23 @@ private:
     QStringDecoder m_decoder{"Shift_JIS", QStringConverter::Flag::Stateless};
 };
 
-GenreRecord rootRecord(const QString &name, const QString &genreId, GenreMarket market)
+// The markets of the genre file, in the order the tree shows them.
+constexpr Market GenreMarkets[] = {Market::Ichiba, Market::Books, Market::Auction};
+
+// The key of a genre market's root node.
+NodeKey rootKey(Market market)
+{
+    switch (market) {
+    case Market::Books:
+        return NodeKey::booksRoot();
+    case Market::Auction:
+        return NodeKey::auctionRoot();
+    default:
+        return NodeKey::ichibaRoot();
+    }
+}
+
+GenreRecord rootRecord(const QString &name, const QString &genreId, Market market)
 {
     GenreRecord record;
     record.name = name;
@@ -159,34 +175,62 @@ qint64 leadingNumber(QStringView text)
 // from a node that an earlier step added.
 bool nodesPlaceable(const GenreTable &table)
 {
-    QSet<QString> keys;
-    for (GenreMarket market : {GenreMarket::Ichiba, GenreMarket::Books, GenreMarket::Auction}) {
+    QSet<NodeKey> keys;
+    for (Market market : GenreMarkets) {
         for (qsizetype i = 0; i < table.size(); ++i) {
             const GenreRecord &record = table[i];
             if (record.market != market) {
                 continue;
             }
-            QString key;
+            std::optional<NodeKey> key;
             if (record.parent == -1) {
-                key = genreRootNode(market, {}).key;
+                key = rootKey(market);
             } else if (record.level <= 4) {
-                if (!keys.contains(genreNodeKey(market, record.parent))) {
+                if (!keys.contains(NodeKey::genre(market, record.parent))) {
                     return false;
                 }
-                key = genreNodeKey(market, i);
+                key = NodeKey::genre(market, i);
             } else {
                 continue;
             }
-            if (keys.contains(key)) {
+            if (keys.contains(*key)) {
                 return false;
             }
-            keys.insert(key);
+            keys.insert(*key);
         }
     }
     return true;
 }
 
 } // namespace
+
+std::optional<quint8> genreFileMarketNumber(Market market)
+{
+    switch (market) {
+    case Market::Ichiba:
+        return 0;
+    case Market::Books:
+        return 1;
+    case Market::Auction:
+        return 2;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Market> genreFileMarket(quint8 number)
+{
+    switch (number) {
+    case 0:
+        return Market::Ichiba;
+    case 1:
+        return Market::Books;
+    case 2:
+        return Market::Auction;
+    default:
+        return std::nullopt;
+    }
+}
 
 qint32 genreIdNumber(QStringView genreId)
 {
@@ -196,14 +240,14 @@ qint32 genreIdNumber(QStringView genreId)
 GenreTable defaultGenreTable()
 {
     return {
-        rootRecord(u"楽天市場"_qs, u"0"_qs, GenreMarket::Ichiba),
-        rootRecord(u"楽天ブックス"_qs, u"000"_qs, GenreMarket::Books),
-        rootRecord(u"楽天オークション"_qs, u"0"_qs, GenreMarket::Auction),
+        rootRecord(u"楽天市場"_qs, u"0"_qs, Market::Ichiba),
+        rootRecord(u"楽天ブックス"_qs, u"000"_qs, Market::Books),
+        rootRecord(u"楽天オークション"_qs, u"0"_qs, Market::Auction),
     };
 }
 
 qsizetype appendGenreRecord(GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry,
-                            GenreMarket market)
+                            Market market)
 {
     if (parentIndex < 0 || parentIndex >= table.size()) {
         return -1;
@@ -242,8 +286,12 @@ QByteArray encodeGenreTable(const GenreTable &table)
         if (!codec.appendText(out, record.reserved)) {
             return {};
         }
+        const std::optional<quint8> market = genreFileMarketNumber(record.market);
+        if (!market) {
+            return {};
+        }
         out.append(char(record.level));
-        out.append(char(record.market));
+        out.append(char(*market));
         for (bool flag : record.fetched) {
             appendLittle(out, qint16(flag ? -1 : 0));
         }
@@ -273,7 +321,8 @@ std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes)
             || !cursor.read(flags[0]) || !cursor.read(flags[1]) || !cursor.read(flags[2])) {
             return std::nullopt;
         }
-        if (market > quint8(GenreMarket::Auction)) {
+        const std::optional<Market> recordMarket = genreFileMarket(market);
+        if (!recordMarket) {
             return std::nullopt;
         }
         // Children always follow their parent: the parent is earlier, the first child later.
@@ -283,7 +332,7 @@ std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes)
         if (record.firstChild != -1 && (record.firstChild <= i || record.firstChild >= count)) {
             return std::nullopt;
         }
-        record.market = GenreMarket(market);
+        record.market = *recordMarket;
         for (size_t m = 0; m < flags.size(); ++m) {
             record.fetched[m] = flags[m] != 0;
         }
@@ -332,7 +381,8 @@ bool saveGenreTable(const GenreTable &table, const QString &path)
     const QString fileName = path.isEmpty() ? genreFilePath(catalogueFolder()) : path;
     const QByteArray bytes = encodeGenreTable(table);
     if (bytes.isEmpty()) {
-        Shell::debugLog(u"Genre table not saved (a text too long for the file): "_qs + fileName);
+        Shell::debugLog(u"Genre table not saved (a text too long for the file, or a row of no genre market): "_qs
+                        + fileName);
         return false;
     }
     if (!Util::writeFileAtomically(fileName, bytes)) {
@@ -344,42 +394,26 @@ bool saveGenreTable(const GenreTable &table, const QString &path)
 
 // ---- Node keys and tree building ----
 
-QString marketPrefix(GenreMarket market)
+TreeNodeSpec genreRootNode(Market market, const QString &name)
 {
+    const QString key = rootKey(market).toString();
     switch (market) {
-    case GenreMarket::Ichiba:
-        return u"Genre"_qs;
-    case GenreMarket::Books:
-        return u"Books"_qs;
-    case GenreMarket::Auction:
-        return u"Auction"_qs;
-    }
-    return {};
-}
-
-QString genreNodeKey(GenreMarket market, qsizetype index)
-{
-    return marketPrefix(market) + u'_' + QString::number(index);
-}
-
-TreeNodeSpec genreRootNode(GenreMarket market, const QString &name)
-{
-    switch (market) {
-    case GenreMarket::Ichiba:
-        return {u"Genre_0"_qs, {}, name, TreeImage::IchibaRoot, TreeImage::IchibaRoot, TreeImage::IchibaRoot};
-    case GenreMarket::Books:
-        return {u"Books_1"_qs, {}, name, TreeImage::BooksRoot, TreeImage::BooksRoot, TreeImage::BooksRoot};
-    case GenreMarket::Auction:
-        return {u"Auction_0"_qs, {}, u"楽天オークション"_qs, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
+    case Market::Ichiba:
+        return {key, {}, name, TreeImage::IchibaRoot, TreeImage::IchibaRoot, TreeImage::IchibaRoot};
+    case Market::Books:
+        return {key, {}, name, TreeImage::BooksRoot, TreeImage::BooksRoot, TreeImage::BooksRoot};
+    case Market::Auction:
+        return {key, {}, u"楽天オークション"_qs, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
                 TreeImage::AuctionRoot};
+    default:
+        return {};
     }
-    return {};
 }
 
 QList<TreeNodeSpec> buildGenreTree(const GenreTable &table)
 {
     QList<TreeNodeSpec> nodes;
-    for (GenreMarket market : {GenreMarket::Ichiba, GenreMarket::Books, GenreMarket::Auction}) {
+    for (Market market : GenreMarkets) {
         for (qsizetype i = 0; i < table.size(); ++i) {
             const GenreRecord &record = table[i];
             if (record.market != market) {
@@ -388,8 +422,12 @@ QList<TreeNodeSpec> buildGenreTree(const GenreTable &table)
             if (record.parent == -1) {
                 nodes.append(genreRootNode(market, record.name));
             } else if (record.level <= 4) {
-                TreeNodeSpec node{genreNodeKey(market, i), genreNodeKey(market, record.parent), record.name,
-                                  TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
+                TreeNodeSpec node{NodeKey::genre(market, i).toString(),
+                                  NodeKey::genre(market, record.parent).toString(),
+                                  record.name,
+                                  TreeImage::Genre,
+                                  TreeImage::Genre,
+                                  TreeImage::Genre};
                 if (record.firstChild != -1 && record.level <= 3) {
                     node.image = TreeImage::ClosedFolder;
                     node.selectedImage = TreeImage::OpenFolder;
@@ -404,55 +442,60 @@ QList<TreeNodeSpec> buildGenreTree(const GenreTable &table)
 
 qsizetype nodeKeyIndex(const QString &key)
 {
-    const qsizetype underscore = key.indexOf(u'_');
-    if (underscore < 0) {
-        return -1;
-    }
-    bool ok = false;
-    const qsizetype index = QStringView(key).mid(underscore + 1).trimmed().toLongLong(&ok);
-    return ok && index >= 0 ? index : -1;
+    const std::optional<NodeKey> parsed = NodeKey::parse(key);
+    return parsed && parsed->kind() != NodeKind::FavoritesRoot ? parsed->index() : -1;
 }
 
 // ---- Market of the selection ----
 
-SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection)
+SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection)
 {
-    SelectedMarket result;
-    const QString &key = selection.selectedKey;
+    SelectionMarket result;
     switch (selection.tab) {
     case TreeTab::Genre:
-        if (key.startsWith(u"Genre_")) {
-            result.market = 0;
-        } else if (key.startsWith(u"Books_")) {
-            result.market = 1;
-            const qsizetype index = nodeKeyIndex(key);
-            if (index >= 0 && index < table.size()) {
-                result.booksCategory = qint16(leadingNumber(QStringView(table[index].genreId).left(3)));
+        if (const std::optional<NodeKey> node = NodeKey::parse(selection.selectedKey)) {
+            result.market = node->market();
+            if (node->kind() == NodeKind::Books && node->index() < table.size()) {
+                result.booksCategory = qint16(leadingNumber(QStringView(table[node->index()].genreId).left(3)));
             }
-        } else if (key.startsWith(u"Auction_")) {
-            result.market = 2;
-        } else if (key.startsWith(u"Area_")) {
-            result.market = 3;
         }
         break;
     case TreeTab::Favorites:
-        if (key.isEmpty() || !selection.presetKind) {
-            result.market = 5;
-        } else if (*selection.presetKind == PresetKind::Books) {
-            result.market = 1;
+        if (selection.selectedKey.isEmpty() || !selection.presetKind) {
+            result.market = Market::NoPanel;
+            break;
+        }
+        switch (*selection.presetKind) {
+        case Market::Books:
+            result.market = Market::Books;
             result.booksCategory =
                 qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_qs, u","_qs)));
-        } else if (*selection.presetKind == PresetKind::Auction) {
-            result.market = 2;
-        } else if (*selection.presetKind == PresetKind::Travel) {
-            result.market = 3;
-        } else {
-            result.market = 0;
+            break;
+        case Market::Auction:
+            result.market = Market::Auction;
+            break;
+        case Market::Travel:
+        case Market::TravelVacancy:
+            result.market = Market::Travel;
+            break;
+        case Market::Ichiba:
+        case Market::NoPanel:
+            result.market = Market::Ichiba;
+            break;
         }
         break;
     case TreeTab::Other:
         break;
     }
+    return result;
+}
+
+SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection)
+{
+    const SelectionMarket typed = marketOfSelection(table, selection);
+    SelectedMarket result;
+    result.market = typed.market ? qint16(marketNumber(*typed.market)) : qint16(-1);
+    result.booksCategory = typed.booksCategory;
     return result;
 }
 

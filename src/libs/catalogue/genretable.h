@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/market.h"
+#include "catalogue/nodekey.h"
 #include "catalogue/treenode.h"
 #include "webservice/genres.h"
 
@@ -11,8 +13,12 @@
 
 namespace Tomo::Catalogue {
 
-// The market a genre record belongs to; also the index of its Fetched flag.
-enum class GenreMarket : quint8 { Ichiba = 0, Books = 1, Auction = 2 };
+// The former name of the market of a genre record, kept while the window code still spells it so.
+using GenreMarket = Market;
+
+// The market numbers of the genre file (0 Ichiba, 1 Books, 2 Auction); nothing for the markets without genres.
+std::optional<quint8> genreFileMarketNumber(Market market);
+std::optional<Market> genreFileMarket(quint8 number);
 
 // One row of the genre table. Children are always appended after their parent, so a record's children follow it.
 struct GenreRecord
@@ -23,11 +29,21 @@ struct GenreRecord
     qint32 firstChild = -1;  // index of the first row ever appended under this one, -1 while none
     QString reserved;        // always empty, still stored
     quint8 level = 0;        // depth below the root
-    GenreMarket market = GenreMarket::Ichiba;
-    std::array<bool, 3> fetched{}; // children already requested, per market
+    Market market = Market::Ichiba; // Ichiba, Books or Auction
+    std::array<bool, 3> fetched{}; // children already requested, per genre market (Ichiba, Books, Auction)
 
-    bool isFetched(GenreMarket m) const { return fetched[size_t(m)]; }
-    void setFetched(GenreMarket m, bool value = true) { fetched[size_t(m)] = value; }
+    // The flag of a genre market; other markets have none: never fetched, and setting changes nothing.
+    bool isFetched(Market m) const
+    {
+        const std::optional<quint8> slot = genreFileMarketNumber(m);
+        return slot && fetched[*slot];
+    }
+    void setFetched(Market m, bool value = true)
+    {
+        if (const std::optional<quint8> slot = genreFileMarketNumber(m)) {
+            fetched[*slot] = value;
+        }
+    }
 
     friend bool operator==(const GenreRecord &, const GenreRecord &) = default;
 };
@@ -46,7 +62,7 @@ GenreTable defaultGenreTable();
 // Appends one child of row `parentIndex` from a genre answer entry and returns its index; sets the parent's
 // firstChild when it had none. A parent outside the table appends nothing and gives -1.
 qsizetype appendGenreRecord(GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry,
-                            GenreMarket market);
+                            Market market);
 
 // The genre ID as the marketplace and auction requests take it: its leading whole number, 0 when it has none.
 qint32 genreIdNumber(QStringView genreId);
@@ -54,13 +70,13 @@ qint32 genreIdNumber(QStringView genreId);
 // ---- The genre file ----
 
 // The genre file in binary form: a 32-bit count, then per record Name, GenreId, Parent, FirstChild, Reserved,
-// Level, Market and the three Fetched flags.
+// Level, Market (genreFileMarketNumber) and the three Fetched flags.
 QByteArray encodeGenreTable(const GenreTable &table);
 // Decodes and checks a genre file. Nothing (std::nullopt) when the bytes are not a sound table: no records, too
 // short for the count or a text length, a Parent that is not -1 or an earlier row, a FirstChild that is not -1 or
-// a later row, a Market above 2, or rows whose tree node could not be placed (a market's genres without that
-// market's root, two roots of one market, a shown genre whose parent node is not shown). Bytes after the last
-// record are ignored.
+// a later row, a Market number above 2, or rows whose tree node could not be placed (a market's genres without
+// that market's root, two roots of one market, a shown genre whose parent node is not shown). Bytes after the
+// last record are ignored.
 std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes);
 
 // The genre file of a folder: "Genre.Dat" matched without regard to case.
@@ -78,19 +94,16 @@ bool saveGenreTable(const GenreTable &table, const QString &path = {});
 
 // ---- Node keys and tree building ----
 
-// "Genre", "Books" or "Auction".
-QString marketPrefix(GenreMarket market);
-// The market prefix, "_" and the index: "Genre_12".
-QString genreNodeKey(GenreMarket market, qsizetype index);
-// The fixed key, text and images of a market's root node ("Genre_0", "Books_1", "Auction_0").
-TreeNodeSpec genreRootNode(GenreMarket market, const QString &name);
+// The fixed key, text and images of a genre market's root node ("Genre_0", "Books_1", "Auction_0").
+TreeNodeSpec genreRootNode(Market market, const QString &name);
 
 // The nodes of the genre tree for the table: three passes (Ichiba, Books, Auction rows) in index order; roots
 // at top level, genres of level 4 or less under their market's node of their parent, deeper rows left out. A
 // genre with a first child and a level of 3 or less shows folder images, any other genre image 5.
 QList<TreeNodeSpec> buildGenreTree(const GenreTable &table);
 
-// The number after the underscore of a node key, or -1 when there is none.
+// The number after the underscore of a node key (NodeKey::index()); -1 for "Root" and for a text that is not a
+// key. Kept for the window code, which still holds keys as texts; new code parses a NodeKey.
 qsizetype nodeKeyIndex(const QString &key);
 
 // ---- Market of the selection ----
@@ -102,22 +115,32 @@ enum class TreeTab { Genre, Favorites, Other };
 struct MarketSelection
 {
     TreeTab tab = TreeTab::Genre;
-    QString selectedKey;                  // empty when no node is selected
-    std::optional<qint16> presetKind;     // favorites tab: the selected preset's kind; nullopt when no preset
+    QString selectedKey;                  // a node key text; empty when no node is selected
+    std::optional<Market> presetKind;     // favorites tab: the selected preset's market; nullopt when no preset
     QString presetConditions;             // the preset's condition text ("Market=3,...")
 };
 
+// The market of the selection and what it tells of the Books category.
+struct SelectionMarket
+{
+    // The genre tab: the market of the selected genre or area node. The favorites tab: the selected preset's
+    // market, NoPanel when no preset is selected. Nothing for no selection on the genre tab, a key of no market
+    // and any other tab.
+    std::optional<Market> market;
+    std::optional<qint16> booksCategory; // set when the selection tells the Books category
+
+    friend bool operator==(const SelectionMarket &, const SelectionMarket &) = default;
+};
+
+SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection);
+
+// The same with the market as a number (marketNumber(), -1 for none), for the window code that still takes
+// numbers.
 struct SelectedMarket
 {
     qint16 market = -1; // 0 Ichiba, 1 Books, 2 Auction, 3 Travel, 5 favorites without a preset, -1 none
     std::optional<qint16> booksCategory; // set when the selection tells the Books category
 };
-
-// Preset kinds that choose a market other than Ichiba.
-namespace PresetKind {
-enum : qint16 { Ichiba = 0, Books = 1, Auction = 6, Travel = 7 };
-}
-
 SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection);
 
 } // namespace Tomo::Catalogue

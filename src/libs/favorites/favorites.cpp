@@ -1,5 +1,6 @@
 #include "favorites.h"
 
+#include "catalogue/nodekey.h"
 #include "favorites/treeimages.h"
 #include "shell/appshell.h"
 #include "util/messagebox.h"
@@ -10,8 +11,13 @@
 
 namespace Tomo::Favorites {
 
+using Catalogue::Market;
+using Catalogue::NodeKey;
+using Catalogue::NodeKind;
+
 namespace {
 
+// The drag rules' patterns; isFolderKey() tells folders by the first.
 const QString FolderPattern = QStringLiteral("Folder_*");
 const QString PresetPattern = QStringLiteral("Search_*");
 const QString RootText = QStringLiteral("お気に入り");
@@ -25,7 +31,7 @@ QString dataFile(const char16_t *name)
 
 QString rootKey()
 {
-    return QString::fromUtf16(RootKey);
+    return NodeKey::favoritesRoot().toString();
 }
 
 } // namespace
@@ -48,13 +54,13 @@ bool isPresetNodeKey(const QString &key)
 QList<BuiltInPreset> builtInPresets()
 {
     return {
-        { QStringLiteral("任天堂 3DS"), QString(), IchibaPreset },
-        { QStringLiteral("Nintendo Wii"), QString(), IchibaPreset },
-        { QStringLiteral("SONY PlayStation3"), QString(), IchibaPreset },
-        { QStringLiteral("コラーゲン"), QStringLiteral("kyowa-genki"), IchibaPreset },
-        { QStringLiteral("Wiiリモコン"), QString(), BooksPreset },
-        { QStringLiteral("任天堂 DSiLL"), QString(), AuctionPreset },
-        { QStringLiteral("温泉"), QString(), TravelPreset },
+        { QStringLiteral("任天堂 3DS"), QString(), Market::Ichiba },
+        { QStringLiteral("Nintendo Wii"), QString(), Market::Ichiba },
+        { QStringLiteral("SONY PlayStation3"), QString(), Market::Ichiba },
+        { QStringLiteral("コラーゲン"), QStringLiteral("kyowa-genki"), Market::Ichiba },
+        { QStringLiteral("Wiiリモコン"), QString(), Market::Books },
+        { QStringLiteral("任天堂 DSiLL"), QString(), Market::Auction },
+        { QStringLiteral("温泉"), QString(), Market::Travel },
     };
 }
 
@@ -158,7 +164,7 @@ bool FavoritesStore::saveFavorites()
 // ---- Presets ----
 
 QString FavoritesStore::addDefaultPreset(
-    const QString &keyword, const QString &shopCode, qint16 kind, const QDate &today)
+    const QString &keyword, const QString &shopCode, Market kind, const QDate &today)
 {
     SearchPreset preset;
     preset.keyword = keyword;
@@ -169,23 +175,23 @@ QString FavoritesStore::addDefaultPreset(
     preset.flags = 1306;
     int icon = TreeImage::SearchIchiba;
     switch (kind) {
-    case IchibaPreset:
+    case Market::Ichiba:
         preset.genreText = QStringLiteral("楽天市場");
         preset.sort = QStringLiteral("価格が安い順");
         break;
-    case BooksPreset:
+    case Market::Books:
         preset.genreText = QStringLiteral("楽天ブックス");
         preset.conditions = QStringLiteral("Market=0");
         preset.subConditions = QStringLiteral("Availability=0");
         preset.sort = QStringLiteral("価格が安い順");
         icon = TreeImage::SearchBooks;
         break;
-    case AuctionPreset:
+    case Market::Auction:
         preset.genreText = QStringLiteral("楽天オークション");
         preset.sort = QStringLiteral("残り時間が短い順");
         icon = TreeImage::SearchAuction;
         break;
-    case TravelPreset:
+    case Market::Travel:
         preset.areaName[0] = QStringLiteral("日本");
         preset.areaCode[0] = QStringLiteral("japan");
         preset.rooms = 1;
@@ -197,7 +203,7 @@ QString FavoritesStore::addDefaultPreset(
     default:
         break;
     }
-    preset.caption = keyword + u'[' + (kind == TravelPreset ? preset.areaName[0] : preset.genreText) + u']';
+    preset.caption = keyword + u'[' + (kind == Market::Travel ? preset.areaName[0] : preset.genreText) + u']';
     return addPreset(std::move(preset), icon, false);
 }
 
@@ -205,12 +211,13 @@ QString FavoritesStore::addPreset(SearchPreset preset, int icon, bool select)
 {
     // The key is unique among the nodes and, so that a record without a node can never be found in its place,
     // among the records too.
-    QString key = m_tree.uniqueKey(QStringLiteral("Search_") + QString::number(m_presets.size()));
+    const auto presetKey
+        = [](qsizetype number) { return NodeKey(NodeKind::Preset, std::min(number, NodeKey::MaxNumber)).toString(); };
+    QString key = m_tree.uniqueKey(presetKey(m_presets.size()));
     while (findPreset(key) >= 0) {
-        bool ok = false;
-        const qsizetype underscore = key.lastIndexOf(u'_');
-        const qint64 number = key.mid(underscore + 1).toLongLong(&ok);
-        key = m_tree.uniqueKey(key.left(underscore + 1) + QString::number(ok ? number + 1 : 0));
+        const std::optional<NodeKey> taken = NodeKey::parse(key);
+        const bool countable = taken && taken->kind() == NodeKind::Preset && taken->index() < NodeKey::MaxNumber;
+        key = m_tree.uniqueKey(presetKey(countable ? taken->index() + 1 : 0));
     }
     preset.key = key;
 
@@ -239,13 +246,13 @@ void FavoritesStore::deletePreset(int index)
     m_presets.removeAt(index);
 }
 
-QString FavoritesStore::savePanelAsPreset(int panel, const Search::PanelValues &values, const PresetContext &context)
+QString FavoritesStore::savePanelAsPreset(Market panel, const Search::PanelValues &values, const PresetContext &context)
 {
     FilledPreset filled = presetFromPanel(panel, values, context);
     return addPreset(std::move(filled.preset), filled.icon, true);
 }
 
-std::optional<int> FavoritesStore::applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
+std::optional<Market> FavoritesStore::applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
     const WebService::DeliveryAreas &deliveryAreas) const
 {
     if (index < 0 || index >= m_presets.size()) {
@@ -268,7 +275,7 @@ std::optional<PresetSearch> FavoritesStore::selectedPresetSearch(
 
 QString FavoritesStore::makeFolder()
 {
-    const QString key = m_tree.uniqueKey(QStringLiteral("Folder_0"));
+    const QString key = m_tree.uniqueKey(NodeKey(NodeKind::Folder, 0).toString());
     QString at = selectedKey();
     if (at.isEmpty()) {
         at = m_tree.firstNodeKey();

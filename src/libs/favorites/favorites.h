@@ -16,7 +16,10 @@ namespace Tomo::Favorites {
 inline constexpr char16_t PresetFileName[] = u"TaskList.Dat";
 inline constexpr char16_t TreeFileName[] = u"TaskTree.Dat";
 
-// Node keys of the favorites tree.
+// Node keys of the favorites tree: the root "Root" (NodeKey::favoritesRoot()), folders "Folder_<n>" and presets
+// "Search_<n>" as this program makes them. Keys read from a tree file are told apart by the same rule as the drag
+// rules use: a key that starts with "Folder_" is a folder whatever follows ("Folder_01" from older files), so that
+// a stored folder never loses the presets in it.
 inline constexpr char16_t RootKey[] = u"Root";
 bool isRootKey(const QString &key);
 bool isFolderKey(const QString &key); // "Folder_*"
@@ -56,9 +59,10 @@ public:
 
     // ---- Presets ----
 
-    // Appends a built-in preset and adds its node (not selected). Returns its key.
-    QString addDefaultPreset(
-        const QString &keyword, const QString &shopCode, qint16 kind, const QDate &today = QDate::currentDate());
+    // Appends a built-in preset of the market (Ichiba, Books, Auction or Travel) and adds its node (not selected).
+    // Returns its key.
+    QString addDefaultPreset(const QString &keyword, const QString &shopCode, Catalogue::Market kind,
+        const QDate &today = QDate::currentDate());
     // Appends a filled preset, gives it a unique "Search_" key and adds its node with the icon: under the selected
     // node when that is the root or a folder, right after it when it is a preset, under the root when nothing is
     // selected. With `select` the node is scrolled into view and selected. Returns its key.
@@ -67,11 +71,11 @@ public:
     // Removes the preset's node with everything under it and the record; nothing for an index out of range.
     void deletePreset(int index);
 
-    // Makes a preset of the panel (0 Ichiba, 1 Books, 2 Auction, 3 Travel, -1 none shown: Ichiba) and adds it as
-    // addPreset does, selected. Returns its key.
-    QString savePanelAsPreset(int panel, const Search::PanelValues &values, const PresetContext &context);
-    // Puts the preset back into its panel; returns the panel's number, nothing for an index out of range.
-    std::optional<int> applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
+    // Makes a preset of the panel (Ichiba, Books, Auction, Travel; with no panel shown an Ichiba preset) and adds it
+    // as addPreset does, selected. Returns its key.
+    QString savePanelAsPreset(Catalogue::Market panel, const Search::PanelValues &values, const PresetContext &context);
+    // Puts the preset back into its panel; returns the panel, nothing for an index out of range.
+    std::optional<Catalogue::Market> applyPreset(int index, Search::PanelValues &values, Search::DebugOverrides &debug,
         const WebService::DeliveryAreas &deliveryAreas) const;
     // The search of the selected preset; nothing when no preset node is selected.
     std::optional<PresetSearch> selectedPresetSearch(
@@ -103,7 +107,7 @@ struct BuiltInPreset
 {
     QString keyword;
     QString shopCode;
-    qint16 kind;
+    Catalogue::Market kind;
 };
 QList<BuiltInPreset> builtInPresets();
 

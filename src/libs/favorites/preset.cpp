@@ -90,7 +90,7 @@ void writePreset(Util::RecordWriter &out, const SearchPreset &preset, const QByt
         });
     };
     writeTexts(0);
-    out.writeInt16(preset.kind);
+    out.writeInt16(presetKindNumber(preset.kind));
     writeTexts(1);
     out.writeInt32(preset.genreNumber);
     writeTexts(2);
@@ -137,7 +137,7 @@ SearchPreset readPreset(Util::RecordReader &in, QList<QByteArray> &raw, DateRead
         forEachText(preset, group, group, [&](QString &) { raw.append(in.readRaw(quint16(in.readInt16()))); });
     };
     readTexts(0);
-    preset.kind = in.readInt16();
+    preset.kind = presetKindMarket(in.readInt16());
     readTexts(1);
     preset.genreNumber = in.readInt32();
     readTexts(2);
@@ -167,14 +167,46 @@ int booksCategory(const SearchPreset &preset)
 
 } // namespace
 
+qint16 presetKindNumber(Catalogue::Market market)
+{
+    switch (market) {
+    case Catalogue::Market::Books:
+        return BooksPreset;
+    case Catalogue::Market::Auction:
+        return AuctionPreset;
+    case Catalogue::Market::Travel:
+    case Catalogue::Market::TravelVacancy:
+        return TravelPreset;
+    case Catalogue::Market::Ichiba:
+    case Catalogue::Market::NoPanel:
+        break;
+    }
+    return IchibaPreset;
+}
+
+Catalogue::Market presetKindMarket(qint16 number)
+{
+    switch (number) {
+    case BooksPreset:
+        return Catalogue::Market::Books;
+    case AuctionPreset:
+        return Catalogue::Market::Auction;
+    case TravelPreset:
+        return Catalogue::Market::Travel;
+    default:
+        return Catalogue::Market::Ichiba;
+    }
+}
+
 int presetIcon(const SearchPreset &preset, bool vacancy)
 {
     switch (preset.kind) {
-    case BooksPreset:
+    case Catalogue::Market::Books:
         return TreeImage::SearchBooks + booksCategory(preset);
-    case AuctionPreset:
+    case Catalogue::Market::Auction:
         return TreeImage::SearchAuction;
-    case TravelPreset:
+    case Catalogue::Market::Travel:
+    case Catalogue::Market::TravelVacancy:
         return vacancy ? TreeImage::SearchTravelVacant : TreeImage::SearchTravel;
     default:
         return TreeImage::SearchIchiba;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/market.h"
 #include "util/currency.h"
 
 #include <QByteArray>
@@ -12,13 +13,20 @@
 
 namespace Tomo::Favorites {
 
-// The market of a preset.
+// The numbers the preset file keeps for the market of a preset.
 enum PresetKind : qint16 {
     IchibaPreset = 0,
     BooksPreset = 1,
     AuctionPreset = 6,
     TravelPreset = 7,
 };
+
+// The preset file's number of a market. A preset is made for a panel: the Travel vacancy search is a Travel preset,
+// and no panel makes an Ichiba preset.
+qint16 presetKindNumber(Catalogue::Market market);
+// The market of a stored number; a number of no market reads as Ichiba, which is how such a preset has always
+// searched.
+Catalogue::Market presetKindMarket(qint16 number);
 
 // Bits of a Travel preset's facilities word.
 enum FacilityBit : quint32 {
@@ -38,7 +46,7 @@ struct SearchPreset
 {
     QString caption; // node text when the preset was made
     QString reserved;
-    qint16 kind = IchibaPreset; // a PresetKind
+    Catalogue::Market kind = Catalogue::Market::Ichiba; // Ichiba, Books, Auction or Travel (stored as a PresetKind)
     QString keyword;
     QString ngWord;
     QString shopCode;

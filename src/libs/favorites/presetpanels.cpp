@@ -1,5 +1,6 @@
 #include "presetpanels.h"
 
+#include "catalogue/nodekey.h"
 #include "favorites/treeimages.h"
 #include "search/requests.h"
 #include "util/text.h"
@@ -11,6 +12,7 @@ namespace Tomo::Favorites {
 
 namespace WS = WebService;
 namespace Flag = WebService::SearchFlag;
+using Catalogue::Market;
 using Search::PanelValues;
 using Util::Currency;
 
@@ -21,32 +23,19 @@ constexpr Currency NoBound = Currency::fromYen(-1);
 // The Travel flags every Travel preset carries: the per-area count display and PC answers.
 constexpr quint32 TravelPresetFlags = 8208;
 
-enum Market { IchibaMarket = 0, BooksMarket = 1, AuctionMarket = 2, TravelMarket = 3 };
-
-// The market a genre-tree key belongs to, -1 for none.
-int marketOfKey(const QString &key)
+// The market a genre-tree key belongs to; nothing for no key or a key of no market.
+std::optional<Market> marketOfKey(const QString &key)
 {
-    if (key.startsWith(u"Genre_")) {
-        return IchibaMarket;
-    }
-    if (key.startsWith(u"Books_")) {
-        return BooksMarket;
-    }
-    if (key.startsWith(u"Auction_")) {
-        return AuctionMarket;
-    }
-    if (key.startsWith(u"Area_")) {
-        return TravelMarket;
-    }
-    return -1;
+    const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
+    return node ? node->market() : std::nullopt;
 }
 
-QString marketName(int market)
+QString marketName(Market market)
 {
     switch (market) {
-    case BooksMarket:
+    case Market::Books:
         return QStringLiteral("楽天ブックス");
-    case AuctionMarket:
+    case Market::Auction:
         return QStringLiteral("楽天オークション");
     default:
         return QStringLiteral("楽天市場");
@@ -89,9 +78,9 @@ QString caption(const QString &keyword, const QString &place)
 }
 
 // The genre of a preset of the market: the selected node when it belongs to the market, else the market's root.
-void fillGenre(SearchPreset &preset, int market, const GenreTreeSelection &genre)
+void fillGenre(SearchPreset &preset, Market market, const GenreTreeSelection &genre)
 {
-    if (genre.key.isEmpty() || marketOfKey(genre.key) != market) {
+    if (marketOfKey(genre.key) != market) {
         preset.genreText = marketName(market);
         preset.genreNumber = 0;
     } else {
@@ -111,7 +100,7 @@ FilledPreset fromIchiba(const Search::IchibaPanelValues &v, const PresetContext 
 {
     FilledPreset filled;
     SearchPreset &p = filled.preset;
-    p.kind = IchibaPreset;
+    p.kind = Market::Ichiba;
     p.keyword = v.keyword;
     p.ngWord = v.ngKeyword;
     p.shopCode = v.shopCode;
@@ -128,7 +117,7 @@ FilledPreset fromIchiba(const Search::IchibaPanelValues &v, const PresetContext 
         sub.append(u"ShipOverseas=" + context.deliveryAreas.overseasAreaCode(v.overseasText));
     }
     p.subConditions = joinItems(sub);
-    fillGenre(p, IchibaMarket, context.genre);
+    fillGenre(p, Market::Ichiba, context.genre);
     p.caption = caption(p.keyword, p.genreText);
     filled.icon = presetIcon(p);
     return filled;
@@ -138,10 +127,10 @@ FilledPreset fromBooks(const Search::BooksPanelValues &v, const PresetContext &c
 {
     FilledPreset filled;
     SearchPreset &p = filled.preset;
-    p.kind = BooksPreset;
+    p.kind = Market::Books;
     p.keyword = v.keyword;
-    fillGenre(p, BooksMarket, context.genre);
-    const bool ownGenre = marketOfKey(context.genre.key) == BooksMarket;
+    fillGenre(p, Market::Books, context.genre);
+    const bool ownGenre = marketOfKey(context.genre.key) == Market::Books;
     const int category = ownGenre ? Search::booksCategoryOf(context.genre.genreId) : 0;
     p.sort = v.sortText;
     p.flags = Search::booksFlags(v, category) | Search::carrierFlag(context.debug);
@@ -183,7 +172,7 @@ FilledPreset fromAuction(const Search::AuctionPanelValues &v, const PresetContex
 {
     FilledPreset filled;
     SearchPreset &p = filled.preset;
-    p.kind = AuctionPreset;
+    p.kind = Market::Auction;
     p.keyword = v.keyword;
     p.ngWord = v.ngKeyword;
     p.sort = v.sortText;
@@ -197,7 +186,7 @@ FilledPreset fromAuction(const Search::AuctionPanelValues &v, const PresetContex
         items.append(options);
     }
     p.conditions = joinItems(items);
-    fillGenre(p, AuctionMarket, context.genre);
+    fillGenre(p, Market::Auction, context.genre);
     p.caption = caption(p.keyword, p.genreText);
     filled.icon = presetIcon(p);
     return filled;
@@ -207,7 +196,7 @@ FilledPreset fromTravel(const Search::TravelPanelValues &v, const PresetContext 
 {
     FilledPreset filled;
     SearchPreset &p = filled.preset;
-    p.kind = TravelPreset;
+    p.kind = Market::Travel;
     p.flags = TravelPresetFlags;
     p.keyword = v.keyword;
     p.checkIn = v.checkIn;
@@ -215,7 +204,7 @@ FilledPreset fromTravel(const Search::TravelPanelValues &v, const PresetContext 
 
     // The area classes of the selected area node; a node of another market, or none, stands for the whole country.
     int deepest = -1;
-    if (marketOfKey(context.genre.key) == TravelMarket) {
+    if (marketOfKey(context.genre.key) == Market::Travel) {
         for (int slot = 0; slot < 4; ++slot) {
             p.areaName[size_t(slot)] = v.area.names[size_t(slot)];
             p.areaCode[size_t(slot)] = v.area.codes[size_t(slot)];
@@ -476,37 +465,43 @@ QStringList auctionSortEntries()
         u"アフィリエイト料率が高い順"_qs };
 }
 
-FilledPreset presetFromPanel(int panel, const PanelValues &values, const PresetContext &context)
+FilledPreset presetFromPanel(Market panel, const PanelValues &values, const PresetContext &context)
 {
     switch (panel) {
-    case 1:
+    case Market::Books:
         return fromBooks(values.books, context);
-    case 2:
+    case Market::Auction:
         return fromAuction(values.auction, context);
-    case 3:
+    case Market::Travel:
+    case Market::TravelVacancy:
         return fromTravel(values.travel, context);
-    default:
-        return fromIchiba(values.ichiba, context);
+    case Market::Ichiba:
+    case Market::NoPanel:
+        break;
     }
+    return fromIchiba(values.ichiba, context);
 }
 
-int applyPreset(const SearchPreset &preset, PanelValues &values, Search::DebugOverrides &debug,
+Market applyPreset(const SearchPreset &preset, PanelValues &values, Search::DebugOverrides &debug,
     const WS::DeliveryAreas &deliveryAreas)
 {
     switch (preset.kind) {
-    case BooksPreset:
+    case Market::Books:
         toBooks(preset, values.books, debug);
-        return BooksMarket;
-    case AuctionPreset:
+        return Market::Books;
+    case Market::Auction:
         toAuction(preset, values.auction, debug);
-        return AuctionMarket;
-    case TravelPreset:
+        return Market::Auction;
+    case Market::Travel:
+    case Market::TravelVacancy:
         toTravel(preset, values.travel);
-        return TravelMarket;
-    default:
-        toIchiba(preset, values.ichiba, debug, deliveryAreas);
-        return IchibaMarket;
+        return Market::Travel;
+    case Market::Ichiba:
+    case Market::NoPanel:
+        break;
     }
+    toIchiba(preset, values.ichiba, debug, deliveryAreas);
+    return Market::Ichiba;
 }
 
 QString priceListText(Currency amount, bool upper)
@@ -530,7 +525,7 @@ PresetSearch presetSearch(const SearchPreset &preset, const QList<WS::AreaRecord
     run.pageTo = std::max(1, pagesPerSearch);
     const QString asuraku = Util::getKeyValue(preset.subConditions, QStringLiteral("Asuraku"), Comma);
     switch (preset.kind) {
-    case BooksPreset: {
+    case Market::Books: {
         run.kind = PresetSearch::Books;
         WS::BooksSearchQuery &q = run.books;
         q.booksGenreId = booksGenreText(preset.genreNumber);
@@ -549,7 +544,7 @@ PresetSearch presetSearch(const SearchPreset &preset, const QList<WS::AreaRecord
         q.flags = preset.flags;
         return run;
     }
-    case AuctionPreset: {
+    case Market::Auction: {
         run.kind = PresetSearch::Auction;
         WS::AuctionQuery &q = run.auction;
         q.keyword = preset.keyword;
@@ -565,7 +560,8 @@ PresetSearch presetSearch(const SearchPreset &preset, const QList<WS::AreaRecord
         q.optionText = preset.conditions;
         return run;
     }
-    case TravelPreset: {
+    case Market::Travel:
+    case Market::TravelVacancy: {
         QStringList codes;
         for (const QString &code : preset.areaCode) {
             if (code.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/market.h"
 #include "favorites/preset.h"
 #include "search/panelvalues.h"
 #include "webservice/auction.h"
@@ -22,7 +23,7 @@ QStringList auctionSortEntries();
 // The genre-tree node selected when a preset is made.
 struct GenreTreeSelection
 {
-    QString key; // "Genre_n", "Books_n", "Auction_n", "Area_n"; empty when nothing is selected
+    QString key; // "Genre_n", "Books_n", "Auction_n", "Area_n" (a NodeKey text); empty when nothing is selected
     QString text; // the node's text
     QString genreId; // the GenreId text of the node's genre-table row (genre nodes only)
 };
@@ -42,14 +43,14 @@ struct FilledPreset
     int icon = 0; // the node's image
 };
 
-// A preset of the panel's content: `panel` 0 Ichiba, 1 Books, 2 Auction, 3 Travel, -1 (no panel shown) Ichiba.
+// A preset of the panel's content: Books, Auction or Travel; Ichiba for the Ichiba panel and when no panel shows.
 // A genre of another market than the panel's gives the market's root: its name and genre 0 (Travel: "日本",
 // "japan").
-FilledPreset presetFromPanel(int panel, const Search::PanelValues &values, const PresetContext &context);
+FilledPreset presetFromPanel(Catalogue::Market panel, const Search::PanelValues &values, const PresetContext &context);
 
-// Puts a preset back into the panel of its kind (and the carrier options); returns that panel's number
-// (0 Ichiba, 1 Books, 2 Auction, 3 Travel). The genre-tree selection is not changed.
-int applyPreset(const SearchPreset &preset, Search::PanelValues &values, Search::DebugOverrides &debug,
+// Puts a preset back into the panel of its kind (and the carrier options); returns that panel (Ichiba, Books,
+// Auction or Travel). The genre-tree selection is not changed.
+Catalogue::Market applyPreset(const SearchPreset &preset, Search::PanelValues &values, Search::DebugOverrides &debug,
     const WebService::DeliveryAreas &deliveryAreas);
 
 // The text a price list shows for a bound: "\0" for no lower bound, "∞" for no upper bound, else "\" and the

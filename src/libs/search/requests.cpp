@@ -1,5 +1,6 @@
 #include "search/requests.h"
 
+#include "search/resultlist.h"
 #include "util/text.h"
 #include "webservice/client.h"
 
@@ -11,14 +12,18 @@ namespace Tomo::Search {
 
 namespace WS = WebService;
 namespace Flag = WebService::SearchFlag;
+using Catalogue::Market;
+using Catalogue::NodeKey;
 
 namespace {
 
 constexpr qsizetype MaxTreeDepth = 64; // guards the walk against a parent lookup that loops
 
-QString areaCodeAt(int index, const QList<WS::AreaRecord> &areaTable)
+// The code of the area an area node key names; empty for any other key and for a row past the table.
+QString areaCodeOfKey(QStringView key, const QList<WS::AreaRecord> &areaTable)
 {
-    return index >= 0 && index < areaTable.size() ? areaTable.at(index).code : QString();
+    const std::optional<qsizetype> row = areaRowOfKey(key);
+    return row && *row < areaTable.size() ? areaTable.at(*row).code : QString();
 }
 
 } // namespace
@@ -415,19 +420,13 @@ QString ancestorKeyAtLevel(const QString &nodeKey, int level, const ParentLookup
     return {};
 }
 
-int keyIndex(QStringView key)
+std::optional<qsizetype> areaRowOfKey(QStringView key)
 {
-    const qsizetype underscore = key.indexOf(u'_');
-    if (underscore < 0) {
-        return -1;
+    const std::optional<NodeKey> node = NodeKey::parse(key);
+    if (!node || node->kind() != Catalogue::NodeKind::Area) {
+        return std::nullopt;
     }
-    const QStringView digits = key.mid(underscore + 1);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) {
-        return -1;
-    }
-    bool ok = false;
-    const int index = digits.toInt(&ok);
-    return ok ? index : -1;
+    return node->index();
 }
 
 bool isLowestAreaCode(const QString &code, const QList<WS::AreaRecord> &areaTable)
@@ -449,7 +448,7 @@ QString vacancyClassCodes(
         if (key.isEmpty()) {
             break;
         }
-        codes[level - 1] = areaCodeAt(keyIndex(key), areaTable);
+        codes[level - 1] = areaCodeOfKey(key, areaTable);
     }
     return codes.join(u'/');
 }
@@ -457,11 +456,11 @@ QString vacancyClassCodes(
 QString keywordHotelAreaCode(
     const QString &selectedKey, const ParentLookup &parentOf, const QList<WS::AreaRecord> &areaTable)
 {
-    if (selectedKey.isEmpty() || selectedKey == QStringView(CountryAreaKey)) {
+    if (selectedKey.isEmpty() || NodeKey::parse(selectedKey) == NodeKey::countryArea()) {
         return u"0"_qs;
     }
     const QString prefecture = ancestorKeyAtLevel(selectedKey, 2, parentOf);
-    return prefecture.isEmpty() ? QString() : areaCodeAt(keyIndex(prefecture), areaTable);
+    return prefecture.isEmpty() ? QString() : areaCodeOfKey(prefecture, areaTable);
 }
 
 TravelAreaSelection travelAreaSelection(
@@ -475,50 +474,48 @@ TravelAreaSelection travelAreaSelection(
         if (key.isEmpty()) {
             break;
         }
-        const int index = keyIndex(key);
-        if (index >= 0 && index < areaTable.size()) {
-            selection.codes[level - 1] = areaTable.at(index).code;
-            selection.names[level - 1] = areaTable.at(index).name;
+        const std::optional<qsizetype> row = areaRowOfKey(key);
+        if (row && *row < areaTable.size()) {
+            selection.codes[level - 1] = areaTable.at(*row).code;
+            selection.names[level - 1] = areaTable.at(*row).name;
         }
     }
     return selection;
 }
 
 QString validationMessage(
-    int panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
+    Market panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
 {
+    const std::optional<NodeKey> selected = NodeKey::parse(context.selectedKey);
+    // A search of a whole market needs a keyword.
+    const auto wholeMarketMessage = [&](const NodeKey &root, const QString &keyword) {
+        return context.genreTab && selected == root && keyword.isEmpty()
+            ? QString::fromUtf16(MessageWholeMarketNeedsKeyword)
+            : QString();
+    };
     switch (panel) {
-    case IchibaPanel:
-        if (context.genreTab && context.selectedKey == QStringView(IchibaRootKey) && values.ichiba.keyword.isEmpty()) {
-            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
-        }
-        return {};
-    case BooksPanel:
-        if (context.genreTab && context.selectedKey == QStringView(BooksRootKey) && values.books.keyword.isEmpty()) {
-            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
-        }
-        return {};
-    case AuctionPanel:
-        if (context.genreTab && context.selectedKey == QStringView(AuctionRootKey)
-            && values.auction.keyword.isEmpty()) {
-            return QString::fromUtf16(MessageWholeMarketNeedsKeyword);
-        }
-        return {};
-    case KeywordHotelPanel: {
+    case Market::Ichiba:
+        return wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword);
+    case Market::Books:
+        return wholeMarketMessage(NodeKey::booksRoot(), values.books.keyword);
+    case Market::Auction:
+        return wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword);
+    case Market::Travel: {
         if (!context.genreTab) {
             return {};
         }
         if (values.travel.keyword.isEmpty()) {
             return QString::fromUtf16(MessageTravelNeedsKeyword);
         }
-        const int index = keyIndex(context.selectedKey);
-        const int level = index >= 0 && index < areaTable.size() ? areaTable.at(index).level : 0;
+        // Only an area below the country names a prefecture; any other node stands for no area.
+        const std::optional<qsizetype> row = areaRowOfKey(context.selectedKey);
+        const int level = row && *row < areaTable.size() ? areaTable.at(*row).level : 0;
         if (level <= 1) {
             return QString::fromUtf16(MessageTravelNeedsPrefecture);
         }
         return {};
     }
-    case VacancyPanel: {
+    case Market::TravelVacancy: {
         if (context.selectedHasChildren) {
             return QString::fromUtf16(MessageVacancyNeedsLowestArea);
         }
@@ -528,25 +525,49 @@ QString validationMessage(
         }
         return {};
     }
-    default:
-        return {};
+    case Market::NoPanel:
+        break;
     }
+    return {};
+}
+
+QString validationMessage(
+    int panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
+{
+    const std::optional<Market> market = Catalogue::marketFromNumber(panel);
+    return market ? validationMessage(*market, values, context, areaTable) : QString();
+}
+
+std::optional<Market> redispatchPanel(Market visiblePanel, ResultType resultType)
+{
+    switch (visiblePanel) {
+    case Market::Ichiba:
+    case Market::Books:
+    case Market::Auction:
+        return visiblePanel;
+    case Market::Travel:
+        if (resultType == ResultType::KeywordHotel) {
+            return Market::Travel;
+        }
+        if (resultType == ResultType::Vacancy) {
+            return Market::TravelVacancy;
+        }
+        return std::nullopt;
+    case Market::TravelVacancy:
+    case Market::NoPanel:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType)
 {
-    if (visiblePanel >= IchibaPanel && visiblePanel <= AuctionPanel) {
-        return visiblePanel;
+    const std::optional<Market> visible = Catalogue::marketFromNumber(visiblePanel);
+    if (!visible) {
+        return std::nullopt;
     }
-    if (visiblePanel == KeywordHotelPanel) {
-        if (resultType == ResultType::KeywordHotel) {
-            return KeywordHotelPanel;
-        }
-        if (resultType == ResultType::Vacancy) {
-            return VacancyPanel;
-        }
-    }
-    return std::nullopt;
+    const std::optional<Market> search = redispatchPanel(*visible, resultType);
+    return search ? std::optional<int>(Catalogue::marketNumber(*search)) : std::nullopt;
 }
 
 std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultRange &range)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/market.h"
+#include "catalogue/nodekey.h"
 #include "search/panelvalues.h"
 #include "search/resulttype.h"
 #include "util/currency.h"
@@ -17,16 +19,20 @@
 
 namespace Tomo::Search {
 
-// The search panels by index, as the search buttons number them; Travel has two buttons.
+// The search panels and their search buttons are told by Catalogue::Market: Ichiba, Books, Auction, Travel (the
+// keyword hotel search) and TravelVacancy (the Travel panel's second button).
+
+// The same as numbers, for the window code and the result list that still pass panels as numbers.
 enum Panel : int {
-    IchibaPanel = 0,
-    BooksPanel = 1,
-    AuctionPanel = 2,
-    KeywordHotelPanel = 3,
-    VacancyPanel = 4,
+    IchibaPanel = Catalogue::marketNumber(Catalogue::Market::Ichiba),
+    BooksPanel = Catalogue::marketNumber(Catalogue::Market::Books),
+    AuctionPanel = Catalogue::marketNumber(Catalogue::Market::Auction),
+    KeywordHotelPanel = Catalogue::marketNumber(Catalogue::Market::Travel),
+    VacancyPanel = Catalogue::marketNumber(Catalogue::Market::TravelVacancy),
 };
 
-// The root keys of the three markets in the genre tree, and the Travel country node.
+// The root keys of the three markets in the genre tree, and the Travel country node, as texts for the window
+// code; new code compares Catalogue::NodeKey values (NodeKey::ichibaRoot() and the others).
 inline constexpr char16_t IchibaRootKey[] = u"Genre_0";
 inline constexpr char16_t BooksRootKey[] = u"Books_1";
 inline constexpr char16_t AuctionRootKey[] = u"Auction_0";
@@ -143,8 +149,8 @@ int nodeLevel(const QString &key, const ParentLookup &parentOf);
 // not in the tree, or no node qualifies.
 QString ancestorKeyAtLevel(const QString &nodeKey, int level, const ParentLookup &parentOf);
 
-// The number after "_" in a node key ("Area_12" gives 12); -1 when there is none.
-int keyIndex(QStringView key);
+// The area table row of an area node key ("Area_12" gives 12); nothing for any other key or text.
+std::optional<qsizetype> areaRowOfKey(QStringView key);
 
 // True when the first area of that code has no sub-areas (the next row is not deeper, or it is
 // the last row); false when no area has the code.
@@ -172,12 +178,19 @@ struct DispatchContext
     bool selectedHasChildren = false;
 };
 
-// The message that stops a search of the panel (0 to 4), or the empty text when it may run.
+// The message that stops a search of the panel's button (Ichiba, Books, Auction, Travel, TravelVacancy), or the
+// empty text when it may run (NoPanel never searches and has no message).
+QString validationMessage(Catalogue::Market panel, const PanelValues &values, const DispatchContext &context,
+    const QList<WebService::AreaRecord> &areaTable);
+// The same for a panel number (0 to 4); any other number has no message.
 QString validationMessage(int panel, const PanelValues &values, const DispatchContext &context,
     const QList<WebService::AreaRecord> &areaTable);
 
-// The panel a click of the next or back button searches again: the visible panel (0 to 3) and, for
-// Travel, the kind of the list shown (keyword hotels or vacancies); nullopt when nothing runs again.
+// The search a click of the next or back button runs again: the visible panel (Ichiba, Books, Auction) or, for
+// Travel, the search of the list shown (keyword hotels the keyword hotel search, vacancies the vacancy search); nullopt
+// when nothing runs again.
+std::optional<Catalogue::Market> redispatchPanel(Catalogue::Market visiblePanel, ResultType resultType);
+// The same with the panels as numbers (visible panel 0 to 3, search 0 to 4).
 std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType);
 
 // ---- Paging buttons ----

@@ -13,7 +13,7 @@ using namespace Tomo;
 using namespace Tomo::Catalogue;
 using namespace Tomo::Catalogue::Testing;
 
-Q_DECLARE_METATYPE(GenreMarket)
+Q_DECLARE_METATYPE(Market)
 
 namespace {
 
@@ -54,10 +54,10 @@ QStringList rows(const GenreTable &table)
 
 GenreTable chain(int length)
 {
-    GenreTable t{GenreRecord{u"root"_qs, u"0"_qs, -1, -1, {}, 0, GenreMarket::Ichiba, {}}};
+    GenreTable t{GenreRecord{u"root"_qs, u"0"_qs, -1, -1, {}, 0, Market::Ichiba, {}}};
     for (int i = 0; i < length; ++i) {
         appendGenreRecord(t, t.size() - 1, {0, QString::number(i + 1), u"g"_qs + QString::number(i + 1), 0},
-                          GenreMarket::Ichiba);
+                          Market::Ichiba);
     }
     return t;
 }
@@ -74,6 +74,8 @@ private slots:
     void resetFetchesAgainWhateverTheFile();
     void expansionRules_data();
     void expansionRules();
+    void expansionByKeyText_data();
+    void expansionByKeyText();
     void expansionAddsChildNodes();
     void emptyAnswerIsNotAskedAgain();
     void bulkFetchWalksBreadthFirst();
@@ -152,32 +154,32 @@ void GenreFetchTest::resetFetchesAgainWhateverTheFile()
 
 void GenreFetchTest::expansionRules_data()
 {
-    QTest::addColumn<QString>("indexText");
-    QTest::addColumn<GenreMarket>("market");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Market>("market"); // of the rows added
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("hasChildren");
     QTest::addColumn<int>("depth");
     QTest::addColumn<bool>("fetchedBefore");
     QTest::addColumn<bool>("requested");
 
-    QTest::newRow("Books at depth 1") << u"1"_qs << GenreMarket::Books << true << false << 1 << false << true;
-    QTest::newRow("Books at depth 2") << u"1"_qs << GenreMarket::Books << true << false << 2 << false << false;
-    QTest::newRow("Ichiba at depth 4") << u"0"_qs << GenreMarket::Ichiba << true << false << 4 << false << true;
-    QTest::newRow("Ichiba at depth 5") << u"0"_qs << GenreMarket::Ichiba << true << false << 5 << false << false;
-    QTest::newRow("Auction at depth 4") << u"0"_qs << GenreMarket::Auction << true << false << 4 << false << true;
-    QTest::newRow("Auction at depth 5") << u"0"_qs << GenreMarket::Auction << true << false << 5 << false << false;
-    QTest::newRow("index with spaces") << u" 0 "_qs << GenreMarket::Ichiba << true << false << 0 << false << true;
-    QTest::newRow("no such node") << u"0"_qs << GenreMarket::Ichiba << false << false << 0 << false << false;
-    QTest::newRow("node with children") << u"0"_qs << GenreMarket::Ichiba << true << true << 0 << false << false;
-    QTest::newRow("already fetched") << u"0"_qs << GenreMarket::Ichiba << true << false << 0 << true << false;
-    QTest::newRow("row past the table") << u"9"_qs << GenreMarket::Ichiba << true << false << 1 << false << false;
-    QTest::newRow("not a number") << u"x"_qs << GenreMarket::Ichiba << true << false << 1 << false << false;
+    QTest::newRow("Books at depth 1") << u"Books_1"_qs << Market::Books << true << false << 1 << false << true;
+    QTest::newRow("Books at depth 2") << u"Books_1"_qs << Market::Books << true << false << 2 << false << false;
+    QTest::newRow("Ichiba at depth 4") << u"Genre_0"_qs << Market::Ichiba << true << false << 4 << false << true;
+    QTest::newRow("Ichiba at depth 5") << u"Genre_0"_qs << Market::Ichiba << true << false << 5 << false << false;
+    QTest::newRow("Auction at depth 4") << u"Auction_0"_qs << Market::Auction << true << false << 4 << false << true;
+    QTest::newRow("Auction at depth 5") << u"Auction_0"_qs << Market::Auction << true << false << 5 << false << false;
+    QTest::newRow("no such node") << u"Genre_0"_qs << Market::Ichiba << false << false << 0 << false << false;
+    QTest::newRow("node with children") << u"Genre_0"_qs << Market::Ichiba << true << true << 0 << false << false;
+    QTest::newRow("already fetched") << u"Genre_0"_qs << Market::Ichiba << true << false << 0 << true << false;
+    QTest::newRow("row past the table") << u"Genre_9"_qs << Market::Ichiba << true << false << 1 << false << false;
+    QTest::newRow("area") << u"Area_0"_qs << Market::Travel << true << false << 0 << false << false;
+    QTest::newRow("favorites node") << u"Search_0"_qs << Market::Ichiba << true << false << 1 << false << false;
 }
 
 void GenreFetchTest::expansionRules()
 {
-    QFETCH(QString, indexText);
-    QFETCH(GenreMarket, market);
+    QFETCH(QString, key);
+    QFETCH(Market, market);
     QFETCH(bool, exists);
     QFETCH(bool, hasChildren);
     QFETCH(int, depth);
@@ -186,23 +188,54 @@ void GenreFetchTest::expansionRules()
     Rig rig;
     serveFirstLevels(rig.transport);
     GenreTable table = defaultGenreTable();
-    const qsizetype row = indexText.trimmed().toInt();
+    const std::optional<NodeKey> node = NodeKey::parse(key);
+    QVERIFY(node);
+    const qsizetype row = node->index();
     if (fetchedBefore) {
         table[row].setFetched(market);
     }
     const GenreExpansion expansion =
-        expandGenreNode(table, *rig.client, indexText, market, GenreNodeState{exists, hasChildren, depth});
+        expandGenreNode(table, *rig.client, *node, GenreNodeState{exists, hasChildren, depth});
     QCOMPARE(expansion.requested, requested);
     QCOMPARE(rig.transport.urls.size(), requested ? 1 : 0);
     QCOMPARE(expansion.children.isEmpty(), !requested);
     if (requested) {
         QVERIFY(table[row].isFetched(market));
         QCOMPARE(table[expansion.children.size() + 2].market, market);
-        QCOMPARE(expansion.children[0].parentKey, marketPrefix(market) + u'_' + QString::number(row));
+        QCOMPARE(expansion.children[0].parentKey, key);
         QCOMPARE(expansion.nodeImages.has_value(), depth > 0);
     } else {
         QCOMPARE(table.size(), 3);
     }
+}
+
+void GenreFetchTest::expansionByKeyText_data()
+{
+    QTest::addColumn<QString>("indexText");
+    QTest::addColumn<Market>("market");
+    QTest::addColumn<bool>("requested");
+    QTest::newRow("Ichiba") << u"0"_qs << Market::Ichiba << true;
+    QTest::newRow("Books") << u"1"_qs << Market::Books << true;
+    QTest::newRow("index with spaces") << u" 0 "_qs << Market::Ichiba << true;
+    QTest::newRow("not a number") << u"x"_qs << Market::Ichiba << false;
+    QTest::newRow("no number") << QString() << Market::Ichiba << false;
+    QTest::newRow("market without genres") << u"0"_qs << Market::Travel << false;
+}
+
+void GenreFetchTest::expansionByKeyText()
+{
+    // The window still hands over the market and the text after the key's underscore.
+    QFETCH(QString, indexText);
+    QFETCH(Market, market);
+    QFETCH(bool, requested);
+    Rig rig;
+    serveFirstLevels(rig.transport);
+    GenreTable table = defaultGenreTable();
+    const GenreExpansion expansion =
+        expandGenreNode(table, *rig.client, indexText, market, GenreNodeState{true, false, 0});
+    QCOMPARE(expansion.requested, requested);
+    QCOMPARE(rig.transport.urls.size(), requested ? 1 : 0);
+    QCOMPARE(table.size() > 3, requested);
 }
 
 void GenreFetchTest::expansionAddsChildNodes()
@@ -216,7 +249,7 @@ void GenreFetchTest::expansionAddsChildNodes()
     const GenreNodeState state = genreNodeState(before, u"Genre_3"_qs);
     QCOMPARE(state.depth, 3);
     QVERIFY(state.exists && !state.hasChildren);
-    const GenreExpansion expansion = expandGenreNode(table, *rig.client, u"3"_qs, GenreMarket::Ichiba, state);
+    const GenreExpansion expansion = expandGenreNode(table, *rig.client, NodeKey::genre(Market::Ichiba, 3), state);
     QCOMPARE(rig.transport.urls, QStringList{IchibaGenreUrl + u"204491&genrePath=0"});
     QCOMPARE(expansion.children,
              (QList<TreeNodeSpec>{{u"Genre_4"_qs, u"Genre_3"_qs, u"ドラム式"_qs, 5, 5, 5},
@@ -237,11 +270,11 @@ void GenreFetchTest::emptyAnswerIsNotAskedAgain()
     rig.transport.fallback = ichibaAnswer({});
     GenreTable table = chain(2);
     const GenreNodeState state{true, false, 2};
-    GenreExpansion first = expandGenreNode(table, *rig.client, u"2"_qs, GenreMarket::Ichiba, state);
+    GenreExpansion first = expandGenreNode(table, *rig.client, NodeKey::genre(Market::Ichiba, 2), state);
     QVERIFY(first.requested);
     QVERIFY(first.children.isEmpty());
     QVERIFY(!first.nodeImages);
-    GenreExpansion second = expandGenreNode(table, *rig.client, u"2"_qs, GenreMarket::Ichiba, state);
+    GenreExpansion second = expandGenreNode(table, *rig.client, NodeKey::genre(Market::Ichiba, 2), state);
     QVERIFY(!second.requested);
     QCOMPARE(rig.transport.urls.size(), 1);
 }
@@ -332,7 +365,7 @@ void GenreFetchTest::listingLines()
     GenreTable table = chain(1);
     table[0].name = u"全ての商品"_qs;
     while (table.size() < 123457) {
-        appendGenreRecord(table, 0, {0, u" 7 "_qs, u"x"_qs, 1}, GenreMarket::Ichiba);
+        appendGenreRecord(table, 0, {0, u" 7 "_qs, u"x"_qs, 1}, Market::Ichiba);
     }
     const QStringList list = genreListLines(table);
     QCOMPARE(list[0], u"[    0]0/  -1 0:全ての商品"_qs);
@@ -348,9 +381,9 @@ void GenreFetchTest::listingLines()
 void GenreFetchTest::treeExport()
 {
     GenreTable table = chain(7); // rows 0..7, levels 0..7
-    appendGenreRecord(table, 0, {0, u"9"_qs, u"選択しない"_qs, 1}, GenreMarket::Ichiba);  // row 8
-    appendGenreRecord(table, 8, {0, u"10"_qs, u"下"_qs, 2}, GenreMarket::Ichiba);         // row 9
-    appendGenreRecord(table, 1, {0, u"11"_qs, u"後"_qs, 2}, GenreMarket::Ichiba);         // row 10
+    appendGenreRecord(table, 0, {0, u"9"_qs, u"選択しない"_qs, 1}, Market::Ichiba);  // row 8
+    appendGenreRecord(table, 8, {0, u"10"_qs, u"下"_qs, 2}, Market::Ichiba);         // row 9
+    appendGenreRecord(table, 1, {0, u"11"_qs, u"後"_qs, 2}, Market::Ichiba);         // row 10
 
     const GenreTreeExport all = genreTreeExport(table, 0);
     QCOMPARE(all.indexes, (QList<qsizetype>{0, 1, 2, 3, 4, 5, 10, 9}));

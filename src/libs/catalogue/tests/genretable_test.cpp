@@ -19,10 +19,11 @@ using namespace Tomo::Catalogue;
 using TableEdit = std::function<void(GenreTable &)>;
 Q_DECLARE_METATYPE(TableEdit)
 Q_DECLARE_METATYPE(TreeTab)
+Q_DECLARE_METATYPE(std::optional<Tomo::Catalogue::Market>)
 
 namespace {
 
-GenreRecord record(const QString &name, const QString &id, qint32 parent, quint8 level, GenreMarket market,
+GenreRecord record(const QString &name, const QString &id, qint32 parent, quint8 level, Market market,
                    qint32 firstChild = -1)
 {
     GenreRecord r;
@@ -44,13 +45,13 @@ GenreTable sampleTable()
     t[0].fetched = {true, false, true};
     t[1].firstChild = 4;
     t[1].fetched = {false, true, false};
-    t.append(record(u"家電 &amp; 〜 📦"_qs, u"562637"_qs, 0, 1, GenreMarket::Ichiba, 5));
-    t.append(record(u"本"_qs, u"001"_qs, 1, 1, GenreMarket::Books));
-    t.append(record(u"生活家電"_qs, u" 204200 "_qs, 3, 2, GenreMarket::Ichiba, 6));
-    t.append(record(u"洗濯機 𠮷"_qs, u"204491"_qs, 5, 3, GenreMarket::Ichiba, 7));
-    t.append(record(u"ドラム式"_qs, u"550648"_qs, 6, 4, GenreMarket::Ichiba, 8));
-    t.append(record(u"深い"_qs, u"999"_qs, 7, 5, GenreMarket::Ichiba));
-    t.append(record(u"家電、AV、カメラ"_qs, u"23000"_qs, 0, 1, GenreMarket::Auction));
+    t.append(record(u"家電 &amp; 〜 📦"_qs, u"562637"_qs, 0, 1, Market::Ichiba, 5));
+    t.append(record(u"本"_qs, u"001"_qs, 1, 1, Market::Books));
+    t.append(record(u"生活家電"_qs, u" 204200 "_qs, 3, 2, Market::Ichiba, 6));
+    t.append(record(u"洗濯機 𠮷"_qs, u"204491"_qs, 5, 3, Market::Ichiba, 7));
+    t.append(record(u"ドラム式"_qs, u"550648"_qs, 6, 4, Market::Ichiba, 8));
+    t.append(record(u"深い"_qs, u"999"_qs, 7, 5, Market::Ichiba));
+    t.append(record(u"家電、AV、カメラ"_qs, u"23000"_qs, 0, 1, Market::Auction));
     t[9].reserved = u"x\x1a\x1c\x7f\t"_qs;
     t[8].fetched = {true, true, true};
     return t;
@@ -68,7 +69,8 @@ QByteArray referenceBytes(const GenreTable &table)
         w.writeInt32(r.firstChild);
         w.writeText(r.reserved);
         w.writeUInt8(r.level);
-        w.writeUInt8(quint8(r.market));
+        // The file numbers its markets 0 Ichiba, 1 Books, 2 Auction.
+        w.writeUInt8(r.market == Market::Books ? 1 : r.market == Market::Auction ? 2 : 0);
         for (bool f : r.fetched) {
             w.writeBool(f);
         }
@@ -91,6 +93,18 @@ qsizetype parentOffset(const GenreTable &table, qsizetype row)
     return offset;
 }
 
+QByteArray withByteAt(QByteArray bytes, qsizetype offset, quint8 value)
+{
+    bytes[offset] = char(value);
+    return bytes;
+}
+
+// Offset of a record's Market byte in the encoding of `table`.
+qsizetype marketOffset(const GenreTable &table, qsizetype row)
+{
+    return parentOffset(table, row) + 4 + 4 + 2 + Util::encodeSjis(table[row].reserved).size() + 1;
+}
+
 QStringList describe(const QList<TreeNodeSpec> &nodes)
 {
     QStringList lines;
@@ -111,6 +125,7 @@ private slots:
     void defaultTableHasTheThreeRoots();
     void appendLinksTheFirstChildOnce();
     void fileLayoutMatchesTheRecordFormat();
+    void rowOfNoGenreMarketIsNotWritten();
     void roundTripKeepsEveryField();
     void asciiTextsAreTheSameInCp932();
     void damagedFileIsSetAsideAndDefaultsUsed_data();
@@ -121,6 +136,10 @@ private slots:
     void treeOfTheSampleTable();
     void selectedMarket_data();
     void selectedMarket();
+    void selectedMarketAsNumber_data();
+    void selectedMarketAsNumber();
+    void nodeKeyIndexOfTexts_data();
+    void nodeKeyIndexOfTexts();
 };
 
 void GenreTableTest::defaultTableHasTheThreeRoots()
@@ -129,7 +148,7 @@ void GenreTableTest::defaultTableHasTheThreeRoots()
     QCOMPARE(t.size(), 3);
     QCOMPARE(t[0].name, u"楽天市場"_qs);
     QCOMPARE(t[1].genreId, u"000"_qs);
-    QCOMPARE(t[2].market, GenreMarket::Auction);
+    QCOMPARE(t[2].market, Market::Auction);
     for (const GenreRecord &r : t) {
         QCOMPARE(r.parent, -1);
         QCOMPARE(r.firstChild, -1);
@@ -144,27 +163,27 @@ void GenreTableTest::appendLinksTheFirstChildOnce()
 {
     GenreTable t = defaultGenreTable();
     t[0].fetched = {true, true, true};
-    QCOMPARE(appendGenreRecord(t, 0, {0, u"100"_qs, u"A"_qs, 1}, GenreMarket::Auction), 3);
-    QCOMPARE(appendGenreRecord(t, 0, {0, u"200"_qs, u"B"_qs, 1}, GenreMarket::Ichiba), 4);
-    QCOMPARE(appendGenreRecord(t, 4, {0, u"300"_qs, u"C"_qs, 2}, GenreMarket::Ichiba), 5);
+    QCOMPARE(appendGenreRecord(t, 0, {0, u"100"_qs, u"A"_qs, 1}, Market::Auction), 3);
+    QCOMPARE(appendGenreRecord(t, 0, {0, u"200"_qs, u"B"_qs, 1}, Market::Ichiba), 4);
+    QCOMPARE(appendGenreRecord(t, 4, {0, u"300"_qs, u"C"_qs, 2}, Market::Ichiba), 5);
     QCOMPARE(t[0].firstChild, 3);
     QCOMPARE(t[4].firstChild, 5);
-    QCOMPARE(t[3].market, GenreMarket::Auction);
+    QCOMPARE(t[3].market, Market::Auction);
     QCOMPARE(t[5].level, quint8(2));
     QCOMPARE(t[5].parent, 4);
     QCOMPARE(t[5].fetched, (std::array<bool, 3>{}));
     QCOMPARE(t[5].name, u"C"_qs);
     QCOMPARE(t[5].genreId, u"300"_qs);
     // A parent outside the table appends nothing.
-    QCOMPARE(appendGenreRecord(t, 6, {}, GenreMarket::Ichiba), -1);
-    QCOMPARE(appendGenreRecord(t, -1, {}, GenreMarket::Ichiba), -1);
+    QCOMPARE(appendGenreRecord(t, 6, {}, Market::Ichiba), -1);
+    QCOMPARE(appendGenreRecord(t, -1, {}, Market::Ichiba), -1);
     QCOMPARE(t.size(), 6);
 }
 
 void GenreTableTest::fileLayoutMatchesTheRecordFormat()
 {
-    GenreTable t{record(u"本"_qs, u"001"_qs, -1, 0, GenreMarket::Books, 1),
-                 record(u"A"_qs, u"2"_qs, 0, 1, GenreMarket::Books)};
+    GenreTable t{record(u"本"_qs, u"001"_qs, -1, 0, Market::Books, 1),
+                 record(u"A"_qs, u"2"_qs, 0, 1, Market::Books)};
     t[0].fetched = {false, true, false};
     const QByteArray expected = QByteArray::fromHex("02000000"                 // count
                                                     "0200" "967b"              // 本 in CP932
@@ -176,6 +195,26 @@ void GenreTableTest::fileLayoutMatchesTheRecordFormat()
                                                     "0000" "0000" "0000");
     QCOMPARE(encodeGenreTable(t).toHex(), expected.toHex());
     QCOMPARE(encodeGenreTable(sampleTable()), referenceBytes(sampleTable()));
+}
+
+void GenreTableTest::rowOfNoGenreMarketIsNotWritten()
+{
+    // The file has numbers for the three genre markets only; a Travel row cannot be written and the old file stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Genre.Dat"_qs);
+    QVERIFY(saveGenreTable(defaultGenreTable(), path));
+    GenreTable t = sampleTable();
+    t[4].market = Market::Travel;
+    QVERIFY(encodeGenreTable(t).isEmpty());
+    QVERIFY(!saveGenreTable(t, path));
+    GenreTable loaded;
+    QVERIFY(loadGenreTable(loaded, path));
+    QCOMPARE(loaded, defaultGenreTable());
+
+    // Such a row has no Fetched flag either.
+    t[4].setFetched(Market::Travel);
+    QVERIFY(!t[4].isFetched(Market::Travel));
+    QCOMPARE(t[4].fetched, (std::array<bool, 3>{}));
 }
 
 void GenreTableTest::roundTripKeepsEveryField()
@@ -240,14 +279,14 @@ void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed_data()
     QTest::newRow("first child is an earlier row") << withInt32At(bytes, parentOffset(good, 5) + 4, 4);
     QTest::newRow("first child is the row itself") << withInt32At(bytes, parentOffset(good, 5) + 4, 5);
     QTest::newRow("first child below -1") << withInt32At(bytes, parentOffset(good, 5) + 4, -7);
-    QTest::newRow("market 3") << edited([](GenreTable &t) { t[4].market = GenreMarket(3); });
-    QTest::newRow("market 255") << edited([](GenreTable &t) { t[2].market = GenreMarket(255); });
-    QTest::newRow("no Ichiba root") << edited([](GenreTable &t) { t[0].market = GenreMarket::Books; t[1].market = GenreMarket::Auction; });
-    QTest::newRow("no Books root") << edited([](GenreTable &t) { t[1].market = GenreMarket::Ichiba; });
-    QTest::newRow("no Auction root") << edited([](GenreTable &t) { t[2].market = GenreMarket::Books; });
-    QTest::newRow("shown genre under a hidden row") << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 8, 3, GenreMarket::Ichiba)); });
+    QTest::newRow("market 3") << withByteAt(bytes, marketOffset(good, 4), 3);
+    QTest::newRow("market 255") << withByteAt(bytes, marketOffset(good, 2), 255);
+    QTest::newRow("no Ichiba root") << edited([](GenreTable &t) { t[0].market = Market::Books; t[1].market = Market::Auction; });
+    QTest::newRow("no Books root") << edited([](GenreTable &t) { t[1].market = Market::Ichiba; });
+    QTest::newRow("no Auction root") << edited([](GenreTable &t) { t[2].market = Market::Books; });
+    QTest::newRow("shown genre under a hidden row") << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 8, 3, Market::Ichiba)); });
     QTest::newRow("genre under a row of another market")
-        << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 4, 2, GenreMarket::Ichiba)); });
+        << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 4, 2, Market::Ichiba)); });
 }
 
 void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed()
@@ -316,47 +355,106 @@ void GenreTableTest::selectedMarket_data()
 {
     QTest::addColumn<TreeTab>("tab");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("presetKind"); // -1: no preset
+    QTest::addColumn<std::optional<Market>>("presetKind"); // nullopt: no preset
     QTest::addColumn<QString>("conditions");
-    QTest::addColumn<int>("market");
+    QTest::addColumn<std::optional<Market>>("market");
     QTest::addColumn<int>("category"); // -1: not set
 
-    QTest::newRow("genre tab, nothing selected") << TreeTab::Genre << QString() << -1 << QString() << -1 << -1;
-    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << -1 << QString() << 0 << -1;
-    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_qs << -1 << QString() << 1 << 0;
-    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << -1 << QString() << 1 << 1;
-    QTest::newRow("Books key past the table") << TreeTab::Genre << u"Books_40"_qs << -1 << QString() << 1 << -1;
-    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << -1 << QString() << 2 << -1;
-    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << -1 << QString() << 3 << -1;
-    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_qs << -1 << QString() << -1 << -1;
-    QTest::newRow("favorites, nothing selected") << TreeTab::Favorites << QString() << -1 << QString() << 5 << -1;
-    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << -1 << QString() << 5 << -1;
-    QTest::newRow("Books preset") << TreeTab::Favorites << u"Search_1"_qs << 1 << u"Market=3"_qs << 1 << 3;
-    QTest::newRow("Auction preset") << TreeTab::Favorites << u"Search_1"_qs << 6 << QString() << 2 << -1;
-    QTest::newRow("Travel preset") << TreeTab::Favorites << u"Search_1"_qs << 7 << QString() << 3 << -1;
-    QTest::newRow("Ichiba preset") << TreeTab::Favorites << u"Search_1"_qs << 0 << QString() << 0 << -1;
-    QTest::newRow("preset of kind 4") << TreeTab::Favorites << u"Search_1"_qs << 4 << QString() << 0 << -1;
-    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << -1 << QString() << -1 << -1;
+    const std::optional<Market> none;
+    const auto m = [](Market market) { return std::optional<Market>(market); };
+    QTest::newRow("genre tab, nothing selected") << TreeTab::Genre << QString() << none << QString() << none << -1;
+    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << none << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_qs << none << QString() << m(Market::Books) << 0;
+    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << none << QString() << m(Market::Books) << 1;
+    QTest::newRow("Books key past the table")
+        << TreeTab::Genre << u"Books_40"_qs << none << QString() << m(Market::Books) << -1;
+    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << none << QString() << m(Market::Auction)
+                                   << -1;
+    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << none << QString() << m(Market::Travel) << -1;
+    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_qs << none << QString() << none << -1;
+    QTest::newRow("malformed key") << TreeTab::Genre << u"Genre_x"_qs << none << QString() << none << -1;
+    QTest::newRow("favorites, nothing selected")
+        << TreeTab::Favorites << QString() << none << QString() << m(Market::NoPanel) << -1;
+    QTest::newRow("favorites folder")
+        << TreeTab::Favorites << u"Folder_2"_qs << none << QString() << m(Market::NoPanel) << -1;
+    QTest::newRow("Books preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Books) << u"Market=3"_qs << m(Market::Books) << 3;
+    QTest::newRow("Auction preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Auction) << QString() << m(Market::Auction) << -1;
+    QTest::newRow("Travel preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Travel) << QString() << m(Market::Travel) << -1;
+    QTest::newRow("Ichiba preset")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Ichiba) << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("preset of no market")
+        << TreeTab::Favorites << u"Search_1"_qs << m(Market::NoPanel) << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << none << QString() << none << -1;
 }
 
 void GenreTableTest::selectedMarket()
 {
     QFETCH(TreeTab, tab);
     QFETCH(QString, key);
-    QFETCH(int, presetKind);
+    QFETCH(std::optional<Market>, presetKind);
     QFETCH(QString, conditions);
+    QFETCH(std::optional<Market>, market);
+    QFETCH(int, category);
+    MarketSelection selection;
+    selection.tab = tab;
+    selection.selectedKey = key;
+    selection.presetKind = presetKind;
+    selection.presetConditions = conditions;
+    const SelectionMarket result = marketOfSelection(sampleTable(), selection);
+    QCOMPARE(result.market, market);
+    QCOMPARE(result.booksCategory.value_or(-1), category);
+}
+
+void GenreTableTest::selectedMarketAsNumber_data()
+{
+    QTest::addColumn<TreeTab>("tab");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("market");
+    QTest::addColumn<int>("category"); // -1: not set
+    QTest::newRow("nothing selected") << TreeTab::Genre << QString() << -1 << -1;
+    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << 0 << -1;
+    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << 1 << 1;
+    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << 2 << -1;
+    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << 3 << -1;
+    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << 5 << -1;
+    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << -1 << -1;
+}
+
+void GenreTableTest::selectedMarketAsNumber()
+{
+    // The window still reads the market as a number.
+    QFETCH(TreeTab, tab);
+    QFETCH(QString, key);
     QFETCH(int, market);
     QFETCH(int, category);
     MarketSelection selection;
     selection.tab = tab;
     selection.selectedKey = key;
-    if (presetKind >= 0) {
-        selection.presetKind = qint16(presetKind);
-    }
-    selection.presetConditions = conditions;
     const SelectedMarket result = getSelectedMarket(sampleTable(), selection);
-    QCOMPARE(result.market, market);
+    QCOMPARE(int(result.market), market);
     QCOMPARE(result.booksCategory.value_or(-1), category);
+}
+
+void GenreTableTest::nodeKeyIndexOfTexts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qsizetype>("index");
+    QTest::newRow("genre") << u"Genre_12"_qs << qsizetype(12);
+    QTest::newRow("Books root") << u"Books_1"_qs << qsizetype(1);
+    QTest::newRow("area") << u"Area_3"_qs << qsizetype(3);
+    QTest::newRow("favorites root") << u"Root"_qs << qsizetype(-1);
+    QTest::newRow("no number") << u"Genre_x"_qs << qsizetype(-1);
+    QTest::newRow("empty") << QString() << qsizetype(-1);
+}
+
+void GenreTableTest::nodeKeyIndexOfTexts()
+{
+    QFETCH(QString, key);
+    QFETCH(qsizetype, index);
+    QCOMPARE(nodeKeyIndex(key), index);
 }
 
 QTEST_GUILESS_MAIN(GenreTableTest)

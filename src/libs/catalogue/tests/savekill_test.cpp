@@ -32,7 +32,7 @@ GenreTable genreVersion(int version)
     while (table.size() < GenreRows + version) {
         const qsizetype parent = table.size() < 400 ? 0 : table.size() / 40;
         appendGenreRecord(table, parent, {0, QString::number(100000 + table.size()), mark + QString::number(table.size()), 0},
-                          GenreMarket::Ichiba);
+                          Market::Ichiba);
     }
     return table;
 }

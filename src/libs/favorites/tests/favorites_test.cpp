@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace Tomo::Favorites;
+using Tomo::Catalogue::Market;
 using Tomo::Util::MessageAnswer;
 using Tomo::Util::RecordingMessagePresenter;
 using Tomo::Util::ScopedMessagePresenter;
@@ -68,6 +69,7 @@ private slots:
     void saveAndLoadKeepTheTreeAndPresets();
     void deletingEveryPresetRemovesThePresetFile();
     void oldPresetFileKeepsOnlyMatchingNodes();
+    void storedFolderKeysKeepThePresetsInside();
     void refusedPresetFileLeavesTheBuiltIns_data();
     void refusedPresetFileLeavesTheBuiltIns();
     void missingTreeFileShowsEveryPreset();
@@ -120,13 +122,13 @@ void FavoritesTest::builtInPresetFields()
     }
     QCOMPARE(p.at(3).shopCode, u"kyowa-genki"_qs);
     QCOMPARE(p.at(0).sort, u"価格が安い順"_qs);
-    QCOMPARE(p.at(4).kind, qint16(BooksPreset));
+    QCOMPARE(p.at(4).kind, Market::Books);
     QCOMPARE(p.at(4).conditions, u"Market=0"_qs);
     QCOMPARE(p.at(4).subConditions, u"Availability=0"_qs);
-    QCOMPARE(p.at(5).kind, qint16(AuctionPreset));
+    QCOMPARE(p.at(5).kind, Market::Auction);
     QCOMPARE(p.at(5).sort, u"残り時間が短い順"_qs);
     const SearchPreset &travel = p.at(6);
-    QCOMPARE(travel.kind, qint16(TravelPreset));
+    QCOMPARE(travel.kind, Market::Travel);
     QCOMPARE(travel.areaName[0], u"日本"_qs);
     QCOMPARE(travel.areaCode[0], u"japan"_qs);
     QCOMPARE(travel.rooms, qint16(1));
@@ -208,6 +210,33 @@ void FavoritesTest::oldPresetFileKeepsOnlyMatchingNodes()
     QVERIFY(f.store.tree().node(u"Root"_qs)->expanded);
 }
 
+void FavoritesTest::storedFolderKeysKeepThePresetsInside()
+{
+    // A folder is told by its "Folder_" prefix as the drag rules tell it, whatever follows: numbers with leading
+    // zeros from older files and keys this program would not make keep their folders and the presets in them.
+    Fixture f;
+    KeyedTreeModel stored;
+    stored.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    stored.add(u"Root"_qs, Relation::LastChild, u"Folder_01"_qs, u"旅行"_qs, 2, 3, 2);
+    stored.add(u"Folder_01"_qs, Relation::LastChild, u"Folder_x"_qs, u"北海道"_qs, 2, 3, 2);
+    stored.add(u"Folder_x"_qs, Relation::LastChild, u"Search_1"_qs, u"札幌"_qs, 11);
+    stored.add(u"Root"_qs, Relation::LastChild, u"Search_0"_qs, u"本"_qs, 11);
+    f.writeFile(f.treeFile(), stored.toTreeFile());
+    PresetList presets(2);
+    presets[0].key = u"Search_0"_qs;
+    presets[1].key = u"Search_1"_qs;
+    QVERIFY(writePresetFile(f.presetFile(), presets));
+
+    f.load();
+    QCOMPARE(shape(f.store.tree()), u"Root(0) Folder_01(1) Folder_x(2) Search_1(3) Search_0(1)"_qs);
+    QVERIFY(isFolderKey(u"Folder_01"_qs));
+    QVERIFY(!isPresetNodeKey(u"Folder_x"_qs));
+    // A new folder and a new preset get keys of the plain form.
+    f.store.setSelectedKey(u"Root"_qs);
+    QCOMPARE(f.store.makeFolder(), u"Folder_0"_qs);
+    QCOMPARE(f.store.addPreset(SearchPreset(), 11, false), u"Search_2"_qs);
+}
+
 void FavoritesTest::refusedPresetFileLeavesTheBuiltIns_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -243,7 +272,7 @@ void FavoritesTest::missingTreeFileShowsEveryPreset()
         SearchPreset p;
         p.key = u"Search_"_qs + QString::number(i);
         p.caption = u"p"_qs + QString::number(i);
-        p.kind = i == 3 ? AuctionPreset : IchibaPreset;
+        p.kind = i == 3 ? Market::Auction : Market::Ichiba;
         presets.append(p);
     }
     QVERIFY(writePresetFile(f.presetFile(), presets));
@@ -426,7 +455,7 @@ void FavoritesTest::deletePresetOutOfRange()
 
 void FavoritesTest::presetIcons_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("kind"); // the number the preset file keeps
     QTest::addColumn<QString>("conditions");
     QTest::addColumn<bool>("vacancy");
     QTest::addColumn<int>("icon");
@@ -448,7 +477,7 @@ void FavoritesTest::presetIcons()
     QFETCH(bool, vacancy);
     QFETCH(int, icon);
     SearchPreset p;
-    p.kind = qint16(kind);
+    p.kind = presetKindMarket(qint16(kind));
     p.conditions = conditions;
     QCOMPARE(presetIcon(p, vacancy), icon);
 }

@@ -8,7 +8,10 @@
 #include <bit>
 
 using namespace Tomo::Favorites;
+using Tomo::Catalogue::Market;
 using Tomo::Util::Currency;
+
+Q_DECLARE_METATYPE(Market)
 
 namespace {
 
@@ -17,7 +20,7 @@ SearchPreset fullPreset()
     SearchPreset p;
     p.caption = u"温泉[箱根・湯本 \U0001F4E6]/8月3日～"_qs;
     p.reserved = u"r"_qs;
-    p.kind = TravelPreset;
+    p.kind = Market::Travel;
     p.keyword = u"温泉"_qs;
     p.ngWord = u"除外"_qs;
     p.shopCode = u"kyowa-genki"_qs;
@@ -77,6 +80,8 @@ private slots:
     void findPreset();
     void roundTrip();
     void fieldsInFileOrder();
+    void kindNumbers_data();
+    void kindNumbers();
     void versions_data();
     void versions();
     void damaged_data();
@@ -145,7 +150,7 @@ void PresetFileTest::fieldsInFileOrder()
     // One preset, written by hand field by field.
     SearchPreset p;
     p.caption = u"A"_qs;
-    p.kind = BooksPreset;
+    p.kind = Market::Books;
     p.keyword = u"本"_qs;
     p.genreNumber = 1004;
     p.sort = u"S"_qs;
@@ -189,6 +194,42 @@ void PresetFileTest::fieldsInFileOrder()
     appendText(expected, "d");
 
     QCOMPARE(encodePresetFile({ p }, { 2, 2, 0 }), expected);
+}
+
+void PresetFileTest::kindNumbers_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<Market>("market");
+    QTest::addColumn<int>("writtenBack");
+    QTest::newRow("Ichiba") << 0 << Market::Ichiba << 0;
+    QTest::newRow("Books") << 1 << Market::Books << 1;
+    QTest::newRow("Auction") << 6 << Market::Auction << 6;
+    QTest::newRow("Travel") << 7 << Market::Travel << 7;
+    // Numbers of no market have always searched as Ichiba.
+    QTest::newRow("3") << 3 << Market::Ichiba << 0;
+    QTest::newRow("4") << 4 << Market::Ichiba << 0;
+    QTest::newRow("-1") << -1 << Market::Ichiba << 0;
+}
+
+void PresetFileTest::kindNumbers()
+{
+    QFETCH(int, stored);
+    QFETCH(Market, market);
+    QFETCH(int, writtenBack);
+    // The kind follows the header (18 bytes) and the two empty texts of caption and reserved.
+    constexpr qsizetype KindOffset = 18 + 2 + 2;
+    QByteArray bytes = encodePresetFile({ SearchPreset() }, currentPresetFileVersion());
+    bytes[KindOffset] = char(stored & 0xFF);
+    bytes[KindOffset + 1] = char((stored >> 8) & 0xFF);
+
+    PresetList read;
+    QCOMPARE(decodePresetFile(bytes, &read), PresetFileStatus::Presets);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0].kind, market);
+    QByteArray number;
+    appendLE(number, quint64(writtenBack), 2);
+    QCOMPARE(encodePresetFile(read, currentPresetFileVersion()).mid(KindOffset, 2), number);
+    QCOMPARE(presetKindNumber(market), qint16(writtenBack));
 }
 
 void PresetFileTest::versions_data()

@@ -9,9 +9,12 @@
 #include <QTest>
 
 using namespace Tomo::Favorites;
+using Tomo::Catalogue::Market;
 using Tomo::Search::PanelValues;
 using Tomo::Util::Currency;
 namespace WS = Tomo::WebService;
+
+Q_DECLARE_METATYPE(Market)
 
 namespace {
 
@@ -153,9 +156,9 @@ private slots:
 
 void PresetPanelsTest::ichibaPreset()
 {
-    const FilledPreset filled = presetFromPanel(0, changedPanels(), context());
+    const FilledPreset filled = presetFromPanel(Market::Ichiba, changedPanels(), context());
     const SearchPreset &p = filled.preset;
-    QCOMPARE(p.kind, qint16(IchibaPreset));
+    QCOMPARE(p.kind, Market::Ichiba);
     QCOMPARE(p.caption, u"任天堂 3DS[楽天市場]"_qs);
     QCOMPARE(p.flags, 2u | 8u | 16u | 512u | 2048u | 0x8000000u);
     QCOMPARE(p.conditions, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_qs);
@@ -164,8 +167,8 @@ void PresetPanelsTest::ichibaPreset()
     QCOMPARE(filled.icon, TreeImage::SearchIchiba);
 
     // Defaults: every unchecked box sets its own bit, no lists.
-    const SearchPreset plain = presetFromPanel(-1, PanelValues(), context()).preset;
-    QCOMPARE(plain.kind, qint16(IchibaPreset));
+    const SearchPreset plain = presetFromPanel(Market::NoPanel, PanelValues(), context()).preset;
+    QCOMPARE(plain.kind, Market::Ichiba);
     QCOMPARE(plain.flags, 1u | 4u | 16u | 256u | 1024u | 0x2000000u);
     QCOMPARE(plain.conditions, QString());
     QCOMPARE(plain.subConditions, QString());
@@ -173,7 +176,7 @@ void PresetPanelsTest::ichibaPreset()
 
     PresetContext mobile = context();
     mobile.debug.mobile = true;
-    QCOMPARE(presetFromPanel(0, PanelValues(), mobile).preset.flags & 48u, 32u);
+    QCOMPARE(presetFromPanel(Market::Ichiba, PanelValues(), mobile).preset.flags & 48u, 32u);
 }
 
 void PresetPanelsTest::ichibaPrices_data()
@@ -201,7 +204,7 @@ void PresetPanelsTest::ichibaPrices()
     PanelValues values;
     values.ichiba.minPriceText = minText;
     values.ichiba.maxPriceText = maxText;
-    const SearchPreset p = presetFromPanel(0, values, context()).preset;
+    const SearchPreset p = presetFromPanel(Market::Ichiba, values, context()).preset;
     QCOMPARE(p.minPrice, Currency::fromYen(minYen));
     QCOMPARE(p.maxPrice, Currency::fromYen(maxYen));
     PanelValues back;
@@ -213,26 +216,29 @@ void PresetPanelsTest::ichibaPrices()
 
 void PresetPanelsTest::genreOfThePreset_data()
 {
-    QTest::addColumn<int>("panel");
+    QTest::addColumn<Market>("panel");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("genreText");
     QTest::addColumn<int>("genreNumber");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("ichiba, nothing selected") << 0 << QString() << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
-    QTest::newRow("ichiba genre") << 0 << u"Genre_12"_qs << QString() << u"ゲーム"_qs << 101205 << u"ゲーム"_qs;
+    QTest::newRow("ichiba, nothing selected")
+        << Market::Ichiba << QString() << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
+    QTest::newRow("ichiba genre") << Market::Ichiba << u"Genre_12"_qs << QString() << u"ゲーム"_qs << 101205
+                                  << u"ゲーム"_qs;
     QTest::newRow("ichiba, an area selected")
-        << 0 << u"Area_3"_qs << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
-    QTest::newRow("auction genre") << 2 << u"Auction_4"_qs << u"b"_qs << u"ゲーム"_qs << 101205 << u"b[ゲーム]"_qs;
+        << Market::Ichiba << u"Area_3"_qs << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
+    QTest::newRow("auction genre") << Market::Auction << u"Auction_4"_qs << u"b"_qs << u"ゲーム"_qs << 101205
+                                   << u"b[ゲーム]"_qs;
     QTest::newRow("auction, a Books genre selected")
-        << 2 << u"Books_4"_qs << u"b"_qs << u"楽天オークション"_qs << 0 << u"b[楽天オークション]"_qs;
+        << Market::Auction << u"Books_4"_qs << u"b"_qs << u"楽天オークション"_qs << 0 << u"b[楽天オークション]"_qs;
     QTest::newRow("books, an Ichiba genre selected")
-        << 1 << u"Genre_4"_qs << QString() << u"楽天ブックス"_qs << 0 << u"楽天ブックス"_qs;
+        << Market::Books << u"Genre_4"_qs << QString() << u"楽天ブックス"_qs << 0 << u"楽天ブックス"_qs;
 }
 
 void PresetPanelsTest::genreOfThePreset()
 {
-    QFETCH(int, panel);
+    QFETCH(Market, panel);
     QFETCH(QString, key);
     QFETCH(QString, keyword);
     QFETCH(QString, genreText);
@@ -246,24 +252,24 @@ void PresetPanelsTest::genreOfThePreset()
     QCOMPARE(p.genreText, genreText);
     QCOMPARE(p.genreNumber, genreNumber);
     QCOMPARE(p.caption, caption);
-    if (panel == 1) {
+    if (panel == Market::Books) {
         QCOMPARE(p.conditions, u"Market=0"_qs);
     }
 }
 
 void PresetPanelsTest::panelsComeBackUnchanged_data()
 {
-    QTest::addColumn<int>("panel");
+    QTest::addColumn<Market>("panel");
     QTest::addColumn<bool>("mobile");
-    QTest::newRow("ichiba") << 0 << false;
-    QTest::newRow("ichiba, mobile") << 0 << true;
-    QTest::newRow("auction") << 2 << false;
-    QTest::newRow("travel") << 3 << false;
+    QTest::newRow("ichiba") << Market::Ichiba << false;
+    QTest::newRow("ichiba, mobile") << Market::Ichiba << true;
+    QTest::newRow("auction") << Market::Auction << false;
+    QTest::newRow("travel") << Market::Travel << false;
 }
 
 void PresetPanelsTest::panelsComeBackUnchanged()
 {
-    QFETCH(int, panel);
+    QFETCH(Market, panel);
     QFETCH(bool, mobile);
     PresetContext c = context(u"Area_4"_qs);
     c.debug.mobile = mobile;
@@ -276,11 +282,11 @@ void PresetPanelsTest::panelsComeBackUnchanged()
     Tomo::Search::DebugOverrides debug;
     QCOMPARE(applyPreset(p, back, debug, c.deliveryAreas), panel);
     switch (panel) {
-    case 0:
+    case Market::Ichiba:
         QCOMPARE(back.ichiba, values.ichiba);
         QCOMPARE(debug.mobile, mobile);
         break;
-    case 2:
+    case Market::Auction:
         QCOMPARE(back.auction, values.auction);
         QCOMPARE(debug.mobile, false); // auction presets carry no carrier
         break;
@@ -289,7 +295,7 @@ void PresetPanelsTest::panelsComeBackUnchanged()
         break;
     }
     // The other panels are untouched.
-    if (panel != 0) {
+    if (panel != Market::Ichiba) {
         QCOMPARE(back.ichiba, PanelValues().ichiba);
     }
     QCOMPARE(back.books, PanelValues().books);
@@ -326,9 +332,9 @@ void PresetPanelsTest::booksFieldsByCategory()
     b.sortText = u"売れている順"_qs;
     b.category = category;
     const QString genreId = Tomo::Util::padLeft(category, u'0', 3) + u"104"_qs;
-    const FilledPreset filled = presetFromPanel(1, values, context(u"Books_9"_qs, u"ジャンル"_qs, genreId));
+    const FilledPreset filled = presetFromPanel(Market::Books, values, context(u"Books_9"_qs, u"ジャンル"_qs, genreId));
     const SearchPreset &p = filled.preset;
-    QCOMPARE(p.kind, qint16(BooksPreset));
+    QCOMPARE(p.kind, Market::Books);
     QCOMPARE(p.conditions, u"Market="_qs + QString::number(category));
     QCOMPARE(p.subConditions, subConditions);
     QCOMPARE(p.genreNumber, genreId.toInt());
@@ -339,7 +345,7 @@ void PresetPanelsTest::booksFieldsByCategory()
     // Applying puts each value back into its own control and nothing into the others.
     PanelValues back;
     Tomo::Search::DebugOverrides debug;
-    QCOMPARE(applyPreset(p, back, debug, deliveryAreas()), 1);
+    QCOMPARE(applyPreset(p, back, debug, deliveryAreas()), Market::Books);
     PanelValues expected;
     auto &e = expected.books;
     e.keyword = b.keyword;
@@ -395,7 +401,7 @@ void PresetPanelsTest::booksGenreIsRebuiltForTheSearch()
     QFETCH(int, category);
     QCOMPARE(booksGenreText(genreNumber), genreText);
     SearchPreset p;
-    p.kind = BooksPreset;
+    p.kind = Market::Books;
     p.genreNumber = genreNumber;
     const PresetSearch run = presetSearch(p, AreaTable, 2);
     QCOMPARE(run.kind, PresetSearch::Books);
@@ -405,15 +411,15 @@ void PresetPanelsTest::booksGenreIsRebuiltForTheSearch()
 
 void PresetPanelsTest::auctionConditions()
 {
-    const SearchPreset p = presetFromPanel(2, changedPanels(), context()).preset;
-    QCOMPARE(p.kind, qint16(AuctionPreset));
+    const SearchPreset p = presetFromPanel(Market::Auction, changedPanels(), context()).preset;
+    QCOMPARE(p.kind, Market::Auction);
     QCOMPARE(p.conditions,
         u"BlowPriceMin=500,BlowPriceMax=8000,y1startFlag=1,anonymityFlag=1,postageFlag=1,"
         u"closedFlag=1,bidStatus=2"_qs);
     QCOMPARE(p.flags, 8u | 512u | 2048u | 32768u | 0x20000u | 0x80000u | 0x200000u);
     QCOMPARE(p.ngWord, u"ジャンク"_qs);
 
-    const SearchPreset plain = presetFromPanel(2, PanelValues(), context()).preset;
+    const SearchPreset plain = presetFromPanel(Market::Auction, PanelValues(), context()).preset;
     QCOMPARE(plain.conditions, u"BlowPriceMin=0,BlowPriceMax=-1"_qs);
     QCOMPARE(plain.flags, 4u | 256u | 1024u | 16384u | 0x20000u | 0x40000u | 0x80000u | 0x100000u);
 }
@@ -422,9 +428,9 @@ void PresetPanelsTest::travelVacancyPreset()
 {
     PanelValues values = changedPanels();
     values.travel.area = area(4); // 湯本, a lowest-level area
-    const FilledPreset filled = presetFromPanel(3, values, context(u"Area_4"_qs, u"湯本"_qs));
+    const FilledPreset filled = presetFromPanel(Market::Travel, values, context(u"Area_4"_qs, u"湯本"_qs));
     const SearchPreset &p = filled.preset;
-    QCOMPARE(p.kind, qint16(TravelPreset));
+    QCOMPARE(p.kind, Market::Travel);
     QCOMPARE(p.caption, u"温泉[湯本]/8月3日～"_qs);
     QCOMPARE(filled.icon, TreeImage::SearchTravelVacant);
     QCOMPARE(p.flags, 8208u);
@@ -454,7 +460,7 @@ void PresetPanelsTest::travelVacancyPreset()
     // The store adds it selected, with the vacancy icon.
     FavoritesStore store;
     store.tree().add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
-    const QString key = store.savePanelAsPreset(3, values, context(u"Area_4"_qs, u"湯本"_qs));
+    const QString key = store.savePanelAsPreset(Market::Travel, values, context(u"Area_4"_qs, u"湯本"_qs));
     QCOMPARE(key, u"Search_0"_qs);
     QCOMPARE(store.selectedKey(), key);
     QCOMPARE(store.tree().node(key)->image, TreeImage::SearchTravelVacant);
@@ -493,7 +499,7 @@ void PresetPanelsTest::travelArea()
     PanelValues values = changedPanels();
     values.travel.area = area(level);
     values.travel.sortIndex = sortIndex;
-    const FilledPreset filled = presetFromPanel(3, values, context(key));
+    const FilledPreset filled = presetFromPanel(Market::Travel, values, context(key));
     QCOMPARE(filled.preset.caption, caption);
     QCOMPARE(filled.preset.sort, sort);
     QCOMPARE(filled.icon, TreeImage::SearchTravel);
@@ -548,7 +554,7 @@ void PresetPanelsTest::applyRules()
     QCOMPARE(i.overseasText, u"すべての商品"_qs);
 
     SearchPreset auction;
-    auction.kind = AuctionPreset;
+    auction.kind = Market::Auction;
     auction.flags = 16384u | 0x40000u | 0x100000u | 0x400000u | 32u;
     auction.conditions = u"BlowPriceMin=abc,bidStatus=3"_qs;
     debug.mobile = false;
@@ -564,7 +570,7 @@ void PresetPanelsTest::applyRules()
     QVERIFY(debug.mobile);
 
     SearchPreset travel;
-    travel.kind = TravelPreset;
+    travel.kind = Market::Travel;
     travel.facilities = TravelFieldUnchecked | Dinner | NonSmokingRoom;
     travel.rooms = 3;
     applyPreset(travel, values, debug, areas);
@@ -587,7 +593,7 @@ void PresetPanelsTest::applyKeepsListsOnUnknownValues()
     QCOMPARE(values.ichiba.sortText, u"価格が高い順"_qs);
 
     SearchPreset books;
-    books.kind = BooksPreset;
+    books.kind = Market::Books;
     books.sort = u"価格が安い順"_qs;
     books.conditions = u"Market=1"_qs;
     books.subConditions = u"KeyB=,KeyC=,KeyD=11,KeyE=,Availability=7"_qs;
@@ -597,7 +603,7 @@ void PresetPanelsTest::applyKeepsListsOnUnknownValues()
     QCOMPARE(values.books.availabilityIndex, 5);
 
     SearchPreset travel;
-    travel.kind = TravelPreset;
+    travel.kind = Market::Travel;
     travel.sort = u"20"_qs; // nothing was chosen
     applyPreset(travel, values, debug, deliveryAreas());
     QCOMPARE(values.travel.sortIndex, 2);
@@ -612,7 +618,8 @@ void PresetPanelsTest::applyKeepsListsOnUnknownValues()
 
 void PresetPanelsTest::searchesOfPresets()
 {
-    SearchPreset ichiba = presetFromPanel(0, changedPanels(), context(u"Genre_3"_qs, u"g"_qs, u"-7"_qs)).preset;
+    SearchPreset ichiba
+        = presetFromPanel(Market::Ichiba, changedPanels(), context(u"Genre_3"_qs, u"g"_qs, u"-7"_qs)).preset;
     QCOMPARE(ichiba.genreNumber, -7);
     PresetSearch run = presetSearch(ichiba, AreaTable, 2);
     QCOMPARE(run.kind, PresetSearch::Ichiba);
@@ -632,7 +639,7 @@ void PresetPanelsTest::searchesOfPresets()
     QCOMPARE(run.pageTo, 2);
 
     const SearchPreset auction
-        = presetFromPanel(2, changedPanels(), context(u"Auction_2"_qs, u"g"_qs, u"2000"_qs)).preset;
+        = presetFromPanel(Market::Auction, changedPanels(), context(u"Auction_2"_qs, u"g"_qs, u"2000"_qs)).preset;
     run = presetSearch(auction, AreaTable, 1);
     QCOMPARE(run.kind, PresetSearch::Auction);
     QCOMPARE(run.auction.auctionGenreId, 2000);
@@ -647,7 +654,8 @@ void PresetPanelsTest::searchesOfPresets()
     books.books.addedTexts = { u"著者"_qs, u"出版社"_qs, QString(), u"978"_qs };
     books.books.bookSizeIndex = 2;
     books.books.availabilityIndex = 3;
-    const SearchPreset book = presetFromPanel(1, books, context(u"Books_5"_qs, u"小説"_qs, u"001004"_qs)).preset;
+    const SearchPreset book
+        = presetFromPanel(Market::Books, books, context(u"Books_5"_qs, u"小説"_qs, u"001004"_qs)).preset;
     QCOMPARE(book.genreNumber, 1004);
     QCOMPARE(book.conditions, u"Market=1"_qs);
     run = presetSearch(book, AreaTable, 1);
@@ -680,10 +688,10 @@ void PresetPanelsTest::builtInPresetsRun()
 
     PanelValues values;
     Tomo::Search::DebugOverrides debug;
-    QCOMPARE(store.applyPreset(4, values, debug, deliveryAreas()), 1);
+    QCOMPARE(store.applyPreset(4, values, debug, deliveryAreas()), Market::Books);
     QCOMPARE(values.books.keyword, u"Wiiリモコン"_qs);
     QCOMPARE(values.books.sortText, u"価格が安い順"_qs);
-    QCOMPARE(store.applyPreset(6, values, debug, deliveryAreas()), 3);
+    QCOMPARE(store.applyPreset(6, values, debug, deliveryAreas()), Market::Travel);
     QCOMPARE(values.travel.checkIn, QDateTime(QDate(2012, 8, 3), QTime(0, 0)));
 }
 

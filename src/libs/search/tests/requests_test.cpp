@@ -5,12 +5,15 @@
 
 using namespace Tomo;
 using namespace Tomo::Search;
+using Catalogue::Market;
 using WebService::AreaRecord;
 
 using PanelEdit = std::function<void(PanelValues &)>;
 Q_DECLARE_METATYPE(PanelEdit)
 Q_DECLARE_METATYPE(Util::Currency)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(Market)
+Q_DECLARE_METATYPE(std::optional<Market>)
 
 namespace {
 
@@ -74,9 +77,11 @@ private slots:
     void vacancyValues();
     void validation_data();
     void validation();
+    void validationByPanelNumber();
     void areaRules();
     void redispatch_data();
     void redispatch();
+    void redispatchByPanelNumber();
     void paging_data();
     void paging();
     void travelDates();
@@ -374,7 +379,7 @@ void RequestsTest::vacancyValues()
 
 void RequestsTest::validation_data()
 {
-    QTest::addColumn<int>("panel");
+    QTest::addColumn<Market>("panel");
     QTest::addColumn<bool>("genreTab");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<bool>("hasChildren");
@@ -388,40 +393,57 @@ void RequestsTest::validation_data()
     const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
     const QString m4 = u"空室検索では、最下層の地域を選択してください。"_qs;
 
-    QTest::newRow("Ichiba root without keyword") << 0 << true << u"Genre_0"_qs << true << none << m1;
-    QTest::newRow("Books root without keyword") << 1 << true << u"Books_1"_qs << true << none << m1;
-    QTest::newRow("Auction root without keyword") << 2 << true << u"Auction_0"_qs << true << none << m1;
-    QTest::newRow("Books root with keyword") << 1 << true << u"Books_1"_qs << true << keywords << QString();
-    QTest::newRow("Ichiba genre without keyword") << 0 << true << u"Genre_4"_qs << true << none << QString();
-    QTest::newRow("Ichiba root, favorites tab") << 0 << false << u"Genre_0"_qs << true << none << QString();
-    QTest::newRow("Books root key on the Ichiba panel") << 0 << true << u"Books_1"_qs << true << none << QString();
-    QTest::newRow("hotels without keyword") << 3 << true << u"Area_2"_qs << true << none << m2;
-    QTest::newRow("hotels in the country") << 3 << true << u"Area_1"_qs << true << keywords << m3;
-    QTest::newRow("hotels at the root") << 3 << true << u"Area_0"_qs << true << keywords << m3;
-    QTest::newRow("hotels in a prefecture") << 3 << true << u"Area_2"_qs << true << keywords << QString();
-    QTest::newRow("hotels in a detail area") << 3 << true << u"Area_4"_qs << false << keywords << QString();
-    QTest::newRow("hotels from favorites") << 3 << false << u"Area_1"_qs << true << none << QString();
-    QTest::newRow("vacancies in an area with sub-areas") << 4 << true << u"Area_3"_qs << true << none << m4;
-    QTest::newRow("vacancies, from favorites too") << 4 << false << u"Area_3"_qs << true << none << m4;
-    QTest::newRow("vacancies in a lowest area") << 4 << true << u"Area_4"_qs << false << none << QString();
-    QTest::newRow("99 guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
-        v.travel.members = { 50, 40, 9, 0, 0, 0, 0 };
-    }) << QString();
-    QTest::newRow("100 guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
-        v.travel.members = { 60, 40, 0, 0, 0, 0, 0 };
-    }) << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
-    QTest::newRow("sub-areas before guests") << 4 << true << u"Area_3"_qs << true << PanelEdit([](PanelValues &v) {
-        v.travel.members[0] = 99;
-        v.travel.members[6] = 20;
-    }) << m4;
-    QTest::newRow("too many guests") << 4 << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
-        v.travel.members = { 99, 99, 0, 0, 0, 0, 12 };
-    }) << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
+    QTest::newRow("Ichiba root without keyword") << Market::Ichiba << true << u"Genre_0"_qs << true << none << m1;
+    QTest::newRow("Books root without keyword") << Market::Books << true << u"Books_1"_qs << true << none << m1;
+    QTest::newRow("Auction root without keyword") << Market::Auction << true << u"Auction_0"_qs << true << none << m1;
+    QTest::newRow("Books root with keyword") << Market::Books << true << u"Books_1"_qs << true << keywords << QString();
+    QTest::newRow("Ichiba genre without keyword")
+        << Market::Ichiba << true << u"Genre_4"_qs << true << none << QString();
+    QTest::newRow("Ichiba root, favorites tab")
+        << Market::Ichiba << false << u"Genre_0"_qs << true << none << QString();
+    QTest::newRow("Books root key on the Ichiba panel")
+        << Market::Ichiba << true << u"Books_1"_qs << true << none << QString();
+    QTest::newRow("hotels without keyword") << Market::Travel << true << u"Area_2"_qs << true << none << m2;
+    QTest::newRow("hotels in the country") << Market::Travel << true << u"Area_1"_qs << true << keywords << m3;
+    QTest::newRow("hotels at the root") << Market::Travel << true << u"Area_0"_qs << true << keywords << m3;
+    QTest::newRow("hotels in a prefecture") << Market::Travel << true << u"Area_2"_qs << true << keywords << QString();
+    QTest::newRow("hotels in a detail area")
+        << Market::Travel << true << u"Area_4"_qs << false << keywords << QString();
+    QTest::newRow("hotels with a genre selected") << Market::Travel << true << u"Genre_4"_qs << false << keywords << m3;
+    QTest::newRow("hotels from favorites") << Market::Travel << false << u"Area_1"_qs << true << none << QString();
+    QTest::newRow("vacancies in an area with sub-areas")
+        << Market::TravelVacancy << true << u"Area_3"_qs << true << none << m4;
+    QTest::newRow("vacancies, from favorites too")
+        << Market::TravelVacancy << false << u"Area_3"_qs << true << none << m4;
+    QTest::newRow("vacancies in a lowest area")
+        << Market::TravelVacancy << true << u"Area_4"_qs << false << none << QString();
+    QTest::newRow("99 guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+                               << PanelEdit([](PanelValues &v) {
+                                      v.travel.members = { 50, 40, 9, 0, 0, 0, 0 };
+                                  })
+                               << QString();
+    QTest::newRow("100 guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+                                << PanelEdit([](PanelValues &v) {
+                                       v.travel.members = { 60, 40, 0, 0, 0, 0, 0 };
+                                   })
+                                << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
+    QTest::newRow("sub-areas before guests")
+        << Market::TravelVacancy << true << u"Area_3"_qs << true << PanelEdit([](PanelValues &v) {
+               v.travel.members[0] = 99;
+               v.travel.members[6] = 20;
+           })
+        << m4;
+    QTest::newRow("too many guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+                                     << PanelEdit([](PanelValues &v) {
+                                            v.travel.members = { 99, 99, 0, 0, 0, 0, 12 };
+                                        })
+                                     << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
+    QTest::newRow("no panel") << Market::NoPanel << true << u"Genre_0"_qs << true << none << QString();
 }
 
 void RequestsTest::validation()
 {
-    QFETCH(int, panel);
+    QFETCH(Market, panel);
     QFETCH(bool, genreTab);
     QFETCH(QString, selected);
     QFETCH(bool, hasChildren);
@@ -430,6 +452,23 @@ void RequestsTest::validation()
     PanelValues values;
     edit(values);
     QCOMPARE(validationMessage(panel, values, { genreTab, selected, hasChildren }, Areas), message);
+}
+
+void RequestsTest::validationByPanelNumber()
+{
+    // The window still passes the panels as numbers.
+    PanelValues keywords;
+    keywords.travel.keyword = u"本"_qs;
+    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
+    const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
+    const QString m4 = u"空室検索では、最下層の地域を選択してください。"_qs;
+    QCOMPARE(validationMessage(IchibaPanel, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), m1);
+    QCOMPARE(validationMessage(0, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), m1);
+    QCOMPARE(validationMessage(3, keywords, { true, u"Area_1"_qs, true }, Areas), m3);
+    QCOMPARE(validationMessage(4, PanelValues(), { true, u"Area_3"_qs, true }, Areas), m4);
+    QCOMPARE(validationMessage(5, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), QString());
+    QCOMPARE(validationMessage(-1, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), QString());
+    QCOMPARE(validationMessage(9, PanelValues(), { true, u"Area_3"_qs, true }, Areas), QString());
 }
 
 void RequestsTest::areaRules()
@@ -460,9 +499,10 @@ void RequestsTest::areaRules()
     QVERIFY(isLowestAreaCode(u"osaka"_qs, Areas)); // the last row
     QVERIFY(!isLowestAreaCode(u"kyoto"_qs, Areas));
 
-    QCOMPARE(keyIndex(u"Area_12"), 12);
-    QCOMPARE(keyIndex(u"Root"), -1);
-    QCOMPARE(keyIndex(u"Area_x"), -1);
+    QCOMPARE(areaRowOfKey(u"Area_12"), std::optional<qsizetype>(12));
+    QCOMPARE(areaRowOfKey(u"Root"), std::nullopt);
+    QCOMPARE(areaRowOfKey(u"Area_x"), std::nullopt);
+    QCOMPARE(areaRowOfKey(u"Genre_3"), std::nullopt);
 
     const TravelAreaSelection selection = travelAreaSelection(u"Area_5"_qs, false, tree, Areas);
     QCOMPARE(selection.level, 3);
@@ -473,23 +513,35 @@ void RequestsTest::areaRules()
 
 void RequestsTest::redispatch_data()
 {
-    QTest::addColumn<int>("visiblePanel");
+    QTest::addColumn<Market>("visiblePanel");
     QTest::addColumn<int>("resultType");
-    QTest::addColumn<std::optional<int>>("panel");
-    QTest::newRow("Ichiba") << 0 << 0 << std::optional<int>(0);
-    QTest::newRow("Books after an auction list") << 1 << 2 << std::optional<int>(1);
-    QTest::newRow("Auction") << 2 << 2 << std::optional<int>(2);
-    QTest::newRow("Travel, hotel list") << 3 << 3 << std::optional<int>(3);
-    QTest::newRow("Travel, vacancy list") << 3 << 4 << std::optional<int>(4);
-    QTest::newRow("Travel, item list") << 3 << 0 << std::optional<int>();
+    QTest::addColumn<std::optional<Market>>("panel");
+    QTest::newRow("Ichiba") << Market::Ichiba << 0 << std::optional(Market::Ichiba);
+    QTest::newRow("Books after an auction list") << Market::Books << 2 << std::optional(Market::Books);
+    QTest::newRow("Auction") << Market::Auction << 2 << std::optional(Market::Auction);
+    QTest::newRow("Travel, hotel list") << Market::Travel << 3 << std::optional(Market::Travel);
+    QTest::newRow("Travel, vacancy list") << Market::Travel << 4 << std::optional(Market::TravelVacancy);
+    QTest::newRow("Travel, item list") << Market::Travel << 0 << std::optional<Market>();
+    QTest::newRow("no panel") << Market::NoPanel << 0 << std::optional<Market>();
 }
 
 void RequestsTest::redispatch()
 {
-    QFETCH(int, visiblePanel);
+    QFETCH(Market, visiblePanel);
     QFETCH(int, resultType);
-    QFETCH(std::optional<int>, panel);
+    QFETCH(std::optional<Market>, panel);
     QCOMPARE(redispatchPanel(visiblePanel, ResultType(resultType)), panel);
+}
+
+void RequestsTest::redispatchByPanelNumber()
+{
+    // The window keeps its visible panel as a number: 0 to 3, or 5 when none shows.
+    QCOMPARE(redispatchPanel(0, ResultType::Ichiba), std::optional<int>(0));
+    QCOMPARE(redispatchPanel(3, ResultType::KeywordHotel), std::optional<int>(3));
+    QCOMPARE(redispatchPanel(3, ResultType::Vacancy), std::optional<int>(4));
+    QCOMPARE(redispatchPanel(3, ResultType::Ichiba), std::optional<int>());
+    QCOMPARE(redispatchPanel(5, ResultType::Ichiba), std::optional<int>());
+    QCOMPARE(redispatchPanel(-1, ResultType::Ichiba), std::optional<int>());
 }
 
 void RequestsTest::paging_data()
