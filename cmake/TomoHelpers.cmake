@@ -16,12 +16,13 @@ target_compile_definitions(tomo_common INTERFACE
     TOMO_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 target_include_directories(tomo_common INTERFACE ${PROJECT_SOURCE_DIR}/src/libs)
 
-# tomo_add_library(<name> SOURCES ... LIBS ...)
-# A static library for one subsystem; the target is called tomo_<name>.
+# tomo_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [LIBS ...])
+# A static library for one subsystem; the target is called tomo_<name>. PUBLIC_LIBS are the libraries its
+# headers need (its users get them too); LIBS are used by its sources alone.
 function(tomo_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;LIBS" ${ARGN})
     add_library(tomo_${name} STATIC ${ARG_SOURCES})
-    target_link_libraries(tomo_${name} PUBLIC tomo_common ${ARG_LIBS})
+    target_link_libraries(tomo_${name} PUBLIC tomo_common ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
 endfunction()
 
 # tomo_add_tests(<library> [LIBS ...] [GUI])

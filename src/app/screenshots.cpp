@@ -57,7 +57,9 @@ void search(Tomo::Ui::FormMain *main, const QString &keyword)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
     // The search runs as a job; the pictures are taken once its list is shown.
-    QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000);
+    if (!QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000)) {
+        fprintf(stderr, "the search did not end\n");
+    }
 }
 
 } // namespace

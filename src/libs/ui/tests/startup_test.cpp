@@ -7,6 +7,7 @@
 #include "mainwindow_testsupport.h"
 
 #include <QFile>
+#include <QPointer>
 
 using namespace Tomo;
 
@@ -21,6 +22,7 @@ private slots:
 
     void firstStartBuildsTheTrees();
     void areaFailureWarnsAndKeepsTheRoot();
+    void closedDuringStartupLeavesTheUsersFiles();
 
 private:
     std::unique_ptr<Ui::FormLogo> start() { return m_fixture.start(); }
@@ -163,6 +165,43 @@ void StartupTest::areaFailureWarnsAndKeepsTheRoot()
     QVERIFY(tree->childKeys(u"Genre_0"_qs).isEmpty());
     QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
     main->close();
+}
+
+void StartupTest::closedDuringStartupLeavesTheUsersFiles()
+{
+    // The user's favorites and history, in whatever state: a shutdown before they were read must not
+    // write anything over them.
+    const QList<QPair<QString, QByteArray>> files = {
+        {u"TaskList.Dat"_qs, QByteArray("the user's presets\x01\x02", 20)},
+        {u"TaskTree.Dat"_qs, QByteArray("the user's folders")},
+        {u"Search.txt"_qs, QByteArray("\x83\x51\x81\x5B\x83\x80\r\n")},
+    };
+    for (const auto &[name, bytes] : files) {
+        QFile file(m_fixture.dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The first genre levels take their time; the window is closed while they are under way.
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:3000"_qs));
+    auto splash = std::make_unique<Ui::FormLogo>(QStringList{u"tomobrowse"_qs}, m_fixture.services);
+    splash->show();
+    QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && m_fixture.engine.isBusy(), 10000);
+    QPointer<Ui::FormMain> main = splash->mainWindow();
+    QVERIFY(!main->isVisible());
+    main->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!main, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.isBusy(), 15000);
+    m_fixture.server()->setFault({});
+
+    for (const auto &[name, bytes] : files) {
+        QFile file(m_fixture.dir->filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+    // The settings had been read, and are written back.
+    QVERIFY(QFile::exists(m_fixture.dir->filePath(Shell::settingsFileName())));
+    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Genre.Dat"_qs)));
 }
 
 QTEST_MAIN(StartupTest)
