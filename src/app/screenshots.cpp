@@ -141,6 +141,21 @@ int main(int argc, char *argv[])
     main->resize(defaultSize);
     shoot(u"07-information-panel-default-size.png"_qs);
 
+    // A search under way at the service's own pacing: the progress bar and the Stop button.
+    engine.setSetup({services.service.endpoints, services.service.developerIds,
+                     Tomo::WebService::Client::DefaultMinRequestInterval, {}});
+    main->setPagesPerSearch(3);
+    QLineEdit *box = main->ichibaPanel()->keywordBox();
+    box->setText(u"ギフト"_qs);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(2500);
+    shoot(u"08-search-under-way.png"_qs);
+    main->stopRequest();
+    if (!QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000)) {
+        fprintf(stderr, "the search did not stop\n");
+    }
+    shoot(u"09-search-stopped.png"_qs);
+
     main->close();
     return 0;
 }
