@@ -107,8 +107,6 @@ Q_SIGNALS:
     void progressLine(const QString &line);
     // The window's load is done: it can be shown.
     void loaded();
-    // A search, ranking or genre expansion has ended and its result is shown.
-    void requestFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

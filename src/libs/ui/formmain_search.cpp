@@ -224,7 +224,6 @@ void FormMain::runItemJob(
                 m_area->nextButton()->setEnabled(buttons->next);
                 m_area->backButton()->setEnabled(buttons->back);
             }
-            Q_EMIT requestFinished();
         });
 }
 

@@ -155,14 +155,12 @@ RequestEngine::~RequestEngine()
 
 void RequestEngine::setSetup(const EngineSetup &setup)
 {
-    m_setup = setup;
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, setup] { worker->applySetup(setup); },
                               Qt::QueuedConnection);
 }
 
 void RequestEngine::setProxy(const QString &proxyText)
 {
-    m_setup.proxy = proxyText;
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, proxyText] { worker->setProxy(proxyText); },
                               Qt::QueuedConnection);
 }
@@ -209,7 +207,6 @@ void RequestEngine::jobDone(quint64 id, const JobReport &report)
     if (done && receiverAlive) {
         done(report);
     }
-    Q_EMIT jobFinished(report);
 }
 
 } // namespace Tomo::Web

@@ -69,7 +69,6 @@ public:
 
     // Applies to the jobs started after it (the running one keeps what it has).
     void setSetup(const EngineSetup &setup);
-    const EngineSetup &setup() const { return m_setup; }
     void setProxy(const QString &proxyText);
 
     // Runs work(job) on the engine's thread, then done(result, report) on this object's thread, unless the
@@ -98,8 +97,6 @@ Q_SIGNALS:
     void progressChanged(int value);
     void progressFinished();
     void lineReported(const QString &line);
-    // After the job's own done() has run.
-    void jobFinished(const Tomo::Web::JobReport &report);
 
 private:
     bool startJob(QObject *receiver, std::function<void(JobContext &)> work,
@@ -107,7 +104,6 @@ private:
     void jobDone(quint64 id, const JobReport &report);
     friend class RequestWorker;
 
-    EngineSetup m_setup;
     QThread m_thread;
     std::shared_ptr<StopFlag> m_stopFlag;
     RequestWorker *m_worker = nullptr;

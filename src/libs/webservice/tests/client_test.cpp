@@ -60,6 +60,32 @@ struct FakeClock
     }
 };
 
+// Hands out scripted results in order (the last one again when they run out).
+class ScriptedTransport final : public Transport
+{
+public:
+    FetchResult fetch(const QString &, int) override
+    {
+        ++attempts;
+        return script.size() > 1 ? script.takeFirst() : script.value(0);
+    }
+
+    QList<FetchResult> script;
+    int attempts = 0;
+};
+
+class FlagCancellation final : public Cancellation
+{
+public:
+    bool isCancelled() const override { return cancelled; }
+    bool cancelled = false;
+};
+
+FetchResult failed(FetchOutcome outcome)
+{
+    return FetchResult::failure(outcome, u"test"_qs);
+}
+
 } // namespace
 
 class ClientTest final : public QObject
@@ -75,6 +101,9 @@ private slots:
     void retries_data();
     void retries();
     void requestsAreSpaced();
+    void unansweredRequests_data();
+    void unansweredRequests();
+    void cancellationEndsTheRequest();
     void status_data();
     void status();
     void pageInfo_data();
@@ -198,6 +227,86 @@ void ClientTest::requestsAreSpaced()
     clock.now += 5000;
     QVERIFY(client.requestXml(u"http://host/3"_qs, document));
     QCOMPARE(clock.sleeps.size(), 1); // already due
+}
+
+void ClientTest::unansweredRequests_data()
+{
+    QTest::addColumn<QList<FetchResult>>("script");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<RequestFailure>("failure");
+
+    const FetchResult success = restAnswer("Success");
+    const FetchResult serverError = restAnswer("ServerError");
+    const FetchResult unreadable = QByteArray("<unclosed");
+    QTest::newRow("time-outs") << QList<FetchResult>{failed(FetchOutcome::TimedOut)} << false << 3
+                               << RequestFailure::TimedOut;
+    QTest::newRow("refused, then an answer") << QList<FetchResult>{failed(FetchOutcome::ConnectionRefused), success}
+                                             << true << 2 << RequestFailure::None;
+    QTest::newRow("proxy failures between unreadable answers")
+        << QList<FetchResult>{failed(FetchOutcome::ProxyFailed), unreadable, failed(FetchOutcome::ProxyFailed),
+                              unreadable, failed(FetchOutcome::ProxyFailed), success}
+        << false << 5 << RequestFailure::ProxyFailed;
+    QTest::newRow("unknown host") << QList<FetchResult>{failed(FetchOutcome::HostNotFound)} << false << 3
+                                  << RequestFailure::HostNotFound;
+    QTest::newRow("one time-out, then server errors") << QList<FetchResult>{failed(FetchOutcome::TimedOut), serverError}
+                                                      << false << 60 << RequestFailure::ServerErrors;
+    QTest::newRow("unreadable answers") << QList<FetchResult>{unreadable} << false << 60 << RequestFailure::Unreadable;
+    QTest::newRow("a cancelled download") << QList<FetchResult>{failed(FetchOutcome::Cancelled), success} << false
+                                          << 1 << RequestFailure::Cancelled;
+    QTest::newRow("a status of the service") << QList<FetchResult>{restAnswer("NotFound")} << false << 1
+                                             << RequestFailure::None;
+}
+
+void ClientTest::unansweredRequests()
+{
+    QFETCH(QList<FetchResult>, script);
+    QFETCH(bool, result);
+    QFETCH(int, attempts);
+    QFETCH(RequestFailure, failure);
+
+    FakeClock clock;
+    ScriptedTransport transport;
+    transport.script = script;
+    Client client(&transport, {}, clock.source());
+    pugi::xml_document document;
+    QCOMPARE(client.requestXml(u"http://host/x"_qs, document), result);
+    QCOMPARE(transport.attempts, attempts);
+    QCOMPARE(client.lastFailure(), failure);
+    QVERIFY(!Shell::StatusModel::instance()->busy());
+    // Every failure but the service's own statuses has a text of its own.
+    const QString message = requestFailureMessage(failure);
+    QCOMPARE(message.isEmpty(), failure == RequestFailure::None || failure == RequestFailure::ServerErrors);
+}
+
+void ClientTest::cancellationEndsTheRequest()
+{
+    FakeClock clock;
+    ScriptedTransport transport;
+    transport.script = {restAnswer("ServerError")};
+    FlagCancellation cancellation;
+    Util::TickSource ticks = clock.source();
+    // The stop comes while the client waits for its next turn (the first wait only).
+    int waits = 0;
+    ticks.sleep = [&clock, &cancellation, &waits](qint64 ms) {
+        clock.now += waits++ == 0 ? ms / 2 : ms;
+        cancellation.cancelled = cancellation.cancelled || waits == 1;
+    };
+    Client client(&transport, {}, ticks);
+    client.setCancellation(&cancellation);
+    pugi::xml_document document;
+    QVERIFY(!client.requestXml(u"http://host/x"_qs, document));
+    QCOMPARE(transport.attempts, 1);
+    QCOMPARE(client.lastFailure(), RequestFailure::Cancelled);
+    QCOMPARE(requestFailureMessage(client.lastFailure()), u"中止しました"_qs);
+
+    // Every later request ends at once until the cancellation is lifted.
+    QVERIFY(!client.requestXml(u"http://host/y"_qs, document));
+    QCOMPARE(transport.attempts, 1);
+    cancellation.cancelled = false;
+    transport.script = {restAnswer("Success")};
+    QVERIFY(client.requestXml(u"http://host/y"_qs, document));
+    QCOMPARE(client.lastFailure(), RequestFailure::None);
 }
 
 void ClientTest::status_data()
