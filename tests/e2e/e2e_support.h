@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -54,6 +55,18 @@ struct LocalService
 };
 
 // A query parameter of a request target ("/path?a=1"); "(none)" when it is missing.
+// A loopback port nobody listens on right now; 0 when none could be had.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 inline QString targetParameter(const QString &target, const QString &name)
 {
     const QUrlQuery query(QUrl(u"http://host"_qs + target).query(QUrl::FullyEncoded));

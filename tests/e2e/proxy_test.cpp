@@ -22,18 +22,6 @@ namespace {
 
 const QString TinyproxyPath = u"/usr/bin/tinyproxy"_qs;
 
-// A port nobody listens on right now (tinyproxy cannot pick one itself).
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
-        return 0;
-    }
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 bool acceptsConnections(quint16 port)
 {
     QTcpSocket socket;
@@ -93,7 +81,7 @@ void ProxyTest::initTestCase()
 
     QVERIFY2(m_service.start(), qPrintable(m_service.server.lastError()));
     QVERIFY(m_folder.isValid());
-    m_proxyPort = freePort();
+    m_proxyPort = E2e::freePort(); // tinyproxy cannot pick a port itself
     QVERIFY(m_proxyPort != 0);
     QFile config(m_folder.filePath(u"tinyproxy.conf"_qs));
     QVERIFY(config.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 // there. Each ends after three attempts with a message of its own, where a readable answer would be
 // tried up to sixty times.
 
+#include "e2e_support.h"
 #include "shell/logging.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
@@ -30,18 +31,6 @@ public:
     Web::BlockingDownloader downloader;
     int attempts = 0;
 };
-
-// A free loopback port with nothing listening on it.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
-        return 0;
-    }
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 } // namespace
 
@@ -83,7 +72,7 @@ void UnansweredTest::endsAfterThreeAttempts()
 
     CountingTransport transport;
     QString base;
-    const quint16 port = closedPort();
+    const quint16 port = E2e::freePort();
     QVERIFY(port != 0);
     if (situation == u"closed") {
         base = u"http://127.0.0.1:"_qs + QString::number(port);
