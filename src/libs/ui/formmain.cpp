@@ -169,10 +169,12 @@ QWidget *FormMain::buildLeftPane()
     m_tbarSearch->setObjectName(u"TBarSearch"_qs);
     m_tbarSearch->setIconSize({16, 16});
     // Favorites editing is not available yet; its buttons stay disabled.
-    for (const QString &key : {u"お気に入り追加"_qs, u"フォルダ作成"_qs}) {
-        QAction *action = m_tbarSearch->addAction(mainIcon(key == u"お気に入り追加" ? u"FAVORITE"_qs : u"FOLDER"_qs), key);
-        action->setObjectName(key);
-        action->setToolTip(key);
+    const QList<QPair<QString, QString>> favoriteButtons = {{u"お気に入り追加"_qs, u"FAVORITE"_qs},
+                                                             {u"フォルダ作成"_qs, u"FOLDER"_qs}};
+    for (const auto &[caption, image] : favoriteButtons) {
+        QAction *action = m_tbarSearch->addAction(mainIcon(image), caption);
+        action->setObjectName(caption);
+        action->setToolTip(caption);
         action->setEnabled(false);
     }
     logoRow->addWidget(m_tbarSearch);
@@ -193,13 +195,13 @@ QWidget *FormMain::buildLeftPane()
 
 void FormMain::wireCommands()
 {
-    for (const QString &key : {u"ウィンドウシェード"_qs, u"２ペイン"_qs, u"３ペイン"_qs, u"右ペイン切替"_qs, u"絞込：税込"_qs,
-                               u"絞込：送料込"_qs, u"絞込：カード"_qs, u"商品画像表示"_qs, u"ヘルプ"_qs}) {
-        m_toolBar->wire(key);
+    for (const ToolCommand command :
+         {ToolCommand::WindowShade, ToolCommand::TwoPane, ToolCommand::ThreePane, ToolCommand::SwitchRightPane,
+          ToolCommand::FilterTax, ToolCommand::FilterPostage, ToolCommand::FilterCard, ToolCommand::ItemImages,
+          ToolCommand::Help, ToolCommand::ShowLog}) {
+        m_toolBar->wire(command);
     }
-    m_toolBar->wireMenuEntry(u"ログ表示"_qs);
-    connect(m_toolBar, &MainToolBar::buttonClicked, this, &FormMain::toolButtonClicked);
-    connect(m_toolBar, &MainToolBar::menuEntryClicked, this, &FormMain::toolMenuEntryClicked);
+    connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
     if (QLineEdit *edit = m_toolBar->comboSearch()->lineEdit()) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { findInResultList(+1); });
     }
@@ -227,9 +229,9 @@ void FormMain::wireCommands()
     // The list: its filters and thumbnails follow the toolbar; a row shows its record in the panel.
     connect(m_grid, &ResultGrid::listShown, this, &FormMain::listShown);
     connect(m_grid, &ResultGrid::filterButtonsChanged, this, [this](const Search::FilterButtons &buttons) {
-        m_toolBar->button(u"絞込：税込"_qs)->setEnabled(buttons.tax);
-        m_toolBar->button(u"絞込：送料込"_qs)->setEnabled(buttons.postage);
-        m_toolBar->button(u"絞込：カード"_qs)->setEnabled(buttons.card);
+        m_toolBar->button(ToolCommand::FilterTax)->setEnabled(buttons.tax);
+        m_toolBar->button(ToolCommand::FilterPostage)->setEnabled(buttons.postage);
+        m_toolBar->button(ToolCommand::FilterCard)->setEnabled(buttons.card);
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
         if (m_resultType == Search::ResultType::Ichiba && position >= 0 && position < m_searchResults.size()) {
@@ -364,39 +366,69 @@ void FormMain::windowShade()
 
 // ---- Commands ----
 
-void FormMain::toolButtonClicked(const QString &key)
+void FormMain::runToolCommand(ToolCommand command)
 {
-    if (key == u"ウィンドウシェード") {
+    switch (command) {
+    case ToolCommand::WindowShade:
         windowShade();
-    } else if (key == u"２ペイン" || key == u"３ペイン") {
-        m_settings.pane = key == u"２ペイン" ? 2 : 3;
-        m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(m_settings.pane == 2);
+        break;
+    case ToolCommand::TwoPane:
+    case ToolCommand::ThreePane:
+        m_settings.pane = command == ToolCommand::TwoPane ? 2 : 3;
+        m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(m_settings.pane == 2);
         m_area->setPaneMode(m_settings.pane);
-    } else if (key == u"右ペイン切替") {
+        break;
+    case ToolCommand::SwitchRightPane:
         m_area->setViewMode(m_area->viewMode() == 1 ? 0 : 1);
-    } else if (key == u"絞込：税込") {
-        m_grid->setTaxFilter(m_toolBar->isPressed(key));
-    } else if (key == u"絞込：送料込") {
-        m_grid->setPostageFilter(m_toolBar->isPressed(key));
-    } else if (key == u"絞込：カード") {
-        m_grid->setCardFilter(m_toolBar->isPressed(key));
-    } else if (key == u"商品画像表示") {
-        m_settings.image = m_toolBar->isPressed(key) ? 1 : 0;
-        m_grid->setThumbnails(m_toolBar->isPressed(key));
-    } else if (key == u"ヘルプ") {
+        break;
+    case ToolCommand::FilterTax:
+        m_grid->setTaxFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::FilterPostage:
+        m_grid->setPostageFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::FilterCard:
+        m_grid->setCardFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::ItemImages:
+        m_settings.image = m_toolBar->isPressed(command) ? 1 : 0;
+        m_grid->setThumbnails(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::Help:
         // The online manual is not reachable from here; the button offers its menu instead.
-        if (QMenu *menu = m_toolBar->button(key)->menu()) {
+        if (QMenu *menu = m_toolBar->button(command)->menu()) {
             menu->popup(QCursor::pos());
         }
-    }
-}
-
-void FormMain::toolMenuEntryClicked(const QString &text)
-{
-    if (text == u"ログ表示") {
+        break;
+    case ToolCommand::ShowLog: {
         FormCons *cons = console();
         cons->dockBelow(this);
         cons->show();
+        break;
+    }
+    // Not wired yet: their buttons and entries stay disabled.
+    case ToolCommand::TaskTray:
+    case ToolCommand::WebBack:
+    case ToolCommand::WebForward:
+    case ToolCommand::WebRefresh:
+    case ToolCommand::WebStop:
+    case ToolCommand::WebHome:
+    case ToolCommand::RakutenTop:
+    case ToolCommand::Options:
+    case ToolCommand::SearchBoxPlaceholder:
+    case ToolCommand::PurchaseHistory:
+    case ToolCommand::PointClub:
+    case ToolCommand::MyAuction:
+    case ToolCommand::TravelMyPage:
+    case ToolCommand::FavoriteBookmarks:
+    case ToolCommand::InformationDesk:
+    case ToolCommand::IchibaTopJapanese:
+    case ToolCommand::IchibaTopEnglish:
+    case ToolCommand::TravelTop:
+    case ToolCommand::AuctionTop:
+    case ToolCommand::HelpSupportSite:
+    case ToolCommand::HelpSupportBoard:
+        break;
     }
 }
 
@@ -409,7 +441,7 @@ void FormMain::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (event->key() == Qt::Key_Q && m_settings.pane == 2) {
-            toolButtonClicked(u"右ペイン切替"_qs);
+            runToolCommand(ToolCommand::SwitchRightPane);
             return;
         }
     } else if (event->key() == Qt::Key_F3) {
@@ -522,9 +554,9 @@ void FormMain::loadSettings()
 void FormMain::applyLayoutSettings()
 {
     const bool two = m_settings.pane == 2;
-    m_toolBar->setPressed(two ? u"２ペイン"_qs : u"３ペイン"_qs, true);
-    m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(two);
-    m_toolBar->setPressed(u"商品画像表示"_qs, m_settings.image != 0);
+    m_toolBar->setPressed(two ? ToolCommand::TwoPane : ToolCommand::ThreePane, true);
+    m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(two);
+    m_toolBar->setPressed(ToolCommand::ItemImages, m_settings.image != 0);
     m_grid->setSwitches({}, m_settings.image != 0);
     m_area->checkInfo()->setChecked(m_settings.informationPanel != 0);
     m_area->setSplitY(m_settings.split);
@@ -544,7 +576,7 @@ Shell::Settings FormMain::currentSettings() const
     settings.pane = m_area->paneMode();
     settings.split = m_area->splitY();
     settings.informationPanel = m_area->checkInfo()->isChecked() ? 1 : 0;
-    settings.image = m_toolBar->isPressed(u"商品画像表示"_qs) ? 1 : 0;
+    settings.image = m_toolBar->isPressed(ToolCommand::ItemImages) ? 1 : 0;
     return settings;
 }
 

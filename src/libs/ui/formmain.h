@@ -37,6 +37,7 @@ class KeyedTreeView;
 class MainArea;
 class MainStatusBar;
 class MainToolBar;
+enum class ToolCommand;
 class InfoPanel;
 class ResultGrid;
 class ThumbnailLoader;
@@ -99,8 +100,8 @@ public:
     void searchRanking(const QString &genreId, int age, int sex);
     void genreNodeClicked(const QString &key);
     void showGenrePopup(const QString &key, const QPoint &globalPosition);
-    void toolButtonClicked(const QString &key);
-    void toolMenuEntryClicked(const QString &text);
+    // A button or drop-down menu entry of the main toolbar.
+    void runToolCommand(ToolCommand command);
 
 Q_SIGNALS:
     // A line for the splash window's progress text.

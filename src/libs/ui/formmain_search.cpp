@@ -57,17 +57,24 @@ Catalogue::GenreMarket marketOfKey(const QString &key)
     return Catalogue::GenreMarket::Auction;
 }
 
-const QStringList &ageEntries()
+// The entries of the ranking menus: who is ranked (-1 everyone, 0 men, 1 women) and of what age (-1 every age).
+struct RankingEntry
 {
-    static const QStringList entries = {u"10代"_qs, u"20代"_qs, u"30代"_qs, u"40代"_qs, u"50代以上"_qs, u"全年齢"_qs};
+    QString caption;
+    int value;
+};
+
+const QList<RankingEntry> &rankingSexes()
+{
+    static const QList<RankingEntry> entries = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
     return entries;
 }
 
-int ageOfEntry(const QString &text)
+const QList<RankingEntry> &rankingAges()
 {
-    static const QList<int> ages = {10, 20, 30, 40, 50, -1};
-    const qsizetype index = ageEntries().indexOf(text);
-    return index < 0 ? -1 : ages[index];
+    static const QList<RankingEntry> entries = {{u"10代"_qs, 10}, {u"20代"_qs, 20}, {u"30代"_qs, 30},
+                                                {u"40代"_qs, 40}, {u"50代以上"_qs, 50}, {u"全年齢"_qs, -1}};
+    return entries;
 }
 
 } // namespace
@@ -332,13 +339,11 @@ void FormMain::showGenrePopup(const QString &key, const QPoint &globalPosition)
         QAction *search = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Search::IchibaPanel); });
         menu->setDefaultAction(search);
         QMenu *ranking = menu->addMenu(u"ランキング"_qs);
-        const QList<QPair<QString, int>> sexes = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
-        for (const auto &[sexText, sex] : sexes) {
-            QMenu *ages = ranking->addMenu(sexText);
-            for (const QString &ageText : ageEntries()) {
-                const int age = ageOfEntry(ageText);
-                const int sexValue = sex;
-                ages->addAction(ageText, this, [this, age, sexValue] { searchRanking(u"0"_qs, age, sexValue); });
+        for (const RankingEntry &sex : rankingSexes()) {
+            QMenu *ages = ranking->addMenu(sex.caption);
+            for (const RankingEntry &age : rankingAges()) {
+                ages->addAction(age.caption, this,
+                                [this, age = age.value, sex = sex.value] { searchRanking(u"0"_qs, age, sex); });
             }
         }
     } else if (key.startsWith(u"Genre_")) {

@@ -21,6 +21,9 @@
 #include <QToolButton>
 
 using namespace Tomo;
+using Tomo::Ui::ToolCommand;
+
+Q_DECLARE_METATYPE(ToolCommand)
 
 class MainWindowTest final : public QObject
 {
@@ -39,6 +42,8 @@ private slots:
     void rankingFromThePopup_data();
     void rankingFromThePopup();
     void toolbarButtons();
+    void toolCommandsKeepTheirCaptions_data();
+    void toolCommandsKeepTheirCaptions();
     void layoutAndSettingsSurviveARestart();
 
 private:
@@ -290,14 +295,14 @@ void MainWindowTest::toolbarButtons()
     QCOMPARE(keys.size(), 24);
     QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
     QCOMPARE(keys.last(), u"PH"_qs);
-    QVERIFY(bar->button(u"２ペイン"_qs)->isEnabled());
-    QVERIFY(!bar->button(u"タスクトレイ"_qs)->isEnabled());
-    QVERIFY(!bar->button(u"環境設定"_qs)->isEnabled());
-    QCOMPARE(bar->button(u"商品画像表示"_qs)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
+    QVERIFY(bar->button(ToolCommand::TwoPane)->isEnabled());
+    QVERIFY(!bar->button(ToolCommand::TaskTray)->isEnabled());
+    QVERIFY(!bar->button(ToolCommand::Options)->isEnabled());
+    QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
 
     // "ログ表示" shows the console below the window with the log's last characters.
     Shell::debugLog(u"コンソール行"_qs);
-    bar->menuEntry(u"ログ表示"_qs)->trigger();
+    bar->menuEntry(ToolCommand::ShowLog)->trigger();
     QVERIFY(main()->console()->isVisible());
     QVERIFY(main()->console()->text().endsWith(u"コンソール行"_qs));
     QCOMPARE(main()->console()->windowTitle(), u"ログ"_qs);
@@ -305,24 +310,87 @@ void MainWindowTest::toolbarButtons()
     // The window shade rolls the window up to its bars and back.
     main()->showNormal();
     const int height = main()->height();
-    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    bar->button(ToolCommand::WindowShade)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(main()->height() < height, 5000);
-    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    bar->button(ToolCommand::WindowShade)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(main()->height(), height, 5000);
+}
+
+void MainWindowTest::toolCommandsKeepTheirCaptions_data()
+{
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("enabled"); // 1 wired, 0 not wired yet, -1 following the list shown
+    QTest::addColumn<bool>("inMenu");
+    const auto button = [](const char *name, ToolCommand command, const QString &caption, int enabled) {
+        QTest::newRow(name) << command << caption << enabled << false;
+    };
+    const auto entry = [](const char *name, ToolCommand command, const QString &caption, int enabled) {
+        QTest::newRow(name) << command << caption << enabled << true;
+    };
+    button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_qs, 1);
+    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 0);
+    button("two panes", ToolCommand::TwoPane, u"２ペイン"_qs, 1);
+    button("three panes", ToolCommand::ThreePane, u"３ペイン"_qs, 1);
+    button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_qs, -1);
+    button("postage filter", ToolCommand::FilterPostage, u"絞込：送料込"_qs, -1);
+    button("card filter", ToolCommand::FilterCard, u"絞込：カード"_qs, -1);
+    button("item images", ToolCommand::ItemImages, u"商品画像表示"_qs, 1);
+    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_qs, 0);
+    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_qs, 0);
+    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_qs, 0);
+    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_qs, 0);
+    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_qs, 0);
+    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_qs, 0);
+    button("help", ToolCommand::Help, u"ヘルプ"_qs, 1);
+    button("options", ToolCommand::Options, u"環境設定"_qs, 0);
+    button("placeholder", ToolCommand::SearchBoxPlaceholder, u"PH"_qs, 0);
+    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_qs, 0);
+    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_qs, 0);
+    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_qs, 0);
+    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs, 0);
+    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_qs, 0);
+    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_qs, 0);
+    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs, 0);
+    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs, 0);
+    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_qs, 0);
+    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_qs, 0);
+    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_qs, 0);
+    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs, 0);
+    entry("log", ToolCommand::ShowLog, u"ログ表示"_qs, 1);
+}
+
+void MainWindowTest::toolCommandsKeepTheirCaptions()
+{
+    // Each command reaches the action people see under its caption; the buttons are also named by it.
+    QFETCH(ToolCommand, command);
+    QFETCH(QString, caption);
+    QFETCH(int, enabled);
+    QFETCH(bool, inMenu);
+    Ui::MainToolBar *bar = main()->toolBar();
+    QAction *action = inMenu ? bar->menuEntry(command) : bar->button(command);
+    QVERIFY(action);
+    QCOMPARE(action->text().isEmpty() ? action->objectName() : action->text(), caption);
+    if (!inMenu) {
+        QCOMPARE(action->objectName(), caption);
+    }
+    if (enabled >= 0) {
+        QCOMPARE(action->isEnabled(), enabled == 1);
+    }
 }
 
 void MainWindowTest::layoutAndSettingsSurviveARestart()
 {
     Ui::MainToolBar *bar = main()->toolBar();
     Ui::MainArea *area = main()->mainArea();
-    bar->button(u"２ペイン"_qs)->trigger();
+    bar->button(ToolCommand::TwoPane)->trigger();
     QCOMPARE(area->paneMode(), 2);
-    QVERIFY(bar->button(u"右ペイン切替"_qs)->isEnabled());
+    QVERIFY(bar->button(ToolCommand::SwitchRightPane)->isEnabled());
     area->checkInfo()->click();
     QVERIFY(area->infoPanel()->isVisible());
     area->setSplitY(222);
-    bar->button(u"商品画像表示"_qs)->trigger();
-    const bool thumbnails = bar->isPressed(u"商品画像表示"_qs);
+    bar->button(ToolCommand::ItemImages)->trigger();
+    const bool thumbnails = bar->isPressed(ToolCommand::ItemImages);
     main()->toolBar()->comboSearch()->setEditText(u"探す言葉"_qs);
     main()->close();
 
@@ -331,14 +399,14 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     bar = main()->toolBar();
     area = main()->mainArea();
     QCOMPARE(area->paneMode(), 2);
-    QVERIFY(bar->isPressed(u"２ペイン"_qs));
-    QVERIFY(!bar->isPressed(u"３ペイン"_qs));
+    QVERIFY(bar->isPressed(ToolCommand::TwoPane));
+    QVERIFY(!bar->isPressed(ToolCommand::ThreePane));
     QVERIFY(area->checkInfo()->isChecked());
     QCOMPARE(area->splitY(), 222);
-    QCOMPARE(bar->isPressed(u"商品画像表示"_qs), thumbnails);
+    QCOMPARE(bar->isPressed(ToolCommand::ItemImages), thumbnails);
     QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_qs);
     // The filters are off at every start.
-    QVERIFY(!bar->isPressed(u"絞込：税込"_qs));
+    QVERIFY(!bar->isPressed(ToolCommand::FilterTax));
 }
 
 QTEST_MAIN(MainWindowTest)
