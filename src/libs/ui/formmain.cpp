@@ -373,13 +373,15 @@ void FormMain::runToolCommand(ToolCommand command)
         windowShade();
         break;
     case ToolCommand::TwoPane:
-    case ToolCommand::ThreePane:
-        m_settings.pane = command == ToolCommand::TwoPane ? 2 : 3;
-        m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(m_settings.pane == 2);
-        m_area->setPaneMode(m_settings.pane);
+    case ToolCommand::ThreePane: {
+        const PaneMode mode = command == ToolCommand::TwoPane ? PaneMode::TwoPane : PaneMode::ThreePane;
+        m_settings.pane = paneSetting(mode);
+        m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(mode == PaneMode::TwoPane);
+        m_area->setPaneMode(mode);
         break;
+    }
     case ToolCommand::SwitchRightPane:
-        m_area->setViewMode(m_area->viewMode() == 1 ? 0 : 1);
+        m_area->setViewMode(m_area->viewMode() == RightPaneView::Page ? RightPaneView::List : RightPaneView::Page);
         break;
     case ToolCommand::FilterTax:
         m_grid->setTaxFilter(m_toolBar->isPressed(command));
@@ -440,7 +442,7 @@ void FormMain::keyPressEvent(QKeyEvent *event)
             m_toolBar->comboSearch()->lineEdit()->selectAll();
             return;
         }
-        if (event->key() == Qt::Key_Q && m_settings.pane == 2) {
+        if (event->key() == Qt::Key_Q && m_area->paneMode() == PaneMode::TwoPane) {
             runToolCommand(ToolCommand::SwitchRightPane);
             return;
         }
@@ -553,14 +555,14 @@ void FormMain::loadSettings()
 
 void FormMain::applyLayoutSettings()
 {
-    const bool two = m_settings.pane == 2;
-    m_toolBar->setPressed(two ? ToolCommand::TwoPane : ToolCommand::ThreePane, true);
-    m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(two);
+    const PaneMode mode = paneModeFromSetting(m_settings.pane);
+    m_toolBar->setPressed(mode == PaneMode::TwoPane ? ToolCommand::TwoPane : ToolCommand::ThreePane, true);
+    m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(mode == PaneMode::TwoPane);
     m_toolBar->setPressed(ToolCommand::ItemImages, m_settings.image != 0);
     m_grid->setSwitches({}, m_settings.image != 0);
     m_area->checkInfo()->setChecked(m_settings.informationPanel != 0);
     m_area->setSplitY(m_settings.split);
-    m_area->setPaneMode(two ? 2 : 3);
+    m_area->setPaneMode(mode);
 }
 
 Shell::Settings FormMain::currentSettings() const
@@ -573,7 +575,7 @@ Shell::Settings FormMain::currentSettings() const
     settings.width = pixelsToTwips(rect.width());
     settings.height = pixelsToTwips(rect.height());
     settings.state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
-    settings.pane = m_area->paneMode();
+    settings.pane = paneSetting(m_area->paneMode());
     settings.split = m_area->splitY();
     settings.informationPanel = m_area->checkInfo()->isChecked() ? 1 : 0;
     settings.image = m_toolBar->isPressed(ToolCommand::ItemImages) ? 1 : 0;

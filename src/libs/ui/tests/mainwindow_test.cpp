@@ -24,6 +24,7 @@ using namespace Tomo;
 using Tomo::Ui::ToolCommand;
 
 Q_DECLARE_METATYPE(ToolCommand)
+Q_DECLARE_METATYPE(Tomo::Ui::PaneMode)
 
 class MainWindowTest final : public QObject
 {
@@ -45,6 +46,8 @@ private slots:
     void toolCommandsKeepTheirCaptions_data();
     void toolCommandsKeepTheirCaptions();
     void layoutAndSettingsSurviveARestart();
+    void paneModeInTheSettingsFile_data();
+    void paneModeInTheSettingsFile();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -384,7 +387,7 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     Ui::MainToolBar *bar = main()->toolBar();
     Ui::MainArea *area = main()->mainArea();
     bar->button(ToolCommand::TwoPane)->trigger();
-    QCOMPARE(area->paneMode(), 2);
+    QCOMPARE(area->paneMode(), Ui::PaneMode::TwoPane);
     QVERIFY(bar->button(ToolCommand::SwitchRightPane)->isEnabled());
     area->checkInfo()->click();
     QVERIFY(area->infoPanel()->isVisible());
@@ -398,7 +401,8 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     QVERIFY(m_splash);
     bar = main()->toolBar();
     area = main()->mainArea();
-    QCOMPARE(area->paneMode(), 2);
+    QCOMPARE(main()->settings().pane, 2);
+    QCOMPARE(area->paneMode(), Ui::PaneMode::TwoPane);
     QVERIFY(bar->isPressed(ToolCommand::TwoPane));
     QVERIFY(!bar->isPressed(ToolCommand::ThreePane));
     QVERIFY(area->checkInfo()->isChecked());
@@ -407,6 +411,26 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_qs);
     // The filters are off at every start.
     QVERIFY(!bar->isPressed(ToolCommand::FilterTax));
+}
+
+void MainWindowTest::paneModeInTheSettingsFile_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<Ui::PaneMode>("mode");
+    QTest::addColumn<int>("written");
+    QTest::newRow("two panes") << 2 << Ui::PaneMode::TwoPane << 2;
+    QTest::newRow("three panes") << 3 << Ui::PaneMode::ThreePane << 3;
+    QTest::newRow("unknown number") << 5 << Ui::PaneMode::ThreePane << 3;
+    QTest::newRow("zero") << 0 << Ui::PaneMode::ThreePane << 3;
+}
+
+void MainWindowTest::paneModeInTheSettingsFile()
+{
+    QFETCH(int, stored);
+    QFETCH(Ui::PaneMode, mode);
+    QFETCH(int, written);
+    QCOMPARE(Ui::paneModeFromSetting(stored), mode);
+    QCOMPARE(Ui::paneSetting(mode), written);
 }
 
 QTEST_MAIN(MainWindowTest)
