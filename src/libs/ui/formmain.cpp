@@ -55,21 +55,44 @@ struct MarketCard
     QString colour;
 };
 
-MarketCard marketCard(int market)
+MarketCard marketCard(Catalogue::Market market)
 {
+    using Catalogue::Market;
     switch (market) {
-    case 1:
+    case Market::Books:
         return {u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs};
-    case 2:
+    case Market::Auction:
         return {u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
                 u"#6a3aa0"_qs};
-    case 3:
+    case Market::Travel:
         return {u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs};
-    case 5:
+    case Market::NoPanel:
         return {u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs};
-    default:
-        return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+    case Market::Ichiba:
+    case Market::TravelVacancy:
+        break;
     }
+    return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+}
+
+// The page of the search panel stack that shows the market's panel; nothing for NoPanel.
+std::optional<int> panelPage(Catalogue::Market market)
+{
+    using Catalogue::Market;
+    switch (market) {
+    case Market::Ichiba:
+        return 0;
+    case Market::Books:
+        return 1;
+    case Market::Auction:
+        return 2;
+    case Market::Travel:
+        return 3;
+    case Market::TravelVacancy:
+    case Market::NoPanel:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -189,7 +212,7 @@ QWidget *FormMain::buildLeftPane()
     m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_3"_qs, u"楽天トラベル検索"_qs, m_panels));
     m_panels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(m_panels);
-    showSearchPanel(0);
+    showSearchPanel(Catalogue::Market::Ichiba);
     return left;
 }
 
@@ -219,7 +242,7 @@ void FormMain::wireCommands()
         m_favorites.setSelectedKey(m_favorites.tree().keyOf(index));
         formResize();
     });
-    connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Search::IchibaPanel); });
+    connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
     connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
     connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
     connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
@@ -285,7 +308,7 @@ void FormMain::dockConsole()
 
 // ---- Layout ----
 
-Catalogue::SelectedMarket FormMain::selectedMarket() const
+Catalogue::SelectionMarket FormMain::selectedMarket() const
 {
     Catalogue::MarketSelection selection;
     if (m_tabs->currentIndex() == 0) {
@@ -300,23 +323,23 @@ Catalogue::SelectedMarket FormMain::selectedMarket() const
             selection.presetConditions = m_favorites.presets()[index].conditions;
         }
     }
-    return Catalogue::getSelectedMarket(m_genres, selection);
+    return Catalogue::marketOfSelection(m_genres, selection);
 }
 
-void FormMain::showSearchPanel(int market)
+void FormMain::showSearchPanel(std::optional<Catalogue::Market> market)
 {
-    const int k = market < 0 ? 0 : market;
-    m_visiblePanel = k;
-    m_panels->setVisible(k != 5);
-    if (k != 5) {
-        m_panels->setCurrentIndex(k);
+    m_visiblePanel = market.value_or(Catalogue::Market::Ichiba);
+    const std::optional<int> page = panelPage(m_visiblePanel);
+    m_panels->setVisible(m_visiblePanel != Catalogue::Market::NoPanel);
+    if (page) {
+        m_panels->setCurrentIndex(*page);
         for (int i = 0; i < m_panels->count(); ++i) {
             m_panels->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                               i == k ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+                                               i == *page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         }
         m_panels->adjustSize();
     }
-    const MarketCard card = marketCard(k);
+    const MarketCard card = marketCard(m_visiblePanel);
     const QSize cardSize = pictureSize(ImageList::Button, card.key);
     if (cardSize.isValid()) {
         m_pictureLogo->setText({});

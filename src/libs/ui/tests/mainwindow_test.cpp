@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -25,6 +27,7 @@ using Tomo::Ui::ToolCommand;
 
 Q_DECLARE_METATYPE(ToolCommand)
 Q_DECLARE_METATYPE(Tomo::Ui::PaneMode)
+Q_DECLARE_METATYPE(Tomo::Catalogue::Market)
 
 class MainWindowTest final : public QObject
 {
@@ -42,6 +45,8 @@ private slots:
     void genreClickExpandsAndSearches();
     void rankingFromThePopup_data();
     void rankingFromThePopup();
+    void selectionShowsItsMarketsPanel_data();
+    void selectionShowsItsMarketsPanel();
     void toolbarButtons();
     void toolCommandsKeepTheirCaptions_data();
     void toolCommandsKeepTheirCaptions();
@@ -204,8 +209,9 @@ void MainWindowTest::genreClickExpandsAndSearches()
     Ui::GenreTreeView *tree = main()->genreTree();
     const QString key = tree->keyedModel()->childKeys(u"Genre_0"_qs).value(0);
     QVERIFY(!key.isEmpty());
-    const qsizetype row = Catalogue::nodeKeyIndex(key);
-    const QString genreId = main()->genreTable()[row].genreId;
+    const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
+    QVERIFY(node);
+    const QString genreId = main()->genreTable()[node->index()].genreId;
     const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(key));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     waitForRequests();
@@ -217,7 +223,7 @@ void MainWindowTest::genreClickExpandsAndSearches()
     const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
     QCOMPARE(searches.size(), 1);
     QCOMPARE(searches[0].queryItemValue(u"genreId"_qs), genreId);
-    QCOMPARE(main()->visiblePanel(), 0);
+    QCOMPARE(main()->visiblePanel(), Catalogue::Market::Ichiba);
 
     // A second click asks for no children again but searches again.
     m_fixture.server()->clearRequestLog();
@@ -284,6 +290,54 @@ void MainWindowTest::rankingFromThePopup()
     QCOMPARE(main()->resultGrid()->gridRowCount(), main()->searchResults().size() + 1);
     QVERIFY(!main()->mainArea()->nextButton()->isEnabled());
     QVERIFY(!main()->mainArea()->backButton()->isEnabled());
+}
+
+void MainWindowTest::selectionShowsItsMarketsPanel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Catalogue::Market>("market");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("Ichiba root") << u"Genre_0"_qs << Catalogue::Market::Ichiba << u"FrameSearch_0"_qs
+                                 << u"Card_RakutenIchiba"_qs;
+    QTest::newRow("Books root") << u"Books_1"_qs << Catalogue::Market::Books << u"FrameSearch_1"_qs
+                                << u"Card_RakutenBooks"_qs;
+    QTest::newRow("Auction root") << u"Auction_0"_qs << Catalogue::Market::Auction << u"FrameSearch_2"_qs
+                                  << u"Card_RakutenAuction"_qs;
+    QTest::newRow("Travel root") << u"Area_0"_qs << Catalogue::Market::Travel << u"FrameSearch_3"_qs
+                                 << u"Card_RakutenTravel"_qs;
+}
+
+void MainWindowTest::selectionShowsItsMarketsPanel()
+{
+    // A right click selects the node; the left pane shows that market's panel and card.
+    QFETCH(QString, key);
+    QFETCH(Catalogue::Market, market);
+    QFETCH(QString, panel);
+    QFETCH(QString, card);
+    Ui::GenreTreeView *tree = main()->genreTree();
+    const QModelIndex index = tree->keyedModel()->indexOfKey(key);
+    QVERIFY(index.isValid());
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(index).center());
+    if (main()->genrePopup()) {
+        main()->genrePopup()->close();
+    }
+    QCOMPARE(tree->selectedKey(), key);
+    QCOMPARE(main()->visiblePanel(), market);
+    auto *panels = main()->findChild<QStackedWidget *>(u"FrameSearch"_qs);
+    QVERIFY(panels);
+    QVERIFY(!panels->isHidden());
+    QCOMPARE(panels->currentWidget()->objectName(), panel);
+    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_qs);
+    QVERIFY(logo);
+    QCOMPARE(logo->property("cardKey").toString(), card);
+
+    // The favorites tab without a saved search selected shows no panel at all.
+    main()->tabs()->setCurrentIndex(1);
+    QCOMPARE(main()->visiblePanel(), Catalogue::Market::NoPanel);
+    QVERIFY(panels->isHidden());
+    QCOMPARE(logo->property("cardKey").toString(), u"Card_Null"_qs);
 }
 
 void MainWindowTest::toolbarButtons()
