@@ -23,17 +23,17 @@ int main(int argc, char *argv[])
         if (parent >= table.size()) {
             break;
         }
-        table[parent].setFetched(Tomo::Catalogue::GenreMarket::Ichiba);
+        table[parent].setFetched(Tomo::Catalogue::Market::Ichiba);
         for (int child = 0; child < 10 && table.size() < wanted; ++child) {
             const qsizetype index = table.size();
             Tomo::WebService::GenreEntry entry;
             entry.genreId = QString::number(100000 + index);
             entry.genreName = u"ジャンル"_qs + QString::number(index);
-            Tomo::Catalogue::appendGenreRecord(table, parent, entry, Tomo::Catalogue::GenreMarket::Ichiba);
+            Tomo::Catalogue::appendGenreRecord(table, parent, entry, Tomo::Catalogue::Market::Ichiba);
         }
     }
-    table[1].setFetched(Tomo::Catalogue::GenreMarket::Books);
-    table[0].setFetched(Tomo::Catalogue::GenreMarket::Auction);
+    table[1].setFetched(Tomo::Catalogue::Market::Books);
+    table[0].setFetched(Tomo::Catalogue::Market::Auction);
     if (!Tomo::Catalogue::saveGenreTable(table, path)) {
         fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;

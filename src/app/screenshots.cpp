@@ -118,19 +118,19 @@ int main(int argc, char *argv[])
     shoot(u"03-search-three-pane-1280x800.png"_qs);
 
     // Two panes.
-    main->toolBar()->button(u"２ペイン"_qs)->trigger();
+    main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
     shoot(u"04-search-two-pane-1280x800.png"_qs);
     main->resize(defaultSize);
     shoot(u"05-search-two-pane-default-size.png"_qs);
 
     // The information panel with a chosen row and the thumbnails.
     main->resize(1280, 800);
-    main->toolBar()->button(u"３ペイン"_qs)->trigger();
+    main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
     if (!main->mainArea()->checkInfo()->isChecked()) {
         main->mainArea()->checkInfo()->click();
     }
-    if (!main->toolBar()->isPressed(u"商品画像表示"_qs)) {
-        main->toolBar()->button(u"商品画像表示"_qs)->trigger();
+    if (!main->toolBar()->isPressed(Tomo::Ui::ToolCommand::ItemImages)) {
+        main->toolBar()->button(Tomo::Ui::ToolCommand::ItemImages)->trigger();
     }
     QTableWidget *table = main->resultGrid()->table();
     if (table->rowCount() > 1) {

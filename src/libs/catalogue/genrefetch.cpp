@@ -124,20 +124,6 @@ GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, co
     return expansion;
 }
 
-GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const QString &indexText,
-                               Market market, const GenreNodeState &state)
-{
-    if (!genreFileMarketNumber(market)) {
-        return {};
-    }
-    // The number is read as the number of any key is: no sign, no leading zeros, nothing but digits.
-    const std::optional<NodeKey> number = NodeKey::parse(QString(u"Genre_" + trimSpaces(indexText)));
-    if (!number) {
-        return {};
-    }
-    return expandGenreNode(table, client, NodeKey::genre(market, number->index()), state);
-}
-
 // ---- Start-up and reset ----
 
 bool fetchFirstGenreLevels(GenreTable &table, WebService::Client &client, const QString &folder,

@@ -45,10 +45,6 @@ struct GenreExpansion
 // this table. Books are asked for by their ID text, the other markets by the ID as a number, with option value 0.
 GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const NodeKey &node,
                                const GenreNodeState &state);
-// The same for the window code that holds the key as its market and the text after the underscore (spaces
-// around the number are allowed); a text that is not a key's number expands nothing.
-GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const QString &indexText,
-                               Market market, const GenreNodeState &state);
 
 // ---- Start-up and reset ----
 

@@ -440,12 +440,6 @@ QList<TreeNodeSpec> buildGenreTree(const GenreTable &table)
     return nodes;
 }
 
-qsizetype nodeKeyIndex(const QString &key)
-{
-    const std::optional<NodeKey> parsed = NodeKey::parse(key);
-    return parsed && parsed->kind() != NodeKind::FavoritesRoot ? parsed->index() : -1;
-}
-
 // ---- Market of the selection ----
 
 SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection)
@@ -487,15 +481,6 @@ SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection
     case TreeTab::Other:
         break;
     }
-    return result;
-}
-
-SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection)
-{
-    const SelectionMarket typed = marketOfSelection(table, selection);
-    SelectedMarket result;
-    result.market = typed.market ? qint16(marketNumber(*typed.market)) : qint16(-1);
-    result.booksCategory = typed.booksCategory;
     return result;
 }
 

@@ -13,9 +13,6 @@
 
 namespace Tomo::Catalogue {
 
-// The former name of the market of a genre record, kept while the window code still spells it so.
-using GenreMarket = Market;
-
 // The market numbers of the genre file (0 Ichiba, 1 Books, 2 Auction); nothing for the markets without genres.
 std::optional<quint8> genreFileMarketNumber(Market market);
 std::optional<Market> genreFileMarket(quint8 number);
@@ -102,10 +99,6 @@ TreeNodeSpec genreRootNode(Market market, const QString &name);
 // genre with a first child and a level of 3 or less shows folder images, any other genre image 5.
 QList<TreeNodeSpec> buildGenreTree(const GenreTable &table);
 
-// The number after the underscore of a node key (NodeKey::index()); -1 for "Root" and for a text that is not a
-// key. Kept for the window code, which still holds keys as texts; new code parses a NodeKey.
-qsizetype nodeKeyIndex(const QString &key);
-
 // ---- Market of the selection ----
 
 // The tab of the left pane that is showing.
@@ -133,14 +126,5 @@ struct SelectionMarket
 };
 
 SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection &selection);
-
-// The same with the market as a number (marketNumber(), -1 for none), for the window code that still takes
-// numbers.
-struct SelectedMarket
-{
-    qint16 market = -1; // 0 Ichiba, 1 Books, 2 Auction, 3 Travel, 5 favorites without a preset, -1 none
-    std::optional<qint16> booksCategory; // set when the selection tells the Books category
-};
-SelectedMarket getSelectedMarket(const GenreTable &table, const MarketSelection &selection);
 
 } // namespace Tomo::Catalogue

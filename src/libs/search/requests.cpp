@@ -531,13 +531,6 @@ QString validationMessage(
     return {};
 }
 
-QString validationMessage(
-    int panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
-{
-    const std::optional<Market> market = Catalogue::marketFromNumber(panel);
-    return market ? validationMessage(*market, values, context, areaTable) : QString();
-}
-
 std::optional<Market> redispatchPanel(Market visiblePanel, ResultType resultType)
 {
     switch (visiblePanel) {
@@ -558,16 +551,6 @@ std::optional<Market> redispatchPanel(Market visiblePanel, ResultType resultType
         break;
     }
     return std::nullopt;
-}
-
-std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType)
-{
-    const std::optional<Market> visible = Catalogue::marketFromNumber(visiblePanel);
-    if (!visible) {
-        return std::nullopt;
-    }
-    const std::optional<Market> search = redispatchPanel(*visible, resultType);
-    return search ? std::optional<int>(Catalogue::marketNumber(*search)) : std::nullopt;
 }
 
 std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultRange &range)

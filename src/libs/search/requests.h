@@ -22,7 +22,7 @@ namespace Tomo::Search {
 // The search panels and their search buttons are told by Catalogue::Market: Ichiba, Books, Auction, Travel (the
 // keyword hotel search) and TravelVacancy (the Travel panel's second button).
 
-// The same as numbers, for the window code and the result list that still pass panels as numbers.
+// The same as numbers, for the result list that still passes panels as numbers.
 enum Panel : int {
     IchibaPanel = Catalogue::marketNumber(Catalogue::Market::Ichiba),
     BooksPanel = Catalogue::marketNumber(Catalogue::Market::Books),
@@ -30,13 +30,6 @@ enum Panel : int {
     KeywordHotelPanel = Catalogue::marketNumber(Catalogue::Market::Travel),
     VacancyPanel = Catalogue::marketNumber(Catalogue::Market::TravelVacancy),
 };
-
-// The root keys of the three markets in the genre tree, and the Travel country node, as texts for the window
-// code; new code compares Catalogue::NodeKey values (NodeKey::ichibaRoot() and the others).
-inline constexpr char16_t IchibaRootKey[] = u"Genre_0";
-inline constexpr char16_t BooksRootKey[] = u"Books_1";
-inline constexpr char16_t AuctionRootKey[] = u"Auction_0";
-inline constexpr char16_t CountryAreaKey[] = u"Area_1";
 
 // ---- Validation messages ----
 
@@ -182,16 +175,11 @@ struct DispatchContext
 // empty text when it may run (NoPanel never searches and has no message).
 QString validationMessage(Catalogue::Market panel, const PanelValues &values, const DispatchContext &context,
     const QList<WebService::AreaRecord> &areaTable);
-// The same for a panel number (0 to 4); any other number has no message.
-QString validationMessage(int panel, const PanelValues &values, const DispatchContext &context,
-    const QList<WebService::AreaRecord> &areaTable);
 
 // The search a click of the next or back button runs again: the visible panel (Ichiba, Books, Auction) or, for
 // Travel, the search of the list shown (keyword hotels the keyword hotel search, vacancies the vacancy search); nullopt
 // when nothing runs again.
 std::optional<Catalogue::Market> redispatchPanel(Catalogue::Market visiblePanel, ResultType resultType);
-// The same with the panels as numbers (visible panel 0 to 3, search 0 to 4).
-std::optional<int> redispatchPanel(int visiblePanel, ResultType resultType);
 
 // ---- Paging buttons ----
 

@@ -55,21 +55,44 @@ struct MarketCard
     QString colour;
 };
 
-MarketCard marketCard(int market)
+MarketCard marketCard(Catalogue::Market market)
 {
+    using Catalogue::Market;
     switch (market) {
-    case 1:
+    case Market::Books:
         return {u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs};
-    case 2:
+    case Market::Auction:
         return {u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
                 u"#6a3aa0"_qs};
-    case 3:
+    case Market::Travel:
         return {u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs};
-    case 5:
+    case Market::NoPanel:
         return {u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs};
-    default:
-        return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+    case Market::Ichiba:
+    case Market::TravelVacancy:
+        break;
     }
+    return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+}
+
+// The page of the search panel stack that shows the market's panel; nothing for NoPanel.
+std::optional<int> panelPage(Catalogue::Market market)
+{
+    using Catalogue::Market;
+    switch (market) {
+    case Market::Ichiba:
+        return 0;
+    case Market::Books:
+        return 1;
+    case Market::Auction:
+        return 2;
+    case Market::Travel:
+        return 3;
+    case Market::TravelVacancy:
+    case Market::NoPanel:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -169,10 +192,12 @@ QWidget *FormMain::buildLeftPane()
     m_tbarSearch->setObjectName(u"TBarSearch"_qs);
     m_tbarSearch->setIconSize({16, 16});
     // Favorites editing is not available yet; its buttons stay disabled.
-    for (const QString &key : {u"お気に入り追加"_qs, u"フォルダ作成"_qs}) {
-        QAction *action = m_tbarSearch->addAction(mainIcon(key == u"お気に入り追加" ? u"FAVORITE"_qs : u"FOLDER"_qs), key);
-        action->setObjectName(key);
-        action->setToolTip(key);
+    const QList<QPair<QString, QString>> favoriteButtons = {{u"お気に入り追加"_qs, u"FAVORITE"_qs},
+                                                             {u"フォルダ作成"_qs, u"FOLDER"_qs}};
+    for (const auto &[caption, image] : favoriteButtons) {
+        QAction *action = m_tbarSearch->addAction(mainIcon(image), caption);
+        action->setObjectName(caption);
+        action->setToolTip(caption);
         action->setEnabled(false);
     }
     logoRow->addWidget(m_tbarSearch);
@@ -187,19 +212,19 @@ QWidget *FormMain::buildLeftPane()
     m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_3"_qs, u"楽天トラベル検索"_qs, m_panels));
     m_panels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(m_panels);
-    showSearchPanel(0);
+    showSearchPanel(Catalogue::Market::Ichiba);
     return left;
 }
 
 void FormMain::wireCommands()
 {
-    for (const QString &key : {u"ウィンドウシェード"_qs, u"２ペイン"_qs, u"３ペイン"_qs, u"右ペイン切替"_qs, u"絞込：税込"_qs,
-                               u"絞込：送料込"_qs, u"絞込：カード"_qs, u"商品画像表示"_qs, u"ヘルプ"_qs}) {
-        m_toolBar->wire(key);
+    for (const ToolCommand command :
+         {ToolCommand::WindowShade, ToolCommand::TwoPane, ToolCommand::ThreePane, ToolCommand::SwitchRightPane,
+          ToolCommand::FilterTax, ToolCommand::FilterPostage, ToolCommand::FilterCard, ToolCommand::ItemImages,
+          ToolCommand::Help, ToolCommand::ShowLog}) {
+        m_toolBar->wire(command);
     }
-    m_toolBar->wireMenuEntry(u"ログ表示"_qs);
-    connect(m_toolBar, &MainToolBar::buttonClicked, this, &FormMain::toolButtonClicked);
-    connect(m_toolBar, &MainToolBar::menuEntryClicked, this, &FormMain::toolMenuEntryClicked);
+    connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
     if (QLineEdit *edit = m_toolBar->comboSearch()->lineEdit()) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { findInResultList(+1); });
     }
@@ -217,7 +242,7 @@ void FormMain::wireCommands()
         m_favorites.setSelectedKey(m_favorites.tree().keyOf(index));
         formResize();
     });
-    connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Search::IchibaPanel); });
+    connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
     connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
     connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
     connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
@@ -227,9 +252,9 @@ void FormMain::wireCommands()
     // The list: its filters and thumbnails follow the toolbar; a row shows its record in the panel.
     connect(m_grid, &ResultGrid::listShown, this, &FormMain::listShown);
     connect(m_grid, &ResultGrid::filterButtonsChanged, this, [this](const Search::FilterButtons &buttons) {
-        m_toolBar->button(u"絞込：税込"_qs)->setEnabled(buttons.tax);
-        m_toolBar->button(u"絞込：送料込"_qs)->setEnabled(buttons.postage);
-        m_toolBar->button(u"絞込：カード"_qs)->setEnabled(buttons.card);
+        m_toolBar->button(ToolCommand::FilterTax)->setEnabled(buttons.tax);
+        m_toolBar->button(ToolCommand::FilterPostage)->setEnabled(buttons.postage);
+        m_toolBar->button(ToolCommand::FilterCard)->setEnabled(buttons.card);
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
         if (m_resultType == Search::ResultType::Ichiba && position >= 0 && position < m_searchResults.size()) {
@@ -283,7 +308,7 @@ void FormMain::dockConsole()
 
 // ---- Layout ----
 
-Catalogue::SelectedMarket FormMain::selectedMarket() const
+Catalogue::SelectionMarket FormMain::selectedMarket() const
 {
     Catalogue::MarketSelection selection;
     if (m_tabs->currentIndex() == 0) {
@@ -298,23 +323,23 @@ Catalogue::SelectedMarket FormMain::selectedMarket() const
             selection.presetConditions = m_favorites.presets()[index].conditions;
         }
     }
-    return Catalogue::getSelectedMarket(m_genres, selection);
+    return Catalogue::marketOfSelection(m_genres, selection);
 }
 
-void FormMain::showSearchPanel(int market)
+void FormMain::showSearchPanel(std::optional<Catalogue::Market> market)
 {
-    const int k = market < 0 ? 0 : market;
-    m_visiblePanel = k;
-    m_panels->setVisible(k != 5);
-    if (k != 5) {
-        m_panels->setCurrentIndex(k);
+    m_visiblePanel = market.value_or(Catalogue::Market::Ichiba);
+    const std::optional<int> page = panelPage(m_visiblePanel);
+    m_panels->setVisible(m_visiblePanel != Catalogue::Market::NoPanel);
+    if (page) {
+        m_panels->setCurrentIndex(*page);
         for (int i = 0; i < m_panels->count(); ++i) {
             m_panels->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                               i == k ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+                                               i == *page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         }
         m_panels->adjustSize();
     }
-    const MarketCard card = marketCard(k);
+    const MarketCard card = marketCard(m_visiblePanel);
     const QSize cardSize = pictureSize(ImageList::Button, card.key);
     if (cardSize.isValid()) {
         m_pictureLogo->setText({});
@@ -364,39 +389,71 @@ void FormMain::windowShade()
 
 // ---- Commands ----
 
-void FormMain::toolButtonClicked(const QString &key)
+void FormMain::runToolCommand(ToolCommand command)
 {
-    if (key == u"ウィンドウシェード") {
+    switch (command) {
+    case ToolCommand::WindowShade:
         windowShade();
-    } else if (key == u"２ペイン" || key == u"３ペイン") {
-        m_settings.pane = key == u"２ペイン" ? 2 : 3;
-        m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(m_settings.pane == 2);
-        m_area->setPaneMode(m_settings.pane);
-    } else if (key == u"右ペイン切替") {
-        m_area->setViewMode(m_area->viewMode() == 1 ? 0 : 1);
-    } else if (key == u"絞込：税込") {
-        m_grid->setTaxFilter(m_toolBar->isPressed(key));
-    } else if (key == u"絞込：送料込") {
-        m_grid->setPostageFilter(m_toolBar->isPressed(key));
-    } else if (key == u"絞込：カード") {
-        m_grid->setCardFilter(m_toolBar->isPressed(key));
-    } else if (key == u"商品画像表示") {
-        m_settings.image = m_toolBar->isPressed(key) ? 1 : 0;
-        m_grid->setThumbnails(m_toolBar->isPressed(key));
-    } else if (key == u"ヘルプ") {
+        break;
+    case ToolCommand::TwoPane:
+    case ToolCommand::ThreePane: {
+        const PaneMode mode = command == ToolCommand::TwoPane ? PaneMode::TwoPane : PaneMode::ThreePane;
+        m_settings.pane = paneSetting(mode);
+        m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(mode == PaneMode::TwoPane);
+        m_area->setPaneMode(mode);
+        break;
+    }
+    case ToolCommand::SwitchRightPane:
+        m_area->setViewMode(m_area->viewMode() == RightPaneView::Page ? RightPaneView::List : RightPaneView::Page);
+        break;
+    case ToolCommand::FilterTax:
+        m_grid->setTaxFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::FilterPostage:
+        m_grid->setPostageFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::FilterCard:
+        m_grid->setCardFilter(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::ItemImages:
+        m_settings.image = m_toolBar->isPressed(command) ? 1 : 0;
+        m_grid->setThumbnails(m_toolBar->isPressed(command));
+        break;
+    case ToolCommand::Help:
         // The online manual is not reachable from here; the button offers its menu instead.
-        if (QMenu *menu = m_toolBar->button(key)->menu()) {
+        if (QMenu *menu = m_toolBar->button(command)->menu()) {
             menu->popup(QCursor::pos());
         }
-    }
-}
-
-void FormMain::toolMenuEntryClicked(const QString &text)
-{
-    if (text == u"ログ表示") {
+        break;
+    case ToolCommand::ShowLog: {
         FormCons *cons = console();
         cons->dockBelow(this);
         cons->show();
+        break;
+    }
+    // Not wired yet: their buttons and entries stay disabled.
+    case ToolCommand::TaskTray:
+    case ToolCommand::WebBack:
+    case ToolCommand::WebForward:
+    case ToolCommand::WebRefresh:
+    case ToolCommand::WebStop:
+    case ToolCommand::WebHome:
+    case ToolCommand::RakutenTop:
+    case ToolCommand::Options:
+    case ToolCommand::SearchBoxPlaceholder:
+    case ToolCommand::PurchaseHistory:
+    case ToolCommand::PointClub:
+    case ToolCommand::MyAuction:
+    case ToolCommand::TravelMyPage:
+    case ToolCommand::FavoriteBookmarks:
+    case ToolCommand::InformationDesk:
+    case ToolCommand::IchibaTopJapanese:
+    case ToolCommand::IchibaTopEnglish:
+    case ToolCommand::TravelTop:
+    case ToolCommand::AuctionTop:
+    case ToolCommand::HelpSupportSite:
+    case ToolCommand::HelpSupportBoard:
+        break;
     }
 }
 
@@ -408,8 +465,8 @@ void FormMain::keyPressEvent(QKeyEvent *event)
             m_toolBar->comboSearch()->lineEdit()->selectAll();
             return;
         }
-        if (event->key() == Qt::Key_Q && m_settings.pane == 2) {
-            toolButtonClicked(u"右ペイン切替"_qs);
+        if (event->key() == Qt::Key_Q && m_area->paneMode() == PaneMode::TwoPane) {
+            runToolCommand(ToolCommand::SwitchRightPane);
             return;
         }
     } else if (event->key() == Qt::Key_F3) {
@@ -521,14 +578,14 @@ void FormMain::loadSettings()
 
 void FormMain::applyLayoutSettings()
 {
-    const bool two = m_settings.pane == 2;
-    m_toolBar->setPressed(two ? u"２ペイン"_qs : u"３ペイン"_qs, true);
-    m_toolBar->button(u"右ペイン切替"_qs)->setEnabled(two);
-    m_toolBar->setPressed(u"商品画像表示"_qs, m_settings.image != 0);
+    const PaneMode mode = paneModeFromSetting(m_settings.pane);
+    m_toolBar->setPressed(mode == PaneMode::TwoPane ? ToolCommand::TwoPane : ToolCommand::ThreePane, true);
+    m_toolBar->button(ToolCommand::SwitchRightPane)->setEnabled(mode == PaneMode::TwoPane);
+    m_toolBar->setPressed(ToolCommand::ItemImages, m_settings.image != 0);
     m_grid->setSwitches({}, m_settings.image != 0);
     m_area->checkInfo()->setChecked(m_settings.informationPanel != 0);
     m_area->setSplitY(m_settings.split);
-    m_area->setPaneMode(two ? 2 : 3);
+    m_area->setPaneMode(mode);
 }
 
 Shell::Settings FormMain::currentSettings() const
@@ -541,10 +598,10 @@ Shell::Settings FormMain::currentSettings() const
     settings.width = pixelsToTwips(rect.width());
     settings.height = pixelsToTwips(rect.height());
     settings.state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
-    settings.pane = m_area->paneMode();
+    settings.pane = paneSetting(m_area->paneMode());
     settings.split = m_area->splitY();
     settings.informationPanel = m_area->checkInfo()->isChecked() ? 1 : 0;
-    settings.image = m_toolBar->isPressed(u"商品画像表示"_qs) ? 1 : 0;
+    settings.image = m_toolBar->isPressed(ToolCommand::ItemImages) ? 1 : 0;
     return settings;
 }
 

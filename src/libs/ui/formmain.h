@@ -2,6 +2,8 @@
 
 #include "catalogue/areatable.h"
 #include "catalogue/genretable.h"
+#include "catalogue/market.h"
+#include "catalogue/nodekey.h"
 #include "favorites/favorites.h"
 #include "search/requests.h"
 #include "search/resultlist.h"
@@ -37,6 +39,7 @@ class KeyedTreeView;
 class MainArea;
 class MainStatusBar;
 class MainToolBar;
+enum class ToolCommand;
 class InfoPanel;
 class ResultGrid;
 class ThumbnailLoader;
@@ -85,7 +88,8 @@ public:
     int currentPage() const { return m_currentPage; }
     int pagesPerSearch() const { return m_settings.pages; }
     void setPagesPerSearch(int pages) { m_settings.pages = std::clamp(pages, 1, 5); }
-    int visiblePanel() const { return m_visiblePanel; }
+    // The market whose search panel shows (NoPanel when none does).
+    Catalogue::Market visiblePanel() const { return m_visiblePanel; }
     bool requestRunning() const;
     // Stops the running request (the Stop button and Esc).
     void stopRequest();
@@ -93,14 +97,15 @@ public:
     QMenu *genrePopup() const { return m_genrePopup; }
 
     // ---- Commands ----
-    void clickSearch(int panel);
+    // A search button: Ichiba, Books, Auction, Travel (keyword hotels) or TravelVacancy.
+    void clickSearch(Catalogue::Market panel);
     void clickSearchNext();
     void clickSearchBack();
     void searchRanking(const QString &genreId, int age, int sex);
-    void genreNodeClicked(const QString &key);
-    void showGenrePopup(const QString &key, const QPoint &globalPosition);
-    void toolButtonClicked(const QString &key);
-    void toolMenuEntryClicked(const QString &text);
+    void genreNodeClicked(const Catalogue::NodeKey &key);
+    void showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globalPosition);
+    // A button or drop-down menu entry of the main toolbar.
+    void runToolCommand(ToolCommand command);
 
 Q_SIGNALS:
     // A line for the splash window's progress text.
@@ -136,18 +141,19 @@ private:
 
     // Layout
     void formResize();
-    Catalogue::SelectedMarket selectedMarket() const;
-    void showSearchPanel(int market);
+    Catalogue::SelectionMarket selectedMarket() const;
+    // Shows the market's search panel and card; nothing selected shows Ichiba's.
+    void showSearchPanel(std::optional<Catalogue::Market> market);
     void windowShade();
     void dockConsole();
 
     // Searching
-    void dispatchSearch(int panel);
+    void dispatchSearch(Catalogue::Market panel);
     void searchIchiba(bool fromFirstPage);
     // Runs the item search or ranking as a job and shows its records when it ends.
     void runItemJob(std::function<QList<WebService::ItemRecord>(Web::JobContext &, WebService::ResultRange *)> work,
                     bool paging);
-    void expandGenre(const QString &key);
+    void expandGenre(const Catalogue::NodeKey &key);
     void afterGenreClick();
     void beginSearch();
     void endSearch(const Web::JobReport &report);
@@ -173,7 +179,7 @@ private:
         bool searchHistory = false;
     } m_loaded;
     int m_lastTab = 0;
-    int m_visiblePanel = 0;
+    Catalogue::Market m_visiblePanel = Catalogue::Market::Ichiba;
     int m_currentPage = 1;
     Search::ResultType m_resultType = Search::ResultType::Ichiba;
     int m_shadeHeightPixels = 0;

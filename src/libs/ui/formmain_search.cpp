@@ -41,33 +41,24 @@ struct GenreJobResult
     Catalogue::GenreExpansion expansion;
 };
 
-bool isGenreKey(const QString &key)
+// The entries of the ranking menus: who is ranked (-1 everyone, 0 men, 1 women) and of what age (-1 every age).
+struct RankingEntry
 {
-    return key.startsWith(u"Genre_") || key.startsWith(u"Books_") || key.startsWith(u"Auction_");
-}
+    QString caption;
+    int value;
+};
 
-Catalogue::GenreMarket marketOfKey(const QString &key)
+const QList<RankingEntry> &rankingSexes()
 {
-    if (key.startsWith(u"Genre")) {
-        return Catalogue::GenreMarket::Ichiba;
-    }
-    if (key.startsWith(u"Books")) {
-        return Catalogue::GenreMarket::Books;
-    }
-    return Catalogue::GenreMarket::Auction;
-}
-
-const QStringList &ageEntries()
-{
-    static const QStringList entries = {u"10代"_qs, u"20代"_qs, u"30代"_qs, u"40代"_qs, u"50代以上"_qs, u"全年齢"_qs};
+    static const QList<RankingEntry> entries = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
     return entries;
 }
 
-int ageOfEntry(const QString &text)
+const QList<RankingEntry> &rankingAges()
 {
-    static const QList<int> ages = {10, 20, 30, 40, 50, -1};
-    const qsizetype index = ageEntries().indexOf(text);
-    return index < 0 ? -1 : ages[index];
+    static const QList<RankingEntry> entries = {{u"10代"_qs, 10}, {u"20代"_qs, 20}, {u"30代"_qs, 30},
+                                                {u"40代"_qs, 40}, {u"50代以上"_qs, 50}, {u"全年齢"_qs, -1}};
+    return entries;
 }
 
 } // namespace
@@ -96,7 +87,7 @@ void FormMain::showJobStatus(const Web::JobReport &report)
     }
 }
 
-void FormMain::clickSearch(int panel)
+void FormMain::clickSearch(Catalogue::Market panel)
 {
     if (requestRunning()) {
         return;
@@ -127,9 +118,9 @@ void FormMain::clickSearchBack()
     }
 }
 
-void FormMain::dispatchSearch(int panel)
+void FormMain::dispatchSearch(Catalogue::Market panel)
 {
-    if (selectedMarket().market == -1) {
+    if (!selectedMarket().market) {
         m_genreTree->selectKey(m_genreTree->keyedModel()->firstNodeKey());
     }
     Search::DispatchContext context;
@@ -143,7 +134,7 @@ void FormMain::dispatchSearch(int panel)
         Util::showMessage(message, Util::MessageIcon::Warning);
         return;
     }
-    if (panel == Search::IchibaPanel) {
+    if (panel == Catalogue::Market::Ichiba) {
         searchIchiba(false);
     }
 }
@@ -159,10 +150,9 @@ void FormMain::searchIchiba(bool fromFirstPage)
     Search::GenreSource source;
     source.genreTab = m_tabs->currentIndex() == 0;
     if (source.genreTab) {
-        const QString key = m_genreTree->selectedKey();
-        const qsizetype row = isGenreKey(key) ? Catalogue::nodeKeyIndex(key) : -1;
-        if (row >= 0 && row < m_genres.size()) {
-            source.selectedGenre = m_genres[row].genreId;
+        const std::optional<Catalogue::NodeKey> node = m_genreTree->selectedNode();
+        if (node && node->isGenre() && node->index() < m_genres.size()) {
+            source.selectedGenre = m_genres[node->index()].genreId;
         }
     } else {
         const int index = m_favorites.findPreset(m_favorites.selectedKey());
@@ -257,29 +247,28 @@ void FormMain::listShown()
 
 // ---- The genre tree ----
 
-void FormMain::genreNodeClicked(const QString &key)
+void FormMain::genreNodeClicked(const Catalogue::NodeKey &key)
 {
-    if (requestRunning() || key.isEmpty()) {
+    if (requestRunning()) {
         return;
     }
-    if (!key.startsWith(u"Area") && !m_genreTree->hasChildNodes(key)) {
+    // A genre opens when it is first clicked; an area has all its children from the start.
+    if (key.isGenre() && !m_genreTree->hasChildNodes(key)) {
         expandGenre(key);
         return;
     }
     afterGenreClick();
 }
 
-void FormMain::expandGenre(const QString &key)
+void FormMain::expandGenre(const Catalogue::NodeKey &key)
 {
-    const QString indexText = key.mid(key.indexOf(u'_') + 1);
-    const Catalogue::GenreMarket market = marketOfKey(key);
     const Catalogue::GenreNodeState state = m_genreTree->nodeState(key);
     Shell::setStatusLamp(true);
     m_services.engine->start<GenreJobResult>(
         this,
-        [table = m_genres, indexText, market, state](Web::JobContext &job) mutable {
+        [table = m_genres, key, state](Web::JobContext &job) mutable {
             GenreJobResult result;
-            result.expansion = Catalogue::expandGenreNode(table, job.client(), indexText, market, state);
+            result.expansion = Catalogue::expandGenreNode(table, job.client(), key, state);
             result.table = std::move(table);
             return result;
         },
@@ -292,7 +281,7 @@ void FormMain::expandGenre(const QString &key)
             }
             m_genres = std::move(result.table);
             m_genreTree->applyExpansion(key, result.expansion);
-            m_genreTree->setNodeExpanded(key, true);
+            m_genreTree->setNodeExpanded(key.toString(), true);
             if (!report.failureMessage().isEmpty()) {
                 showJobStatus(report);
             }
@@ -303,16 +292,17 @@ void FormMain::expandGenre(const QString &key)
 void FormMain::afterGenreClick()
 {
     formResize();
-    if (selectedMarket().market == -1) {
+    if (!selectedMarket().market) {
         m_genreTree->selectKey(m_genreTree->keyedModel()->firstNodeKey());
     }
-    const QString selected = m_genreTree->selectedKey();
-    if (selected.startsWith(u"Genre_") && selected != QString::fromUtf16(Search::IchibaRootKey)) {
+    // An Ichiba genre searches at once; the root would search the whole market and waits for a keyword.
+    const std::optional<Catalogue::NodeKey> selected = m_genreTree->selectedNode();
+    if (selected && selected->kind() == Catalogue::NodeKind::Genre && *selected != Catalogue::NodeKey::ichibaRoot()) {
         searchIchiba(true);
     }
 }
 
-void FormMain::showGenrePopup(const QString &key, const QPoint &globalPosition)
+void FormMain::showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globalPosition)
 {
     if (requestRunning()) {
         return;
@@ -320,33 +310,38 @@ void FormMain::showGenrePopup(const QString &key, const QPoint &globalPosition)
     formResize();
     delete m_genrePopup;
     m_genrePopup = nullptr;
-    if (key == u"Area_0" || key == u"Area_1" || key.startsWith(u"Books_") || key.startsWith(u"Auction_")) {
+    using Catalogue::NodeKey;
+    using Catalogue::NodeKind;
+    // Menus for the Ichiba genres and the areas below the country; Books and Auction have none yet.
+    const bool hasMenu = key.kind() == NodeKind::Genre
+                         || (key.kind() == NodeKind::Area && key != NodeKey::travelRoot()
+                             && key != NodeKey::countryArea());
+    if (!hasMenu) {
         return;
     }
     auto *menu = new QMenu(this);
     m_genrePopup = menu;
-    if (key == QString::fromUtf16(Search::IchibaRootKey)) {
+    if (key == NodeKey::ichibaRoot()) {
         menu->setObjectName(u"Menu_GenreIchibaAll"_qs);
         menu->setTitle(u"楽天市場ポップアップ：全体"_qs);
-        QAction *search = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Search::IchibaPanel); });
+        QAction *search
+            = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
         menu->setDefaultAction(search);
         QMenu *ranking = menu->addMenu(u"ランキング"_qs);
-        const QList<QPair<QString, int>> sexes = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
-        for (const auto &[sexText, sex] : sexes) {
-            QMenu *ages = ranking->addMenu(sexText);
-            for (const QString &ageText : ageEntries()) {
-                const int age = ageOfEntry(ageText);
-                const int sexValue = sex;
-                ages->addAction(ageText, this, [this, age, sexValue] { searchRanking(u"0"_qs, age, sexValue); });
+        for (const RankingEntry &sex : rankingSexes()) {
+            QMenu *ages = ranking->addMenu(sex.caption);
+            for (const RankingEntry &age : rankingAges()) {
+                ages->addAction(age.caption, this,
+                                [this, age = age.value, sex = sex.value] { searchRanking(u"0"_qs, age, sex); });
             }
         }
-    } else if (key.startsWith(u"Genre_")) {
+    } else if (key.kind() == NodeKind::Genre) {
         menu->setObjectName(u"Menu_GenreIchiba"_qs);
         menu->setTitle(u"楽天市場ポップアップ"_qs);
-        QAction *search = menu->addAction(u"検索"_qs, this, [this] { clickSearch(Search::IchibaPanel); });
+        QAction *search = menu->addAction(u"検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
         menu->setDefaultAction(search);
-        const qsizetype row = Catalogue::nodeKeyIndex(key);
-        const QString genreId = row >= 0 && row < m_genres.size() ? m_genres[row].genreId : u"0"_qs;
+        const qsizetype row = key.index();
+        const QString genreId = row < m_genres.size() ? m_genres[row].genreId : u"0"_qs;
         menu->addAction(u"ランキング"_qs, this, [this, genreId] { searchRanking(genreId, -1, -1); });
     } else {
         // An area: the Travel searches come with the Travel panel.

@@ -135,26 +135,32 @@ void GenreTreeView::addNodes(const QList<Catalogue::TreeNodeSpec> &nodes)
     }
 }
 
-void GenreTreeView::applyExpansion(const QString &key, const Catalogue::GenreExpansion &expansion)
+void GenreTreeView::applyExpansion(const Catalogue::NodeKey &key, const Catalogue::GenreExpansion &expansion)
 {
     for (const Catalogue::TreeNodeSpec &child : expansion.children) {
         addNode(child);
     }
     if (expansion.nodeImages) {
-        keyedModel()->setImages(key, expansion.nodeImages->image, expansion.nodeImages->selectedImage,
+        keyedModel()->setImages(key.toString(), expansion.nodeImages->image, expansion.nodeImages->selectedImage,
                                 expansion.nodeImages->expandedImage);
     }
 }
 
-Catalogue::GenreNodeState GenreTreeView::nodeState(const QString &key) const
+Catalogue::GenreNodeState GenreTreeView::nodeState(const Catalogue::NodeKey &key) const
 {
+    const QString text = key.toString();
     Catalogue::GenreNodeState state;
-    state.exists = keyedModel()->contains(key);
+    state.exists = keyedModel()->contains(text);
     if (state.exists) {
-        state.hasChildren = !keyedModel()->childKeys(key).isEmpty();
-        state.depth = keyedModel()->level(key);
+        state.hasChildren = !keyedModel()->childKeys(text).isEmpty();
+        state.depth = keyedModel()->level(text);
     }
     return state;
+}
+
+std::optional<Catalogue::NodeKey> GenreTreeView::selectedNode() const
+{
+    return Catalogue::NodeKey::parse(selectedKey());
 }
 
 bool GenreTreeView::hasChildNodes(const QString &key) const
@@ -180,7 +186,9 @@ void GenreTreeView::mousePressEvent(QMouseEvent *event)
         }
         const QString key = keyedModel()->keyOf(index);
         selectKey(key);
-        Q_EMIT contextRequested(key, event->globalPosition().toPoint());
+        if (const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key)) {
+            Q_EMIT contextRequested(*node, event->globalPosition().toPoint());
+        }
         return;
     }
     m_pressedKey = index.isValid() ? keyedModel()->keyOf(index) : QString();
@@ -199,7 +207,9 @@ void GenreTreeView::mouseReleaseEvent(QMouseEvent *event)
     // A click on the expand arrow only opens or closes the node.
     const QRect itemRect = visualRect(index);
     if (key == pressed && event->position().toPoint().x() >= itemRect.left()) {
-        Q_EMIT nodeClicked(key);
+        if (const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key)) {
+            Q_EMIT nodeClicked(*node);
+        }
     }
 }
 
@@ -207,9 +217,8 @@ void GenreTreeView::keyPressEvent(QKeyEvent *event)
 {
     QTreeView::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        const QString key = selectedKey();
-        if (!key.isEmpty()) {
-            Q_EMIT nodeClicked(key);
+        if (const std::optional<Catalogue::NodeKey> node = selectedNode()) {
+            Q_EMIT nodeClicked(*node);
         }
     }
 }

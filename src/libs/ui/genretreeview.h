@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/genrefetch.h"
+#include "catalogue/nodekey.h"
 #include "catalogue/treenode.h"
 #include "search/requests.h"
 
@@ -41,7 +42,8 @@ private:
 
 // The genre tree "TreeGenre": the genres of the three markets and, below them, the Travel areas.
 // A left click on a node reports nodeClicked; a right click selects the node without running the
-// click and reports contextRequested with the screen position.
+// click and reports contextRequested with the screen position. Its nodes are told by their NodeKey;
+// a node whose key text does not parse is reported nowhere.
 class GenreTreeView final : public KeyedTreeView
 {
     Q_OBJECT
@@ -57,16 +59,20 @@ public:
     // Adds nodes below the existing ones (a parent always comes before its children).
     void addNodes(const QList<Catalogue::TreeNodeSpec> &nodes);
     // Applies an expansion: the new children under the node and the node's new images.
-    void applyExpansion(const QString &key, const Catalogue::GenreExpansion &expansion);
+    void applyExpansion(const Catalogue::NodeKey &key, const Catalogue::GenreExpansion &expansion);
     // What the catalogue needs to know before expanding the node.
-    Catalogue::GenreNodeState nodeState(const QString &key) const;
+    Catalogue::GenreNodeState nodeState(const Catalogue::NodeKey &key) const;
     bool hasChildNodes(const QString &key) const;
+    bool hasChildNodes(const Catalogue::NodeKey &key) const { return hasChildNodes(key.toString()); }
+    // The selected node; nothing when none is selected.
+    std::optional<Catalogue::NodeKey> selectedNode() const;
+    void selectNode(const Catalogue::NodeKey &key) { selectKey(key.toString()); }
     // Expands node number 1 (the Ichiba root).
     void expandFirstNode();
 
 Q_SIGNALS:
-    void nodeClicked(const QString &key);
-    void contextRequested(const QString &key, const QPoint &globalPosition);
+    void nodeClicked(const Tomo::Catalogue::NodeKey &key);
+    void contextRequested(const Tomo::Catalogue::NodeKey &key, const QPoint &globalPosition);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -10,6 +10,15 @@
 
 namespace Tomo::Ui {
 
+PaneMode paneModeFromSetting(int pane)
+{
+    return pane == 2 ? PaneMode::TwoPane : PaneMode::ThreePane;
+}
+
+int paneSetting(PaneMode mode)
+{
+    return mode == PaneMode::TwoPane ? 2 : 3;
+}
 
 MainArea::MainArea(QWidget *parent)
     : QWidget(parent)
@@ -91,15 +100,15 @@ void MainArea::setInfoPanel(QWidget *panel)
     layoutMainWindow();
 }
 
-void MainArea::setPaneMode(int mode)
+void MainArea::setPaneMode(PaneMode mode)
 {
-    m_paneMode = mode == 2 ? 2 : 3;
+    m_paneMode = mode;
     layoutMainWindow();
 }
 
-void MainArea::setViewMode(int mode)
+void MainArea::setViewMode(RightPaneView view)
 {
-    m_viewMode = mode == 1 ? 1 : 0;
+    m_viewMode = view;
     layoutMainWindow();
 }
 
@@ -120,15 +129,15 @@ void MainArea::beginSearch()
 {
     m_listShown = true;
     m_gridHasRows = false;
-    if (m_paneMode == 2) {
-        m_viewMode = 0;
+    if (m_paneMode == PaneMode::TwoPane) {
+        m_viewMode = RightPaneView::List;
     }
     layoutMainWindow();
 }
 
 bool MainArea::gridShown() const
 {
-    return m_grid && m_listShown && !(m_paneMode == 2 && m_viewMode == 1);
+    return m_grid && m_listShown && !(m_paneMode == PaneMode::TwoPane && m_viewMode == RightPaneView::Page);
 }
 
 void MainArea::resizeEvent(QResizeEvent *event)
@@ -167,11 +176,11 @@ void MainArea::layoutMainWindow()
 
     QRect list;
     const int urlHeight = m_labelUrl->height();
-    if (m_paneMode == 2) {
+    if (m_paneMode == PaneMode::TwoPane) {
         list = QRect(pl, 0, std::max(0, content - pl), std::max(0, sh));
         m_shape->setGeometry(pl + 2, 2, std::max(0, content - pl - 4), std::max(0, sh - 4));
         m_splitBar->hide();
-        if (m_viewMode == 1) {
+        if (m_viewMode == RightPaneView::Page) {
             m_labelUrl->setGeometry(pl, 0, std::max(0, content - pl), urlHeight);
             m_pageView->setGeometry(pl, urlHeight, std::max(0, content - pl), std::max(0, sh - urlHeight));
             m_labelUrl->show();
@@ -201,7 +210,7 @@ void MainArea::layoutMainWindow()
         m_grid->setGeometry(list);
         m_grid->setVisible(showGrid);
     }
-    m_shape->setVisible(!showGrid && !(m_paneMode == 2 && m_viewMode == 1));
+    m_shape->setVisible(!showGrid && !(m_paneMode == PaneMode::TwoPane && m_viewMode == RightPaneView::Page));
     if (showGrid && m_gridHasRows) {
         m_next->show();
         m_back->show();

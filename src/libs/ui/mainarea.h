@@ -7,6 +7,16 @@ class QToolButton;
 
 namespace Tomo::Ui {
 
+// The arrangement of the right part: two panes (the list, or the page view in its place) or three (the list
+// above the page view).
+enum class PaneMode { TwoPane, ThreePane };
+// What the two-pane arrangement shows: the list or the page view.
+enum class RightPaneView { List, Page };
+
+// The settings file stores the arrangement as 2 or 3; any other number reads as three panes.
+PaneMode paneModeFromSetting(int pane);
+int paneSetting(PaneMode mode);
+
 // The right part of the main window: the split strip "PictureSplit", the result list "GridItem"
 // (or the empty rectangle "ShapeItem" while there is no list), the split bar "PicSplitBar", the address
 // label "LabelURL" over the page view, the next and back buttons and the information toggle
@@ -39,10 +49,10 @@ public:
     QWidget *splitBar() const { return m_splitBar; }
     QWidget *shapeItem() const { return m_shape; }
 
-    int paneMode() const { return m_paneMode; }
-    void setPaneMode(int mode);
-    int viewMode() const { return m_viewMode; }
-    void setViewMode(int mode);
+    PaneMode paneMode() const { return m_paneMode; }
+    void setPaneMode(PaneMode mode);
+    RightPaneView viewMode() const { return m_viewMode; }
+    void setViewMode(RightPaneView view);
     int splitY() const { return m_splitY; }
     void setSplitY(int y);
 
@@ -79,8 +89,8 @@ private:
     QToolButton *m_back = nullptr;
     QToolButton *m_checkInfo = nullptr;
     QWidget *m_info = nullptr;
-    int m_paneMode = 3;
-    int m_viewMode = 0;
+    PaneMode m_paneMode = PaneMode::ThreePane;
+    RightPaneView m_viewMode = RightPaneView::List;
     int m_splitY = 160;
     bool m_listShown = false;
     bool m_gridHasRows = false;

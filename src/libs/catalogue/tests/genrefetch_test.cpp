@@ -74,8 +74,6 @@ private slots:
     void resetFetchesAgainWhateverTheFile();
     void expansionRules_data();
     void expansionRules();
-    void expansionByKeyText_data();
-    void expansionByKeyText();
     void expansionAddsChildNodes();
     void emptyAnswerIsNotAskedAgain();
     void bulkFetchWalksBreadthFirst();
@@ -207,35 +205,6 @@ void GenreFetchTest::expansionRules()
     } else {
         QCOMPARE(table.size(), 3);
     }
-}
-
-void GenreFetchTest::expansionByKeyText_data()
-{
-    QTest::addColumn<QString>("indexText");
-    QTest::addColumn<Market>("market");
-    QTest::addColumn<bool>("requested");
-    QTest::newRow("Ichiba") << u"0"_qs << Market::Ichiba << true;
-    QTest::newRow("Books") << u"1"_qs << Market::Books << true;
-    QTest::newRow("index with spaces") << u" 0 "_qs << Market::Ichiba << true;
-    QTest::newRow("not a number") << u"x"_qs << Market::Ichiba << false;
-    QTest::newRow("no number") << QString() << Market::Ichiba << false;
-    QTest::newRow("market without genres") << u"0"_qs << Market::Travel << false;
-}
-
-void GenreFetchTest::expansionByKeyText()
-{
-    // The window still hands over the market and the text after the key's underscore.
-    QFETCH(QString, indexText);
-    QFETCH(Market, market);
-    QFETCH(bool, requested);
-    Rig rig;
-    serveFirstLevels(rig.transport);
-    GenreTable table = defaultGenreTable();
-    const GenreExpansion expansion =
-        expandGenreNode(table, *rig.client, indexText, market, GenreNodeState{true, false, 0});
-    QCOMPARE(expansion.requested, requested);
-    QCOMPARE(rig.transport.urls.size(), requested ? 1 : 0);
-    QCOMPARE(table.size() > 3, requested);
 }
 
 void GenreFetchTest::expansionAddsChildNodes()

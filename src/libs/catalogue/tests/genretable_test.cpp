@@ -136,10 +136,6 @@ private slots:
     void treeOfTheSampleTable();
     void selectedMarket_data();
     void selectedMarket();
-    void selectedMarketAsNumber_data();
-    void selectedMarketAsNumber();
-    void nodeKeyIndexOfTexts_data();
-    void nodeKeyIndexOfTexts();
 };
 
 void GenreTableTest::defaultTableHasTheThreeRoots()
@@ -406,55 +402,6 @@ void GenreTableTest::selectedMarket()
     const SelectionMarket result = marketOfSelection(sampleTable(), selection);
     QCOMPARE(result.market, market);
     QCOMPARE(result.booksCategory.value_or(-1), category);
-}
-
-void GenreTableTest::selectedMarketAsNumber_data()
-{
-    QTest::addColumn<TreeTab>("tab");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("market");
-    QTest::addColumn<int>("category"); // -1: not set
-    QTest::newRow("nothing selected") << TreeTab::Genre << QString() << -1 << -1;
-    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << 0 << -1;
-    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << 1 << 1;
-    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << 2 << -1;
-    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << 3 << -1;
-    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << 5 << -1;
-    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << -1 << -1;
-}
-
-void GenreTableTest::selectedMarketAsNumber()
-{
-    // The window still reads the market as a number.
-    QFETCH(TreeTab, tab);
-    QFETCH(QString, key);
-    QFETCH(int, market);
-    QFETCH(int, category);
-    MarketSelection selection;
-    selection.tab = tab;
-    selection.selectedKey = key;
-    const SelectedMarket result = getSelectedMarket(sampleTable(), selection);
-    QCOMPARE(int(result.market), market);
-    QCOMPARE(result.booksCategory.value_or(-1), category);
-}
-
-void GenreTableTest::nodeKeyIndexOfTexts_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<qsizetype>("index");
-    QTest::newRow("genre") << u"Genre_12"_qs << qsizetype(12);
-    QTest::newRow("Books root") << u"Books_1"_qs << qsizetype(1);
-    QTest::newRow("area") << u"Area_3"_qs << qsizetype(3);
-    QTest::newRow("favorites root") << u"Root"_qs << qsizetype(-1);
-    QTest::newRow("no number") << u"Genre_x"_qs << qsizetype(-1);
-    QTest::newRow("empty") << QString() << qsizetype(-1);
-}
-
-void GenreTableTest::nodeKeyIndexOfTexts()
-{
-    QFETCH(QString, key);
-    QFETCH(qsizetype, index);
-    QCOMPARE(nodeKeyIndex(key), index);
 }
 
 QTEST_GUILESS_MAIN(GenreTableTest)

@@ -77,11 +77,9 @@ private slots:
     void vacancyValues();
     void validation_data();
     void validation();
-    void validationByPanelNumber();
     void areaRules();
     void redispatch_data();
     void redispatch();
-    void redispatchByPanelNumber();
     void paging_data();
     void paging();
     void travelDates();
@@ -454,23 +452,6 @@ void RequestsTest::validation()
     QCOMPARE(validationMessage(panel, values, { genreTab, selected, hasChildren }, Areas), message);
 }
 
-void RequestsTest::validationByPanelNumber()
-{
-    // The window still passes the panels as numbers.
-    PanelValues keywords;
-    keywords.travel.keyword = u"本"_qs;
-    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
-    const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
-    const QString m4 = u"空室検索では、最下層の地域を選択してください。"_qs;
-    QCOMPARE(validationMessage(IchibaPanel, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), m1);
-    QCOMPARE(validationMessage(0, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), m1);
-    QCOMPARE(validationMessage(3, keywords, { true, u"Area_1"_qs, true }, Areas), m3);
-    QCOMPARE(validationMessage(4, PanelValues(), { true, u"Area_3"_qs, true }, Areas), m4);
-    QCOMPARE(validationMessage(5, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), QString());
-    QCOMPARE(validationMessage(-1, PanelValues(), { true, u"Genre_0"_qs, true }, Areas), QString());
-    QCOMPARE(validationMessage(9, PanelValues(), { true, u"Area_3"_qs, true }, Areas), QString());
-}
-
 void RequestsTest::areaRules()
 {
     const ParentLookup tree = areaTree();
@@ -531,17 +512,6 @@ void RequestsTest::redispatch()
     QFETCH(int, resultType);
     QFETCH(std::optional<Market>, panel);
     QCOMPARE(redispatchPanel(visiblePanel, ResultType(resultType)), panel);
-}
-
-void RequestsTest::redispatchByPanelNumber()
-{
-    // The window keeps its visible panel as a number: 0 to 3, or 5 when none shows.
-    QCOMPARE(redispatchPanel(0, ResultType::Ichiba), std::optional<int>(0));
-    QCOMPARE(redispatchPanel(3, ResultType::KeywordHotel), std::optional<int>(3));
-    QCOMPARE(redispatchPanel(3, ResultType::Vacancy), std::optional<int>(4));
-    QCOMPARE(redispatchPanel(3, ResultType::Ichiba), std::optional<int>());
-    QCOMPARE(redispatchPanel(5, ResultType::Ichiba), std::optional<int>());
-    QCOMPARE(redispatchPanel(-1, ResultType::Ichiba), std::optional<int>());
 }
 
 void RequestsTest::paging_data()

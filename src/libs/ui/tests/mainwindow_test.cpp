@@ -14,13 +14,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
 
 using namespace Tomo;
+using Tomo::Ui::ToolCommand;
+
+Q_DECLARE_METATYPE(ToolCommand)
+Q_DECLARE_METATYPE(Tomo::Ui::PaneMode)
+Q_DECLARE_METATYPE(Tomo::Catalogue::Market)
 
 class MainWindowTest final : public QObject
 {
@@ -38,8 +45,14 @@ private slots:
     void genreClickExpandsAndSearches();
     void rankingFromThePopup_data();
     void rankingFromThePopup();
+    void selectionShowsItsMarketsPanel_data();
+    void selectionShowsItsMarketsPanel();
     void toolbarButtons();
+    void toolCommandsKeepTheirCaptions_data();
+    void toolCommandsKeepTheirCaptions();
     void layoutAndSettingsSurviveARestart();
+    void paneModeInTheSettingsFile_data();
+    void paneModeInTheSettingsFile();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -196,8 +209,9 @@ void MainWindowTest::genreClickExpandsAndSearches()
     Ui::GenreTreeView *tree = main()->genreTree();
     const QString key = tree->keyedModel()->childKeys(u"Genre_0"_qs).value(0);
     QVERIFY(!key.isEmpty());
-    const qsizetype row = Catalogue::nodeKeyIndex(key);
-    const QString genreId = main()->genreTable()[row].genreId;
+    const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
+    QVERIFY(node);
+    const QString genreId = main()->genreTable()[node->index()].genreId;
     const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(key));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     waitForRequests();
@@ -209,7 +223,7 @@ void MainWindowTest::genreClickExpandsAndSearches()
     const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
     QCOMPARE(searches.size(), 1);
     QCOMPARE(searches[0].queryItemValue(u"genreId"_qs), genreId);
-    QCOMPARE(main()->visiblePanel(), 0);
+    QCOMPARE(main()->visiblePanel(), Catalogue::Market::Ichiba);
 
     // A second click asks for no children again but searches again.
     m_fixture.server()->clearRequestLog();
@@ -278,6 +292,54 @@ void MainWindowTest::rankingFromThePopup()
     QVERIFY(!main()->mainArea()->backButton()->isEnabled());
 }
 
+void MainWindowTest::selectionShowsItsMarketsPanel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Catalogue::Market>("market");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("Ichiba root") << u"Genre_0"_qs << Catalogue::Market::Ichiba << u"FrameSearch_0"_qs
+                                 << u"Card_RakutenIchiba"_qs;
+    QTest::newRow("Books root") << u"Books_1"_qs << Catalogue::Market::Books << u"FrameSearch_1"_qs
+                                << u"Card_RakutenBooks"_qs;
+    QTest::newRow("Auction root") << u"Auction_0"_qs << Catalogue::Market::Auction << u"FrameSearch_2"_qs
+                                  << u"Card_RakutenAuction"_qs;
+    QTest::newRow("Travel root") << u"Area_0"_qs << Catalogue::Market::Travel << u"FrameSearch_3"_qs
+                                 << u"Card_RakutenTravel"_qs;
+}
+
+void MainWindowTest::selectionShowsItsMarketsPanel()
+{
+    // A right click selects the node; the left pane shows that market's panel and card.
+    QFETCH(QString, key);
+    QFETCH(Catalogue::Market, market);
+    QFETCH(QString, panel);
+    QFETCH(QString, card);
+    Ui::GenreTreeView *tree = main()->genreTree();
+    const QModelIndex index = tree->keyedModel()->indexOfKey(key);
+    QVERIFY(index.isValid());
+    tree->scrollTo(index);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(index).center());
+    if (main()->genrePopup()) {
+        main()->genrePopup()->close();
+    }
+    QCOMPARE(tree->selectedKey(), key);
+    QCOMPARE(main()->visiblePanel(), market);
+    auto *panels = main()->findChild<QStackedWidget *>(u"FrameSearch"_qs);
+    QVERIFY(panels);
+    QVERIFY(!panels->isHidden());
+    QCOMPARE(panels->currentWidget()->objectName(), panel);
+    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_qs);
+    QVERIFY(logo);
+    QCOMPARE(logo->property("cardKey").toString(), card);
+
+    // The favorites tab without a saved search selected shows no panel at all.
+    main()->tabs()->setCurrentIndex(1);
+    QCOMPARE(main()->visiblePanel(), Catalogue::Market::NoPanel);
+    QVERIFY(panels->isHidden());
+    QCOMPARE(logo->property("cardKey").toString(), u"Card_Null"_qs);
+}
+
 void MainWindowTest::toolbarButtons()
 {
     // Every button of the table in its order, separators included; unwired commands are disabled.
@@ -290,14 +352,14 @@ void MainWindowTest::toolbarButtons()
     QCOMPARE(keys.size(), 24);
     QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
     QCOMPARE(keys.last(), u"PH"_qs);
-    QVERIFY(bar->button(u"２ペイン"_qs)->isEnabled());
-    QVERIFY(!bar->button(u"タスクトレイ"_qs)->isEnabled());
-    QVERIFY(!bar->button(u"環境設定"_qs)->isEnabled());
-    QCOMPARE(bar->button(u"商品画像表示"_qs)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
+    QVERIFY(bar->button(ToolCommand::TwoPane)->isEnabled());
+    QVERIFY(!bar->button(ToolCommand::TaskTray)->isEnabled());
+    QVERIFY(!bar->button(ToolCommand::Options)->isEnabled());
+    QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
 
     // "ログ表示" shows the console below the window with the log's last characters.
     Shell::debugLog(u"コンソール行"_qs);
-    bar->menuEntry(u"ログ表示"_qs)->trigger();
+    bar->menuEntry(ToolCommand::ShowLog)->trigger();
     QVERIFY(main()->console()->isVisible());
     QVERIFY(main()->console()->text().endsWith(u"コンソール行"_qs));
     QCOMPARE(main()->console()->windowTitle(), u"ログ"_qs);
@@ -305,24 +367,87 @@ void MainWindowTest::toolbarButtons()
     // The window shade rolls the window up to its bars and back.
     main()->showNormal();
     const int height = main()->height();
-    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    bar->button(ToolCommand::WindowShade)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(main()->height() < height, 5000);
-    bar->button(u"ウィンドウシェード"_qs)->trigger();
+    bar->button(ToolCommand::WindowShade)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(main()->height(), height, 5000);
+}
+
+void MainWindowTest::toolCommandsKeepTheirCaptions_data()
+{
+    QTest::addColumn<ToolCommand>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("enabled"); // 1 wired, 0 not wired yet, -1 following the list shown
+    QTest::addColumn<bool>("inMenu");
+    const auto button = [](const char *name, ToolCommand command, const QString &caption, int enabled) {
+        QTest::newRow(name) << command << caption << enabled << false;
+    };
+    const auto entry = [](const char *name, ToolCommand command, const QString &caption, int enabled) {
+        QTest::newRow(name) << command << caption << enabled << true;
+    };
+    button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_qs, 1);
+    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 0);
+    button("two panes", ToolCommand::TwoPane, u"２ペイン"_qs, 1);
+    button("three panes", ToolCommand::ThreePane, u"３ペイン"_qs, 1);
+    button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_qs, -1);
+    button("postage filter", ToolCommand::FilterPostage, u"絞込：送料込"_qs, -1);
+    button("card filter", ToolCommand::FilterCard, u"絞込：カード"_qs, -1);
+    button("item images", ToolCommand::ItemImages, u"商品画像表示"_qs, 1);
+    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_qs, 0);
+    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_qs, 0);
+    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_qs, 0);
+    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_qs, 0);
+    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_qs, 0);
+    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_qs, 0);
+    button("help", ToolCommand::Help, u"ヘルプ"_qs, 1);
+    button("options", ToolCommand::Options, u"環境設定"_qs, 0);
+    button("placeholder", ToolCommand::SearchBoxPlaceholder, u"PH"_qs, 0);
+    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_qs, 0);
+    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_qs, 0);
+    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_qs, 0);
+    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs, 0);
+    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_qs, 0);
+    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_qs, 0);
+    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs, 0);
+    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs, 0);
+    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_qs, 0);
+    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_qs, 0);
+    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_qs, 0);
+    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs, 0);
+    entry("log", ToolCommand::ShowLog, u"ログ表示"_qs, 1);
+}
+
+void MainWindowTest::toolCommandsKeepTheirCaptions()
+{
+    // Each command reaches the action people see under its caption; the buttons are also named by it.
+    QFETCH(ToolCommand, command);
+    QFETCH(QString, caption);
+    QFETCH(int, enabled);
+    QFETCH(bool, inMenu);
+    Ui::MainToolBar *bar = main()->toolBar();
+    QAction *action = inMenu ? bar->menuEntry(command) : bar->button(command);
+    QVERIFY(action);
+    QCOMPARE(action->text().isEmpty() ? action->objectName() : action->text(), caption);
+    if (!inMenu) {
+        QCOMPARE(action->objectName(), caption);
+    }
+    if (enabled >= 0) {
+        QCOMPARE(action->isEnabled(), enabled == 1);
+    }
 }
 
 void MainWindowTest::layoutAndSettingsSurviveARestart()
 {
     Ui::MainToolBar *bar = main()->toolBar();
     Ui::MainArea *area = main()->mainArea();
-    bar->button(u"２ペイン"_qs)->trigger();
-    QCOMPARE(area->paneMode(), 2);
-    QVERIFY(bar->button(u"右ペイン切替"_qs)->isEnabled());
+    bar->button(ToolCommand::TwoPane)->trigger();
+    QCOMPARE(area->paneMode(), Ui::PaneMode::TwoPane);
+    QVERIFY(bar->button(ToolCommand::SwitchRightPane)->isEnabled());
     area->checkInfo()->click();
     QVERIFY(area->infoPanel()->isVisible());
     area->setSplitY(222);
-    bar->button(u"商品画像表示"_qs)->trigger();
-    const bool thumbnails = bar->isPressed(u"商品画像表示"_qs);
+    bar->button(ToolCommand::ItemImages)->trigger();
+    const bool thumbnails = bar->isPressed(ToolCommand::ItemImages);
     main()->toolBar()->comboSearch()->setEditText(u"探す言葉"_qs);
     main()->close();
 
@@ -330,15 +455,36 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     QVERIFY(m_splash);
     bar = main()->toolBar();
     area = main()->mainArea();
-    QCOMPARE(area->paneMode(), 2);
-    QVERIFY(bar->isPressed(u"２ペイン"_qs));
-    QVERIFY(!bar->isPressed(u"３ペイン"_qs));
+    QCOMPARE(main()->settings().pane, 2);
+    QCOMPARE(area->paneMode(), Ui::PaneMode::TwoPane);
+    QVERIFY(bar->isPressed(ToolCommand::TwoPane));
+    QVERIFY(!bar->isPressed(ToolCommand::ThreePane));
     QVERIFY(area->checkInfo()->isChecked());
     QCOMPARE(area->splitY(), 222);
-    QCOMPARE(bar->isPressed(u"商品画像表示"_qs), thumbnails);
+    QCOMPARE(bar->isPressed(ToolCommand::ItemImages), thumbnails);
     QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_qs);
     // The filters are off at every start.
-    QVERIFY(!bar->isPressed(u"絞込：税込"_qs));
+    QVERIFY(!bar->isPressed(ToolCommand::FilterTax));
+}
+
+void MainWindowTest::paneModeInTheSettingsFile_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<Ui::PaneMode>("mode");
+    QTest::addColumn<int>("written");
+    QTest::newRow("two panes") << 2 << Ui::PaneMode::TwoPane << 2;
+    QTest::newRow("three panes") << 3 << Ui::PaneMode::ThreePane << 3;
+    QTest::newRow("unknown number") << 5 << Ui::PaneMode::ThreePane << 3;
+    QTest::newRow("zero") << 0 << Ui::PaneMode::ThreePane << 3;
+}
+
+void MainWindowTest::paneModeInTheSettingsFile()
+{
+    QFETCH(int, stored);
+    QFETCH(Ui::PaneMode, mode);
+    QFETCH(int, written);
+    QCOMPARE(Ui::paneModeFromSetting(stored), mode);
+    QCOMPARE(Ui::paneSetting(mode), written);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -124,9 +124,9 @@ void StartupTest::firstStartBuildsTheTrees()
     Catalogue::GenreTable saved;
     QVERIFY(Catalogue::loadGenreTable(saved, m_fixture.dir->filePath(u"Genre.Dat"_qs)));
     QCOMPARE(saved, main->genreTable());
-    QVERIFY(saved[0].isFetched(Catalogue::GenreMarket::Ichiba));
-    QVERIFY(saved[0].isFetched(Catalogue::GenreMarket::Auction));
-    QVERIFY(saved[1].isFetched(Catalogue::GenreMarket::Books));
+    QVERIFY(saved[0].isFetched(Catalogue::Market::Ichiba));
+    QVERIFY(saved[0].isFetched(Catalogue::Market::Auction));
+    QVERIFY(saved[1].isFetched(Catalogue::Market::Books));
     QVERIFY(QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
 
     // The favorites show the root with the seven built-in presets.
