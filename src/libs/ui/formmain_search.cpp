@@ -189,6 +189,7 @@ void FormMain::searchRanking(const QString &genreId, int age, int sex)
         false);
 }
 
+// The work runs on the engine's thread with the engine's client; the records come back here.
 void FormMain::runItemJob(
     std::function<QList<WebService::ItemRecord>(Web::JobContext &, WebService::ResultRange *)> work, bool paging)
 {

@@ -158,13 +158,13 @@ MainToolBar::~MainToolBar() = default;
 QMenu *MainToolBar::makeMenu(const QList<ToolMenuEntrySpec> &entries)
 {
     auto *menu = new QMenu(this);
-    for (const ToolMenuEntrySpec &spec : entries) {
-        if (!spec.command) {
+    for (const ToolMenuEntrySpec &described : entries) {
+        if (!described.command) {
             menu->addSeparator();
             continue;
         }
-        const ToolCommand command = *spec.command;
-        QAction *entry = menu->addAction(spec.caption);
+        const ToolCommand command = *described.command;
+        QAction *entry = menu->addAction(described.caption);
         entry->setEnabled(false);
         connect(entry, &QAction::triggered, this, [this, command] { Q_EMIT commandTriggered(command); });
         m_actions.insert(command, entry);
