@@ -22,7 +22,6 @@ inline constexpr char16_t NoImageSmall[] = u"NoImageS";
 ItemPicture cachedItemImage(const QString &fileName)
 {
     ItemPicture result;
-    result.cached = QFileInfo::exists(fileName);
     if (S::isPictureFile(fileName)) {
         result.picture.load(fileName);
     }

@@ -24,8 +24,7 @@ class ResultGrid;
 struct ItemPicture
 {
     QPixmap picture;
-    QString key;         // "Thumbnail" for a picture of the cache, else the placeholder's key
-    bool cached = false; // false when a download was made (or tried)
+    QString key; // "Thumbnail" for a picture of the cache, else the placeholder's key
 };
 
 // The picture of a cache file. A missing file, a file of 255 bytes or less, or one that is no picture,

@@ -228,9 +228,6 @@ void BlockingDownloader::cancel()
 
 FetchResult BlockingDownloader::get(const QString &url, const QString &fileName, int timeLimitSeconds)
 {
-    if (m_downloader->isBusy()) {
-        return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_qs);
-    }
     QPointer<BlockingDownloader> self(this);
     std::optional<FetchResult> result;
     QEventLoop loop;
