@@ -493,13 +493,31 @@ QString validationMessage(
             ? QString::fromUtf16(MessageWholeMarketNeedsKeyword)
             : QString();
     };
+    // A lower bound above the upper bound finds nothing: the service refuses the request.
+    const auto rangeMessage = [](const QString &minText, const QString &maxText) {
+        const Util::Currency min = priceFromText(minText);
+        const Util::Currency max = priceFromText(maxText);
+        return min.raw() >= 0 && max.raw() >= 0 && min > max ? QString::fromUtf16(MessageMinPriceAboveMax)
+                                                             : QString();
+    };
+    const auto firstOf = [](std::initializer_list<QString> messages) {
+        for (const QString &message : messages) {
+            if (!message.isEmpty()) {
+                return message;
+            }
+        }
+        return QString();
+    };
     switch (panel) {
     case Market::Ichiba:
-        return wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword);
+        return firstOf({wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword),
+                        rangeMessage(values.ichiba.minPriceText, values.ichiba.maxPriceText)});
     case Market::Books:
         return wholeMarketMessage(NodeKey::booksRoot(), values.books.keyword);
     case Market::Auction:
-        return wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword);
+        return firstOf({wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword),
+                        rangeMessage(values.auction.minPriceText, values.auction.maxPriceText),
+                        rangeMessage(values.auction.minBuyItNowPriceText, values.auction.maxBuyItNowPriceText)});
     case Market::Travel: {
         if (!context.genreTab) {
             return {};
@@ -523,7 +541,11 @@ QString validationMessage(
         if (guests >= 100) {
             return tooManyGuestsMessage(guests - 99);
         }
-        return {};
+        if (values.travel.checkIn.isValid() && values.travel.checkOut.isValid()
+            && values.travel.checkOut.date() <= values.travel.checkIn.date()) {
+            return QString::fromUtf16(MessageCheckOutNotAfterCheckIn);
+        }
+        return rangeMessage(values.travel.minPriceText, values.travel.maxPriceText);
     }
     case Market::NoPanel:
         break;
@@ -559,6 +581,29 @@ std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultR
         return std::nullopt;
     }
     return PagingButtons { range.last < range.count, range.first != 1 };
+}
+
+QString resultPositionText(const WS::ResultRange &range, int currentPage, int pagesPerSearch, int hitsPerPage)
+{
+    if (range.count == 0) {
+        return u"0件"_qs;
+    }
+    if (range.first < 1 || range.last < range.first) {
+        return {};
+    }
+    const int perResultPage = std::max(1, pagesPerSearch) * std::max(1, hitsPerPage);
+    qint64 pages = range.pageCount > 0
+        ? (qint64(range.pageCount) + std::max(1, pagesPerSearch) - 1) / std::max(1, pagesPerSearch)
+        : (qint64(range.count) + perResultPage - 1) / perResultPage;
+    pages = std::max<qint64>(pages, currentPage);
+    return groupedNumber(range.count) + u"件中 "_qs + groupedNumber(range.first) + u"～"_qs
+        + groupedNumber(range.last) + u"件 ("_qs + QString::number(currentPage) + u"/"_qs
+        + QString::number(pages) + u"ページ)"_qs;
+}
+
+QString rankingPositionText(qsizetype records)
+{
+    return records > 0 ? u"1～"_qs + QString::number(records) + u"位"_qs : u"0件"_qs;
 }
 
 } // namespace Tomo::Search

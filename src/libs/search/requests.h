@@ -40,6 +40,12 @@ inline constexpr char16_t MessageTravelNeedsPrefecture[]
 inline constexpr char16_t MessageVacancyNeedsLowestArea[] = u"空室検索では、最下層の地域を選択してください。";
 // The message for too many guests, n being how many must go.
 QString tooManyGuestsMessage(int excess);
+// A price range whose lower bound lies above its upper bound; the service would refuse it.
+inline constexpr char16_t MessageMinPriceAboveMax[]
+    = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。";
+// A stay that does not end after it begins.
+inline constexpr char16_t MessageCheckOutNotAfterCheckIn[]
+    = u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。";
 
 // ---- Values read from the panels ----
 
@@ -192,5 +198,15 @@ struct PagingButtons
 };
 // The buttons after a list was built from a non-empty store; an empty store leaves them (nullopt).
 std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WebService::ResultRange &range);
+
+// ---- Where the user is ----
+
+// The hits, the range shown and the result page among those the service offers, for the status bar:
+// "15,438件中 31～60件 (2/100ページ)". The service's page count (when it gave one) limits the pages;
+// without one they are counted from the hits. "0件" when nothing was found; empty when no page was read.
+QString resultPositionText(const WebService::ResultRange &range, int currentPage, int pagesPerSearch,
+    int hitsPerPage);
+// A ranking has no further pages: "1～30位".
+QString rankingPositionText(qsizetype records);
 
 } // namespace Tomo::Search

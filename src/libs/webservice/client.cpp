@@ -252,6 +252,7 @@ ResultRange Client::runPages(int pageFrom, int pageTo, const std::function<int(i
             break;
         }
         range.count = m_lastPageInfo.count;
+        range.pageCount = m_lastPageInfo.pageCount;
         if (range.first == -1) {
             range.first = std::max(range.last, m_lastPageInfo.first);
         }

@@ -88,6 +88,7 @@ struct ResultRange
     qint32 count = 0;
     qint32 first = -1;
     qint32 last = -1;
+    qint32 pageCount = 0; // the service's number of pages for the search (0 when no page was read)
 };
 
 // Reports progress over the pages of one run (the window's progress bar).

@@ -83,6 +83,8 @@ private slots:
     void paging_data();
     void paging();
     void travelDates();
+    void positionText_data();
+    void positionText();
 };
 
 void RequestsTest::priceText_data()
@@ -437,6 +439,65 @@ void RequestsTest::validation_data()
                                         })
                                      << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
     QTest::newRow("no panel") << Market::NoPanel << true << u"Genre_0"_qs << true << none << QString();
+
+    const QString minAboveMax = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。"_qs;
+    const QString stay = u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。"_qs;
+    QTest::newRow("Ichiba minimum above maximum")
+        << Market::Ichiba << true << u"Genre_4"_qs << false << PanelEdit([](PanelValues &v) {
+               v.ichiba.minPriceText = u"\\5,000"_qs;
+               v.ichiba.maxPriceText = u"\\1,000"_qs;
+           })
+        << minAboveMax;
+    QTest::newRow("Ichiba equal bounds") << Market::Ichiba << true << u"Genre_4"_qs << false
+                                         << PanelEdit([](PanelValues &v) {
+                                                v.ichiba.minPriceText = u"\\1,000"_qs;
+                                                v.ichiba.maxPriceText = u"1000"_qs;
+                                            })
+                                         << QString();
+    QTest::newRow("Ichiba minimum above no bound")
+        << Market::Ichiba << true << u"Genre_4"_qs << false
+        << PanelEdit([](PanelValues &v) { v.ichiba.minPriceText = u"\\100,000"_qs; }) << QString();
+    QTest::newRow("keyword message first") << Market::Ichiba << true << u"Genre_0"_qs << true
+                                           << PanelEdit([](PanelValues &v) {
+                                                  v.ichiba.minPriceText = u"\\5,000"_qs;
+                                                  v.ichiba.maxPriceText = u"\\1,000"_qs;
+                                              })
+                                           << m1;
+    QTest::newRow("auction buy-it-now above its maximum")
+        << Market::Auction << true << u"Auction_3"_qs << false << PanelEdit([](PanelValues &v) {
+               v.auction.minBuyItNowPriceText = u"\\2,000"_qs;
+               v.auction.maxBuyItNowPriceText = u"\\500"_qs;
+           })
+        << minAboveMax;
+    QTest::newRow("auction price above its maximum")
+        << Market::Auction << true << u"Auction_3"_qs << false << PanelEdit([](PanelValues &v) {
+               v.auction.minPriceText = u"3000"_qs;
+               v.auction.maxPriceText = u"\\2,500"_qs;
+           })
+        << minAboveMax;
+    QTest::newRow("vacancy charges above their maximum")
+        << Market::TravelVacancy << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
+               v.travel.minPriceText = u"\\20,000"_qs;
+               v.travel.maxPriceText = u"\\5,000"_qs;
+           })
+        << minAboveMax;
+    const auto stayOf = [](int nights) {
+        return PanelEdit([nights](PanelValues &v) {
+            v.travel.checkIn = QDateTime(QDate(2026, 12, 24), QTime(15, 30));
+            v.travel.checkOut = QDateTime(QDate(2026, 12, 24).addDays(nights), QTime(9, 0));
+        });
+    };
+    QTest::newRow("check-out on the check-in day")
+        << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(0) << stay;
+    QTest::newRow("check-out before check-in")
+        << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(-2) << stay;
+    QTest::newRow("one night") << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(1) << QString();
+    QTest::newRow("keyword hotels ignore the dates")
+        << Market::Travel << true << u"Area_2"_qs << true << PanelEdit([](PanelValues &v) {
+               v.travel.keyword = u"温泉"_qs;
+               v.travel.checkOut = v.travel.checkIn = QDateTime(QDate(2026, 12, 24), QTime(15, 30));
+           })
+        << QString();
 }
 
 void RequestsTest::validation()
@@ -550,6 +611,38 @@ void RequestsTest::travelDates()
     QCOMPARE(initialCheckIn(now, true), now);
     const QDateTime longAgo(QDate(2009, 6, 1), QTime(9, 0));
     QCOMPARE(initialCheckIn(longAgo, true), QDateTime(QDate(2010, 1, 30), QTime(0, 0)));
+}
+
+void RequestsTest::positionText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("currentPage");
+    QTest::addColumn<int>("pagesPerSearch");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("second page of a capped search")
+        << 15438 << 31 << 60 << 100 << 2 << 1 << u"15,438件中 31～60件 (2/100ページ)"_qs;
+    QTest::newRow("two service pages per result page")
+        << 15438 << 61 << 120 << 100 << 2 << 2 << u"15,438件中 61～120件 (2/50ページ)"_qs;
+    QTest::newRow("pages from the hits") << 45 << 1 << 30 << 0 << 1 << 1 << u"45件中 1～30件 (1/2ページ)"_qs;
+    QTest::newRow("odd page count") << 95 << 1 << 60 << 4 << 1 << 2 << u"95件中 1～60件 (1/2ページ)"_qs;
+    QTest::newRow("nothing found") << 0 << -1 << -1 << 0 << 1 << 1 << u"0件"_qs;
+    QTest::newRow("no page read") << 12 << -1 << -1 << 0 << 1 << 1 << QString();
+}
+
+void RequestsTest::positionText()
+{
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, pageCount);
+    QFETCH(int, currentPage);
+    QFETCH(int, pagesPerSearch);
+    QFETCH(QString, expected);
+    const WebService::ResultRange range{count, first, last, pageCount};
+    QCOMPARE(resultPositionText(range, currentPage, pagesPerSearch, 30), expected);
 }
 
 QTEST_GUILESS_MAIN(RequestsTest)
