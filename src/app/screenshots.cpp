@@ -8,7 +8,13 @@
 #include "shell/logging.h"
 #include "ui/formlogo.h"
 #include "ui/formmain.h"
+#include "catalogue/nodekey.h"
+#include "favorites/keyedtreemodel.h"
+#include "ui/auctionpanel.h"
+#include "ui/bookspanel.h"
+#include "ui/genretreeview.h"
 #include "ui/infopanel.h"
+#include "ui/travelpanel.h"
 #include "ui/ichibapanel.h"
 #include "ui/mainarea.h"
 #include "ui/maintoolbar.h"
@@ -62,6 +68,13 @@ void search(Tomo::Ui::FormMain *main, const QString &keyword)
     }
 }
 
+void waitForJobs(Tomo::Ui::FormMain *main)
+{
+    if (!QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000)) {
+        fprintf(stderr, "a request did not end\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -89,6 +102,8 @@ int main(int argc, char *argv[])
     Tomo::Web::Downloader panelPictures;
     Tomo::Ui::Services services{&engine, &thumbnails, &panelPictures, Tomo::Web::ServiceSetup::demoAt(demo.baseUrl())};
     engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
+    // Pages the program would open go nowhere.
+    services.openExternal = [](const QUrl &) { return true; };
     // The first-start message is answered at once so that the pictures can go on.
     Tomo::Util::RecordingMessagePresenter messages;
     Tomo::Util::setMessagePresenter(&messages);
@@ -155,6 +170,82 @@ int main(int argc, char *argv[])
         fprintf(stderr, "the search did not stop\n");
     }
     shoot(u"09-search-stopped.png"_qs);
+    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
+    main->setPagesPerSearch(1);
+
+    // Each of the other markets: its panel filled, its list and a row's information frame, at 1280x800
+    // and at the default size.
+    Tomo::Ui::GenreTreeView *tree = main->genreTree();
+    const auto clickNode = [&](const QString &key) {
+        const QModelIndex index = tree->keyedModel()->indexOfKey(key);
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+        waitForJobs(main);
+    };
+    const auto chooseRow = [&] {
+        if (table->rowCount() > 1) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualItemRect(table->item(1, 1)).center());
+        }
+        QTest::qWait(1500);
+        waitForJobs(main);
+    };
+    const auto shootBoth = [&](const QString &name) {
+        main->resize(1280, 800);
+        shoot(name + u"-1280x800.png"_qs);
+        main->resize(defaultSize);
+        shoot(name + u"-default-size.png"_qs);
+    };
+
+    // Books: a book genre, searched by author.
+    for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_qs)) {
+        const auto node = Tomo::Catalogue::NodeKey::parse(key);
+        if (node && main->genreTable()[node->index()].genreId.startsWith(u"001")) {
+            clickNode(key);
+            break;
+        }
+    }
+    main->booksPanel()->addedBox(0)->setText(u"夏目漱石"_qs);
+    main->booksPanel()->searchButton()->click();
+    waitForJobs(main);
+    chooseRow();
+    shootBoth(u"10-books"_qs);
+
+    // Auction: the whole market by keyword, buy-it-now only.
+    {
+        const QModelIndex index = tree->keyedModel()->indexOfKey(u"Auction_0"_qs);
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(index).center());
+        Tomo::Search::AuctionPanelValues values = main->auctionPanel()->values();
+        values.keyword = u"セット"_qs;
+        values.buyItNowOnly = true;
+        main->auctionPanel()->setValues(values);
+        main->auctionPanel()->searchButton()->click();
+        waitForJobs(main);
+        chooseRow();
+        shootBoth(u"11-auction"_qs);
+    }
+
+    // Travel: the vacancies of a lowest-level area for two adults, and a hotel.
+    {
+        const Tomo::Catalogue::AreaTable &areas = main->areaTable();
+        QString key;
+        for (qsizetype row = 0; row < areas.size() && key.isEmpty(); ++row) {
+            if (areas[row].level == 2) {
+                key = u"Area_"_qs + QString::number(row);
+            }
+        }
+        while (!key.isEmpty() && tree->hasChildNodes(key)) {
+            key = tree->keyedModel()->childKeys(key).value(0);
+        }
+        Tomo::Search::TravelPanelValues values = main->travelPanel()->values();
+        values.members[0] = 2;
+        values.breakfast = true;
+        main->travelPanel()->setValues(values);
+        clickNode(key);
+        chooseRow();
+        shootBoth(u"12-travel"_qs);
+    }
 
     main->close();
     return 0;

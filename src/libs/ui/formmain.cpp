@@ -1,5 +1,7 @@
 #include "formmain.h"
 
+#include "auctionpanel.h"
+#include "bookspanel.h"
 #include "formcons.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
@@ -7,10 +9,10 @@
 #include "mainicons.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
-#include "panelplaceholder.h"
 #include "pictures.h"
 #include "infopanel.h"
 #include "resultgrid.h"
+#include "travelpanel.h"
 #include "web/downloader.h"
 #include "web/requestengine.h"
 #include "thumbnailloader.h"
@@ -129,13 +131,20 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     central->setMinimumSize(1, 1);
 
     m_grid = new ResultGrid;
-    m_grid->setStores({&m_searchResults});
+    m_grid->setStores({&m_searchResults, &m_auctionResults, &m_keywordHotels, &m_vacancyHotels, &m_vacancyPlans});
     m_area->setGrid(m_grid);
     m_infoPanel = new InfoPanel(m_services.panelPictures);
     m_infoPanel->resize(std::max(InfoPanelWidth, m_infoPanel->sizeHint().width()), 100);
     m_area->setInfoPanel(m_infoPanel);
     m_thumbnails = new ThumbnailLoader(m_grid, m_services.thumbnails, this);
     m_thumbnails->setItemStore(&m_searchResults);
+    m_thumbnails->setAuctionStore(&m_auctionResults);
+
+    // A hotel row that stays current for a moment is fetched (the arrow keys pass over rows quickly).
+    m_hotelTimer = new QTimer(this);
+    m_hotelTimer->setSingleShot(true);
+    m_hotelTimer->setInterval(250);
+    connect(m_hotelTimer, &QTimer::timeout, this, &FormMain::fetchWantedHotel);
 
     m_timerForm = new QTimer(this);
     m_timerForm->setObjectName(u"TimerForm"_qs);
@@ -207,10 +216,19 @@ QWidget *FormMain::buildLeftPane()
     m_panels->setObjectName(u"FrameSearch"_qs);
     m_ichibaPanel = new IchibaPanel(m_panels);
     m_panels->addWidget(m_ichibaPanel);
-    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_1"_qs, u"楽天ブックス検索"_qs, m_panels));
-    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_2"_qs, u"楽天オークション検索"_qs, m_panels));
-    m_panels->addWidget(new PanelPlaceholder(u"FrameSearch_3"_qs, u"楽天トラベル検索"_qs, m_panels));
-    m_panels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_booksPanel = new BooksPanel(m_panels);
+    m_panels->addWidget(m_booksPanel);
+    m_auctionPanel = new AuctionPanel(m_panels);
+    m_panels->addWidget(m_auctionPanel);
+    m_travelPanel = new TravelPanel([] { return QDateTime::currentDateTime(); }, Shell::isPremium(), m_panels);
+    m_panels->addWidget(m_travelPanel);
+    // The panels share one height, the tallest one's, so that switching markets leaves the tree where it
+    // is: a click after the switch lands on the node the user aimed at.
+    int panelHeight = 0;
+    for (int i = 0; i < m_panels->count(); ++i) {
+        panelHeight = std::max(panelHeight, m_panels->widget(i)->sizeHint().height());
+    }
+    m_panels->setFixedHeight(panelHeight);
     layout->addWidget(m_panels);
     showSearchPanel(Catalogue::Market::Ichiba);
     return left;
@@ -243,6 +261,12 @@ void FormMain::wireCommands()
         formResize();
     });
     connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
+    connect(m_booksPanel, &BooksPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Books); });
+    connect(m_auctionPanel, &AuctionPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Auction); });
+    connect(m_travelPanel, &TravelPanel::hotelSearchRequested, this,
+            [this] { clickSearch(Catalogue::Market::Travel); });
+    connect(m_travelPanel, &TravelPanel::vacancySearchRequested, this,
+            [this] { clickSearch(Catalogue::Market::TravelVacancy); });
     connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
     connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
     connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
@@ -256,13 +280,45 @@ void FormMain::wireCommands()
         m_toolBar->button(ToolCommand::FilterPostage)->setEnabled(buttons.postage);
         m_toolBar->button(ToolCommand::FilterCard)->setEnabled(buttons.card);
     });
-    connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) {
-        if (m_resultType == Search::ResultType::Ichiba && position >= 0 && position < m_searchResults.size()) {
-            // The panel gets its own copy: the list may be replaced while its picture is fetched.
-            const WebService::ItemRecord record = m_searchResults.at(position);
-            m_infoPanel->showIchibaInfo(record, position);
+    connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) { showRecordInfo(position, true); });
+    connect(m_grid, &ResultGrid::currentRecordChanged, this,
+            [this](int position) { showRecordInfo(position, false); });
+
+    // The information panel's buttons open the record's pages and the hotel's maps.
+    connect(m_infoPanel, &InfoPanel::imageClicked, this, [this](int frame, bool) {
+        // The record the frame shows, by the list rules' address of its kind.
+        const auto address = [this, frame]() -> QString {
+            const auto recordAddress = [this](Search::ResultType type, int position) {
+                return Search::listKind(type).address(m_grid->stores(), position).value_or(QString());
+            };
+            switch (frame) {
+            case InfoPanel::IchibaFrame:
+                return recordAddress(Search::ResultType::Ichiba, m_infoPanel->currentItemPosition());
+            case InfoPanel::BooksFrame:
+                return recordAddress(Search::ResultType::Books, m_infoPanel->currentItemPosition());
+            case InfoPanel::AuctionFrame:
+                return recordAddress(Search::ResultType::Auction, m_infoPanel->currentAuctionPosition());
+            case InfoPanel::HotelFrame:
+                return m_infoPanel->hasHotel() ? m_infoPanel->currentHotel().hotelInformationUrl : QString();
+            default:
+                return {};
+            }
+        };
+        openUrl(address(), true);
+    });
+    connect(m_infoPanel, &InfoPanel::hotelLinkClicked, this, [this](int link) {
+        if (!m_infoPanel->hasHotel()) {
+            return;
+        }
+        const WebService::HotelInfo &hotel = m_infoPanel->currentHotel();
+        const QString addresses[] = {hotel.planListUrl, hotel.dpPlanListUrl, hotel.reviewUrl};
+        if (link >= 0 && link < 3) {
+            openUrl(addresses[link], false);
         }
     });
+    connect(m_infoPanel, &InfoPanel::hotelMapClicked, this, &FormMain::openHotelMap);
+    connect(m_infoPanel, &InfoPanel::hotelRouteClicked, this, &FormMain::openHotelRoute);
+    connect(m_infoPanel, &InfoPanel::hotelEarthClicked, this, &FormMain::openHotelPlacemark);
 
     // The request engine: its busy state, the pages of a search, the lines of the start-up fetches.
     Web::RequestEngine *engine = m_services.engine;
@@ -326,20 +382,25 @@ Catalogue::SelectionMarket FormMain::selectedMarket() const
     return Catalogue::marketOfSelection(m_genres, selection);
 }
 
-void FormMain::showSearchPanel(std::optional<Catalogue::Market> market)
+void FormMain::showSearchPanel(std::optional<Catalogue::Market> market, std::optional<qint16> booksCategory)
 {
     m_visiblePanel = market.value_or(Catalogue::Market::Ichiba);
     const std::optional<int> page = panelPage(m_visiblePanel);
     m_panels->setVisible(m_visiblePanel != Catalogue::Market::NoPanel);
     if (page) {
         m_panels->setCurrentIndex(*page);
-        for (int i = 0; i < m_panels->count(); ++i) {
-            m_panels->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                               i == *page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-        }
-        m_panels->adjustSize();
     }
-    const MarketCard card = marketCard(m_visiblePanel);
+    MarketCard card = marketCard(m_visiblePanel);
+    if (m_visiblePanel == Catalogue::Market::Books) {
+        // The Books panel shows the fields of the selected category, and the card names it.
+        const int category = booksCategory.value_or(0);
+        m_booksPanel->setBooksPanelFields(category);
+        const int first = imageListIndexOfKey(ImageList::Button, card.key);
+        const QString key = imageListKey(ImageList::Button, first + std::clamp(category, 0, 7));
+        if (first > 0 && key.startsWith(card.key)) {
+            card.key = key;
+        }
+    }
     const QSize cardSize = pictureSize(ImageList::Button, card.key);
     if (cardSize.isValid()) {
         m_pictureLogo->setText({});
@@ -364,7 +425,8 @@ void FormMain::formResize()
         return;
     }
     rememberNormalGeometry();
-    showSearchPanel(selectedMarket().market);
+    const Catalogue::SelectionMarket selection = selectedMarket();
+    showSearchPanel(selection.market, selection.booksCategory);
     m_area->layoutMainWindow();
 }
 

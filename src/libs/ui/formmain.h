@@ -32,9 +32,12 @@ struct JobReport;
 
 namespace Tomo::Ui {
 
+class AuctionPanel;
+class BooksPanel;
 class FormCons;
 class GenreTreeView;
 class IchibaPanel;
+class TravelPanel;
 class KeyedTreeView;
 class MainArea;
 class MainStatusBar;
@@ -77,6 +80,9 @@ public:
     KeyedTreeView *favoriteTree() const { return m_favoriteTree; }
     QTabBar *tabs() const { return m_tabs; }
     IchibaPanel *ichibaPanel() const { return m_ichibaPanel; }
+    BooksPanel *booksPanel() const { return m_booksPanel; }
+    AuctionPanel *auctionPanel() const { return m_auctionPanel; }
+    TravelPanel *travelPanel() const { return m_travelPanel; }
     MainArea *mainArea() const { return m_area; }
     ResultGrid *resultGrid() const { return m_grid; }
     InfoPanel *infoPanel() const { return m_infoPanel; }
@@ -85,6 +91,11 @@ public:
     const Catalogue::AreaTable &areaTable() const { return m_areas; }
     const Favorites::FavoritesStore &favorites() const { return m_favorites; }
     const QList<WebService::ItemRecord> &searchResults() const { return m_searchResults; }
+    const QList<WebService::AuctionItem> &auctionResults() const { return m_auctionResults; }
+    const QList<WebService::HotelInfo> &keywordHotels() const { return m_keywordHotels; }
+    const QList<WebService::HotelInfo> &vacancyHotels() const { return m_vacancyHotels; }
+    const QList<WebService::RoomPlan> &vacancyPlans() const { return m_vacancyPlans; }
+    Search::ResultType resultType() const { return m_resultType; }
     int currentPage() const { return m_currentPage; }
     int pagesPerSearch() const { return m_settings.pages; }
     void setPagesPerSearch(int pages) { m_settings.pages = std::clamp(pages, 1, 5); }
@@ -102,12 +113,21 @@ public:
     void clickSearchNext();
     void clickSearchBack();
     void searchRanking(const QString &genreId, int age, int sex);
+    void searchBooks(bool fromFirstPage);
+    void searchAuction(bool fromFirstPage);
+    void searchHotelsByKeyword(bool useTreeArea, bool fromFirstPage);
+    void searchVacantHotels(bool fromFirstPage);
+    // Opens an address of the marketplace: the page view, or the external browser when that is allowed and
+    // Shift is held.
+    void openUrl(const QString &address, bool allowExternal);
     void genreNodeClicked(const Catalogue::NodeKey &key);
     void showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globalPosition);
     // A button or drop-down menu entry of the main toolbar.
     void runToolCommand(ToolCommand command);
 
 Q_SIGNALS:
+    // An address was opened (for the tests and the page view to come).
+    void urlOpened(const QString &address, bool externalBrowser);
     // A line for the splash window's progress text.
     void progressLine(const QString &line);
     // The window's load is done: it can be shown.
@@ -143,21 +163,33 @@ private:
     void formResize();
     Catalogue::SelectionMarket selectedMarket() const;
     // Shows the market's search panel and card; nothing selected shows Ichiba's.
-    void showSearchPanel(std::optional<Catalogue::Market> market);
+    void showSearchPanel(std::optional<Catalogue::Market> market, std::optional<qint16> booksCategory = {});
     void windowShade();
     void dockConsole();
 
     // Searching
     void dispatchSearch(Catalogue::Market panel);
     void searchIchiba(bool fromFirstPage);
-    // Runs the item search or ranking as a job and shows its records when it ends.
-    void runItemJob(std::function<QList<WebService::ItemRecord>(Web::JobContext &, WebService::ResultRange *)> work,
-                    bool paging);
+    struct SearchJobResult;
+    // Runs a search of the result type as a job and lists what it read when it ends; a ranking has no
+    // further pages.
+    void runSearchJob(Search::ResultType type, std::function<void(Web::JobContext &, SearchJobResult &)> work,
+                      bool paging = true);
+    Search::GenreSource genreSource(Catalogue::NodeKind kind) const;
+    Search::PanelValues panelValues() const;
+    Search::DispatchContext dispatchContext() const;
+    bool refuseSearch(Catalogue::Market panel);
+    // The information panel shows the record at that store position of the list shown.
+    void showRecordInfo(int position, bool atOnce);
+    void fetchWantedHotel();
+    void openHotelMap(bool externalBrowser);
+    void openHotelRoute(bool externalBrowser);
+    void openHotelPlacemark();
     void expandGenre(const Catalogue::NodeKey &key);
     void afterGenreClick();
     void beginSearch();
     void endSearch(const Web::JobReport &report);
-    void showIchibaResults();
+    void showResults(Search::ResultType type, bool paging);
     void listShown();
     void setRequestRunning(bool running);
     void showJobStatus(const Web::JobReport &report);
@@ -191,7 +223,16 @@ private:
     WebService::DeliveryAreas m_deliveryAreas;
     Search::DebugOverrides m_debug;
     QList<WebService::ItemRecord> m_searchResults;
+    QList<WebService::AuctionItem> m_auctionResults;
+    QList<WebService::HotelInfo> m_keywordHotels;
+    QList<WebService::HotelInfo> m_vacancyHotels;
+    QList<WebService::RoomPlan> m_vacancyPlans;
     WebService::ResultRange m_range;
+    Search::PagingButtons m_paging; // the paging buttons as the last list left them
+    // The hotel the information panel should show, and whether its fetch runs.
+    qint32 m_wantedHotel = 0;
+    bool m_hotelFetchRunning = false;
+    QTimer *m_hotelTimer = nullptr;
 
     MainToolBar *m_toolBar = nullptr;
     MainStatusBar *m_statusBar = nullptr;
@@ -203,6 +244,9 @@ private:
     QToolBar *m_tbarSearch = nullptr;
     QStackedWidget *m_panels = nullptr;
     IchibaPanel *m_ichibaPanel = nullptr;
+    BooksPanel *m_booksPanel = nullptr;
+    AuctionPanel *m_auctionPanel = nullptr;
+    TravelPanel *m_travelPanel = nullptr;
     MainArea *m_area = nullptr;
     ResultGrid *m_grid = nullptr;
     InfoPanel *m_infoPanel = nullptr;

@@ -2,6 +2,8 @@
 
 #include "formmain.h"
 
+#include "resultgrid.h"
+
 #include "catalogue/areatable.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genrefetch.h"
@@ -145,6 +147,7 @@ void FormMain::initialiseAreaTree()
                 Util::showMessage(QString::fromUtf16(Catalogue::AreaNetworkErrorMessage),
                                   Util::MessageIcon::Warning);
             }
+            m_grid->setAreaTable(m_areas);
             m_genreTree->addNodes(Catalogue::buildAreaTree(m_areas));
             m_genreTree->expandFirstNode();
             startupAfterAreaTree();

@@ -21,6 +21,12 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addWidget(m_status, 1);
 
+    m_count = new QLabel(this);
+    m_count->setObjectName(u"件数"_qs);
+    m_count->setToolTip(u"検索結果の件数と、表示している範囲です。"_qs);
+    addPermanentWidget(m_count);
+    m_count->setVisible(false);
+
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"PBar"_qs);
     m_progress->setTextVisible(false);
@@ -66,6 +72,17 @@ QString MainStatusBar::statusText() const
 QString MainStatusBar::lampText() const
 {
     return m_lampText->text();
+}
+
+void MainStatusBar::setCountText(const QString &text)
+{
+    m_count->setText(text);
+    m_count->setVisible(!text.isEmpty());
+}
+
+QString MainStatusBar::countText() const
+{
+    return m_count->text();
 }
 
 void MainStatusBar::showLamp(bool busy)

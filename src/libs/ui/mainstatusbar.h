@@ -8,7 +8,8 @@ class QToolButton;
 
 namespace Tomo::Ui {
 
-// The status bar "SBar": the Web Service status text ("ステータス"), the progress bar of a running
+// The status bar "SBar": the Web Service status text ("ステータス"), where the list shown stands among
+// the hits ("件数"), the progress bar of a running
 // search ("PBar"), the Stop button of a running request ("CommandStop", shown while one runs) and the busy lamp ("ビジー") with its picture and "点灯"/"消灯". Both panels follow
 // the program's status model.
 class MainStatusBar final : public QStatusBar
@@ -22,6 +23,9 @@ public:
 
     QString statusText() const;
     QString lampText() const;
+    // "15,438件中 31～60件 (2/100ページ)"; empty hides the panel.
+    void setCountText(const QString &text);
+    QString countText() const;
     QProgressBar *progressBar() const { return m_progress; }
     QToolButton *stopButton() const { return m_stop; }
 
@@ -29,6 +33,7 @@ private:
     void showLamp(bool busy);
 
     QLabel *m_status = nullptr;
+    QLabel *m_count = nullptr;
     QLabel *m_lampPicture = nullptr;
     QLabel *m_lampText = nullptr;
     QProgressBar *m_progress = nullptr;

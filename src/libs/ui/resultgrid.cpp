@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -197,6 +198,15 @@ ResultGrid::ResultGrid(QWidget *parent)
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
 
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (m_building || row == previousRow || row < 0 || row == m_pressedRow) {
+            return;
+        }
+        const int position = positionOfRow(row + 1);
+        if (position >= 0) {
+            Q_EMIT currentRecordChanged(position);
+        }
+    });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const int position = positionOfRow(row + 1);
         if (position >= 0) {
@@ -251,6 +261,7 @@ void ResultGrid::showList(S::ResultType resultType)
     }
 
     m_stack->setCurrentWidget(m_picture);
+    const QScopedValueRollback building(m_building, true);
     m_table->setUpdatesEnabled(false);
     m_table->clearSpans();
     m_table->clear();
@@ -303,8 +314,11 @@ void ResultGrid::addRow(const S::ListRow &row)
     const int tableRow = m_table->rowCount();
     m_table->insertRow(tableRow);
     for (int column = 0; column < m_table->columnCount(); ++column) {
-        const QString text = row.texts.value(column);
+        const QString text = column == 0 ? QString::number(m_firstNumber + row.position) : row.texts.value(column);
         auto *cell = new QTableWidgetItem(text);
+        if (column == 0) {
+            cell->setData(StoreIndexRole, row.position);
+        }
         Qt::Alignment alignment = column < m_columns.size() ? m_columns[column].alignment : Qt::Alignment();
         if (m_rightAligned.contains(column)) {
             alignment = Qt::AlignRight;
@@ -378,13 +392,12 @@ int ResultGrid::gridRowCount() const
 
 int ResultGrid::findGridRow(int position) const
 {
-    QStringList columnZero;
-    columnZero.reserve(m_table->rowCount() + 1);
-    columnZero.append(m_table->horizontalHeaderItem(0) ? m_table->horizontalHeaderItem(0)->text() : QString());
     for (int row = 0; row < m_table->rowCount(); ++row) {
-        columnZero.append(m_table->item(row, 0) ? m_table->item(row, 0)->text() : QString());
+        if (positionOfRow(row + 1) == position) {
+            return row + 1;
+        }
     }
-    return S::findGridRow(columnZero, position);
+    return -1;
 }
 
 int ResultGrid::positionOfRow(int gridRow) const
@@ -393,7 +406,7 @@ int ResultGrid::positionOfRow(int gridRow) const
         return -1;
     }
     bool ok = false;
-    const int position = m_table->item(gridRow - 1, 0)->text().toInt(&ok);
+    const int position = m_table->item(gridRow - 1, 0)->data(StoreIndexRole).toInt(&ok);
     return ok ? position : -1;
 }
 
@@ -499,10 +512,13 @@ bool ResultGrid::eventFilter(QObject *watched, QEvent *event)
                 const int row = m_table->rowAt(int(press->position().y()));
                 const int position = row >= 0 ? positionOfRow(row + 1) : -1;
                 if (position >= 0) {
-                    // The row is reported once the table has taken the press (current cell, selection).
+                    // The row is reported once the table has taken the press (current cell, selection),
+                    // as a click, not as a move of the current row.
+                    m_pressedRow = row;
                     QMetaObject::invokeMethod(
                         this,
                         [this, position] {
+                            m_pressedRow = -1;
                             Q_EMIT rowClicked(position);
                             if (isGridShown()) {
                                 m_table->setFocus();

@@ -41,7 +41,9 @@ QList<FormatColumn> parseListFormat(const QString &format);
 // instead of the grid when nothing was found or every record was filtered out.
 //
 // Grid rows are counted as the list rules count them: row 0 is the heading, rows from 1 hold the
-// records (table row r - 1). Column 0 of every row holds the position of its record in its store.
+// records (table row r - 1). Column 0 shows the number of the record among the hits (from 1, going on
+// across pages, or the rank of a ranking); the record's position in its store is the row's identity,
+// kept in StoreIndexRole of that cell.
 class ResultGrid final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     // The key of the picture a cell shows ("TaxADD", "ImageNowLoading", "NoImageS", or "Thumbnail" for a
     // picture from the image cache).
     static constexpr int PictureKeyRole = Qt::UserRole + 1;
+    // The store position of the row's record (column 0).
+    static constexpr int StoreIndexRole = Qt::UserRole + 2;
     static constexpr int ThumbnailSize = 64;
     static inline const QString CachedThumbnail = QStringLiteral("Thumbnail");
 
@@ -67,6 +71,11 @@ public:
     QString cacheFolder() const;
     // The clock of the time columns (the current time by default).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // The number column 0 shows for the first record of the store (the number of the first hit of the
+    // page, 1 for a ranking); the others count on from it. Applies to the lists built after it.
+    void setFirstNumber(int number) { m_firstNumber = std::max(1, number); }
+    int firstNumber() const { return m_firstNumber; }
 
     // Lists the store of the result type with the current filters and thumbnail switch.
     void showList(Search::ResultType resultType);
@@ -111,6 +120,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The left button went down on the row of the record at that store position.
     void rowClicked(int storeIndex);
+    // The current row moved to the record at that store position by the keyboard or a find (a click
+    // reports rowClicked instead; building a list reports nothing).
+    void currentRecordChanged(int storeIndex);
     // A row was double-clicked, or Return was pressed on it.
     void rowActivated(int storeIndex);
     // A list was built (the information panel is reset and the window laid out again).
@@ -145,6 +157,9 @@ private:
     QString m_lastToolTip;
     std::optional<Search::ResultType> m_resultType;
     bool m_thumbnails = false;
+    int m_firstNumber = 1;
+    bool m_building = false; // a list is being built: current-row changes are not the user's
+    int m_pressedRow = -1; // table row under a left press, until the press is reported
 };
 
 } // namespace Tomo::Ui

@@ -2,6 +2,11 @@
 
 #include "web/servicesetup.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <functional>
+
 namespace Tomo::Web {
 class Downloader;
 class RequestEngine;
@@ -20,6 +25,9 @@ struct Services
     Web::Downloader *panelPictures = nullptr;
     // Where the engine's requests go (the window needs the endpoints for affiliate addresses).
     Web::ServiceSetup service;
+    // Hands an address to the desktop's browser, or a local file to the desktop's program for its type;
+    // false when nothing took it. Tests put a recorder here.
+    std::function<bool(const QUrl &)> openExternal = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 };
 
 } // namespace Tomo::Ui

@@ -35,6 +35,11 @@ public:
         QVERIFY2(demo->start(0), qPrintable(demo->lastError()));
         services = Tomo::Ui::Services{&engine, &thumbnails, &panelPictures,
                                       Tomo::Web::ServiceSetup::demoAt(demo->baseUrl())};
+        // Nothing leaves the test for a browser or a desktop program: what would be opened is recorded.
+        services.openExternal = [this](const QUrl &url) {
+            opened.append(url);
+            return desktopOpens;
+        };
         setPacing(0);
     }
 
@@ -50,6 +55,8 @@ public:
         Tomo::Shell::initialiseDataFolder(dir->path());
         Tomo::Util::registry().setFilePath(dir->filePath(u"registry.ini"_qs));
         messages.messages.clear();
+        opened.clear();
+        desktopOpens = true;
         server()->clearRequestLog();
     }
 
@@ -89,6 +96,9 @@ public:
     Tomo::Ui::Services services;
     std::unique_ptr<QTemporaryDir> dir;
     Tomo::Util::RecordingMessagePresenter messages;
+    // What the window handed to the desktop, and whether the desktop takes it.
+    QList<QUrl> opened;
+    bool desktopOpens = true;
 };
 
 } // namespace TestSupport

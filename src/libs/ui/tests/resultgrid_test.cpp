@@ -101,6 +101,8 @@ private slots:
     void thumbnails();
     void thumbnailSwitchOff();
     void clicks();
+    void numbersAcrossPages();
+    void currentRowFollowsKeys();
     void mergedHotelCells();
 
 private:
@@ -168,7 +170,9 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(table->columnWidth(1), 0);
 
     QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
-    QCOMPARE(grid.cellText(4, 0), u"3"_qs);
+    // Column 0 counts the hits from 1; the store position is the row's identity.
+    QCOMPARE(grid.cellText(4, 0), u"4"_qs);
+    QCOMPARE(grid.positionOfRow(4), 3);
     QCOMPARE(grid.cellText(4, 2), u"商品 1003"_qs);
     QCOMPARE(grid.cellText(4, 3), u"\\1,980"_qs);
     QCOMPARE(grid.cellText(4, 13), u"4.50"_qs);
@@ -401,6 +405,56 @@ void ResultGridTest::clicks()
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(activated.size(), 2);
     QCOMPARE(activated.last().first().toInt(), 1);
+}
+
+void ResultGridTest::numbersAcrossPages()
+{
+    // The second result page starts at hit 31; filtered rows keep the numbers of their records.
+    ResultGrid grid;
+    grid.setStores({ &m_items });
+    grid.setFirstNumber(31);
+    grid.setTaxFilter(true);
+    grid.showIchibaResults();
+    QCOMPARE(shownPositions(grid), (QList<int>{ 1, 4, 7 }));
+    QCOMPARE(grid.cellText(1, 0), u"32"_qs);
+    QCOMPARE(grid.cellText(2, 0), u"35"_qs);
+    QCOMPARE(grid.cellText(3, 0), u"38"_qs);
+    QCOMPARE(grid.findGridRow(7), 3);
+
+    // A number that is not a store position finds nothing, whatever column 0 shows.
+    QCOMPARE(grid.findGridRow(31), -1);
+    grid.setFirstNumber(0);
+    QCOMPARE(grid.firstNumber(), 1);
+}
+
+void ResultGridTest::currentRowFollowsKeys()
+{
+    ResultGrid grid;
+    grid.resize(900, 400);
+    grid.setStores({ &m_items });
+    QSignalSpy moved(&grid, &ResultGrid::currentRecordChanged);
+    QSignalSpy clicked(&grid, &ResultGrid::rowClicked);
+    grid.showIchibaResults();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    // Building the list sets the current cell without reporting it.
+    QCOMPARE(moved.size(), 0);
+
+    QTableWidget *table = grid.table();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.last().first().toInt(), grid.positionOfRow(2));
+    QTest::keyClick(table, Qt::Key_PageDown);
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(moved.last().first().toInt(), grid.positionOfRow(table->currentRow() + 1));
+
+    // A click reports the click alone.
+    const QRect cell = table->visualItemRect(table->item(0, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(clicked.last().first().toInt(), grid.positionOfRow(1));
 }
 
 void ResultGridTest::mergedHotelCells()
