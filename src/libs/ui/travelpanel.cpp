@@ -141,7 +141,7 @@ TravelPanel::TravelPanel(std::function<QDateTime()> clock, bool premium, QWidget
     const QString memberTipEnd
         = u"の人数を０～９９人の間で設定します。但し、人数の合計が１００人未満になるようにして下さい。"_qs;
     const std::array<QString, MemberLists> memberCaptions
-        = { u"大人"_qs, u"高学年"_qs, u"低学年"_qs, u"幼児食寝"_qs, u"幼児食"_qs, u"幼児寝"_qs, u"幼児他"_qs };
+        = { u"大人"_qs, u"高学年"_qs, u"低学年"_qs, u"幼児食寝"_qs, u"幼児食"_qs, u"幼児寝"_qs, u"幼児なし"_qs };
     const std::array<QString, MemberLists> memberTips = {
         u"宿泊する大人の人数を１～９９人の間で設定します。但し、人数の合計が１００人未満になるようにして下さい。"_qs,
         u"宿泊する小学生高学年"_qs + memberTipEnd,
