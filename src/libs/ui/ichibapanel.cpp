@@ -1,48 +1,21 @@
 #include "ichibapanel.h"
 
-#include "mainicons.h"
-#include "util/text.h"
+#include "panelsupport.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace Tomo::Ui {
-
-namespace {
-
-const QString KeywordTip = u"商品検索する際のキーワードです。スペースで区切って複数のキーワードが指定出来ます。"_qs;
-const QString FlagOrTip
-    = u"キーワードで指定した複数の単語を全て含む（＆）か、何れかを含む（OR）かを切り替えます。"_qs;
-const QString PriceTip = u"価格範囲を設定します。最安値と最高値を設定して下さい。"_qs;
-const QString FieldLabelTip = u"商品名・商品番号・説明文からキーワードを検索しますが、ここにチェックを入れると説明文を検索しなく"
-                              u"なります。より検索結果を絞り込む事ができます。"_qs;
-const QString ImageCheckTip = u"商品画像のある物のみ検索対象とします。"_qs;
-
-// Makes a list show that many entries when it drops down.
-void setDropRows(QComboBox *combo, int rows)
-{
-    combo->setMaxVisibleItems(rows);
-}
-
-QLabel *fieldLabel(const QString &text, const QString &tooltip, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setToolTip(tooltip);
-    return label;
-}
-
-} // namespace
 
 QStringList ichibaSortEntries()
 {
@@ -54,8 +27,8 @@ QStringList ichibaSortEntries()
 
 QStringList priceMinEntries()
 {
-    return {u"\\0"_qs, u"\\100"_qs, u"\\500"_qs, u"\\1,000"_qs, u"\\1,500"_qs, u"\\2,000"_qs, u"\\2,500"_qs,
-            u"\\3,000"_qs, u"\\5,000"_qs, u"\\10,000"_qs, u"\\25,000"_qs, u"\\50,000"_qs, u"\\100,000"_qs};
+    return {u"¥0"_qs, u"¥100"_qs, u"¥500"_qs, u"¥1,000"_qs, u"¥1,500"_qs, u"¥2,000"_qs, u"¥2,500"_qs,
+            u"¥3,000"_qs, u"¥5,000"_qs, u"¥10,000"_qs, u"¥25,000"_qs, u"¥50,000"_qs, u"¥100,000"_qs};
 }
 
 QStringList priceMaxEntries()
@@ -95,14 +68,7 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName(u"TextKeyWord_0"_qs);
     m_keyword->setToolTip(KeywordTip);
-    m_flagOr = new QToolButton(this);
-    m_flagOr->setObjectName(u"CheckFlagOr_0"_qs);
-    m_flagOr->setCheckable(true);
-    m_flagOr->setText(u"AND"_qs);
-    m_flagOr->setToolTip(FlagOrTip);
-    m_flagOr->setFixedWidth(40);
-    connect(m_flagOr, &QToolButton::toggled, this,
-            [this](bool on) { m_flagOr->setText(on ? u"OR"_qs : u"AND"_qs); });
+    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_0"_qs, this);
     auto *keywordRow = new QHBoxLayout;
     keywordRow->setSpacing(2);
     keywordRow->addWidget(m_keyword, 1);
@@ -112,7 +78,7 @@ IchibaPanel::IchibaPanel(QWidget *parent)
 
     m_ngWord = new QLineEdit(this);
     m_ngWord->setObjectName(u"TextNgWord_0"_qs);
-    grid->addWidget(fieldLabel(u"除外語"_qs, u"商品検索する際の除外キーワードです。"_qs, this), row, 0);
+    grid->addWidget(fieldLabel(u"除外語"_qs, NgWordTip, this), row, 0);
     grid->addWidget(m_ngWord, row++, 1, 1, 3);
 
     m_shopCode = new QLineEdit(this);
@@ -127,25 +93,13 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     m_sort->addItems(ichibaSortEntries());
     m_sort->setCurrentText(u"楽天標準"_qs);
     setDropRows(m_sort, 50);
-    grid->addWidget(fieldLabel(u"並び順"_qs, u"検索結果の並び順です。"_qs, this), row, 0);
+    grid->addWidget(fieldLabel(u"並び順"_qs, SortTip, this), row, 0);
     grid->addWidget(m_sort, row++, 1, 1, 3);
 
-    m_priceMin = new QComboBox(this);
-    m_priceMin->setObjectName(u"ComboPriceMin_0"_qs);
-    m_priceMin->setEditable(true);
-    m_priceMin->setInsertPolicy(QComboBox::NoInsert);
-    m_priceMin->addItems(priceMinEntries());
+    m_priceMin = makePriceBox(u"ComboPriceMin_0"_qs, priceMinEntries(), PriceMinTip, this);
     m_priceMin->setCurrentIndex(0);
-    m_priceMin->setToolTip(u"検索商品の最低価格です。これより安い商品は検索されません。"_qs);
-    setDropRows(m_priceMin, 50);
-    m_priceMax = new QComboBox(this);
-    m_priceMax->setObjectName(u"ComboPriceMax_0"_qs);
-    m_priceMax->setEditable(true);
-    m_priceMax->setInsertPolicy(QComboBox::NoInsert);
-    m_priceMax->addItems(priceMaxEntries());
+    m_priceMax = makePriceBox(u"ComboPriceMax_0"_qs, priceMaxEntries(), PriceMaxTip, this);
     m_priceMax->setCurrentIndex(m_priceMax->count() - 1);
-    m_priceMax->setToolTip(u"検索商品の最高価格です。これより高い商品は検索されません。"_qs);
-    setDropRows(m_priceMax, 50);
     grid->addWidget(fieldLabel(u"価格"_qs, PriceTip, this), row, 0);
     grid->addWidget(m_priceMin, row, 1);
     grid->addWidget(new QLabel(u"～"_qs, this), row, 2);
@@ -153,8 +107,7 @@ IchibaPanel::IchibaPanel(QWidget *parent)
 
     m_field = new QCheckBox(u"商品名、商品番号で探す"_qs, this);
     m_field->setObjectName(u"CheckField_0"_qs);
-    m_field->setToolTip(u"商品名・商品番号のみを検索対象とします。商品の説明文を検索しないので検索内容がかなり絞り込まれ"
-                        u"ます。"_qs);
+    m_field->setToolTip(FieldCheckTip);
     grid->addWidget(fieldLabel(u"検索対象"_qs, FieldLabelTip, this), row, 0);
     grid->addWidget(m_field, row++, 1, 1, 3);
 
@@ -188,15 +141,10 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     auto *stockRow = new QHBoxLayout;
     stockRow->addWidget(m_availability);
     stockRow->addSpacing(8);
-    stockRow->addWidget(fieldLabel(u"画像"_qs,
-                                   u"通常は、商品画像の有無に係わらず検索しますが、ここにチェックを入れると画像が提供されている"
-                                   u"商品のみを検索します。"_qs, this));
+    stockRow->addWidget(fieldLabel(u"画像"_qs, ImageLabelTip, this));
     stockRow->addWidget(m_image);
     stockRow->addStretch(1);
-    grid->addWidget(fieldLabel(u"在庫"_qs,
-                               u"通常は全ての登録商品を検索対象としますが、ここにチェックを入れると今現在購入できる物のみを検"
-                               u"索します。"_qs, this),
-                    row, 0);
+    grid->addWidget(fieldLabel(u"在庫"_qs, AvailabilityLabelTip, this), row, 0);
     grid->addLayout(stockRow, row++, 1, 1, 3);
 
     const QString postageTip = u"チェックを入れると、送料無料の商品のみ検索対象とします。"_qs;
@@ -254,61 +202,22 @@ IchibaPanel::IchibaPanel(QWidget *parent)
                     row, 0);
     grid->addLayout(purchaseRow, row++, 1, 1, 3);
 
-    m_search = new QPushButton(mainIcon(u"SEARCH"_qs), u"検索"_qs, this);
-    m_search->setObjectName(u"CommandSearch_0"_qs);
-    m_search->setToolTip(u"現在の検索パネルの設定で検索を開始します。"_qs);
-    m_search->setAutoDefault(false);
+    m_search = makeSearchButton(u"CommandSearch_0"_qs, u"検索"_qs, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &IchibaPanel::searchRequested);
     grid->addWidget(m_search, row++, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
+    m_keys = new PanelKeys(m_search, this);
+    connect(m_keys, &PanelKeys::searchRequested, this, &IchibaPanel::searchRequested);
     for (QLineEdit *box : {m_keyword, m_ngWord, m_shopCode}) {
-        keepOneLine(box);
+        m_keys->keepOneLine(box);
     }
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_keyword, m_ngWord, m_shopCode, m_sort, m_priceMin,
-                                                            m_priceMax, m_field, m_image, m_availability}) {
-        watchEnter(widget);
-    }
+    m_keys->watchEnter({m_keyword, m_ngWord, m_shopCode, m_sort, m_priceMin, m_priceMax, m_field, m_image,
+                        m_availability});
 }
 
 IchibaPanel::~IchibaPanel() = default;
-
-void IchibaPanel::keepOneLine(QLineEdit *box)
-{
-    // Line breaks and tabs that come in by pasting are dropped; the box selects all on focus.
-    connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
-        const QString clean = Util::removeControlChars(text);
-        if (clean != text) {
-            box->setText(clean);
-        }
-    });
-    box->installEventFilter(this);
-}
-
-void IchibaPanel::watchEnter(QWidget *widget)
-{
-    widget->installEventFilter(this);
-    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit()) {
-        combo->lineEdit()->installEventFilter(this);
-    }
-}
-
-bool IchibaPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_search->isEnabled()) {
-            Q_EMIT searchRequested();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        }
-    }
-    return QFrame::eventFilter(watched, event);
-}
 
 void IchibaPanel::setDeliveryAreas(const QStringList &asurakuNames, const QStringList &overseasNames)
 {
@@ -328,8 +237,8 @@ Search::IchibaPanelValues IchibaPanel::values() const
     v.ngKeyword = m_ngWord->text();
     v.shopCode = m_shopCode->text();
     v.sortText = m_sort->currentText();
-    v.minPriceText = m_priceMin->currentText();
-    v.maxPriceText = m_priceMax->currentText();
+    v.minPriceText = storedPriceText(m_priceMin->currentText());
+    v.maxPriceText = storedPriceText(m_priceMax->currentText());
     v.nameOnly = m_field->isChecked();
     v.pointRateOnly = m_point->isChecked();
     v.pointRateText = m_pointRate->currentText();
@@ -350,8 +259,8 @@ void IchibaPanel::setValues(const Search::IchibaPanelValues &v)
     m_ngWord->setText(v.ngKeyword);
     m_shopCode->setText(v.shopCode);
     m_sort->setCurrentText(v.sortText);
-    m_priceMin->setEditText(v.minPriceText);
-    m_priceMax->setEditText(v.maxPriceText);
+    m_priceMin->setEditText(shownPriceText(v.minPriceText));
+    m_priceMax->setEditText(shownPriceText(v.maxPriceText));
     m_field->setChecked(v.nameOnly);
     m_point->setChecked(v.pointRateOnly);
     m_pointRate->setEnabled(v.pointRateOnly);

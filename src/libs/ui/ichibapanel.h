@@ -14,8 +14,11 @@ class QToolButton;
 
 namespace Tomo::Ui {
 
+class PanelKeys;
+
 // The list entries of the Ichiba panel.
 QStringList ichibaSortEntries();
+// The price lists as they show ("¥1,000"); the Auction panel has the same.
 QStringList priceMinEntries();
 QStringList priceMaxEntries(); // the minimum list followed by "∞"
 QStringList pointRateEntries();
@@ -45,13 +48,8 @@ public:
 Q_SIGNALS:
     void searchRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void keepOneLine(QLineEdit *box);
-    void watchEnter(QWidget *widget);
-
+    PanelKeys *m_keys = nullptr;
     QLineEdit *m_keyword = nullptr;
     QToolButton *m_flagOr = nullptr;
     QLineEdit *m_ngWord = nullptr;
