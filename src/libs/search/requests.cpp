@@ -37,7 +37,7 @@ Util::Currency priceFromText(QStringView text)
 {
     constexpr Util::Currency noBound = Util::Currency::fromYen(-1);
     QString digits = text.trimmed().toString();
-    if (digits.startsWith(u'\\')) {
+    if (digits.startsWith(u'\\') || digits.startsWith(YenSign) || digits.startsWith(u'\uFFE5')) {
         digits.remove(0, 1);
     }
     digits.remove(u',');

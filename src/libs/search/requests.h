@@ -43,8 +43,9 @@ QString tooManyGuestsMessage(int excess);
 
 // ---- Values read from the panels ----
 
-// The price boxes' rule: apart from an optional leading "\" and "," separators the text must be a
-// decimal number, which is the bound; anything else ("∞", empty, words) is no bound, -1 yen.
+// The price boxes' rule: apart from an optional leading yen sign (the backslash stored files write, "¥" or
+// the full-width "￥") and "," separators the text must be a decimal number, which is the bound; anything
+// else ("∞", empty, words) is no bound, -1 yen.
 Util::Currency priceFromText(QStringView text);
 
 // The Web Service pages fetched for one result page: first = (page - 1) * pagesPerSearch + 1,

@@ -90,7 +90,11 @@ void RequestsTest::priceText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Util::Currency>("expected");
     const auto none = Util::Currency::fromYen(-1);
-    QTest::newRow("list entry") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("stored form") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("yen sign") << u"¥1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("full-width yen sign") << u"￥1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("spaces around") << u" ¥2,000 "_qs << Util::Currency::fromYen(2000);
+    QTest::newRow("two signs") << u"¥\\1,500"_qs << none;
     QTest::newRow("zero") << u"\\0"_qs << Util::Currency::fromYen(0);
     QTest::newRow("typed digits") << u"2980"_qs << Util::Currency::fromYen(2980);
     QTest::newRow("grouping only") << u"100,000"_qs << Util::Currency::fromYen(100000);

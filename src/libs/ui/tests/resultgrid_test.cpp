@@ -170,7 +170,7 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     QCOMPARE(grid.cellText(4, 0), u"3"_qs);
     QCOMPARE(grid.cellText(4, 2), u"商品 1003"_qs);
-    QCOMPARE(grid.cellText(4, 3), u"\\1,980"_qs);
+    QCOMPARE(grid.cellText(4, 3), u"¥1,980"_qs);
     QCOMPARE(grid.cellText(4, 13), u"4.50"_qs);
     QCOMPARE(Qt::Alignment(table->item(3, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(Qt::Alignment(table->item(3, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
