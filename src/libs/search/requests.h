@@ -106,7 +106,13 @@ QString ichibaOptionText(const IchibaPanelValues &values);
 WebService::IchibaSearchQuery ichibaQuery(const IchibaPanelValues &values, const WebService::DeliveryAreas &areas,
     qint32 genreId, const DebugOverrides &debug);
 
-// Books panel.
+// The ISBN or JAN box of the Books panel as the service wants it: hyphens and spaces (also full-width
+// ones) removed, and a 10-digit ISBN (its check character may be "X") turned into its 13-digit form,
+// "978" and the first nine digits followed by the EAN-13 check digit. A 10-character code whose ISBN
+// check character does not fit is no ISBN and is sent as typed, less the separators.
+QString normalizedIsbnOrJan(QStringView text);
+
+// Books panel. The ISBN or JAN box goes through normalizedIsbnOrJan().
 quint32 booksFlags(const BooksPanelValues &values, int category);
 WebService::BooksSearchQuery booksQuery(
     const BooksPanelValues &values, const BooksGenre &genre, const DebugOverrides &debug);
