@@ -9,7 +9,7 @@ packages=(
     libqt6svg6 qtkeychain-qt6-dev
     libpugixml-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
-    xvfb xauth fonts-noto-cjk
+    xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
 )
 

@@ -255,6 +255,10 @@ void CliTest::requestParameters_data()
     QTest::newRow("books by genre") << "search books --genre 001004 --author au --publisher pu --isbn 978"
                                     << QStringList{ u"operation=BooksBookSearch"_qs, u"booksGenreId=001004"_qs,
                                                     u"author=au"_qs, u"publisherName=pu"_qs, u"isbn=978"_qs };
+    QTest::newRow("books by a 10-digit ISBN") << "search books --genre 001004 --isbn 4-06-263427-9"
+                                              << QStringList{ u"operation=BooksBookSearch"_qs, u"isbn=9784062634274"_qs };
+    QTest::newRow("books total by JAN with hyphens") << "search books --keyword k --jan 4901234-567894"
+                                                     << QStringList{ u"isbnjan=4901234567894"_qs };
     QTest::newRow("books cd") << "search books --books-kind cd --artist ar --label la --jan 49"
                               << QStringList{ u"operation=BooksCDSearch"_qs, u"booksGenreId=002"_qs,
                                               u"artistName=ar"_qs, u"label=la"_qs, u"jan=49"_qs };

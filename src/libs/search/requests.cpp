@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace Tomo::Search {
 
@@ -37,7 +38,7 @@ Util::Currency priceFromText(QStringView text)
 {
     constexpr Util::Currency noBound = Util::Currency::fromYen(-1);
     QString digits = text.trimmed().toString();
-    if (digits.startsWith(u'\\')) {
+    if (digits.startsWith(u'\\') || digits.startsWith(YenSign) || digits.startsWith(u'\uFFE5')) {
         digits.remove(0, 1);
     }
     digits.remove(u',');
@@ -45,6 +46,60 @@ Util::Currency priceFromText(QStringView text)
         return noBound; // no sign: a price is never negative
     }
     return Util::Currency::fromString(digits).value_or(noBound);
+}
+
+QString normalizedIsbnOrJan(QStringView text)
+{
+    QString code;
+    code.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u' ':
+        case u'\t':
+        case u'-':
+        case 0x2010: // hyphen
+        case 0x2011: // non-breaking hyphen
+        case 0x2012: // figure dash
+        case 0x2013: // en dash
+        case 0x2014: // em dash
+        case 0x2212: // minus sign
+        case 0x3000: // ideographic space
+        case 0xFF0D: // full-width hyphen-minus
+            break;
+        default:
+            code += c;
+        }
+    }
+    if (code.size() != 10) {
+        return code;
+    }
+    // ISBN-10: the digits weighted 10 down to 1 (the check character "X" is 10) add up to a multiple of 11.
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QChar c = code[i];
+        int digit = -1;
+        if (c >= u'0' && c <= u'9') {
+            digit = c.unicode() - u'0';
+        } else if (i == 9 && (c == u'X' || c == u'x')) {
+            digit = 10;
+        }
+        if (digit < 0) {
+            return code;
+        }
+        sum += digit * (10 - i);
+    }
+    if (sum % 11 != 0) {
+        return code;
+    }
+    // EAN-13: the first twelve digits weighted 1, 3, 1, 3, ...; the check digit fills the sum up to a
+    // multiple of 10.
+    QString ean = u"978"_qs + code.left(9);
+    int eanSum = 0;
+    for (int i = 0; i < 12; ++i) {
+        eanSum += (ean[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
+    }
+    ean += QChar(u'0' + (10 - eanSum % 10) % 10);
+    return ean;
 }
 
 PageSpan pageSpan(int currentPage, int pagesPerSearch)
@@ -209,7 +264,9 @@ WS::BooksSearchQuery booksQuery(const BooksPanelValues &values, const BooksGenre
     WS::BooksSearchQuery query;
     query.kind = genre.category;
     query.text1 = values.keyword;
-    const auto &added = values.addedTexts;
+    // The last added box holds the ISBN or JAN in every category.
+    std::array<QString, 4> added = values.addedTexts;
+    added[3] = normalizedIsbnOrJan(added[3]);
     const QString size = QString::number(values.bookSizeIndex);
     switch (genre.category) {
     case 0:

@@ -49,8 +49,9 @@ inline constexpr char16_t MessageCheckOutNotAfterCheckIn[]
 
 // ---- Values read from the panels ----
 
-// The price boxes' rule: apart from an optional leading "\" and "," separators the text must be a
-// decimal number, which is the bound; anything else ("∞", empty, words) is no bound, -1 yen.
+// The price boxes' rule: apart from an optional leading yen sign (the backslash stored files write, "¥" or
+// the full-width "￥") and "," separators the text must be a decimal number, which is the bound; anything
+// else ("∞", empty, words) is no bound, -1 yen.
 Util::Currency priceFromText(QStringView text);
 
 // The Web Service pages fetched for one result page: first = (page - 1) * pagesPerSearch + 1,
@@ -111,7 +112,13 @@ QString ichibaOptionText(const IchibaPanelValues &values);
 WebService::IchibaSearchQuery ichibaQuery(const IchibaPanelValues &values, const WebService::DeliveryAreas &areas,
     qint32 genreId, const DebugOverrides &debug);
 
-// Books panel.
+// The ISBN or JAN box of the Books panel as the service wants it: hyphens and spaces (also full-width
+// ones) removed, and a 10-digit ISBN (its check character may be "X") turned into its 13-digit form,
+// "978" and the first nine digits followed by the EAN-13 check digit. A 10-character code whose ISBN
+// check character does not fit is no ISBN and is sent as typed, less the separators.
+QString normalizedIsbnOrJan(QStringView text);
+
+// Books panel. The ISBN or JAN box goes through normalizedIsbnOrJan().
 quint32 booksFlags(const BooksPanelValues &values, int category);
 WebService::BooksSearchQuery booksQuery(
     const BooksPanelValues &values, const BooksGenre &genre, const DebugOverrides &debug);

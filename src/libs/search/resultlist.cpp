@@ -116,7 +116,7 @@ QString groupedAmount(Util::Currency amount)
 
 QString priceText(Util::Currency amount)
 {
-    return u'\\' + groupedAmount(amount);
+    return YenSign + groupedAmount(amount);
 }
 
 ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &now)
@@ -241,7 +241,7 @@ ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int pos
     QString charge = u"----"_qs;
     if (!plan.rakutenCharge.isEmpty()) {
         const auto amount = Util::Currency::fromString(plan.rakutenCharge.trimmed());
-        charge = u'\\' + (amount ? groupedAmount(*amount) : plan.rakutenCharge);
+        charge = YenSign + (amount ? groupedAmount(*amount) : plan.rakutenCharge);
     }
     row.texts = { QString::number(position), hotel.hotelName, hotel.access, plan.roomName, charge,
         hourMinute(hotel.checkinTime), hourMinute(hotel.checkoutTime), plainNumber(plan.pointRate) + u'%', QString(),

@@ -69,7 +69,10 @@ QString formatListTime(const QDateTime &time, const QDateTime &now);
 QString groupedNumber(qint64 value);
 // "#,##0" of a money amount, rounded to the yen.
 QString groupedAmount(Util::Currency amount);
-// "\" followed by the grouped amount: the form of the price boxes and the price columns.
+// The sign shown before a price. Stored files keep the backslash of the old Japanese code page, which
+// Japanese fonts drew as a yen sign; on screen the yen sign itself is shown.
+inline constexpr char16_t YenSign = u'\u00A5';
+// The yen sign followed by the grouped amount: the form of the price boxes and the price columns.
 QString priceText(Util::Currency amount);
 
 ListRow ichibaRow(const WebService::ItemRecord &record, int position, const QDateTime &now);

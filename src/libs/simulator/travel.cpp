@@ -1231,8 +1231,6 @@ void writeFacilitiesInfo(XmlWriter &xml, const HotelData &hotel)
     writeItems(
         xml, u"handicappedFacilities", u"item", some({ u"車椅子対応"_qs, u"エレベーター"_qs, u"スロープ"_qs }, 0));
     xml.element(u"linguisticLevel", random.chance(0.5) ? u"[英語]日常会話程度"_qs : QString());
-    xml.element(u"otherInformation", u"お子様連れ歓迎。ペット同伴はご遠慮ください。"_qs);
-    xml.element(u"privilege", random.chance(0.3) ? u"ウェルカムドリンクサービス"_qs : QString());
     xml.end();
 }
 
@@ -1255,6 +1253,18 @@ void writePolicyInfo(XmlWriter &xml, const HotelData &hotel)
     xml.end();
 }
 
+// The service answers the privilege and other notes in a block of their own after the policies.
+void writeOtherInfo(XmlWriter &xml, const HotelData &hotel)
+{
+    Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 20, std::uint64_t(hotel.hotelNo)));
+    xml.start(u"hotelOtherInfo");
+    const QStringList privileges { u"ウェルカムドリンクサービス"_qs, u"チェックアウト12時まで延長"_qs,
+        u"貸切風呂1回無料<BR>（要予約）"_qs, u"駐車場無料"_qs };
+    xml.element(u"privilege", random.chance(0.75) ? random.pick(privileges) : QString());
+    xml.element(u"otherInformation", u"お子様連れ歓迎。<BR>ペット同伴はご遠慮ください。"_qs);
+    xml.end();
+}
+
 // The blocks of a hotel for the answer's response type (1 small, 2 middle, 3 large).
 void writeHotelBlocks(XmlWriter &xml, const Request &request, qint64 index, int blocks, bool degrees,
     std::optional<std::pair<std::uint32_t, std::uint32_t>> charges = std::nullopt)
@@ -1268,6 +1278,7 @@ void writeHotelBlocks(XmlWriter &xml, const Request &request, qint64 index, int 
     if (blocks >= 3) {
         writeFacilitiesInfo(xml, hotel);
         writePolicyInfo(xml, hotel);
+        writeOtherInfo(xml, hotel);
     }
 }
 

@@ -3,9 +3,10 @@
 #include "search/imagecache.h"
 #include "search/resultlist.h"
 #include "shell/appshell.h"
+#include "ui/infowidgets.h"
 #include "ui/pictures.h"
 #include "ui/resultgrid.h"
-#include "util/text.h"
+#include "ui/safetextview.h"
 #include "web/downloader.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,45 +29,7 @@ namespace Tomo::Ui {
 
 namespace S = Tomo::Search;
 
-namespace {
-
-QLabel *makeLabel(const QString &name, QWidget *parent, bool wrap = false)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    // Texts of the service are shown as they are, never as rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
-}
-
-QLabel *makePicture(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-void setText(QLabel *label, const QString &text, const QString &toolTip)
-{
-    label->setText(text);
-    label->setToolTip(plainToolTip(toolTip));
-}
-
-// The caption with a line break before every "●" and "■".
-QString captionText(const QString &caption)
-{
-    return Util::replaceEach(caption, u"●,■"_qs, u"\n●,\n■"_qs, u","_qs);
-}
-
-QString twoDecimals(float value)
-{
-    return QString::number(double(value), 'f', 2);
-}
-
-} // namespace
+using namespace InfoWidgets;
 
 InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     : QWidget(parent)
@@ -75,7 +37,7 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     , m_stack(new QStackedWidget(this))
 {
     if (m_downloader) {
-        connect(m_downloader, &Web::Downloader::finished, this, &InfoPanel::showLargePicture);
+        connect(m_downloader, &Web::Downloader::finished, this, &InfoPanel::pictureFinished);
     }
     setObjectName(u"InfoPanel"_qs);
     auto *layout = new QVBoxLayout(this);
@@ -83,15 +45,9 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     layout->addWidget(m_stack);
 
     m_frames[IchibaFrame] = buildIchibaFrame();
-    const QList<std::pair<int, QString>> later = {
-        { BooksFrame, u"ブックス情報"_qs },
-        { AuctionFrame, u"オークション情報"_qs },
-        { HotelFrame, u"施設情報"_qs },
-    };
-    for (const auto &[index, title] : later) {
-        auto *box = new QGroupBox(title, this);
-        m_frames[index] = box;
-    }
+    m_frames[BooksFrame] = buildBooksFrame();
+    m_frames[AuctionFrame] = buildAuctionFrame();
+    m_frames[HotelFrame] = buildHotelFrame();
     auto *comment = new QWidget(this);
     auto *commentLayout = new QVBoxLayout(comment);
     auto *commentPicture = new QLabel(comment);
@@ -131,22 +87,14 @@ QWidget *InfoPanel::buildIchibaFrame()
     auto *layout = new QVBoxLayout(box);
     layout->setSpacing(4);
 
-    auto *image = new QToolButton(box);
-    image->setObjectName(u"CommandImage0"_qs);
-    image->setToolTip(u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
-    image->setAutoRaise(true);
-    image->setIconSize(LargePictureBox);
-    image->setFixedSize(LargePictureBox + QSize(8, 8));
-    connect(image, &QToolButton::clicked, this, [this] {
-        Q_EMIT imageClicked(IchibaFrame, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-    });
-    m_imageButtons[IchibaFrame] = image;
-    layout->addWidget(image, 0, Qt::AlignHCenter);
+    layout->addWidget(
+        addImageButton(IchibaFrame,
+                       u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+                       LargePictureBox, box),
+        0, Qt::AlignHCenter);
 
     m_itemName = makeLabel(u"LabelItemName0"_qs, box, true);
-    QFont bold = m_itemName->font();
-    bold.setBold(true);
-    m_itemName->setFont(bold);
+    makeBold(m_itemName);
     layout->addWidget(m_itemName);
     m_itemCode = makeLabel(u"LabelItemCode"_qs, box);
     layout->addWidget(m_itemCode);
@@ -161,10 +109,7 @@ QWidget *InfoPanel::buildIchibaFrame()
     layout->addWidget(m_point);
 
     m_itemPrice = makeLabel(u"LabelItemPrice"_qs, box);
-    QFont priceFont = m_itemPrice->font();
-    priceFont.setBold(true);
-    priceFont.setPointSizeF(priceFont.pointSizeF() * 1.2);
-    m_itemPrice->setFont(priceFont);
+    makeBold(m_itemPrice, 1.2);
     layout->addWidget(m_itemPrice);
     m_shopName = makeLabel(u"LabelShopName"_qs, box, true);
     layout->addWidget(m_shopName);
@@ -198,11 +143,25 @@ QWidget *InfoPanel::buildIchibaFrame()
     flags->setColumnStretch(3, 1);
     layout->addLayout(flags);
 
-    m_caption = new QPlainTextEdit(box);
+    m_caption = new SafeTextView(box);
     m_caption->setObjectName(u"TextItemCaption0"_qs);
-    m_caption->setReadOnly(true);
     layout->addWidget(m_caption, 1);
     return box;
+}
+
+QToolButton *InfoPanel::addImageButton(int frameIndex, const QString &toolTip, QSize pictureBox, QWidget *parent)
+{
+    auto *image = new QToolButton(parent);
+    image->setObjectName(u"CommandImage"_qs + QString::number(frameIndex));
+    image->setToolTip(toolTip);
+    image->setAutoRaise(true);
+    image->setIconSize(pictureBox);
+    image->setFixedSize(pictureBox + QSize(8, 8));
+    connect(image, &QToolButton::clicked, this, [this, frameIndex] {
+        Q_EMIT imageClicked(frameIndex, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    });
+    m_imageButtons[std::size_t(frameIndex)] = image;
+    return image;
 }
 
 QDateTime InfoPanel::now() const
@@ -252,44 +211,85 @@ void InfoPanel::setStatusPicture(QLabel *label, const QString &key, const QStrin
     label->setToolTip(plainToolTip(toolTip));
 }
 
+QString InfoPanel::pictureFolder() const
+{
+    return m_cacheFolder.isEmpty() ? Shell::imageCacheFolder() : m_cacheFolder;
+}
+
 void InfoPanel::startLargePicture(int frameIndex, const QString &key, const QString &url)
+{
+    const QString fileName = S::itemImageFileName(pictureFolder(), key, QString::fromUtf16(S::LargePicture));
+    if (key.isEmpty()) {
+        // Records without a key share one file: a failed download must not show the picture of
+        // the record shown before.
+        QFile::remove(fileName);
+    }
+    startPicture(PictureKind::Large, frameIndex, fileName, url);
+}
+
+void InfoPanel::startPicture(PictureKind kind, int frameIndex, const QString &fileName, const QString &url)
 {
     // A picture still under way belongs to the record shown before: it is not wanted any more.
     ++m_pictureGeneration;
     if (m_downloader && m_downloader->isBusy()) {
         m_downloader->cancel();
     }
-    const QString fileName = S::itemImageFileName(
-        m_cacheFolder.isEmpty() ? Shell::imageCacheFolder() : m_cacheFolder, key, QString::fromUtf16(S::LargePicture));
-    if (key.isEmpty()) {
-        // Records without a key share one file: a failed download must not show the picture of
-        // the record shown before.
-        QFile::remove(fileName);
+    if (kind != PictureKind::HotelView) {
+        // The room and outside views replace the picture only when they come.
+        const int side = LargePictureBox.width() - 2;
+        showPanelPicture(frameIndex, picturePixmap(ImageList::Button, S::ImageNowLoading, QSize(side, side / 2)), {});
     }
-    const int side = LargePictureBox.width() - 2;
-    showPanelPicture(frameIndex, picturePixmap(ImageList::Button, S::ImageNowLoading, QSize(side, side / 2)), {});
-    m_pendingPicture = PendingPicture{frameIndex, m_currentItemPosition, fileName, m_pictureGeneration};
+    qint64 record = m_currentItemPosition;
+    if (frameIndex == AuctionFrame) {
+        record = m_currentAuctionPosition;
+    } else if (frameIndex == HotelFrame) {
+        record = m_currentHotel.hotelNo;
+    }
+    m_pendingPicture = PendingPicture{kind, frameIndex, record, fileName, m_pictureGeneration};
     if (!m_downloader || url.isEmpty() || !m_downloader->start(url, fileName, Web::Downloader::DefaultTimeLimitSeconds)) {
-        showLargePicture();
+        pictureFinished();
     }
 }
 
-void InfoPanel::showLargePicture()
+void InfoPanel::pictureFinished()
 {
     if (!m_pendingPicture) {
         return;
     }
     const PendingPicture pending = *m_pendingPicture;
     m_pendingPicture.reset();
-    if (pending.generation != m_pictureGeneration || pending.position != m_currentItemPosition
-        || pending.frameIndex != m_infoFrameIndex) {
+    if (pending.generation != m_pictureGeneration || pending.frameIndex != m_infoFrameIndex) {
         return;
     }
-    QPixmap picture;
-    if (S::isPictureFile(pending.fileName) && picture.load(pending.fileName)) {
-        showPanelPicture(pending.frameIndex, picture, pending.fileName);
-    } else {
-        showPanelPicture(pending.frameIndex, listPicture(u"NoImageL"_qs, QSize()), {});
+    switch (pending.kind) {
+    case PictureKind::Large: {
+        const int position = pending.frameIndex == AuctionFrame ? m_currentAuctionPosition : m_currentItemPosition;
+        if (pending.record != position) {
+            return;
+        }
+        QPixmap picture;
+        if (S::isPictureFile(pending.fileName) && picture.load(pending.fileName)) {
+            showPanelPicture(pending.frameIndex, picture, pending.fileName);
+        } else {
+            showPanelPicture(pending.frameIndex, listPicture(u"NoImageL"_qs, QSize()), {});
+        }
+        return;
+    }
+    case PictureKind::Hotel:
+    case PictureKind::HotelView: {
+        if (!m_hasHotel || pending.record != m_currentHotel.hotelNo) {
+            return;
+        }
+        const QPixmap fitted = S::isPictureFile(pending.fileName)
+            ? makeFittedPicture(pending.fileName, HotelPictureBox.width(), HotelPictureBox.height(), true)
+            : QPixmap();
+        if (!fitted.isNull()) {
+            setButtonPicture(HotelFrame, fitted, pending.fileName);
+        } else if (pending.kind == PictureKind::Hotel) {
+            showPanelPicture(HotelFrame, listPicture(u"NoImageL"_qs, QSize()), {});
+        }
+        return;
+    }
     }
 }
 
@@ -328,7 +328,7 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
         m_point->setText(point);
     }
 
-    m_itemPrice->setText(u"\\ " + S::groupedAmount(record.price) + (record.taxExtra ? u"(税別)" : u"(税込)"));
+    m_itemPrice->setText(yenPrice(record.price) + (record.taxExtra ? u"(税別)" : u"(税込)"));
     const QString shop = record.shopName.toString() + u'(' + record.shopCode.toString() + u')';
     setText(m_shopName, shop, u"[ショップ] " + shop);
 
@@ -338,7 +338,7 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     setText(m_reviewCount, u'(' + count + u"件)", u"[レビュー件数] " + count + u'件');
     m_pictureRate->setPixmap(ratingPicture(record.reviewAverage));
 
-    m_caption->setPlainText(captionText(record.caption.toString()));
+    m_caption->setServiceText(record.caption.toString(), CaptionBreaks);
 
     if (record.taxExtra) {
         setStatusPicture(m_flagTax, u"TAX_WITHOUT"_qs, u"[税別] 別途消費税が掛かります。"_qs);
@@ -475,9 +475,18 @@ void InfoPanel::showPanelPicture(int buttonIndex, const QPixmap &picture, const 
     painter.setPen(Qt::black);
     painter.drawRect(box.rect().adjusted(0, 0, -1, -1));
     painter.end();
-    button->setIcon(QIcon(box));
-    button->setIconSize(box.size());
-    button->setProperty("picture", box);
+    setButtonPicture(buttonIndex, box, path);
+}
+
+void InfoPanel::setButtonPicture(int buttonIndex, const QPixmap &picture, const QString &path)
+{
+    QToolButton *button = imageButton(buttonIndex);
+    if (!button) {
+        return;
+    }
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setProperty("picture", picture);
     button->setProperty("picturePath", path);
 }
 

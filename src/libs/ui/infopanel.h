@@ -1,6 +1,8 @@
 #pragma once
 
+#include "webservice/auction.h"
 #include "webservice/ichiba.h"
+#include "webservice/travel.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -15,7 +17,7 @@
 #include <optional>
 
 class QLabel;
-class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -25,12 +27,15 @@ class Downloader;
 
 namespace Tomo::Ui {
 
+class SafeTextView;
+
 // The information panel beside the result list: one frame per market (0 Ichiba items, 1 Books,
 // 2 auctions, 3 hotels) and the comment frame (5) shown while no row has been chosen since the last
 // list was built. A frame keeps its contents until another record of its kind is shown.
 //
 // Every control carries the object name of its role ("LabelItemPrice", "ImageFlagTax0", ...); status
-// pictures carry the key of the picture they show in the property "pictureKey".
+// pictures carry the key of the picture they show in the property "pictureKey". Texts of the service
+// that may hold markup (captions, the hotel's details) are shown through SafeTextView.
 class InfoPanel final : public QWidget
 {
     Q_OBJECT
@@ -46,6 +51,10 @@ public:
     static constexpr int StarsHeight = 20;
     // The room for the large picture of an item frame.
     static constexpr QSize LargePictureBox{ 202, 202 };
+    // The room for the hotel's picture (framed: 2 pixels more each way).
+    static constexpr QSize HotelPictureBox{ 304, 230 };
+    // The indent of the line that follows a "<BR>" in a hotel detail.
+    static constexpr char16_t HotelLineIndent[] = u"　　　　　　";
     static constexpr char PictureKeyProperty[] = "pictureKey";
 
     // The large pictures are fetched through the downloader (the panel's own instance).
@@ -61,11 +70,23 @@ public:
     // keeps nothing of the record: its large picture is fetched in the background and shown when it
     // arrives, unless another record or a new list is shown by then.
     void showIchibaInfo(const WebService::ItemRecord &record, int position);
+    // Fills the Books frame with the record at that position of the item store and shows it, the same way.
+    void showBooksInfo(const WebService::ItemRecord &record, int position);
+    // Fills the Auction frame with the item at that position of the auction store and shows it.
+    void showAuctionInfo(const WebService::AuctionItem &item, int position);
+    // Fills the hotel frame with the hotel's full record (fetched by the window) and shows it; the
+    // panel keeps the record for the frame's buttons (currentHotel()). The hotel's picture is fetched
+    // in the background; "CheckImageRoom" starts unchecked.
+    void showHotelInfo(const WebService::HotelInfo &hotel);
     // Shows the comment frame; the market frames keep their contents.
     void resetInfoPanel();
 
     int infoFrameIndex() const { return m_infoFrameIndex; }
     int currentItemPosition() const { return m_currentItemPosition; }
+    int currentAuctionPosition() const { return m_currentAuctionPosition; }
+    // The hotel shown last; an empty record until one has been shown.
+    const WebService::HotelInfo &currentHotel() const { return m_currentHotel; }
+    bool hasHotel() const { return m_hasHotel; }
     // FrameInfo(index); nullptr for an index without a frame.
     QWidget *frame(int index) const;
     // The frame shown now.
@@ -96,16 +117,39 @@ public:
 Q_SIGNALS:
     // The picture button of a frame was clicked; Shift asks for the external browser.
     void imageClicked(int frameIndex, bool externalBrowser);
+    // A link button of the hotel frame: 0 the plans, 1 the plans with flights, 2 the reviews.
+    void hotelLinkClicked(int linkIndex);
+    // The map, Earth and route buttons of the hotel frame; Shift asks for the external browser.
+    void hotelMapClicked(bool externalBrowser);
+    void hotelEarthClicked();
+    void hotelRouteClicked(bool externalBrowser);
     // The panel changed what it shows: the window lays itself out again.
     void layoutRequested();
 
 private:
+    // What a picture under way is for.
+    enum class PictureKind {
+        Large, // the large picture of an item frame
+        Hotel, // the hotel's picture, kept in the image cache
+        HotelView, // the room or the outside view asked for by "CheckImageRoom"
+    };
+
     QWidget *buildIchibaFrame();
+    QWidget *buildBooksFrame();
+    QWidget *buildAuctionFrame();
+    QWidget *buildHotelFrame();
+    QToolButton *addImageButton(int frameIndex, const QString &toolTip, QSize pictureBox, QWidget *parent);
     void showFrame(int index);
     QToolButton *imageButton(int index) const;
     void setStatusPicture(QLabel *label, const QString &key, const QString &toolTip);
+    void setBooksPicture(QLabel *label, const QString &baseKey, int offset, const QString &toolTip);
+    void setButtonPicture(int buttonIndex, const QPixmap &picture, const QString &path);
     void startLargePicture(int frameIndex, const QString &key, const QString &url);
-    void showLargePicture();
+    void startPicture(PictureKind kind, int frameIndex, const QString &fileName, const QString &url);
+    void startHotelView(bool room);
+    void pictureFinished();
+    void fillHotelDetails(const WebService::HotelInfo &hotel);
+    QString pictureFolder() const;
     QDateTime now() const;
 
     Web::Downloader *m_downloader = nullptr;
@@ -117,12 +161,17 @@ private:
     QPointer<QCheckBox> m_checkInfo;
     int m_infoFrameIndex = CommentFrame;
     int m_currentItemPosition = -1;
+    int m_currentAuctionPosition = -1;
+    WebService::HotelInfo m_currentHotel;
+    bool m_hasHotel = false;
 
-    // The large picture under way and the record it is for.
+    // The picture under way and the record it is for: the store position for an item frame, the hotel
+    // number for the hotel frame.
     struct PendingPicture
     {
+        PictureKind kind = PictureKind::Large;
         int frameIndex = 0;
-        int position = -1;
+        qint64 record = -1;
         QString fileName;
         quint64 generation = 0;
     };
@@ -140,13 +189,61 @@ private:
     QLabel *m_rate = nullptr;
     QLabel *m_reviewCount = nullptr;
     QLabel *m_pictureRate = nullptr;
-    QPlainTextEdit *m_caption = nullptr;
+    SafeTextView *m_caption = nullptr;
     QLabel *m_flagTax = nullptr;
     QLabel *m_flagPostage = nullptr;
     QLabel *m_flagCreditCard = nullptr;
     QLabel *m_flagShopOfTheYear = nullptr;
     QLabel *m_flagAsuraku = nullptr;
     QLabel *m_flagShipOverseas = nullptr;
+
+    // Books frame
+    QLabel *m_booksName = nullptr;
+    QLabel *m_booksPrice = nullptr;
+    QLabel *m_discount = nullptr;
+    QLabel *m_isbn = nullptr;
+    QLabel *m_jan = nullptr;
+    QLabel *m_makerCode = nullptr;
+    QLabel *m_booksRate = nullptr;
+    QLabel *m_booksReviewCount = nullptr;
+    QLabel *m_pictureRateBooks = nullptr;
+    QLabel *m_infoPostage = nullptr;
+    QLabel *m_limited = nullptr;
+    QLabel *m_infoAvailability = nullptr;
+    QLabel *m_salesDate = nullptr;
+    SafeTextView *m_booksCaption = nullptr;
+
+    // Auction frame
+    QLabel *m_auctionName = nullptr;
+    QLabel *m_auctionItemCode = nullptr;
+    std::array<QLabel *, 2> m_bidTime{};
+    QLabel *m_auctionPrice = nullptr;
+    QLabel *m_priceStart = nullptr;
+    QLabel *m_blowPrice = nullptr;
+    QLabel *m_bidCount = nullptr;
+    QLabel *m_exhibitor = nullptr;
+    QLabel *m_auctioneer = nullptr;
+    SafeTextView *m_auctionCaption = nullptr;
+    QLabel *m_auctionTax = nullptr;
+    QLabel *m_result = nullptr;
+    QLabel *m_auctionBlow = nullptr;
+    QLabel *m_auctionPostage = nullptr;
+    QLabel *m_auctionCreditCard = nullptr;
+
+    // Hotel frame
+    QLabel *m_hotelName = nullptr;
+    QLabel *m_postalCode = nullptr;
+    QLabel *m_address = nullptr;
+    QLabel *m_telephone = nullptr;
+    QLabel *m_fax = nullptr;
+    QLabel *m_checkIn = nullptr;
+    QLabel *m_checkOut = nullptr;
+    QLabel *m_position = nullptr;
+    std::array<QLabel *, 7> m_review{};
+    QLabel *m_hotelReviewCount = nullptr;
+    QCheckBox *m_imageRoom = nullptr;
+    std::array<QPushButton *, 3> m_links{};
+    SafeTextView *m_hotelText = nullptr;
 };
 
 } // namespace Tomo::Ui

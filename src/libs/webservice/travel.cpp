@@ -237,12 +237,13 @@ QString hotelNoError(const pugi::xml_node &basic)
 }
 
 // The blocks of a hotel by HotelBlock; the first, HotelBlock::None, is no element.
-using HotelBlocks = std::array<pugi::xml_node, 6>;
+using HotelBlocks = std::array<pugi::xml_node, 7>;
 
 HotelBlocks hotelBlocks(const pugi::xml_node &hotel)
 {
     return {pugi::xml_node(), hotel.child("hotelBasicInfo"), hotel.child("hotelDetailInfo"),
-            hotel.child("hotelRatingInfo"), hotel.child("hotelFacilitiesInfo"), hotel.child("hotelPolicyInfo")};
+            hotel.child("hotelRatingInfo"), hotel.child("hotelFacilitiesInfo"), hotel.child("hotelPolicyInfo"),
+            hotel.child("hotelOtherInfo")};
 }
 
 // Fills one field as the reader's entry of the field table says; false on a hotel number that is not a
@@ -252,7 +253,10 @@ bool readHotelField(const HotelBlocks &blocks, const HotelField &field, const Ho
     if (read.block == HotelBlock::None) {
         return true;
     }
-    const pugi::xml_node &block = blocks[size_t(read.block)];
+    pugi::xml_node block = blocks[size_t(read.block)];
+    if (read.fallback != HotelBlock::None && !block.child(field.name)) {
+        block = blocks[size_t(read.fallback)];
+    }
     return std::visit(
         [&](auto member) {
             auto &value = info.*member;

@@ -36,6 +36,12 @@ constexpr HotelRead policy(HotelRule rule)
     return { HotelBlock::Policy, rule };
 }
 
+// In "hotelOtherInfo", where the answers carry it, else in "hotelFacilitiesInfo", where older answers did.
+constexpr HotelRead other(HotelRule rule)
+{
+    return { HotelBlock::Other, rule, nullptr, nullptr, HotelBlock::Facilities };
+}
+
 constexpr HotelRead list(HotelBlock block, const char *list, const char *item)
 {
     return { block, HotelRule::List, list, item };
@@ -77,7 +83,7 @@ constexpr HotelField HotelFields[] = {
         notRead()),
     hotel("hotelFacilities", &HotelInfo::hotelFacilities, u"館内設備　　:", list(Facilities, "hotelFacilities", "item"),
         notRead()),
-    hotel("privilege", &HotelInfo::privilege, u"特典　　　　:", facilities(Decoded), notRead()),
+    hotel("privilege", &HotelInfo::privilege, u"特典　　　　:", other(Decoded), notRead()),
     hotel("aboutPointAdd", &HotelInfo::aboutPointAdd, u"ポイント加算:", policy(Decoded), notRead()),
     hotel("aboutMileageAdd", &HotelInfo::aboutMileageAdd, u"マｲレｰジ加算:", policy(Decoded), notRead()),
     hotel("breakfastPlace", &HotelInfo::breakfastPlace, u"食事場所：朝:",
@@ -97,7 +103,7 @@ constexpr HotelField HotelFields[] = {
     hotel("linguisticLevel", &HotelInfo::linguisticLevel, u"言語レベル　:", facilities(Decoded), notRead()),
     hotel("handicappedFacilities", &HotelInfo::handicappedFacilities, u"身障者設備　:",
         list(Facilities, "handicappedFacilities", "item"), notRead()),
-    hotel("otherInformation", &HotelInfo::otherInformation, u"その他情報　:", facilities(Decoded), notRead()),
+    hotel("otherInformation", &HotelInfo::otherInformation, u"その他情報　:", other(Decoded), notRead()),
     hotel("hotelClassCode", &HotelInfo::hotelClassCode, u"ﾎﾃル種別ｺｰド:", notRead(), notRead()),
     hotel("recordCount", &HotelInfo::recordCount, u"レコード件数:", notRead(), basic(Value)),
     hotel("lowestCharge", &HotelInfo::lowestCharge, u"候補内最安値:", notRead(), basic(Value)),

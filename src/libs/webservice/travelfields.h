@@ -17,6 +17,7 @@ enum class HotelBlock : quint8 {
     Rating, // "hotelRatingInfo"
     Facilities, // "hotelFacilitiesInfo"
     Policy, // "hotelPolicyInfo"
+    Other, // "hotelOtherInfo"
 };
 
 // How a hotel reader turns the element's text into the field.
@@ -36,6 +37,9 @@ struct HotelRead
     HotelRule rule = HotelRule::Text;
     const char *list = nullptr; // HotelRule::List: the element that holds the repeated ones
     const char *item = nullptr; // HotelRule::List: the repeated element
+    // The block read instead when the element is missing from the first one (the answers moved some
+    // elements between blocks over time).
+    HotelBlock fallback = HotelBlock::None;
 };
 
 struct HotelReading

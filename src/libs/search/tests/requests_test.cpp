@@ -66,6 +66,8 @@ private slots:
     void ichibaValues();
     void booksTexts_data();
     void booksTexts();
+    void isbnAndJan_data();
+    void isbnAndJan();
     void booksFlags_data();
     void booksFlags();
     void booksGenre_data();
@@ -92,7 +94,11 @@ void RequestsTest::priceText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Util::Currency>("expected");
     const auto none = Util::Currency::fromYen(-1);
-    QTest::newRow("list entry") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("stored form") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("yen sign") << u"¥1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("full-width yen sign") << u"￥1,500"_qs << Util::Currency::fromYen(1500);
+    QTest::newRow("spaces around") << u" ¥2,000 "_qs << Util::Currency::fromYen(2000);
+    QTest::newRow("two signs") << u"¥\\1,500"_qs << none;
     QTest::newRow("zero") << u"\\0"_qs << Util::Currency::fromYen(0);
     QTest::newRow("typed digits") << u"2980"_qs << Util::Currency::fromYen(2980);
     QTest::newRow("grouping only") << u"100,000"_qs << Util::Currency::fromYen(100000);
@@ -209,6 +215,37 @@ void RequestsTest::booksTexts()
     QCOMPARE(query.booksGenreId, u"001004"_qs);
     QCOMPARE(query.availability, 5);
     QCOMPARE(query.sortIndex, 18);
+}
+
+void RequestsTest::isbnAndJan_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+
+    // Expected codes worked out by hand (ISBN-10 weights 10..1 mod 11, EAN-13 weights 1, 3 mod 10).
+    QTest::newRow("Japanese ISBN-10") << u"4-06-263427-9"_qs << u"9784062634274"_qs;
+    QTest::newRow("ISBN-10 without hyphens") << u"0306406152"_qs << u"9780306406157"_qs;
+    QTest::newRow("check character X") << u"0-8044-2957-X"_qs << u"9780804429573"_qs;
+    QTest::newRow("lower-case x") << u"080442957x"_qs << u"9780804429573"_qs;
+    QTest::newRow("full-width hyphens and spaces") << u"4\uFF0D06 263427\u30009"_qs << u"9784062634274"_qs;
+    QTest::newRow("check character that does not fit") << u"4-06-263427-0"_qs << u"4062634270"_qs;
+    QTest::newRow("X not at the end") << u"40626342X7"_qs << u"40626342X7"_qs;
+    QTest::newRow("ISBN-13 with hyphens") << u"978-4-06-263427-4"_qs << u"9784062634274"_qs;
+    QTest::newRow("JAN with spaces") << u"49 01234 567894"_qs << u"4901234567894"_qs;
+    QTest::newRow("short code") << u"49-01"_qs << u"4901"_qs;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void RequestsTest::isbnAndJan()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    QCOMPARE(normalizedIsbnOrJan(typed), sent);
+    // The query takes the box through the same rule, in the books and in the all-Books category.
+    BooksPanelValues values;
+    values.addedTexts[3] = typed;
+    QCOMPARE(booksQuery(values, { u"001"_qs, 1 }, DebugOverrides {}).text5, sent);
+    QCOMPARE(booksQuery(values, { u"000"_qs, 0 }, DebugOverrides {}).text3, sent);
 }
 
 void RequestsTest::booksFlags_data()

@@ -137,7 +137,7 @@ void ResultListTest::ichibaRows_data()
     QTest::addColumn<QList<CellIcon>>("icons");
     ItemRecord plain = ichibaItem();
     QTest::newRow("plain") << plain
-                           << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,980"_qs, {}, u"文具店"_qs,
+                           << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"¥1,980"_qs, {}, u"文具店"_qs,
                                   u"5日 08:07～"_qs, u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
                            << QList<CellIcon> {};
     ItemRecord marked = plain;
@@ -148,7 +148,7 @@ void ResultListTest::ichibaRows_data()
     marked.price = Util::Currency::fromYen(1234567);
     QTest::newRow("every icon, no start")
         << marked
-        << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"\\1,234,567"_qs, {}, u"文具店"_qs, QString(),
+        << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"¥1,234,567"_qs, {}, u"文具店"_qs, QString(),
                u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
         << QList<CellIcon> { { 4, u"TaxADD"_qs }, { 8, u"PostageADD"_qs }, { 9, u"Asuraku"_qs }, { 10, u"Overseas"_qs },
                { 11, u"CreditCard"_qs }, { 12, u"Availability"_qs } };
@@ -201,7 +201,7 @@ void ResultListTest::booksRows()
     r.attributes = u"author=夏目漱石,salesDate=1905年10月,isbn=9784003101018"_qs;
     const ListRow row = booksRow(r, 2);
     QCOMPARE(row.texts,
-        (QStringList { u"2"_qs, {}, u"吾輩は猫である"_qs, u"\\2,100"_qs, u"10%"_qs, {}, u"1905年10月"_qs, limitedText,
+        (QStringList { u"2"_qs, {}, u"吾輩は猫である"_qs, u"¥2,100"_qs, u"10%"_qs, {}, u"1905年10月"_qs, limitedText,
             {}, u"3.25"_qs }));
     QCOMPARE(row.icons, icons);
 }
@@ -259,9 +259,9 @@ void ResultListTest::vacancyRows_data()
     QTest::addColumn<QList<CellIcon>>("icons");
     QTest::newRow("no charge, no meals") << QString() << false << true << false << true << u"----"_qs
                                          << QList<CellIcon> {};
-    QTest::newRow("dinner to choose") << u"12000"_qs << true << true << false << false << u"\\12,000"_qs
+    QTest::newRow("dinner to choose") << u"12000"_qs << true << true << false << false << u"¥12,000"_qs
                                       << QList<CellIcon> { { 8, u"VacantMeal"_qs } };
-    QTest::newRow("both meals") << u"8500"_qs << true << false << true << true << u"\\8,500"_qs
+    QTest::newRow("both meals") << u"8500"_qs << true << false << true << true << u"¥8,500"_qs
                                 << QList<CellIcon> { { 8, u"VacantMealSelect"_qs }, { 9, u"VacantMeal"_qs } };
 }
 
@@ -542,7 +542,7 @@ void ResultListTest::menuEffects()
 
     RowMenuEffect effect = rowMenuEffect(RowCommand::SetIchibaMinPrice, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.command, RowCommand::SetIchibaMinPrice);
-    QCOMPARE(effect.boxText, u"\\1,980"_qs);
+    QCOMPARE(effect.boxText, u"¥1,980"_qs);
     QCOMPARE(effect.searchPanel, 0);
     effect = rowMenuEffect(RowCommand::SetShop, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.boxText, u"bunguten"_qs);
@@ -552,7 +552,7 @@ void ResultListTest::menuEffects()
     QCOMPARE(effect.searchPanel, -1);
     effect = rowMenuEffect(RowCommand::SetAuctionMaxPrice, ResultType::Auction, 0, stores);
     QCOMPARE(effect.command, RowCommand::SetAuctionMaxPrice);
-    QCOMPARE(effect.boxText, u"\\12,500"_qs);
+    QCOMPARE(effect.boxText, u"¥12,500"_qs);
     QCOMPARE(effect.searchPanel, 2);
     QCOMPARE(rowMenuEffect(RowCommand::OpenPlanList, ResultType::KeywordHotel, 0, stores).address,
         u"http://travel/plans/keyword"_qs);

@@ -580,11 +580,11 @@ void MarketsTest::hotelBlocks_data()
     QTest::addColumn<QStringList>("absent");
 
     const QStringList all { u"hotelBasicInfo"_qs, u"hotelRatingInfo"_qs, u"hotelDetailInfo"_qs,
-        u"hotelFacilitiesInfo"_qs, u"hotelPolicyInfo"_qs };
+        u"hotelFacilitiesInfo"_qs, u"hotelPolicyInfo"_qs, u"hotelOtherInfo"_qs };
     QTest::newRow("simple, large") << SimpleSearch + Hakone + u"&responseType=large" << all
                                    << QStringList { u"roomInfo"_qs };
     QTest::newRow("simple, middle") << SimpleSearch + Hakone + u"&responseType=middle" << all.mid(0, 3)
-                                    << QStringList { u"hotelFacilitiesInfo"_qs, u"roomInfo"_qs };
+                                    << QStringList { u"hotelFacilitiesInfo"_qs, u"hotelOtherInfo"_qs, u"roomInfo"_qs };
     QTest::newRow("simple, small") << SimpleSearch + Hakone + u"&responseType=small" << all.mid(0, 1)
                                    << QStringList { u"hotelRatingInfo"_qs, u"roomInfo"_qs };
     QTest::newRow("keyword") << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&responseType=large" << all

@@ -2,17 +2,24 @@
 #include "simulator/server.h"
 #include "ui/infopanel.h"
 #include "ui/pictures.h"
+#include "ui/safetextview.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -53,6 +60,86 @@ ItemRecord fullRecord(const QString &pictureBase)
     return r;
 }
 
+ItemRecord booksRecord(const QString &pictureBase)
+{
+    ItemRecord r;
+    r.name = u"吾輩は猫である"_qs;
+    r.price = Util::Currency::fromYen(2100);
+    r.discountRate = 10;
+    r.caption = Util::Utf8Text(u"<b>送料無料</b><br>名作●文庫"_qs);
+    if (!pictureBase.isEmpty()) {
+        r.images[0].large = QString(pictureBase + u"/img/picture/book.png");
+    }
+    r.postage = 2;
+    r.limited = 1;
+    r.availability = 1;
+    r.reviewCount = 12;
+    r.reviewAverage = 4.5f;
+    r.attributes = u"isbn=9784062634274,salesDate=2012年03月"_qs;
+    return r;
+}
+
+AuctionItem auctionItem(const QString &pictureBase)
+{
+    AuctionItem a;
+    a.name = u"古時計"_qs;
+    a.itemCode = u"u:12345"_qs;
+    a.currentPrice = Util::Currency::fromYen(1500);
+    a.minimumBidPrice = Util::Currency::fromYen(1000);
+    a.buyItNowPrice = Util::Currency::fromYen(3000);
+    a.buyItNow = true;
+    a.bidCount = 1234;
+    a.tax = 1;
+    a.sellerName = u"骨董店"_qs;
+    a.sellerKind = 2;
+    a.caption = u"動作品■箱付き"_qs;
+    if (!pictureBase.isEmpty()) {
+        a.mediumImageUrl = pictureBase + u"/img/picture/clock.png";
+    }
+    a.startTime = QDateTime(QDate(2012, 3, 5), QTime(8, 7));
+    a.endTime = QDateTime(QDate(2012, 3, 20), QTime(23, 59));
+    return a;
+}
+
+HotelInfo hotelRecord(const QString &pictureBase, qint32 hotelNo = 7045)
+{
+    HotelInfo h;
+    h.hotelNo = hotelNo;
+    h.hotelName = u"ホテル&スパ　札幌"_qs;
+    h.hotelKanaName = u"ほてるあんどすぱ　さっぽろ"_qs;
+    h.hotelMinCharge = 3350;
+    h.hotelSpecial = u"札幌駅から徒歩5分。<BR>大浴場&サウナ"_qs;
+    h.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
+    h.checkoutTime = QDateTime(QDate(1899, 12, 30), QTime(10, 0));
+    h.lastCheckinTime = QDateTime(QDate(1899, 12, 30), QTime(23, 30));
+    h.latitude = 126000; // 35 degrees
+    h.longitude = 502200; // 139.5 degrees
+    h.postalCode = u"060-0005"_qs;
+    h.address1 = u"北海道"_qs;
+    h.address2 = u"札幌市中央区北5条西2丁目"_qs;
+    h.telephoneNo = u"011-000-0000"_qs;
+    h.faxNo = u"011-000-0001"_qs;
+    h.access = u"null"_qs;
+    h.parkingInformation = u"有り  1泊1,000円"_qs;
+    h.hotelRoomNum = 210;
+    h.privilege = u"<b>朝食無料</b><img src=\"%1/img/picture/privilege.png\">"_qs.arg(pictureBase);
+    h.linguisticLevel = u"[英語]日常会話"_qs;
+    h.hotelImageUrl = pictureBase + u"/img/picture/hotel.png";
+    h.roomImageUrl = pictureBase + u"/img/picture/room.png";
+    h.hotelInformationUrl = u"http://travel.example/7045/"_qs;
+    h.planListUrl = u"http://travel.example/7045/plans/"_qs;
+    h.dpPlanListUrl = u"http://travel.example/7045/dp/"_qs;
+    h.reviewUrl = u"http://travel.example/7045/review/"_qs;
+    h.reserveTelephoneNo = u"0120-000-000"_qs;
+    h.reviewCount = 1203;
+    h.reviewAverage = 4.25f;
+    h.serviceAverage = 4.5f;
+    h.locationAverage = 4.75f;
+    h.equipmentAverage = 4;
+    h.bathAverage = 3.5f;
+    return h;
+}
+
 } // namespace
 
 class InfoPanelTest : public QObject
@@ -80,6 +167,22 @@ private slots:
     void fittedPictures();
     void resetAndCheckInfo();
     void pictureButton();
+    void booksRecordFillsEveryLabel();
+    void booksPictures_data();
+    void booksPictures();
+    void booksLargePicture();
+    void auctionRecordFillsEveryLabel();
+    void auctionPictures_data();
+    void auctionPictures();
+    void hotelLabels();
+    void hotelToolTips();
+    void hotelDetailText();
+    void hotelLinks_data();
+    void hotelLinks();
+    void hotelButtons();
+    void hotelPicture();
+    void hotelRoomView();
+    void stalePictureDropped();
 
 private:
     template <typename T = QLabel>
@@ -99,6 +202,9 @@ private:
     Simulator::Server m_server;
     // Shows the record and waits until its large picture has come (or failed).
     void showAndWait(const ItemRecord &record, int position);
+    void waitForPicture();
+    // The addresses the server was asked for since the log was cleared, without the query.
+    QStringList requestedPaths() const;
 
     Web::Downloader m_downloader;
     QByteArray m_png;
@@ -138,6 +244,8 @@ void InfoPanelTest::init()
 
 void InfoPanelTest::cleanup()
 {
+    // A picture still under way must not spill into the next test.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
     m_panel.reset();
     m_cache.reset();
 }
@@ -146,6 +254,20 @@ void InfoPanelTest::showAndWait(const ItemRecord &record, int position)
 {
     m_panel->showIchibaInfo(record, position);
     QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
+}
+
+void InfoPanelTest::waitForPicture()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
+}
+
+QStringList InfoPanelTest::requestedPaths() const
+{
+    QStringList paths;
+    for (const QString &line : m_server.requestLog()) {
+        paths.append(QUrl(line.section(u' ', -1)).path());
+    }
+    return paths;
 }
 
 void InfoPanelTest::recordFillsEveryLabel()
@@ -162,7 +284,7 @@ void InfoPanelTest::recordFillsEveryLabel()
         { u"LabelItemCode"_qs, u"bungu:10000042"_qs, u"[商品コード] bungu:10000042"_qs },
         { u"LabelSaleTime"_qs, u"5日 08:07 ～ \n今日 23:59"_qs, u"5日 08:07 ～ \n今日 23:59"_qs },
         { u"LabelPoint"_qs, u"ポイント x 5 > 今日 00:00\n ～ 2013/1/2 09:30"_qs, QString() },
-        { u"LabelItemPrice"_qs, u"\\ 12,345(税別)"_qs, QString() },
+        { u"LabelItemPrice"_qs, u"¥ 12,345(税別)"_qs, QString() },
         { u"LabelShopName"_qs, u"文具の店(bungu)"_qs, u"[ショップ] 文具の店(bungu)"_qs },
         { u"LabelRate0"_qs, u"4.25"_qs, u"[総合評価] 4.25"_qs },
         { u"LabelReviewCount0"_qs, u"(1234件)"_qs, u"[レビュー件数] 1234件"_qs },
@@ -173,7 +295,7 @@ void InfoPanelTest::recordFillsEveryLabel()
         QCOMPARE(label->text(), text);
         QCOMPARE(label->toolTip(), toolTip);
     }
-    QCOMPARE(control<QPlainTextEdit>(u"TextItemCaption0"_qs)->toPlainText(), u"書きやすい\n●軽い\n■日本製"_qs);
+    QCOMPARE(control<SafeTextView>(u"TextItemCaption0"_qs)->toPlainText(), u"書きやすい\n●軽い\n■日本製"_qs);
     QCOMPARE(control<QToolButton>(u"CommandImage0"_qs)->toolTip(),
              u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
     QVERIFY(!control(u"PictureRate"_qs)->pixmap().isNull());
@@ -182,7 +304,7 @@ void InfoPanelTest::recordFillsEveryLabel()
     ItemRecord record = fullRecord(m_server.baseUrl());
     record.taxExtra = false;
     m_panel->showIchibaInfo(record, 8);
-    QCOMPARE(control(u"LabelItemPrice"_qs)->text(), u"\\ 12,345(税込)"_qs);
+    QCOMPARE(control(u"LabelItemPrice"_qs)->text(), u"¥ 12,345(税込)"_qs);
 }
 
 void InfoPanelTest::statusPictures_data()
@@ -461,6 +583,554 @@ void InfoPanelTest::pictureButton()
     QCOMPARE(clicked.size(), 2);
     QCOMPARE(clicked[0], (QVariantList{ 0, false }));
     QCOMPARE(clicked[1], (QVariantList{ 0, true }));
+}
+
+// ---- Books ----
+
+void InfoPanelTest::booksRecordFillsEveryLabel()
+{
+    QSignalSpy layout(m_panel.get(), &InfoPanel::layoutRequested);
+    m_panel->showBooksInfo(booksRecord(m_server.baseUrl()), 4);
+    QCOMPARE(m_panel->infoFrameIndex(), int(InfoPanel::BooksFrame));
+    QCOMPARE(m_panel->currentItemPosition(), 4);
+    QCOMPARE(m_panel->shownFrame(), m_panel->frame(InfoPanel::BooksFrame));
+    QCOMPARE(m_panel->frame(InfoPanel::BooksFrame)->objectName(), u"FrameInfo1"_qs);
+    QCOMPARE(layout.size(), 1);
+
+    const QList<std::tuple<QString, QString, QString, bool>> labels = {
+        { u"LabelItemName1"_qs, u"吾輩は猫である"_qs, u"吾輩は猫である"_qs, true },
+        { u"LabelBooksPrice"_qs, u"¥ 2,100(税込)"_qs, u"販売価格です。"_qs, true },
+        { u"LabelDiscount"_qs, u"(10% OFF)"_qs, u"定価からの割引率です。"_qs, true },
+        { u"LabelISBN"_qs, u"ISBN:9784062634274"_qs, u"国際標準図書番号。世界共通の書籍管理コードです。"_qs, true },
+        { u"LabelJAN"_qs, u"JAN:-"_qs, u"日本国内の商品識別コードです。\n"_qs, false },
+        { u"LabelMakerCode"_qs, u"CODE:-"_qs, u"メーカー固有の商品管理番号です。"_qs, false },
+        { u"LabelRate1"_qs, u"4.50"_qs, u"商品に対するレビューの評価平均です。"_qs, true },
+        { u"LabelReviewCount1"_qs, u"(12件)"_qs, u"レビューの件数です。"_qs, true },
+        { u"LabelSalesDate"_qs, u"2012年03月 発売"_qs, u"発売日です。"_qs, true },
+    };
+    for (const auto &[name, text, toolTip, enabled] : labels) {
+        QLabel *label = control(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->toolTip(), toolTip);
+        QCOMPARE(label->isEnabled(), enabled);
+    }
+    QCOMPARE(control(u"PictureRateBooks"_qs)->toolTip(),
+             u"商品に対するレビューの評価平均です。★５つが満点となります。"_qs);
+    QVERIFY(!control(u"PictureRateBooks"_qs)->pixmap().isNull());
+    QCOMPARE(control<QToolButton>(u"CommandImage1"_qs)->toolTip(),
+             u"内部ブラウザで商品ページを表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+    // The caption's markup is formatting, not text.
+    auto *caption = control<SafeTextView>(u"TextItemCaption1"_qs);
+    QCOMPARE(caption->toPlainText(), u"送料無料\n名作\n●文庫"_qs);
+    QVERIFY(caption->document()->find(u"送料無料"_qs).charFormat().font().bold());
+
+    // Without a discount, and with every code.
+    ItemRecord record = booksRecord(m_server.baseUrl());
+    record.discountRate = 0;
+    record.taxExtra = true;
+    record.attributes = u"isbn=4062634279,jan=4901234567894,makerCode=ABC-1"_qs;
+    m_panel->showBooksInfo(record, 5);
+    QCOMPARE(control(u"LabelDiscount"_qs)->text(), QString());
+    QCOMPARE(control(u"LabelBooksPrice"_qs)->text(), u"¥ 2,100(税別)"_qs);
+    QCOMPARE(control(u"LabelJAN"_qs)->text(), u"JAN:4901234567894"_qs);
+    QVERIFY(control(u"LabelJAN"_qs)->isEnabled());
+    QCOMPARE(control(u"LabelMakerCode"_qs)->text(), u"CODE:ABC-1"_qs);
+    QCOMPARE(control(u"LabelSalesDate"_qs)->text(), u" 発売"_qs);
+}
+
+void InfoPanelTest::booksPictures_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("postage");
+    QTest::addColumn<int>("limited");
+    QTest::addColumn<int>("availability");
+    QTest::addColumn<QString>("pictureKey");
+    QTest::addColumn<QString>("toolTip");
+
+    // Every row first shows a record with postage 1, limited 1 and availability 2.
+    const QString postage = u"ImageInfoPostage"_qs;
+    QTest::newRow("postage 0") << postage << 0 << 1 << 2 << u"POSTAGE"_qs << u"送料が別にかかります。"_qs;
+    QTest::newRow("postage 1") << postage << 1 << 1 << 2 << u"PostageDELIVERY_FREE"_qs << u"宅配送料無料"_qs;
+    QTest::newRow("postage 2") << postage << 2 << 1 << 2 << u"PostageFREE"_qs << u"送料無料"_qs;
+    QTest::newRow("postage 3 keeps the picture") << postage << 3 << 1 << 2 << u"PostageDELIVERY_FREE"_qs
+                                                 << u"宅配送料無料"_qs;
+    const QString limited = u"ImageLimited"_qs;
+    QTest::newRow("limited 0") << limited << 1 << 0 << 2 << u"LIMITED"_qs << u"通常商品"_qs;
+    QTest::newRow("limited 1") << limited << 1 << 1 << 2 << u"LimitedLIMITED"_qs << u"限定商品"_qs;
+    QTest::newRow("limited 2") << limited << 1 << 2 << 2 << u"LimitedPERIOD"_qs << u"期間限定商品"_qs;
+    QTest::newRow("limited 3") << limited << 1 << 3 << 2 << u"LimitedRESERVATION"_qs << u"予約限定商品"_qs;
+    QTest::newRow("limited 4") << limited << 1 << 4 << 2 << u"LimitedQUANTITY"_qs << u"数量限定商品"_qs;
+    QTest::newRow("limited 5 keeps the picture") << limited << 1 << 5 << 2 << u"LimitedLIMITED"_qs << u"限定商品"_qs;
+    const QString stock = u"ImageInfoAvailability"_qs;
+    QTest::newRow("availability 1") << stock << 1 << 1 << 1 << u"AVAILABILITY"_qs << u"[在庫状況]在庫があります。"_qs;
+    QTest::newRow("availability 2") << stock << 1 << 1 << 2 << u"AvailabilityORDER_3_5"_qs
+                                    << u"[在庫状況]３～５営業日以内に発送します。"_qs;
+    QTest::newRow("availability 3") << stock << 1 << 1 << 3 << u"AvailabilityORDER_3_7"_qs
+                                    << u"[在庫状況]３～７営業日以内に発送します。"_qs;
+    QTest::newRow("availability 4") << stock << 1 << 1 << 4 << u"AvailabilityORDER_7_14"_qs
+                                    << u"[在庫状況]７～１４営業日以内に発送します。"_qs;
+    QTest::newRow("availability 5") << stock << 1 << 1 << 5 << u"AvailabilityRESERVATION"_qs
+                                    << u"[在庫状況]予約受付中です。"_qs;
+    QTest::newRow("availability 6") << stock << 1 << 1 << 6 << u"AvailabilityABSENSE"_qs
+                                    << u"[在庫状況]現在品切れ中です。"_qs;
+    QTest::newRow("availability 0 keeps the picture") << stock << 1 << 1 << 0 << u"AvailabilityORDER_3_5"_qs
+                                                      << u"[在庫状況]３～５営業日以内に発送します。"_qs;
+    QTest::newRow("availability 7 keeps the picture") << stock << 1 << 1 << 7 << u"AvailabilityORDER_3_5"_qs
+                                                      << u"[在庫状況]３～５営業日以内に発送します。"_qs;
+}
+
+void InfoPanelTest::booksPictures()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, postage);
+    QFETCH(int, limited);
+    QFETCH(int, availability);
+    QFETCH(QString, pictureKey);
+    QFETCH(QString, toolTip);
+    ItemRecord record = booksRecord(QString());
+    record.postage = 1;
+    record.limited = 1;
+    record.availability = 2;
+    m_panel->showBooksInfo(record, 0);
+    record.postage = quint8(postage);
+    record.limited = quint8(limited);
+    record.availability = quint8(availability);
+    m_panel->showBooksInfo(record, 1);
+    QCOMPARE(key(picture), pictureKey);
+    QCOMPARE(control(picture)->toolTip(), toolTip);
+    // The Books frame's own picture: its "POSTAGE" is not the toolbar's.
+    QVERIFY(hasPicture(ImageList::BooksInfo, pictureKey));
+    QCOMPARE(control(picture)->pixmap().toImage(),
+             picturePixmap(ImageList::BooksInfo, pictureKey, {}, control(picture)->pixmap().devicePixelRatio()).toImage());
+}
+
+void InfoPanelTest::booksLargePicture()
+{
+    // Books records have no item code: the large picture is fetched from the large image address into
+    // the shared file every time.
+    ItemRecord record = booksRecord(m_server.baseUrl());
+    m_server.clearRequestLog();
+    m_panel->showBooksInfo(record, 0);
+    waitForPicture();
+    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/book.png"_qs });
+    const QString file = Search::itemImageFileName(m_cache->path(), QString(), u"L"_qs);
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::BooksFrame), file);
+    record.images[0].large = QString(m_server.baseUrl() + u"/img/bytes/100");
+    m_panel->showBooksInfo(record, 1);
+    waitForPicture();
+    QVERIFY(m_panel->panelPicturePath(InfoPanel::BooksFrame).isEmpty());
+}
+
+// ---- Auction ----
+
+void InfoPanelTest::auctionRecordFillsEveryLabel()
+{
+    m_panel->showAuctionInfo(auctionItem(m_server.baseUrl()), 9);
+    QCOMPARE(m_panel->infoFrameIndex(), int(InfoPanel::AuctionFrame));
+    QCOMPARE(m_panel->currentAuctionPosition(), 9);
+    QCOMPARE(m_panel->shownFrame(), m_panel->frame(InfoPanel::AuctionFrame));
+
+    const QList<std::tuple<QString, QString, QString>> labels = {
+        { u"LabelItemName2"_qs, u"古時計"_qs, u"古時計"_qs },
+        { u"LabelAuctionItemCode"_qs, u"u:12345"_qs, u"u:12345"_qs },
+        { u"LabelBidTime0"_qs, u"5日 08:07"_qs, u"5日 08:07"_qs },
+        { u"LabelBidTime1"_qs, u"～ 今日 23:59"_qs, u"～ 今日 23:59"_qs },
+        { u"LabelAuctionPrice"_qs, u"¥ 1,500(税込)"_qs, u"現在の価格です。"_qs },
+        { u"LabelItemPriceStart"_qs, u"¥1,000～"_qs, u"最低入札価格です。"_qs },
+        { u"LabelBlowPrice"_qs, u"(即落 : 3,000)"_qs, u"即落価格です。"_qs },
+        { u"LabelBidCount"_qs, u"1,234 件"_qs, u"現在までの入札件数です。"_qs },
+        { u"LabelExhibitor"_qs, u"骨董店"_qs, u"骨董店"_qs },
+    };
+    for (const auto &[name, text, toolTip] : labels) {
+        QLabel *label = control(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->toolTip(), toolTip);
+    }
+    QCOMPARE(control<SafeTextView>(u"TextItemCaption2"_qs)->toPlainText(), u"動作品\n■箱付き"_qs);
+    QCOMPARE(control<QToolButton>(u"CommandImage2"_qs)->toolTip(),
+             u"オークションの詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+
+    AuctionItem item = auctionItem(m_server.baseUrl());
+    item.buyItNow = false;
+    item.startTime = {};
+    item.tax = 3;
+    m_panel->showAuctionInfo(item, 10);
+    QCOMPARE(control(u"LabelBlowPrice"_qs)->text(), u"(即落無し)"_qs);
+    QCOMPARE(control(u"LabelAuctionPrice"_qs)->text(), u"¥ 1,500(非課税)"_qs);
+    QCOMPARE(control(u"LabelBidTime0"_qs)->text(), u"販売中"_qs);
+    QCOMPARE(control(u"LabelBidTime0"_qs)->toolTip(), QString());
+    QCOMPARE(control(u"LabelBidTime1"_qs)->text(), QString());
+    QCOMPARE(control(u"LabelBidTime1"_qs)->toolTip(), QString());
+}
+
+void InfoPanelTest::auctionPictures_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("pictureKey");
+    QTest::addColumn<QString>("toolTip");
+
+    // Every row first shows an item with tax 1 and seller kind 2.
+    const QString tax = u"ImageFlagTax2"_qs;
+    QTest::newRow("tax 0") << u"tax"_qs << 0 << tax << u"TaxEXCLUDE"_qs << u"[税別] 別途消費税が掛かります。"_qs;
+    QTest::newRow("tax 1") << u"tax"_qs << 1 << tax << u"TaxINCLUDE"_qs
+                           << u"[税込] 落札価格に消費税が含まれています。"_qs;
+    QTest::newRow("tax 2") << u"tax"_qs << 2 << tax << u"TaxNOT"_qs << u"[税なし]"_qs;
+    QTest::newRow("tax 3") << u"tax"_qs << 3 << tax << u"TaxEXEMPTION"_qs << u"[非課税]"_qs;
+    QTest::newRow("tax 4 keeps the picture") << u"tax"_qs << 4 << tax << u"TaxINCLUDE"_qs
+                                             << u"[税込] 落札価格に消費税が含まれています。"_qs;
+    const QString seller = u"ImageAuctioneer"_qs;
+    QTest::newRow("seller 1") << u"seller"_qs << 1 << seller << u"ShopStatusINDIVIDUAL"_qs << u"[出品者] 個人"_qs;
+    QTest::newRow("seller 2") << u"seller"_qs << 2 << seller << u"ShopStatusSHOP"_qs << u"[出品者] 楽天市場店舗"_qs;
+    QTest::newRow("seller 3") << u"seller"_qs << 3 << seller << u"ShopStatusENTERPRISE"_qs
+                              << u"[出品者] 楽オクショップ"_qs;
+    QTest::newRow("seller 0 keeps the picture") << u"seller"_qs << 0 << seller << u"ShopStatusSHOP"_qs
+                                                << u"[出品者] 楽天市場店舗"_qs;
+    QTest::newRow("ended") << u"ended"_qs << 1 << u"ImageResult"_qs << u"RESULT_END"_qs
+                           << u"[終了] 既に取引は終了しています。"_qs;
+    QTest::newRow("holding") << u"ended"_qs << 0 << u"ImageResult"_qs << u"RESULT_HOLDING"_qs
+                             << u"[取引中] 現在入札が可能です。"_qs;
+    QTest::newRow("buy it now") << u"blow"_qs << 1 << u"ImageAuctionBlow"_qs << u"BLOW"_qs
+                                << u"[即落] 即落商品です。一定以上の価格で入札するとその時点で落札となります。"_qs;
+    QTest::newRow("ordinary")
+        << u"blow"_qs << 0 << u"ImageAuctionBlow"_qs << u"BLOW_NOT"_qs
+        << u"[通常] 通常のオークション商品です。取引終了時に最も高値で入札していた方が落札します。"_qs;
+    QTest::newRow("postage extra") << u"postage"_qs << 1 << u"ImageFlagPostage2"_qs << u"PostageEXCLUDE"_qs
+                                   << u"[送料別] 別途送料が掛かります。"_qs;
+    QTest::newRow("postage included") << u"postage"_qs << 0 << u"ImageFlagPostage2"_qs << u"PostageINCLUDE"_qs
+                                      << u"[送料込] 送料は価格に含まれています。"_qs;
+    QTest::newRow("cards") << u"card"_qs << 1 << u"ImageFlagCreditCard2"_qs << u"CreditCardOK"_qs
+                           << u"[クレジットカード使用可能]"_qs;
+    QTest::newRow("no cards") << u"card"_qs << 0 << u"ImageFlagCreditCard2"_qs << u"CreditCardNG"_qs
+                              << u"[クレジットカード使用不可]"_qs;
+}
+
+void InfoPanelTest::auctionPictures()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(QString, picture);
+    QFETCH(QString, pictureKey);
+    QFETCH(QString, toolTip);
+    AuctionItem item = auctionItem(QString());
+    m_panel->showAuctionInfo(item, 0);
+    if (field == u"tax") {
+        item.tax = qint16(value);
+    } else if (field == u"seller") {
+        item.sellerKind = qint16(value);
+    } else if (field == u"ended") {
+        item.ended = value != 0;
+    } else if (field == u"blow") {
+        item.buyItNow = value != 0;
+    } else if (field == u"postage") {
+        item.postageExtra = value != 0;
+    } else if (field == u"card") {
+        item.creditCard = value != 0;
+    }
+    m_panel->showAuctionInfo(item, 1);
+    QCOMPARE(key(picture), pictureKey);
+    QCOMPARE(control(picture)->toolTip(), toolTip);
+    QVERIFY(hasPicture(ImageList::AuctionInfo, pictureKey));
+    QVERIFY(!control(picture)->pixmap().isNull());
+}
+
+// ---- Hotel ----
+
+void InfoPanelTest::hotelLabels()
+{
+    QVERIFY(!m_panel->hasHotel());
+    QSignalSpy layout(m_panel.get(), &InfoPanel::layoutRequested);
+    const HotelInfo hotel = hotelRecord(m_server.baseUrl());
+    m_panel->showHotelInfo(hotel);
+    QCOMPARE(m_panel->infoFrameIndex(), int(InfoPanel::HotelFrame));
+    QCOMPARE(m_panel->shownFrame(), m_panel->frame(InfoPanel::HotelFrame));
+    QCOMPARE(layout.size(), 1);
+    QVERIFY(m_panel->hasHotel());
+    QCOMPARE(m_panel->currentHotel(), hotel);
+
+    const QList<std::pair<QString, QString>> labels = {
+        { u"LabelHotelName"_qs, u"ホテル&スパ　札幌"_qs },
+        { u"LabelPostalCode"_qs, u"〒060-0005"_qs },
+        { u"LabelAddress"_qs, u"北海道札幌市中央区北5条西2丁目"_qs },
+        { u"LabelTelephone"_qs, u"011-000-0000(予約 : 0120-000-000)"_qs },
+        { u"LabelFax"_qs, u"011-000-0001"_qs },
+        { u"LabelCheckIn"_qs, u"15:00(最終 23:30)"_qs },
+        { u"LabelCheckOut"_qs, u"10:00"_qs },
+        { u"LabelPos"_qs, u"緯度:35°/ 経度:139.5°"_qs },
+        { u"LabelReview0"_qs, u"総合評価 = 4.25 Pt"_qs },
+        { u"LabelReviewCount3"_qs, u"(1203件)"_qs },
+        { u"LabelReview1"_qs, u"4.50"_qs },
+        { u"LabelReview2"_qs, u"4.75"_qs },
+        { u"LabelReview3"_qs, u"0.00"_qs },
+        { u"LabelReview4"_qs, u"4.00"_qs },
+        { u"LabelReview5"_qs, u"3.50"_qs },
+        { u"LabelReview6"_qs, u"0.00"_qs },
+    };
+    for (const auto &[name, text] : labels) {
+        QLabel *label = control(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+    }
+    QCOMPARE(control(u"LabelHotelName"_qs)->toolTip(), u"ほてるあんどすぱ　さっぽろ"_qs);
+
+    // Without a reservation number or a last check-in time.
+    HotelInfo plain = hotel;
+    plain.reserveTelephoneNo.clear();
+    plain.lastCheckinTime = {};
+    plain.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(9, 5));
+    m_panel->showHotelInfo(plain);
+    QCOMPARE(control(u"LabelTelephone"_qs)->text(), u"011-000-0000"_qs);
+    QCOMPARE(control(u"LabelCheckIn"_qs)->text(), u"09:05"_qs);
+}
+
+void InfoPanelTest::hotelToolTips()
+{
+    const QList<std::pair<QString, QString>> toolTips = {
+        { u"CommandImage3"_qs, u"このホテルの詳細情報表示ページを開きます。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs },
+        { u"CheckImageRoom"_qs, u"このホテルの部屋の写真を表示します。もう一度押すと、外観に戻ります。"_qs },
+        { u"CommandLink0"_qs, u"この施設の宿泊プラン一覧を表示します。"_qs },
+        { u"CommandLink1"_qs, u"この施設の航空券付き宿泊プラン一覧を表示します。"_qs },
+        { u"CommandLink2"_qs, u"この施設に対する、お客様の声を表示します。"_qs },
+        { u"LabelPos"_qs, u"ホテル所在地の緯度・経度です。"_qs },
+        { u"ImagePos"_qs, u"ホテルの緯度・経度です。"_qs },
+        { u"ImageTelephone"_qs, u"ホテルの電話番号及び、予約用電話番号です。"_qs },
+        { u"ImageFax"_qs, u"ホテルのファックス番号です。"_qs },
+        { u"ImageTravelCheckInOut0"_qs, u"ホテルのチェックイン時刻（２４時間表示）です。"_qs },
+        { u"ImageTravelCheckInOut1"_qs, u"ホテルのチェックアウト時刻（２４時間表示）です。"_qs },
+        { u"ImageReview0"_qs, u"ホテルのレビュー総合評価と、レビュー件数です。評価は５点満点です。"_qs },
+        { u"ImageReview1"_qs, u"ホテルのサービスについての評価です。評価は５点満点です。"_qs },
+        { u"ImageReview2"_qs, u"ホテルの立地についての評価です。評価は５点満点です。"_qs },
+        { u"ImageReview3"_qs, u"ホテルの部屋についての評価です。評価は５点満点です。"_qs },
+        { u"ImageReview4"_qs, u"ホテルの設備・アメニティについての評価です。評価は５点満点です。"_qs },
+        { u"ImageReview5"_qs, u"ホテルの風呂についての評価です。評価は５点満点です。"_qs },
+        { u"ImageReview6"_qs, u"ホテルの食事についての評価です。評価は５点満点です。"_qs },
+        { u"CommandGoogleMap"_qs, u"この施設の所在地を、Googleマップで表示します。"_qs },
+        { u"CommandGoogleEarth"_qs, u"GoogleEarth上で、この施設の位置を表示します。"_qs },
+        { u"CommandTransit"_qs, u"登録した住所から、この施設までの経路を探索し、表示します。"_qs },
+    };
+    for (const auto &[name, toolTip] : toolTips) {
+        QWidget *widget = control<QWidget>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->toolTip(), toolTip);
+    }
+}
+
+void InfoPanelTest::hotelDetailText()
+{
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl()));
+    auto *text = control<SafeTextView>(u"TextInfo"_qs);
+    QVERIFY(text);
+    const QString indent = u"　　　　　　"_qs;
+    const QStringList lines = {
+        u"[ 施設特色 ]札幌駅から徒歩5分。"_qs,
+        indent + u"大浴場&サウナ",
+        u"[ アクセス ]"_qs, // "null" leaves the label alone
+        u"[駐  車  場]有り  1泊1,000円"_qs,
+        u"[部　屋　数]210"_qs,
+        u"[ 最安料金 ]3,350 円"_qs,
+        u"[ 部屋設備 ]"_qs,
+        u"[ 館内設備 ]"_qs,
+        u"[特  　　典]朝食無料"_qs, // markup is formatting; the picture is not loaded
+        u"[ ポイント ]"_qs,
+        u"[マイレージ]"_qs,
+        u"[ 朝食場所 ]"_qs,
+        u"[ 夕食場所 ]"_qs,
+        u"[風　　　呂]"_qs,
+        u"[泉　　　質]"_qs,
+        u"[効　　　能]"_qs,
+        u"[カ  ー  ド]"_qs,
+        u"[カード利用]"_qs,
+        u"[ レジャー ]"_qs,
+        u"[ 注意事項 ]"_qs,
+        u"[キャンセル]"_qs,
+        u"[言語レベル][英語]日常会話"_qs,
+        u"[身障者設備]"_qs,
+        u"[その他情報]"_qs,
+        QString(),
+    };
+    QCOMPARE(text->toPlainText().split(u'\n'), lines);
+    QVERIFY(text->isVisible() || !m_panel->isVisible());
+    QVERIFY(text->safeDocument()->requestedResources().isEmpty());
+
+    // The labels that start a line are red, the texts are not; the privilege's markup made it bold.
+    QTextDocument *document = text->document();
+    const auto colourAt = [document](int position) {
+        QTextCursor cursor(document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color();
+    };
+    int labels = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.text().startsWith(u'[')) {
+            ++labels;
+            QCOMPARE(colourAt(block.position()), QColor(255, 0, 0));
+            const qsizetype end = block.text().indexOf(u']');
+            if (end + 1 < block.text().size()) {
+                QVERIFY2(colourAt(block.position() + int(end) + 1) != QColor(255, 0, 0), qPrintable(block.text()));
+            }
+        }
+    }
+    QCOMPARE(labels, 23);
+    const QTextCursor privilege = document->find(u"朝食無料"_qs);
+    QVERIFY(privilege.charFormat().font().bold());
+    // "[英語]" follows the label, not a line break: it keeps the text's colour.
+    QVERIFY(document->find(u"[英語]"_qs).charFormat().foreground().color() != QColor(255, 0, 0));
+    // The caret waits at the start, typing in black.
+    QCOMPARE(text->textCursor().position(), 0);
+    QCOMPARE(text->currentCharFormat().foreground().color(), QColor(Qt::black));
+    QVERIFY(requestedPaths().filter(u"privilege"_qs).isEmpty());
+}
+
+void InfoPanelTest::hotelLinks_data()
+{
+    QTest::addColumn<bool>("plans");
+    QTest::addColumn<bool>("packages");
+
+    QTest::newRow("both") << true << true;
+    QTest::newRow("plans only") << true << false;
+    QTest::newRow("packages only") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void InfoPanelTest::hotelLinks()
+{
+    QFETCH(bool, plans);
+    QFETCH(bool, packages);
+    HotelInfo hotel = hotelRecord(m_server.baseUrl());
+    if (!plans) {
+        hotel.planListUrl.clear();
+    }
+    if (!packages) {
+        hotel.dpPlanListUrl.clear();
+    }
+    m_panel->showHotelInfo(hotel);
+    QCOMPARE(control<QPushButton>(u"CommandLink0"_qs)->isEnabled(), plans);
+    QCOMPARE(control<QPushButton>(u"CommandLink1"_qs)->isEnabled(), packages);
+    QVERIFY(control<QPushButton>(u"CommandLink2"_qs)->isEnabled());
+}
+
+void InfoPanelTest::hotelButtons()
+{
+    m_panel->resize(400, 900);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl()));
+    QSignalSpy links(m_panel.get(), &InfoPanel::hotelLinkClicked);
+    QSignalSpy maps(m_panel.get(), &InfoPanel::hotelMapClicked);
+    QSignalSpy earth(m_panel.get(), &InfoPanel::hotelEarthClicked);
+    QSignalSpy routes(m_panel.get(), &InfoPanel::hotelRouteClicked);
+    QSignalSpy images(m_panel.get(), &InfoPanel::imageClicked);
+    for (int i = 0; i < 3; ++i) {
+        control<QPushButton>(u"CommandLink"_qs + QString::number(i))->click();
+    }
+    QCOMPARE(links.size(), 3);
+    QCOMPARE(links[2], QVariantList{ 2 });
+    QTest::mouseClick(control<QPushButton>(u"CommandGoogleMap"_qs), Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(control<QPushButton>(u"CommandGoogleEarth"_qs), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(u"CommandTransit"_qs), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(u"CommandImage3"_qs), Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(maps.size(), 1);
+    QCOMPARE(maps[0], QVariantList{ true });
+    QCOMPARE(earth.size(), 1);
+    QCOMPARE(routes.size(), 1);
+    QCOMPARE(routes[0], QVariantList{ false });
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0], (QVariantList{ 3, true }));
+}
+
+void InfoPanelTest::hotelPicture()
+{
+    m_server.clearRequestLog();
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl()));
+    waitForPicture();
+    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/hotel.png"_qs });
+    const QString file = Search::hotelImageFileName(m_cache->path(), 7045);
+    QCOMPARE(QFileInfo(file).fileName(), u"ImageHotel_7045.jpg"_qs);
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), file);
+    // A 48 x 48 picture keeps its size inside a one-pixel frame.
+    QCOMPARE(m_panel->panelPicture(InfoPanel::HotelFrame).size(), QSize(50, 50));
+
+    // A failed download shows "NoImageL" and the hotel frame keeps working.
+    HotelInfo other = hotelRecord(m_server.baseUrl(), 8000);
+    other.hotelImageUrl = m_server.baseUrl() + u"/img/bytes/255";
+    m_panel->showHotelInfo(other);
+    waitForPicture();
+    QVERIFY(m_panel->panelPicturePath(InfoPanel::HotelFrame).isEmpty());
+    QVERIFY(!m_panel->panelPicture(InfoPanel::HotelFrame).isNull());
+}
+
+void InfoPanelTest::hotelRoomView()
+{
+    m_panel->resize(400, 900);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl()));
+    waitForPicture();
+    auto *room = control<QCheckBox>(u"CheckImageRoom"_qs);
+    QVERIFY(!room->isChecked());
+    const QString temp = QDir(m_cache->path()).filePath(u"Temp.jpg"_qs);
+
+    m_server.clearRequestLog();
+    QTest::mouseClick(room, Qt::LeftButton);
+    QVERIFY(room->isChecked());
+    waitForPicture();
+    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/room.png"_qs });
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), temp);
+    QVERIFY(Search::isPictureFile(temp));
+
+    // Unchecking fetches the outside view again into the same file.
+    m_server.clearRequestLog();
+    QFile::remove(temp);
+    QTest::mouseClick(room, Qt::LeftButton);
+    waitForPicture();
+    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/hotel.png"_qs });
+    QVERIFY(Search::isPictureFile(temp));
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), temp);
+
+    // A view that does not come leaves the picture as it was.
+    HotelInfo hotel = hotelRecord(m_server.baseUrl());
+    hotel.roomImageUrl = m_server.baseUrl() + u"/img/bytes/10";
+    m_panel->showHotelInfo(hotel);
+    waitForPicture();
+    const QString hotelFile = Search::hotelImageFileName(m_cache->path(), 7045);
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), hotelFile);
+    QTest::mouseClick(room, Qt::LeftButton);
+    waitForPicture();
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), hotelFile);
+    QVERIFY(!Search::isPictureFile(temp));
+
+    // Every new hotel starts with the outside view.
+    QVERIFY(room->isChecked());
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl(), 8000));
+    QVERIFY(!room->isChecked());
+}
+
+void InfoPanelTest::stalePictureDropped()
+{
+    // The first hotel's picture is under way when the second hotel is shown: only the second one's
+    // picture reaches the button.
+    m_server.clearRequestLog();
+    m_panel->showHotelInfo(hotelRecord(m_server.baseUrl(), 1001));
+    QVERIFY(m_downloader.isBusy());
+    HotelInfo second = hotelRecord(m_server.baseUrl(), 1002);
+    second.hotelImageUrl = m_server.baseUrl() + u"/img/picture/second.png";
+    m_panel->showHotelInfo(second);
+    waitForPicture();
+    QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), Search::hotelImageFileName(m_cache->path(), 1002));
+
+    // A Books picture under way when the list is rebuilt is dropped: the button keeps the loading picture.
+    m_panel->showBooksInfo(booksRecord(m_server.baseUrl()), 0);
+    QVERIFY(m_downloader.isBusy());
+    m_panel->resetInfoPanel();
+    waitForPicture();
+    QVERIFY(m_panel->panelPicturePath(InfoPanel::BooksFrame).isEmpty());
+    const QImage loading = m_panel->panelPicture(InfoPanel::BooksFrame).toImage();
+    m_panel->showBooksInfo(booksRecord(QString()), 1); // no address: "NoImageL" at once
+    QVERIFY(!m_downloader.isBusy());
+    QVERIFY(m_panel->panelPicture(InfoPanel::BooksFrame).toImage() != loading);
 }
 
 QTEST_MAIN(InfoPanelTest)

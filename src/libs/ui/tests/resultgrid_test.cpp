@@ -174,7 +174,7 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(grid.cellText(4, 0), u"4"_qs);
     QCOMPARE(grid.positionOfRow(4), 3);
     QCOMPARE(grid.cellText(4, 2), u"商品 1003"_qs);
-    QCOMPARE(grid.cellText(4, 3), u"\\1,980"_qs);
+    QCOMPARE(grid.cellText(4, 3), u"¥1,980"_qs);
     QCOMPARE(grid.cellText(4, 13), u"4.50"_qs);
     QCOMPARE(Qt::Alignment(table->item(3, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(Qt::Alignment(table->item(3, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);

@@ -251,6 +251,8 @@ private slots:
     void readHotels_data();
     void readHotels();
     void readHotelsPagingAndFailures();
+    void otherInfoBlock_data();
+    void otherInfoBlock();
     void readVacantHotels_data();
     void readVacantHotels();
     void readVacantHotelsPlans_data();
@@ -642,6 +644,47 @@ void TravelTest::readHotels()
     const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
     QCOMPARE(hotels.size(), 2);
     QCOMPARE(hotelField(hotels.at(index), field), expected);
+}
+
+void TravelTest::otherInfoBlock_data()
+{
+    QTest::addColumn<QString>("blocks"); // the blocks after hotelBasicInfo
+    QTest::addColumn<QString>("privilege");
+    QTest::addColumn<QString>("otherInformation");
+
+    QTest::newRow("other block, as the service answers")
+        << u"<hotelFacilitiesInfo><hotelRoomNum>9</hotelRoomNum></hotelFacilitiesInfo>"
+           u"<hotelPolicyInfo/><hotelOtherInfo><privilege>朝食&amp;夕食付</privilege>"
+           u"<otherInformation>駐車場あり</otherInformation></hotelOtherInfo>"_qs
+        << u"朝食&夕食付"_qs << u"駐車場あり"_qs;
+    QTest::newRow("facilities block, as older answers did")
+        << u"<hotelFacilitiesInfo><privilege>特典A</privilege><otherInformation>その他A</otherInformation>"
+           u"</hotelFacilitiesInfo>"_qs
+        << u"特典A"_qs << u"その他A"_qs;
+    QTest::newRow("other block wins, element by element")
+        << u"<hotelFacilitiesInfo><privilege>古い特典</privilege><otherInformation>古い情報</otherInformation>"
+           u"</hotelFacilitiesInfo><hotelOtherInfo><privilege>新しい特典</privilege></hotelOtherInfo>"_qs
+        << u"新しい特典"_qs << u"古い情報"_qs;
+    QTest::newRow("empty element in the other block counts")
+        << u"<hotelFacilitiesInfo><privilege>古い特典</privilege></hotelFacilitiesInfo>"
+           u"<hotelOtherInfo><privilege/></hotelOtherInfo>"_qs
+        << QString() << QString();
+    QTest::newRow("neither") << u"<hotelFacilitiesInfo/>"_qs << QString() << QString();
+}
+
+void TravelTest::otherInfoBlock()
+{
+    QFETCH(QString, blocks);
+    QFETCH(QString, privilege);
+    QFETCH(QString, otherInformation);
+    Rig rig;
+    rig.transport.answers = {restAnswer(u"SimpleHotelSearch",
+                                        pagingInfo(1, 1, 1) + u"<hotels><hotel><hotelBasicInfo><hotelNo>7</hotelNo>"
+                                            u"</hotelBasicInfo>" + blocks + u"</hotel></hotels>")};
+    const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
+    QCOMPARE(hotels.size(), 1);
+    QCOMPARE(hotels.first().privilege, privilege);
+    QCOMPARE(hotels.first().otherInformation, otherInformation);
 }
 
 void TravelTest::readHotelsPagingAndFailures()
