@@ -46,7 +46,7 @@ namespace Tomo::Ui {
 
 namespace {
 
-constexpr int LeftPaneWidth = 272;
+constexpr int LeftPaneWidth = 280;
 constexpr int InfoPanelWidth = 280;
 
 struct MarketCard
@@ -96,6 +96,33 @@ std::optional<int> panelPage(Catalogue::Market market)
     }
     return std::nullopt;
 }
+
+// Runs an action for the Enter key of the widget it watches and keeps the key from it.
+class EnterKeyFilter final : public QObject
+{
+public:
+    EnterKeyFilter(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -244,7 +271,9 @@ void FormMain::wireCommands()
     }
     connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
     if (QLineEdit *edit = m_toolBar->comboSearch()->lineEdit()) {
-        connect(edit, &QLineEdit::returnPressed, this, [this] { findInResultList(+1); });
+        // Enter finds the next hit once: the key is taken before the box, whose combo would hand it back
+        // to the box and find a second time.
+        edit->installEventFilter(new EnterKeyFilter([this] { findInResultList(+1); }, edit));
     }
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {

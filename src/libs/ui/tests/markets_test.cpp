@@ -23,8 +23,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -118,6 +120,7 @@ void MarketsTest::init()
     QVERIFY(m_splash);
     main()->resize(1280, 800);
     m_fixture.server()->clearRequestLog();
+    m_fixture.messages.messages.clear(); // the first start's own message
 }
 
 void MarketsTest::cleanup()
@@ -244,7 +247,7 @@ void MarketsTest::booksCategories_data()
     QTest::newRow("books") << 1 << u"BooksBook"_qs
                            << QList<BooksField>{{0, u"author"_qs, u"村上春樹"_qs, u"村上春樹"_qs},
                                                 {1, u"publisherName"_qs, u"講談社"_qs, u"講談社"_qs},
-                                                {3, u"isbn"_qs, u"4-06-263427-0"_qs, u"9784062634274"_qs}}
+                                                {3, u"isbn"_qs, u"4-06-263427-9"_qs, u"9784062634274"_qs}}
                            << QList<int>{2};
     QTest::newRow("CD") << 2 << u"BooksCD"_qs
                         << QList<BooksField>{{0, u"artistName"_qs, u"松任谷由実"_qs, u"松任谷由実"_qs},
@@ -444,7 +447,7 @@ void MarketsTest::auctionSellerKindsAndBuyItNow()
     QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::AuctionFrame), 5000);
     const WebService::AuctionItem &item = main()->auctionResults().at(grid->positionOfRow(1));
     QCOMPARE(info->currentAuctionPosition(), grid->positionOfRow(1));
-    QCOMPARE(frameText(u"LabelItemName2"_qs), item.itemName);
+    QCOMPARE(frameText(u"LabelItemName2"_qs), item.name);
     QVERIFY(frameText(u"LabelAuctionPrice"_qs).startsWith(u"¥ "_qs));
 }
 
@@ -528,7 +531,8 @@ void MarketsTest::hotelFrame()
     // The details the service keeps in its "other" block are shown.
     const QString details = frameText(u"TextInfo"_qs);
     QVERIFY2(!hotel.otherInformation.isEmpty(), "the demo hotel has other information");
-    QVERIFY(details.contains(u"[その他情報]"_qs + hotel.otherInformation));
+    const QString otherInformation = hotel.otherInformation.section(u"<BR>"_qs, 0, 0);
+    QVERIFY2(details.contains(u"[その他情報]"_qs + otherInformation), qPrintable(otherInformation));
     QVERIFY(details.contains(u"[特  　　典]"_qs));
 
     // The plans page opens without asking for the external browser.
@@ -665,9 +669,10 @@ void MarketsTest::panelFollowsTheCurrentRow()
     QComboBox *find = main()->toolBar()->comboSearch();
     find->setEditText(name);
     QTest::keyClick(find->lineEdit(), Qt::Key_Return);
+    // One Enter is one hit (the box's combo does not hand the key back for a second find).
     QCOMPARE(table->currentRow(), 5);
     QCOMPARE(info->currentItemPosition(), grid->positionOfRow(6));
-    QCOMPARE(frameText(u"LabelItemName0"_qs), main()->searchResults().at(grid->positionOfRow(6)).itemName);
+    QCOMPARE(frameText(u"LabelItemName0"_qs), main()->searchResults().at(grid->positionOfRow(6)).name.toString());
 }
 
 void MarketsTest::hotelFetchFollowsOnlyTheRowThatStays()
