@@ -239,42 +239,43 @@ void MarketsTest::booksCategories_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QList<BooksField>>("fields");
     QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<QString>("card");
 
     QTest::newRow("all Books") << 0 << u"BooksTotal"_qs
                                << QList<BooksField>{{3, u"isbnjan"_qs, u"4988-0012 34567"_qs, u"4988001234567"_qs}}
-                               << QList<int>{0, 1, 2};
+                               << QList<int>{0, 1, 2} << u"Card_RakutenBooks"_qs;
     // A hyphenated ISBN-10 reaches the service as its ISBN-13.
     QTest::newRow("books") << 1 << u"BooksBook"_qs
                            << QList<BooksField>{{0, u"author"_qs, u"村上春樹"_qs, u"村上春樹"_qs},
                                                 {1, u"publisherName"_qs, u"講談社"_qs, u"講談社"_qs},
                                                 {3, u"isbn"_qs, u"4-06-263427-9"_qs, u"9784062634274"_qs}}
-                           << QList<int>{2};
+                           << QList<int>{2} << u"Card_RakutenBooksBook"_qs;
     QTest::newRow("CD") << 2 << u"BooksCD"_qs
                         << QList<BooksField>{{0, u"artistName"_qs, u"松任谷由実"_qs, u"松任谷由実"_qs},
                                              {1, u"label"_qs, u"ユニバーサル"_qs, u"ユニバーサル"_qs},
                                              {3, u"jan"_qs, u"4988005123456"_qs, u"4988005123456"_qs}}
-                        << QList<int>{2};
+                        << QList<int>{2} << u"Card_RakutenBooksCD"_qs;
     QTest::newRow("DVD") << 3 << u"BooksDVD"_qs
                          << QList<BooksField>{{0, u"artistName"_qs, u"宮崎駿"_qs, u"宮崎駿"_qs},
                                               {1, u"label"_qs, u"スタジオジブリ"_qs, u"スタジオジブリ"_qs}}
-                         << QList<int>{2};
+                         << QList<int>{2} << u"Card_RakutenBooksDVD"_qs;
     QTest::newRow("software") << 4 << u"BooksSoftware"_qs
                               << QList<BooksField>{{0, u"os"_qs, u"Windows"_qs, u"Windows"_qs},
                                                    {1, u"makercode"_qs, u"ABC-123"_qs, u"ABC-123"_qs},
                                                    {2, u"label"_qs, u"ジャストシステム"_qs, u"ジャストシステム"_qs}}
-                              << QList<int>{};
+                              << QList<int>{} << u"Card_RakutenBooksSoftware"_qs;
     QTest::newRow("foreign books") << 5 << u"BooksForeignBook"_qs
                                    << QList<BooksField>{{0, u"author"_qs, u"Tolkien"_qs, u"Tolkien"_qs},
                                                         {1, u"publisher"_qs, u"Penguin"_qs, u"Penguin"_qs}}
-                                   << QList<int>{2};
+                                   << QList<int>{2} << u"Card_RakutenBooksForeignBook"_qs;
     QTest::newRow("games") << 6 << u"BooksGame"_qs
                            << QList<BooksField>{{0, u"hardware"_qs, u"Switch"_qs, u"Switch"_qs},
                                                 {2, u"label"_qs, u"任天堂"_qs, u"任天堂"_qs},
                                                 {3, u"jan"_qs, u"4902370 548495"_qs, u"4902370548495"_qs}}
-                           << QList<int>{};
+                           << QList<int>{} << u"Card_RakutenBooksGame"_qs;
     QTest::newRow("magazines") << 7 << u"BooksMagazine"_qs
                                << QList<BooksField>{{1, u"publisher"_qs, u"小学館"_qs, u"小学館"_qs}}
-                               << QList<int>{0, 2};
+                               << QList<int>{0, 2} << u"Card_RakutenBooksMagazine"_qs;
 }
 
 void MarketsTest::booksCategories()
@@ -283,6 +284,7 @@ void MarketsTest::booksCategories()
     QFETCH(QString, operation);
     QFETCH(QList<BooksField>, fields);
     QFETCH(QList<int>, hidden);
+    QFETCH(QString, card);
 
     Ui::BooksPanel *panel = main()->booksPanel();
     QString node = u"Books_1"_qs;
@@ -301,6 +303,10 @@ void MarketsTest::booksCategories()
     QCOMPARE(main()->visiblePanel(), Market::Books);
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->category(), category);
+    // The market card names the category.
+    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_qs);
+    QVERIFY(logo);
+    QCOMPARE(logo->property("cardKey").toString(), card);
 
     // The category's own fields are shown, the others hidden.
     for (const BooksField &field : std::as_const(fields)) {
