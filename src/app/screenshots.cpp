@@ -206,7 +206,7 @@ int main(int argc, char *argv[])
             break;
         }
     }
-    main->booksPanel()->addedBox(0)->setText(u"夏目漱石"_qs);
+    main->booksPanel()->addedBox(0)->setText(u"山田"_qs);
     main->booksPanel()->searchButton()->click();
     waitForJobs(main);
     chooseRow();

@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -46,7 +47,8 @@ namespace Tomo::Ui {
 
 namespace {
 
-constexpr int LeftPaneWidth = 280;
+constexpr int LeftPaneWidth = 292; // the widest panel and the panel area's scroll bar
+constexpr int MinimumTreeHeight = 140;
 constexpr int InfoPanelWidth = 280;
 
 struct MarketCard
@@ -250,13 +252,21 @@ QWidget *FormMain::buildLeftPane()
     m_travelPanel = new TravelPanel([] { return QDateTime::currentDateTime(); }, Shell::isPremium(), m_panels);
     m_panels->addWidget(m_travelPanel);
     // The panels share one height, the tallest one's, so that switching markets leaves the tree where it
-    // is: a click after the switch lands on the node the user aimed at.
+    // is: a click after the switch lands on the node the user aimed at. In a window too low for it the
+    // panel scrolls, and the tree keeps a few rows.
     int panelHeight = 0;
     for (int i = 0; i < m_panels->count(); ++i) {
         panelHeight = std::max(panelHeight, m_panels->widget(i)->sizeHint().height());
     }
-    m_panels->setFixedHeight(panelHeight);
-    layout->addWidget(m_panels);
+    m_panels->setMinimumHeight(panelHeight);
+    m_panelArea = new QScrollArea(left);
+    m_panelArea->setObjectName(u"SearchPanelArea"_qs);
+    m_panelArea->setFrameShape(QFrame::NoFrame);
+    m_panelArea->setWidgetResizable(true);
+    m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelArea->setWidget(m_panels);
+    m_panelArea->setFixedHeight(panelHeight);
+    layout->addWidget(m_panelArea);
     showSearchPanel(Catalogue::Market::Ichiba);
     return left;
 }
@@ -416,6 +426,7 @@ void FormMain::showSearchPanel(std::optional<Catalogue::Market> market, std::opt
     m_visiblePanel = market.value_or(Catalogue::Market::Ichiba);
     const std::optional<int> page = panelPage(m_visiblePanel);
     m_panels->setVisible(m_visiblePanel != Catalogue::Market::NoPanel);
+    m_panelArea->setVisible(m_visiblePanel != Catalogue::Market::NoPanel);
     if (page) {
         m_panels->setCurrentIndex(*page);
     }
@@ -448,12 +459,24 @@ void FormMain::showSearchPanel(std::optional<Catalogue::Market> market, std::opt
     m_pictureLogo->setProperty("cardKey", card.key);
 }
 
+void FormMain::placeSearchPanels()
+{
+    // The panel area takes the tallest panel's height, less what a low window cannot give while the
+    // tree keeps its minimum; it depends on the window alone, never on the market shown.
+    QWidget *left = m_panelArea->parentWidget();
+    const int others = m_tabs->sizeHint().height() + m_pictureLogo->height() + 4 * left->layout()->spacing()
+                       + left->layout()->contentsMargins().top() + left->layout()->contentsMargins().bottom();
+    const int room = std::max(0, left->height() - others - MinimumTreeHeight);
+    m_panelArea->setFixedHeight(std::min(m_panels->minimumHeight(), room));
+}
+
 void FormMain::formResize()
 {
     if (isMinimized()) {
         return;
     }
     rememberNormalGeometry();
+    placeSearchPanels();
     const Catalogue::SelectionMarket selection = selectedMarket();
     showSearchPanel(selection.market, selection.booksCategory);
     m_area->layoutMainWindow();

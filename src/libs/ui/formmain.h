@@ -20,6 +20,7 @@
 
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
@@ -161,6 +162,7 @@ private:
 
     // Layout
     void formResize();
+    void placeSearchPanels();
     Catalogue::SelectionMarket selectedMarket() const;
     // Shows the market's search panel and card; nothing selected shows Ichiba's.
     void showSearchPanel(std::optional<Catalogue::Market> market, std::optional<qint16> booksCategory = {});
@@ -243,6 +245,7 @@ private:
     QLabel *m_pictureLogo = nullptr;
     QToolBar *m_tbarSearch = nullptr;
     QStackedWidget *m_panels = nullptr;
+    QScrollArea *m_panelArea = nullptr;
     IchibaPanel *m_ichibaPanel = nullptr;
     BooksPanel *m_booksPanel = nullptr;
     AuctionPanel *m_auctionPanel = nullptr;

@@ -31,6 +31,7 @@ namespace S = Tomo::Search;
 namespace {
 
 constexpr int HeadingMargin = 8;
+constexpr int MaxWidenedColumn = 180; // pixels a cell may widen a column with a narrower heading to
 
 QPixmap starStrip(const QSize &size, bool full)
 {
@@ -272,6 +273,7 @@ void ResultGrid::showList(S::ResultType resultType)
         addRow(row);
     }
     mergeRuns(layout.mergedColumns);
+    widenToContents();
     m_table->setUpdatesEnabled(true);
 
     if (m_table->rowCount() > 0) {
@@ -306,6 +308,28 @@ void ResultGrid::applyLayout(const S::ListLayout &layout)
             ? layout.thumbnailWidth
             : metrics.horizontalAdvance(columns[column].heading) + HeadingMargin;
         m_table->setColumnWidth(column, width);
+    }
+}
+
+void ResultGrid::widenToContents()
+{
+    // Columns are as wide as their headings; a cell wider than its heading (a price in another font than
+    // the one the headings were padded for, a room name) widens its column up to a limit, so that
+    // numbers are never cut off and long texts stay readable.
+    const QFontMetrics metrics(m_table->font());
+    const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
+    for (int column = 0; column < m_table->columnCount(); ++column) {
+        if (itemList && column == 1) {
+            continue; // the thumbnails
+        }
+        const int heading = m_table->columnWidth(column);
+        int widest = 0;
+        for (int row = 0; row < m_table->rowCount(); ++row) {
+            if (const QTableWidgetItem *cell = m_table->item(row, column)) {
+                widest = std::max(widest, metrics.horizontalAdvance(cell->text()) + HeadingMargin);
+            }
+        }
+        m_table->setColumnWidth(column, std::clamp(widest, heading, std::max(heading, MaxWidenedColumn)));
     }
 }
 

@@ -135,6 +135,7 @@ protected:
 
 private:
     void applyLayout(const Search::ListLayout &layout);
+    void widenToContents();
     void addRow(const Search::ListRow &row);
     void mergeRuns(const QList<int> &columns);
     void showPicture(const QString &key);

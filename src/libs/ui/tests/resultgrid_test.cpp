@@ -104,6 +104,7 @@ private slots:
     void numbersAcrossPages();
     void currentRowFollowsKeys();
     void mergedHotelCells();
+    void cellsWidenNarrowColumns();
 
 private:
     QList<ItemRecord> m_items;
@@ -487,6 +488,36 @@ void ResultGridTest::mergedHotelCells()
     QCOMPARE(table->rowSpan(0, 3), 1);
     QCOMPARE(grid.positionOfRow(2), 1);
     QVERIFY(table->wordWrap());
+}
+
+void ResultGridTest::cellsWidenNarrowColumns()
+{
+    // A charge wider than its heading is shown whole; a long room name widens its column only so far.
+    HotelInfo hotel;
+    hotel.hotelNo = 1;
+    hotel.hotelName = u"山の宿"_qs;
+    QList<HotelInfo> hotels = { hotel, hotel };
+    QList<RoomPlan> plans(2);
+    plans[0].rakutenCharge = u"1234567"_qs;
+    plans[0].roomName = QString(60, u'部');
+    plans[1].rakutenCharge = u"9800"_qs;
+    plans[1].roomName = u"和室"_qs;
+    ResultGrid grid;
+    Search::ResultStores stores;
+    stores.vacancyHotels = &hotels;
+    stores.vacancyPlans = &plans;
+    grid.setStores(stores);
+    grid.showList(Search::ResultType::Vacancy);
+
+    QTableWidget *table = grid.table();
+    const QFontMetrics metrics(table->font());
+    QCOMPARE(grid.cellText(1, 4), u"¥1,234,567"_qs);
+    QVERIFY(table->columnWidth(4) >= metrics.horizontalAdvance(u"¥1,234,567"_qs));
+    QVERIFY(table->columnWidth(3) < metrics.horizontalAdvance(plans[0].roomName));
+    QVERIFY(table->columnWidth(3) > metrics.horizontalAdvance(u"部屋名称"_qs) + 8);
+    // Headings stay the least width: the point rate is narrower than its heading.
+    QCOMPARE(grid.cellText(1, 7), u"0%"_qs);
+    QCOMPARE(table->columnWidth(7), metrics.horizontalAdvance(u"Pts."_qs) + 8);
 }
 
 QTEST_MAIN(ResultGridTest)
