@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,12 @@ QWidget *FormMain::buildLeftPane()
         panelHeight = std::max(panelHeight, m_panels->widget(i)->sizeHint().height());
     }
     m_panels->setMinimumHeight(panelHeight);
+    for (int i = 0; i < m_panels->count(); ++i) {
+        // A lower panel keeps its rows together at the top of the shared height.
+        if (auto *grid = qobject_cast<QGridLayout *>(m_panels->widget(i)->layout())) {
+            grid->setRowStretch(grid->rowCount(), 1);
+        }
+    }
     m_panelArea = new QScrollArea(left);
     m_panelArea->setObjectName(u"SearchPanelArea"_qs);
     m_panelArea->setFrameShape(QFrame::NoFrame);
