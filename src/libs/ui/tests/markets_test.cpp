@@ -18,6 +18,7 @@
 #include "favorites/keyedtreemodel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -74,6 +75,8 @@ private slots:
     void auctionSellerKindsAndBuyItNow();
     void travelSearches();
     void hotelFrame();
+    void travelPopup();
+    void booksAndAuctionNodesHaveNoPopup();
     void pagingThroughEachMarket_data();
     void pagingThroughEachMarket();
     void pricesShowTheYenSign();
@@ -484,6 +487,15 @@ void MarketsTest::travelSearches()
     QCOMPARE(main()->resultGrid()->gridRowCount(), main()->keywordHotels().size() + 1);
     QCOMPARE(main()->resultGrid()->cellText(1, 1), main()->keywordHotels().first().hotelName);
 
+    // A keyword hotel's row shows the hotel in the frame.
+    showInfoPanel();
+    clickRow(1);
+    Ui::InfoPanel *info = main()->infoPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::HotelFrame), 10000);
+    waitForRequests();
+    QVERIFY(info->hasHotel());
+    QCOMPARE(info->currentHotel().hotelNo, main()->keywordHotels().at(main()->resultGrid()->positionOfRow(1)).hotelNo);
+
     // A lowest-level area looks for vacancies with the panel's dates and party.
     Search::TravelPanelValues values = panel->values();
     values.members = {2, 1, 0, 0, 0, 0, 0};
@@ -553,6 +565,57 @@ void MarketsTest::hotelFrame()
         QCOMPARE(opened[0][1].toBool(), false);
         QCOMPARE(m_fixture.opened.value(0), QUrl(hotel.planListUrl));
     }
+}
+
+void MarketsTest::travelPopup()
+{
+    // An area with sub-areas offers the hotel search only; a lowest-level area defaults to vacancies.
+    const auto popupFor = [this](const QString &key) -> QMenu * {
+        const QModelIndex index = tree()->keyedModel()->indexOfKey(key);
+        tree()->scrollTo(index);
+        QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, tree()->visualRect(index).center());
+        return main()->genrePopup();
+    };
+    const auto entry = [](QMenu *menu, const QString &caption) -> QAction * {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == caption) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+
+    QMenu *menu = popupFor(prefectureNode());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), u"Menu_GenreTravell"_qs);
+    QCOMPARE(menu->defaultAction()->text(), u"トラベル検索"_qs);
+    QVERIFY(!entry(menu, u"空室検索"_qs)->isEnabled());
+    main()->travelPanel()->keywordBox()->setText(u"ホテル"_qs);
+    entry(menu, u"トラベル検索"_qs)->trigger();
+    menu->close();
+    waitForRequests();
+    QCOMPARE(m_fixture.requests(u"KeywordHotelSearch"_qs).size(), 1);
+
+    m_fixture.server()->clearRequestLog();
+    menu = popupFor(lowestAreaNode());
+    QVERIFY(menu);
+    QCOMPARE(menu->defaultAction()->text(), u"空室検索"_qs);
+    QVERIFY(menu->defaultAction()->isEnabled());
+    menu->defaultAction()->trigger();
+    menu->close();
+    waitForRequests();
+    QCOMPARE(m_fixture.requests(u"VacantHotelSearch"_qs).size(), 1);
+    QCOMPARE(main()->resultType(), Search::ResultType::Vacancy);
+}
+
+void MarketsTest::booksAndAuctionNodesHaveNoPopup()
+{
+    for (const QString &key : {u"Books_1"_qs, booksNodeOfCategory(2), u"Auction_0"_qs, firstChildOf(u"Auction_0"_qs)}) {
+        selectNode(key);
+        QVERIFY2(!main()->genrePopup(), qPrintable(key));
+    }
+    QVERIFY(!main()->requestRunning());
+    QCOMPARE(m_fixture.server()->requestLog(), QStringList());
 }
 
 // ---- Paging ----
