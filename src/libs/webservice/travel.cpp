@@ -74,7 +74,11 @@ void appendSqueeze(QString &url, SqueezeFlags squeeze)
             conditions += QStringView(names[bit]);
         }
     }
-    url += u"&squeezeCondition=" + conditions;
+    // Bits that name no condition (the all-return bit, the field choice a preset keeps there) send nothing:
+    // an empty condition is not something the panel's own search ever asks for.
+    if (!conditions.isEmpty()) {
+        url += u"&squeezeCondition=" + conditions;
+    }
 }
 
 void appendSort(QString &url, int sortIndex)

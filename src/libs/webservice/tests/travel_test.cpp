@@ -318,9 +318,12 @@ void TravelTest::simpleHotelSearchUrl_data()
     QTest::newRow("all six conditions") << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 0x3f; })
                                         << u"&squeezeCondition=kinen,internet,daiyoku,onsen,breakfast,dinner"
                                            u"&responseType=large"_qs;
-    QTest::newRow("all-return bit alone gives an empty condition") << SimpleEdit([](SimpleHotelQuery &q) {
+    QTest::newRow("all-return bit alone sends no condition") << SimpleEdit([](SimpleHotelQuery &q) {
         q.squeeze = SqueezeFlag::AllReturn;
-    }) << u"&squeezeCondition=&responseType=large"_qs;
+    }) << u"&responseType=large"_qs;
+    QTest::newRow("a preset's field bits send no condition") << SimpleEdit([](SimpleHotelQuery &q) {
+        q.squeeze = 64 | 128;
+    }) << u"&responseType=large"_qs;
     QTest::newRow("carrier and datum") << SimpleEdit([](SimpleHotelQuery &q) {
         q.flags = SearchFlag::DatumDegrees | SearchFlag::CarrierMobile;
     }) << u"&carrier=1&datumType=1&responseType=large"_qs;
@@ -442,12 +445,13 @@ void TravelTest::vacantHotelSearchUrl_data()
     QTest::newRow("conditions after the sort") << VacancyEdit([](VacantHotelQuery &q) {
         q.squeeze = SqueezeFlag::Breakfast | SqueezeFlag::Daiyoku;
     }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=daiyoku,breakfast" + fixed;
-    QTest::newRow("all-return: empty condition and the flag last") << VacancyEdit([](VacantHotelQuery &q) {
+    QTest::newRow("all-return: no empty condition, the flag last") << VacancyEdit([](VacantHotelQuery &q) {
         q.squeeze = SqueezeFlag::AllReturn;
         q.flags = SearchFlag::CarrierMobile | SearchFlag::DatumDegrees;
-    }) << area + dates
-              + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=&carrier=1&datumType=1&allReturnFlag=1"
-              + fixed;
+    }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&carrier=1&datumType=1&allReturnFlag=1" + fixed;
+    QTest::newRow("a vacancy preset without facilities") << VacancyEdit([](VacantHotelQuery &q) { q.squeeze = 64; })
+                                                         << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard"
+                                                            + fixed;
     QTest::newRow("conditions with all-return") << VacancyEdit([](VacantHotelQuery &q) {
         q.squeeze = SqueezeFlag::AllReturn | SqueezeFlag::Kinen;
     }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=kinen&allReturnFlag=1" + fixed;
