@@ -2,6 +2,7 @@
 
 #include "auctionpanel.h"
 #include "bookspanel.h"
+#include "favoritetreeview.h"
 #include "formcons.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
@@ -176,6 +177,15 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     m_hotelTimer->setInterval(250);
     connect(m_hotelTimer, &QTimer::timeout, this, &FormMain::fetchWantedHotel);
 
+    m_favoritesSave = new QTimer(this);
+    m_favoritesSave->setSingleShot(true);
+    m_favoritesSave->setInterval(0);
+    connect(m_favoritesSave, &QTimer::timeout, this, [this] {
+        if (m_loaded.favorites) {
+            m_favorites.saveFavorites();
+        }
+    });
+
     m_timerForm = new QTimer(this);
     m_timerForm->setObjectName(u"TimerForm"_qs);
     m_timerForm->setInterval(500);
@@ -214,8 +224,7 @@ QWidget *FormMain::buildLeftPane()
 
     m_trees = new QStackedWidget(left);
     m_genreTree = new GenreTreeView(m_trees);
-    m_favoriteTree = new KeyedTreeView(&m_favorites.tree(), m_trees);
-    m_favoriteTree->setObjectName(u"TreeFavorite"_qs);
+    m_favoriteTree = new FavoriteTreeView(&m_favorites, m_trees);
     m_trees->addWidget(m_genreTree);
     m_trees->addWidget(m_favoriteTree);
     layout->addWidget(m_trees, 1);
@@ -230,15 +239,28 @@ QWidget *FormMain::buildLeftPane()
     m_tbarSearch = new QToolBar(left);
     m_tbarSearch->setObjectName(u"TBarSearch"_qs);
     m_tbarSearch->setIconSize({16, 16});
-    // Favorites editing is not available yet; its buttons stay disabled.
-    const QList<QPair<QString, QString>> favoriteButtons = {{u"お気に入り追加"_qs, u"FAVORITE"_qs},
-                                                             {u"フォルダ作成"_qs, u"FOLDER"_qs}};
-    for (const auto &[caption, image] : favoriteButtons) {
-        QAction *action = m_tbarSearch->addAction(mainIcon(image), caption);
-        action->setObjectName(caption);
-        action->setToolTip(caption);
-        action->setEnabled(false);
+    // "お気に入り追加" saves the visible panel; its drop-down saves the Ichiba, Auction or Travel panel
+    // whatever panel shows. "フォルダ作成" makes a folder.
+    m_addFavorite = new QToolButton(m_tbarSearch);
+    m_addFavorite->setObjectName(u"お気に入り追加"_qs);
+    m_addFavorite->setIcon(mainIcon(u"FAVORITE"_qs));
+    m_addFavorite->setToolTip(u"現在の条件でお気に入りを作成します。"_qs);
+    m_addFavorite->setPopupMode(QToolButton::MenuButtonPopup);
+    m_addFavorite->setAutoRaise(true);
+    auto *addMenu = new QMenu(m_addFavorite);
+    const QList<QPair<QString, Catalogue::Market>> addEntries = {{u"楽天市場"_qs, Catalogue::Market::Ichiba},
+                                                                  {u"楽天オークション"_qs, Catalogue::Market::Auction},
+                                                                  {u"楽天トラベル"_qs, Catalogue::Market::Travel}};
+    for (const auto &[caption, market] : addEntries) {
+        addMenu->addAction(caption, this, [this, market = market] { addFavorite(market); });
     }
+    m_addFavorite->setMenu(addMenu);
+    connect(m_addFavorite, &QToolButton::clicked, this, [this] { addFavorite(m_visiblePanel); });
+    m_tbarSearch->addWidget(m_addFavorite);
+    m_makeFolder = m_tbarSearch->addAction(mainIcon(u"FOLDER"_qs), u"フォルダ作成"_qs);
+    m_makeFolder->setObjectName(u"フォルダ作成"_qs);
+    m_makeFolder->setToolTip(u"新しいフォルダを作成します。"_qs);
+    connect(m_makeFolder, &QAction::triggered, this, &FormMain::makeFavoriteFolder);
     logoRow->addWidget(m_tbarSearch);
     layout->addLayout(logoRow);
 
@@ -302,10 +324,11 @@ void FormMain::wireCommands()
     });
     connect(m_genreTree, &GenreTreeView::nodeClicked, this, &FormMain::genreNodeClicked);
     connect(m_genreTree, &GenreTreeView::contextRequested, this, &FormMain::showGenrePopup);
-    connect(m_favoriteTree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        m_favorites.setSelectedKey(m_favorites.tree().keyOf(index));
-        formResize();
-    });
+    connect(m_favoriteTree, &FavoriteTreeView::nodeClicked, this, &FormMain::favoriteNodeClicked);
+    connect(m_favoriteTree, &FavoriteTreeView::nodeDropped, this, &FormMain::favoriteNodeClicked);
+    connect(m_favoriteTree, &FavoriteTreeView::contextRequested, this, &FormMain::showFavoritePopup);
+    connect(m_favoriteTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) { m_favorites.setSelectedKey(m_favorites.tree().keyOf(index)); });
     connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
     connect(m_booksPanel, &BooksPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Books); });
     connect(m_auctionPanel, &AuctionPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Auction); });
@@ -486,6 +509,7 @@ void FormMain::formResize()
     placeSearchPanels();
     const Catalogue::SelectionMarket selection = selectedMarket();
     showSearchPanel(selection.market, selection.booksCategory);
+    updateFavoriteButtons();
     m_area->layoutMainWindow();
 }
 

@@ -19,7 +19,9 @@
 #include <memory>
 
 class QLabel;
+class QAction;
 class QMenu;
+class QToolButton;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
@@ -35,6 +37,7 @@ namespace Tomo::Ui {
 
 class AuctionPanel;
 class BooksPanel;
+class FavoriteTreeView;
 class FormCons;
 class GenreTreeView;
 class IchibaPanel;
@@ -78,7 +81,12 @@ public:
     MainToolBar *toolBar() const { return m_toolBar; }
     MainStatusBar *statusBarPanels() const { return m_statusBar; }
     GenreTreeView *genreTree() const { return m_genreTree; }
-    KeyedTreeView *favoriteTree() const { return m_favoriteTree; }
+    FavoriteTreeView *favoriteTree() const { return m_favoriteTree; }
+    // The favorites toolbar's buttons: "お気に入り追加" (with its drop-down of markets) and "フォルダ作成".
+    QToolButton *addFavoriteButton() const { return m_addFavorite; }
+    QAction *makeFolderAction() const { return m_makeFolder; }
+    // The favorites popup as it was last built (for a right click).
+    QMenu *favoritePopup() const { return m_favoritePopup; }
     QTabBar *tabs() const { return m_tabs; }
     IchibaPanel *ichibaPanel() const { return m_ichibaPanel; }
     BooksPanel *booksPanel() const { return m_booksPanel; }
@@ -126,6 +134,16 @@ public:
     // A button or drop-down menu entry of the main toolbar.
     void runToolCommand(ToolCommand command);
 
+    // ---- Favorites ----
+    // Saves the search of the panel (Ichiba, Books, Auction, Travel; NoPanel makes an Ichiba preset) as a preset
+    // next to the selected favorite, shows the favorites tab and runs it.
+    void addFavorite(Catalogue::Market panel);
+    void makeFavoriteFolder();
+    // A left click on a favorites node (also after a drop): a preset is put into its panel and searched.
+    void favoriteNodeClicked(const QString &key);
+    void showFavoritePopup(const QString &key, const QPoint &globalPosition);
+    void deleteSelectedFavorite();
+
 Q_SIGNALS:
     // An address was opened (for the tests and the page view to come).
     void urlOpened(const QString &address, bool externalBrowser);
@@ -172,6 +190,12 @@ private:
     // Searching
     void dispatchSearch(Catalogue::Market panel);
     void searchIchiba(bool fromFirstPage);
+    void applySelectedPreset();
+    void runSelectedPreset();
+    void updateFavoriteButtons();
+    // The favorites are written whenever they change, a moment after the change (several changes of one
+    // action make one write).
+    void scheduleFavoritesSave();
     struct SearchJobResult;
     // Runs a search of the result type as a job and lists what it read when it ends; a ranking has no
     // further pages.
@@ -241,7 +265,11 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_trees = nullptr;
     GenreTreeView *m_genreTree = nullptr;
-    KeyedTreeView *m_favoriteTree = nullptr;
+    FavoriteTreeView *m_favoriteTree = nullptr;
+    QToolButton *m_addFavorite = nullptr;
+    QAction *m_makeFolder = nullptr;
+    QMenu *m_favoritePopup = nullptr;
+    QTimer *m_favoritesSave = nullptr;
     QLabel *m_pictureLogo = nullptr;
     QToolBar *m_tbarSearch = nullptr;
     QStackedWidget *m_panels = nullptr;

@@ -2,6 +2,9 @@
 // genre tree's clicks and popup menus.
 
 #include "formmain.h"
+#include "formmain_p.h"
+
+#include "favoritetreeview.h"
 
 #include "auctionpanel.h"
 #include "bookspanel.h"
@@ -35,16 +38,6 @@
 #include <QToolButton>
 
 namespace Tomo::Ui {
-
-// What a search job read: the records of its list and where they stand among the hits.
-struct FormMain::SearchJobResult
-{
-    QList<WebService::ItemRecord> items; // Ichiba, ranking and Books
-    QList<WebService::AuctionItem> auctions;
-    QList<WebService::HotelInfo> hotels; // keyword hotels, or the hotels of the vacancies
-    QList<WebService::RoomPlan> plans; // vacancies: the plan of hotels[i]
-    WebService::ResultRange range;
-};
 
 namespace {
 
@@ -90,6 +83,7 @@ void FormMain::setRequestRunning(bool running)
         button->setEnabled(!running);
     }
     m_statusBar->stopButton()->setVisible(running);
+    updateFavoriteButtons();
     // The paging buttons come back as the list left them (a search's own list sets them anew).
     m_area->nextButton()->setEnabled(!running && m_paging.next);
     m_area->backButton()->setEnabled(!running && m_paging.back);

@@ -7,6 +7,8 @@
 #include "catalogue/areatable.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genrefetch.h"
+#include "favoritetreeview.h"
+#include "favorites/keyedtreemodel.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
 #include "mainarea.h"
@@ -72,6 +74,15 @@ void FormMain::startupAfterGenreTree()
     m_favorites.loadFavorites();
     m_loaded.favorites = true;
     m_favoriteTree->expand(m_favorites.tree().indexOfKey(m_favorites.tree().firstNodeKey()));
+    m_favoriteTree->showExpandedStates();
+    // From now on every change of the favorites (a rename, a move, an opened folder) is written at once.
+    Favorites::KeyedTreeModel *tree = &m_favorites.tree();
+    for (const auto signal : {&Favorites::KeyedTreeModel::rowsInserted, &Favorites::KeyedTreeModel::rowsRemoved}) {
+        connect(tree, signal, this, &FormMain::scheduleFavoritesSave);
+    }
+    connect(tree, &Favorites::KeyedTreeModel::rowsMoved, this, &FormMain::scheduleFavoritesSave);
+    connect(tree, &Favorites::KeyedTreeModel::dataChanged, this, &FormMain::scheduleFavoritesSave);
+    connect(tree, &Favorites::KeyedTreeModel::modelReset, this, &FormMain::scheduleFavoritesSave);
     Shell::cleanImageCache(Shell::imageCacheFolder());
     loadSearchHistory();
     m_loaded.searchHistory = true;
