@@ -2,7 +2,8 @@
 # Regenerates the pictures in docs/screenshots/ under a virtual screen of 1280x800: the first start
 # with the splash, the main window after a search in three-pane and two-pane layout, the
 # information panel, a search under way and stopped, and a Books, an Auction and a Travel search
-# with a row's information frame, each at 1280x800 and at the default window size.
+# with a row's information frame, each at 1280x800 and at the default window size; then the
+# favorites with those searches saved and a folder.
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
 

@@ -12,6 +12,7 @@
 #include "favorites/keyedtreemodel.h"
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
+#include "ui/favoritetreeview.h"
 #include "ui/genretreeview.h"
 #include "ui/infopanel.h"
 #include "ui/travelpanel.h"
@@ -191,6 +192,12 @@ int main(int argc, char *argv[])
         QTest::qWait(1500);
         waitForJobs(main);
     };
+    // Each market's search is kept as a favorite too (the add button runs it, then the genre tab returns).
+    const auto saveFavorite = [&] {
+        main->addFavorite(main->visiblePanel());
+        waitForJobs(main);
+        main->tabs()->setCurrentIndex(0);
+    };
     const auto shootBoth = [&](const QString &name) {
         main->resize(1280, 800);
         shoot(name + u"-1280x800.png"_qs);
@@ -211,6 +218,7 @@ int main(int argc, char *argv[])
     waitForJobs(main);
     chooseRow();
     shootBoth(u"10-books"_qs);
+    saveFavorite();
 
     // Auction: the whole market by keyword, buy-it-now only.
     {
@@ -225,6 +233,7 @@ int main(int argc, char *argv[])
         waitForJobs(main);
         chooseRow();
         shootBoth(u"11-auction"_qs);
+    saveFavorite();
     }
 
     // Travel: the vacancies of a lowest-level area for two adults, and a hotel.
@@ -246,7 +255,26 @@ int main(int argc, char *argv[])
         clickNode(key);
         chooseRow();
         shootBoth(u"12-travel"_qs);
+    saveFavorite();
     }
+
+    // The favorites: the built-in searches, the three saved above and a folder holding two of them.
+    main->resize(1280, 800);
+    main->tabs()->setCurrentIndex(1);
+    Tomo::Ui::FavoriteTreeView *favorites = main->favoriteTree();
+    favorites->selectKey(u"Root"_qs);
+    main->makeFavoriteFolder();
+    Tomo::Favorites::KeyedTreeModel *model = favorites->keyedModel();
+    const QString folder = favorites->selectedKey();
+    model->setText(folder, u"旅行とゲーム"_qs);
+    for (const QString &key : {u"Search_6"_qs, u"Search_5"_qs}) {
+        model->move(key, folder, Tomo::Favorites::Relation::LastChild);
+    }
+    model->setExpanded(folder, true);
+    favorites->showExpandedStates();
+    const QStringList saved = model->childKeys(u"Root"_qs);
+    favorites->selectKey(saved.value(saved.size() - 2));
+    shoot(u"13-favorites-1280x800.png"_qs);
 
     main->close();
     return 0;
