@@ -325,6 +325,22 @@ void FavoritesTest::renameKeepsTheSearch()
 
     restart();
     QCOMPARE(favorites()->keyedModel()->node(u"Search_0"_qs)->text, u"ゲーム機"_qs);
+
+    // The popup of a preset puts it into its panel at once and searches on "検索".
+    main()->tabs()->setCurrentIndex(1);
+    const QModelIndex auction = favorites()->keyedModel()->indexOfKey(u"Search_5"_qs);
+    favorites()->scrollTo(auction);
+    QTest::mouseClick(favorites()->viewport(), Qt::RightButton, {}, favorites()->visualRect(auction).center());
+    QMenu *menu = main()->favoritePopup();
+    QVERIFY(menu);
+    QCOMPARE(main()->visiblePanel(), Catalogue::Market::Auction);
+    QCOMPARE(main()->auctionPanel()->values().keyword, u"任天堂 DSiLL"_qs);
+    QVERIFY(m_fixture.requests(u"Auction"_qs).isEmpty());
+    QCOMPARE(menu->defaultAction()->text(), u"検索"_qs);
+    menu->defaultAction()->trigger();
+    menu->close();
+    waitForRequests();
+    QCOMPARE(m_fixture.requests(u"Auction"_qs).size(), 1);
 }
 
 void FavoritesTest::foldersDraggingAndDeleting()
