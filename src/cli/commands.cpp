@@ -677,13 +677,13 @@ CommandOutput runInvocation(const Invocation &invocation)
 
     if (!invocation.demo) {
         if (!invocation.developerIdFile.isEmpty()) {
-            QFile file(invocation.developerIdFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                developerIds = WS::parseDeveloperIds(QString::fromUtf8(file.readAll()));
-            }
+            const WS::IdFileText read = WS::readIdFile(invocation.developerIdFile);
+            developerIds = WS::parseDeveloperIds(read.text.value_or(QString()));
             if (developerIds.isEmpty()) {
                 output.exitStatus = ExitUsage;
-                output.err = u"no developer ID could be read from "_qs + invocation.developerIdFile;
+                output.err = read.problem.isEmpty()
+                    ? u"no developer ID could be read from "_qs + invocation.developerIdFile
+                    : read.problem;
                 return output;
             }
         } else {

@@ -194,7 +194,8 @@ void CliProcessTest::hotelByNumber()
 
 void CliProcessTest::exitStatuses_data()
 {
-    QTest::addColumn<QString>("setup"); // "" | a fault | "reject" | "closed port" | "id file" | "empty id file"
+    // "" | a fault | "reject" | "closed port" | "id file" | "empty id file" | "shared id file" | "device id file"
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // in stderr, or the JSON status
@@ -206,6 +207,8 @@ void CliProcessTest::exitStatuses_data()
     QTest::newRow("no keyword") << "" << QStringList{ u"search"_qs, u"ichiba"_qs } << 2 << "キーワード";
     QTest::newRow("unknown option") << "" << QStringList{ u"ranking"_qs, u"--colour"_qs } << 2 << "colour";
     QTest::newRow("empty developer ID file") << "empty id file" << genres << 2 << "no developer ID";
+    QTest::newRow("developer ID file others can read") << "shared id file" << genres << 2 << "chmod 600";
+    QTest::newRow("endless device as developer ID file") << "device id file" << genres << 2 << "not a regular file";
     QTest::newRow("maintenance") << "maintenance" << ranking << 3 << "Maintenance";
     QTest::newRow("server error every time") << "servererror" << ranking << 3 << "ServerError";
     QTest::newRow("server error twice") << "servererror:2" << ranking << 0 << "";
@@ -230,11 +233,20 @@ void CliProcessTest::exitStatuses()
         const QString base = u"http://127.0.0.1:"_qs + QString::number(probe.serverPort());
         probe.close();
         options = { u"--rest-base"_qs, base, u"--app-base"_qs, base, u"--fast"_qs };
+    } else if (setup == u"device id file") {
+        options += { u"--developer-id-file"_qs, u"/dev/zero"_qs };
+        developerId.clear();
     } else if (setup.endsWith(u"id file")) {
         QFile file(m_folder.filePath(u"developer-id.txt"_qs));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(setup == u"id file" ? "from-file-id\n" : "  \n");
+        file.write(setup == u"empty id file" ? "  \n" : "from-file-id\n");
         file.close();
+        // A developer ID file is private to its user; a shared one is refused.
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (setup == u"shared id file") {
+            permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        }
+        QVERIFY(file.setPermissions(permissions));
         options += { u"--developer-id-file"_qs, file.fileName() };
         developerId.clear();
     } else if (!setup.isEmpty()) {

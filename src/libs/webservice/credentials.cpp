@@ -14,6 +14,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Tomo::WebService {
 
 namespace {
@@ -58,20 +63,78 @@ bool secretServiceReachable()
     return QDBusConnection::sessionBus().isConnected();
 }
 
+// The file's text when it may be used; a refused file is logged with the reason.
 std::optional<QString> readTrimmed(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+    const IdFileText read = readIdFile(fileName);
+    if (!read.problem.isEmpty()) {
+        Shell::debugLog(u"x "_qs + read.problem);
+        qWarning("%s", qPrintable(read.problem));
     }
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return text;
+    return read.text;
+}
+
+bool isIdCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-' || c == u'_';
 }
 
 } // namespace
+
+IdFileText readIdFile(const QString &fileName)
+{
+    IdFileText result;
+    const QByteArray path = QFile::encodeName(fileName);
+    // Opened without blocking, then checked on the open file itself: a pipe never holds the reader up,
+    // and nothing can be swapped in between the check and the read.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return result; // missing or unreadable: no ID from here
+    }
+    const auto refuse = [&](const QString &why) {
+        ::close(fd);
+        result.problem = fileName + u": "_qs + why;
+        return result;
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return refuse(u"not a regular file; a developer ID file must be a plain file"_qs);
+    }
+    if (status.st_mode & (S_IRWXG | S_IRWXO)) {
+        return refuse(u"other users can read or change it; make it private (chmod 600) and try again"_qs);
+    }
+    if (status.st_size > MaxIdFileBytes) {
+        return refuse(u"too large for a developer ID file"_qs);
+    }
+    QByteArray bytes(MaxIdFileBytes + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        total += got;
+    }
+    if (total > MaxIdFileBytes) {
+        return refuse(u"too large for a developer ID file"_qs);
+    }
+    ::close(fd);
+    bytes.truncate(total);
+    const QString text = QString::fromUtf8(bytes).trimmed();
+    for (const QChar c : text) {
+        if (!isIdCharacter(c) && !c.isSpace() && c != u',') {
+            result.problem = fileName + u": holds something that is not a developer ID"_qs;
+            return result;
+        }
+    }
+    if (!text.isEmpty()) {
+        result.text = text;
+    }
+    return result;
+}
 
 QStringList parseDeveloperIds(QStringView text)
 {

@@ -14,6 +14,18 @@ inline constexpr char DeveloperIdVariable[] = "TOMOBROWSE_DEVELOPER_ID";
 // skipped and each ID appears once.
 QStringList parseDeveloperIds(QStringView text);
 
+// A file that holds developer IDs is read as a secret, as ssh reads its keys: only a regular file (never a
+// device or a pipe, which could hand out endless bytes or block for ever), of at most MaxIdFileBytes, that
+// no other user may read or write, holding nothing but IDs (letters, digits, "-" and "_", separated by
+// spaces, line breaks or commas).
+inline constexpr qsizetype MaxIdFileBytes = 4096;
+struct IdFileText
+{
+    std::optional<QString> text; // the trimmed text; nullopt when refused, missing or blank
+    QString problem; // why the file was refused, for the user; empty when it was not
+};
+IdFileText readIdFile(const QString &fileName);
+
 // The user's own developer ID, kept per user: in the desktop's secret store where one runs,
 // otherwise in "Tomobrowse/developer-id" in the per-user config folder, readable only by the user.
 class DeveloperIdStore final

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace Tomo::WebService;
@@ -17,6 +19,8 @@ void writeWhole(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+    // As the user keeps an ID file: readable by the user alone.
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 QByteArray readWhole(const QString &path)
@@ -56,6 +60,8 @@ private slots:
     void storedFileIsPrivate();
     void storedText_data();
     void storedText();
+    void idFilesReadAsSecrets_data();
+    void idFilesReadAsSecrets();
 
 private:
     DeveloperIdStore store() const
@@ -230,6 +236,71 @@ void CredentialsTest::storedText()
     const DeveloperIdStore idStore = store();
     writeWhole(idStore.fileName(), bytes);
     QCOMPARE(idStore.load(), loaded);
+}
+
+void CredentialsTest::idFilesReadAsSecrets_data()
+{
+    // How the file is made (in the test folder, or a path of the system), and what is read from it.
+    using Make = std::function<QString(const QString &folder)>;
+    QTest::addColumn<Make>("make");
+    QTest::addColumn<std::optional<QString>>("text");
+    QTest::addColumn<QString>("problem"); // part of the refusal; empty when nothing is refused
+
+    const auto file = [](const QByteArray &bytes, QFileDevice::Permissions permissions) {
+        return Make([bytes, permissions](const QString &folder) {
+            const QString path = folder + u"/ids.txt"_qs;
+            QFile out(path);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(bytes);
+                out.close();
+                out.setPermissions(permissions);
+            }
+            return path;
+        });
+    };
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QTest::newRow("private IDs") << file("1012345678901234567,\nab-cd_9\n", owner)
+                                 << std::optional<QString>(u"1012345678901234567,\nab-cd_9"_qs) << QString();
+    QTest::newRow("readable by others") << file("1012345678901234567", owner | QFileDevice::ReadOther)
+                                        << std::optional<QString>() << u"chmod 600"_qs;
+    QTest::newRow("writable by the group") << file("1012345678901234567", owner | QFileDevice::WriteGroup)
+                                           << std::optional<QString>() << u"chmod 600"_qs;
+    QTest::newRow("too large") << file(QByteArray(MaxIdFileBytes + 1, '1'), owner) << std::optional<QString>()
+                               << u"too large"_qs;
+    QTest::newRow("largest allowed") << file(QByteArray(MaxIdFileBytes, '1'), owner)
+                                     << std::optional<QString>(QString(MaxIdFileBytes, u'1')) << QString();
+    QByteArray noise;
+    for (int i = 0; i < 512; ++i) {
+        noise.append(char((i * 37 + 11) % 256));
+    }
+    QTest::newRow("random bytes") << file(noise, owner) << std::optional<QString>() << u"not a developer ID"_qs;
+    QTest::newRow("missing") << Make([](const QString &folder) -> QString { return folder + u"/none.txt"_qs; })
+                             << std::optional<QString>() << QString();
+    QTest::newRow("a folder") << Make([](const QString &folder) { return folder; }) << std::optional<QString>()
+                              << u"not a regular file"_qs;
+    QTest::newRow("a device of endless zeros") << Make([](const QString &) { return u"/dev/zero"_qs; })
+                                               << std::optional<QString>() << u"not a regular file"_qs;
+    // A pipe nobody writes to would block a plain read for ever.
+    QTest::newRow("a pipe") << Make([](const QString &folder) {
+        const QString path = folder + u"/pipe"_qs;
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        return path;
+    }) << std::optional<QString>() << u"not a regular file"_qs;
+}
+
+void CredentialsTest::idFilesReadAsSecrets()
+{
+    using Make = std::function<QString(const QString &folder)>;
+    QFETCH(Make, make);
+    QFETCH(std::optional<QString>, text);
+    QFETCH(QString, problem);
+    const IdFileText read = readIdFile(make(m_dir->path()));
+    QCOMPARE(read.text, text);
+    if (problem.isEmpty()) {
+        QCOMPARE(read.problem, QString());
+    } else {
+        QVERIFY2(read.problem.contains(problem), qPrintable(read.problem));
+    }
 }
 
 QTEST_GUILESS_MAIN(CredentialsTest)
