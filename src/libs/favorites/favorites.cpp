@@ -3,6 +3,8 @@
 #include "catalogue/nodekey.h"
 #include "favorites/treeimages.h"
 #include "shell/appshell.h"
+#include "shell/logging.h"
+#include "util/atomicfile.h"
 #include "util/messagebox.h"
 #include "util/text.h"
 
@@ -102,7 +104,19 @@ void FavoritesStore::loadFavorites(const QString &presetFileName, const QString 
     }
     m_tree.setExpanded(m_tree.firstNodeKey(), true);
 
-    if (!QFile::exists(presetFileName) || !readPresetFile(presetFileName, m_presets)) {
+    if (!QFile::exists(presetFileName)) {
+        return;
+    }
+    QString presetsAside;
+    if (!readPresetFile(presetFileName, m_presets, true, &presetsAside)) {
+        // The tree file is not read with a refused preset file; its folders are kept beside the presets
+        // they held, out of the way of the next save.
+        if (!presetsAside.isEmpty()) {
+            const QString treeAside = Util::setFileAside(treeFileName);
+            if (!treeAside.isEmpty()) {
+                Shell::debugLog(u"Favorites tree kept as "_qs + treeAside);
+            }
+        }
         return;
     }
     m_tree.load();

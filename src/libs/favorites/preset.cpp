@@ -3,11 +3,13 @@
 #include "favorites/sjisbatch.h"
 #include "favorites/treeimages.h"
 #include "shell/appshell.h"
+#include "shell/logging.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
 #include "util/recordio.h"
 #include "util/text.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <bit>
@@ -327,24 +329,41 @@ QString tooOldPresetFileMessage()
                           "お手数ですが、再登録をお願いいたします。");
 }
 
-bool readPresetFile(const QString &fileName, PresetList &presets)
+bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside, QString *keptAs)
 {
     const std::optional<QByteArray> bytes = Util::readWholeFile(fileName);
     PresetList read;
     const PresetFileStatus status = bytes ? decodePresetFile(*bytes, &read) : PresetFileStatus::Damaged;
-    switch (status) {
-    case PresetFileStatus::Presets:
+    if (status == PresetFileStatus::Presets) {
         presets = std::move(read);
         return true;
+    }
+    // What the user had is kept out of the way of the next save.
+    const QString aside = keepAside ? Util::setFileAside(fileName) : QString();
+    if (keptAs) {
+        *keptAs = aside;
+    }
+    const auto tell = [&aside](const QString &message) {
+        Util::showMessage(aside.isEmpty() ? message
+                                          : message + u"\r\n\r\n元のファイルは「"_qs + QDir::toNativeSeparators(aside)
+                                                + u"」として残してあります。"_qs,
+                          Util::MessageIcon::Information);
+    };
+    switch (status) {
+    case PresetFileStatus::Presets:
+        break;
     case PresetFileStatus::OldVersion:
+        if (!aside.isEmpty()) {
+            Shell::debugLog(u"Favorites of an old version kept as "_qs + aside);
+        }
         return true;
     case PresetFileStatus::TooOld:
-        Util::showMessage(tooOldPresetFileMessage(), Util::MessageIcon::Information);
+        tell(tooOldPresetFileMessage());
         return false;
     case PresetFileStatus::Damaged:
-        break;
+        tell(damagedPresetFileMessage());
+        return false;
     }
-    Util::showMessage(damagedPresetFileMessage(), Util::MessageIcon::Information);
     return false;
 }
 

@@ -119,7 +119,11 @@ bool writePresetFile(const QString &fileName, const PresetList &presets);
 // Reads the file into `presets` and tells whether it was accepted. A current file replaces the list; an accepted
 // old file leaves it as it is. A refused or damaged file leaves it too and tells the user why. A file that cannot
 // be read counts as damaged.
-bool readPresetFile(const QString &fileName, PresetList &presets);
+//
+// With `keepAside`, a file whose presets are not read (refused, damaged, or accepted but too old to hold
+// presets) is first moved aside (Util::setFileAside), so that saving the favorites later cannot overwrite what
+// the user had; the message then says where it was kept. `keptAs` receives the new name (empty: none).
+bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside = false, QString *keptAs = nullptr);
 
 // The texts shown for a refused file.
 QString damagedPresetFileMessage();

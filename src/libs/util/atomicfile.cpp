@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace Tomo::Util {
@@ -35,6 +36,22 @@ std::optional<QByteArray> readWholeFile(const QString &path)
         return std::nullopt;
     }
     return bytes;
+}
+
+QString setFileAside(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    constexpr int MaxCopies = 999;
+    for (int copy = 1; copy <= MaxCopies; ++copy) {
+        const QString aside = path + u".damaged"_qs + (copy == 1 ? QString() : u'.' + QString::number(copy));
+        if (QFileInfo::exists(aside)) {
+            continue;
+        }
+        return QFile::rename(path, aside) ? aside : QString();
+    }
+    return {};
 }
 
 } // namespace Tomo::Util

@@ -20,6 +20,11 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes);
 // kept.
 bool writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);
 
+// Moves a file the program cannot use out of the way before anything overwrites it: it becomes
+// "<path>.damaged", or "<path>.damaged.2", ".3", ... when earlier copies are there (they are never
+// overwritten). The new name; empty when the file is not there or could not be moved.
+QString setFileAside(const QString &path);
+
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<QByteArray> readWholeFile(const QString &path);
 

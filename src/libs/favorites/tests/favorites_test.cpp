@@ -208,6 +208,11 @@ void FavoritesTest::oldPresetFileKeepsOnlyMatchingNodes()
     QCOMPARE(f.store.presets().size(), 7);
     QCOMPARE(f.store.tree().node(u"Search_1"_qs)->text, u"old one"_qs);
     QVERIFY(f.store.tree().node(u"Root"_qs)->expanded);
+    // The old presets were not read: their file is kept aside from the next save.
+    QVERIFY(!QFile::exists(f.presetFile()));
+    QFile aside(f.presetFile() + u".damaged"_qs);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), QByteArray("Tomobrow\x01\x00\x5f\x00\x00\x00", 14));
 }
 
 void FavoritesTest::storedFolderKeysKeepThePresetsInside()
@@ -257,11 +262,31 @@ void FavoritesTest::refusedPresetFileLeavesTheBuiltIns()
     other.add({}, Relation::LastChild, u"Elsewhere"_qs, u"x"_qs, 1);
     f.writeFile(f.treeFile(), other.toTreeFile());
     f.writeFile(f.presetFile(), bytes);
+    const QByteArray treeBytes = other.toTreeFile();
     f.load();
     QCOMPARE(f.presenter.messages.size(), 1);
-    QCOMPARE(f.presenter.messages.first().text, message);
+    // The message says where the user's files were kept.
+    QVERIFY(f.presenter.messages.first().text.startsWith(message + u"\r\n\r\n元のファイルは「"_qs));
+    QVERIFY(f.presenter.messages.first().text.contains(u"TaskList.Dat.damaged」"_qs));
     QCOMPARE(shape(f.store.tree()), BuiltInShape); // the tree file was not read
     QCOMPARE(f.store.presets().size(), 7);
+
+    // Both files were moved out of the way before the next save could overwrite them.
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()));
+    QCOMPARE(bytesOf(f.presetFile() + u".damaged"_qs), bytes);
+    QCOMPARE(bytesOf(f.treeFile() + u".damaged"_qs), treeBytes);
+
+    // A second damaged start keeps the first copies and numbers the new ones.
+    f.writeFile(f.presetFile(), bytes);
+    f.presenter.messages.clear();
+    f.load();
+    QCOMPARE(bytesOf(f.presetFile() + u".damaged"_qs), bytes);
+    QCOMPARE(bytesOf(f.presetFile() + u".damaged.2"_qs), bytes);
+    QVERIFY(f.presenter.messages.first().text.contains(u"TaskList.Dat.damaged.2」"_qs));
 }
 
 void FavoritesTest::missingTreeFileShowsEveryPreset()
