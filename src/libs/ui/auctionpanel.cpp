@@ -61,12 +61,7 @@ QStringList auctionSortEntries()
 AuctionPanel::AuctionPanel(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(u"FrameSearch_2"_qs);
-    setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_2"_qs);
     int row = 0;
 
     m_keyword = new QLineEdit(this);

@@ -121,12 +121,7 @@ QStringList booksAvailabilityEntries()
 BooksPanel::BooksPanel(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(u"FrameSearch_1"_qs);
-    setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_1"_qs);
     int row = 0;
 
     m_keywordLabel = new QLabel(this);

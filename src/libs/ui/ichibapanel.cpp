@@ -57,12 +57,7 @@ QStringList deliveryAreaEntries(const QStringList &areaNames)
 IchibaPanel::IchibaPanel(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(u"FrameSearch_0"_qs);
-    setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_0"_qs);
     int row = 0;
 
     m_keyword = new QLineEdit(this);

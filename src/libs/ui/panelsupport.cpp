@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +105,17 @@ void removeControlCharsOnChange(QLineEdit *box)
             box->setText(clean);
         }
     });
+}
+
+QGridLayout *makePanelGrid(QFrame *panel, const QString &objectName)
+{
+    panel->setObjectName(objectName);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    return grid;
 }
 
 QLabel *fieldLabel(const QString &text, const QString &tooltip, QWidget *parent)

@@ -9,6 +9,8 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +70,10 @@ void removeControlCharsOnChange(QLineEdit *box);
 
 // A label of the label column whose tooltip explains the field beside it.
 QLabel *fieldLabel(const QString &text, const QString &tooltip, QWidget *parent);
+
+// Sets the panel up as every search panel is ("FrameSearch_<n>", a styled frame) and gives it the grid its
+// rows go into: a label column and the controls beside it.
+QGridLayout *makePanelGrid(QFrame *panel, const QString &objectName);
 
 // Makes a list show that many entries when it drops down.
 void setDropRows(QComboBox *combo, int rows);

@@ -62,12 +62,7 @@ TravelPanel::TravelPanel(std::function<QDateTime()> clock, bool premium, QWidget
     : QFrame(parent)
     , m_clock(std::move(clock))
 {
-    setObjectName(u"FrameSearch_3"_qs);
-    setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(3);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_3"_qs);
     int row = 0;
 
     m_keyword = new QLineEdit(this);
