@@ -400,9 +400,9 @@ void KeyedTreeModelTest::loadOpensTheAncestorsOfExpandedNodes()
     // Root > A > A1 > A11 (expanded) and Root > B, all but A11 saved closed.
     const QString closed = u"\tFalse\t1\t1\t1\t□"_qs;
     KeyedTreeModel tree;
-    tree.fromTreeFile(lines({ u"5"_qs, u"t"_qs, u"Root"_qs, u"×"_qs + closed, u"t"_qs, u"A"_qs, u"Root"_qs + closed,
-        u"t"_qs, u"A1"_qs, u"A"_qs + closed, u"t"_qs, u"A11"_qs, u"A1\tTrue\t1\t1\t1\t□"_qs, u"t"_qs, u"B"_qs,
-        u"Root"_qs + closed }));
+    tree.fromTreeFile(lines(
+        { u"5"_qs, u"t"_qs, u"Root"_qs, u"×"_qs + closed, u"t"_qs, u"A"_qs, u"Root"_qs + closed, u"t"_qs, u"A1"_qs,
+            u"A"_qs + closed, u"t"_qs, u"A11"_qs, u"A1\tTrue\t1\t1\t1\t□"_qs, u"t"_qs, u"B"_qs, u"Root"_qs + closed }));
     QCOMPARE(tree.count(), 5);
     for (const QString &key : { u"Root"_qs, u"A"_qs, u"A1"_qs, u"A11"_qs }) {
         QVERIFY2(tree.node(key)->expanded, qPrintable(key));
