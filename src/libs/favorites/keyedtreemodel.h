@@ -122,8 +122,6 @@ public:
     // CP932 text of CR LF lines: the node count, then per node in pre-order its text, its key and a line of six
     // TAB-separated fields: the parent's key or "×" for a top-level node, "True"/"False" for the expanded state,
     // the image, selected-image and expanded-image indexes, and "■" for a checked node, "□" otherwise.
-
-    //
     // A tree file may nest nodes at most MaxTreeFileDepth deep (a top-level node is depth 1). A deeper file is
     // taken for a damaged one and refused whole. Trees built in code have no such bound.
 
