@@ -46,11 +46,30 @@ QString countUp(QString digits)
 
 struct KeyedTreeModel::Node
 {
+    Node() = default;
+    Q_DISABLE_COPY_MOVE(Node)
+    ~Node();
+
     TreeNodeData data;
     Node *parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
     quint64 serial = 0;
 };
+
+// Takes the subtree apart from a list instead of letting each node destroy its children in turn, so that no depth
+// of nesting runs out of stack: every node is emptied of its children before it is destroyed.
+KeyedTreeModel::Node::~Node()
+{
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->children) {
+            pending.push_back(std::move(child));
+        }
+        node->children.clear();
+    }
+}
 
 KeyedTreeModel::KeyedTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -244,9 +263,14 @@ bool KeyedTreeModel::add(const QString &relativeKey, Relation relation, const QS
 
 void KeyedTreeModel::forget(Node *node)
 {
-    m_byKey.remove(node->data.key);
-    for (const auto &child : node->children) {
-        forget(child.get());
+    std::vector<const Node *> pending { node };
+    while (!pending.empty()) {
+        const Node *at = pending.back();
+        pending.pop_back();
+        m_byKey.remove(at->data.key);
+        for (const auto &child : at->children) {
+            pending.push_back(child.get());
+        }
     }
 }
 
@@ -524,20 +548,25 @@ QByteArray KeyedTreeModel::toTreeFile() const
     return joinSjisFileLines(lines);
 }
 
-void KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
+bool KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
 {
     clear();
     const QStringList lines = splitSjisFileLines(bytes.toByteArray());
     if (lines.isEmpty()) {
-        return;
+        return true;
     }
     bool ok = false;
     const qint64 count = lines.first().trimmed().toLongLong(&ok);
     if (!ok || count <= 0) {
-        return;
+        return true;
     }
     const qint64 present = (lines.size() - 1) / 3;
     const qint64 nodes = std::min(count, present);
+    // Every node read, in file order (a parent always before its children), and its depth (a top-level node is 1).
+    std::vector<Node *> read;
+    read.reserve(size_t(nodes));
+    QHash<const Node *, int> depthOf;
+    depthOf.reserve(nodes);
     beginResetModel();
     for (qint64 i = 0; i < nodes; ++i) {
         const QString &text = lines.at(1 + i * 3);
@@ -547,10 +576,18 @@ void KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
             continue;
         }
         Node *holder = m_root.get();
+        int depth = 1;
         if (fields.at(0) != TopLevelParent) {
             holder = find(fields.at(0));
             if (!holder) {
                 continue;
+            }
+            depth = depthOf.value(holder) + 1;
+            if (depth > MaxTreeFileDepth) {
+                m_root->children.clear();
+                m_byKey.clear();
+                endResetModel();
+                return false;
             }
         }
         auto node = std::make_unique<Node>();
@@ -566,14 +603,19 @@ void KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
         Node *raw = node.get();
         holder->children.push_back(std::move(node));
         m_byKey.insert(key, raw);
-        if (raw->data.expanded) {
-            // An expanded node was shown, so its ancestors were open too.
-            for (Node *up = holder; up != m_root.get(); up = up->parent) {
-                up->data.expanded = true;
-            }
+        depthOf.insert(raw, depth);
+        read.push_back(raw);
+    }
+    // An expanded node was on show, so its ancestors were open too. Children follow their parents in the file, so
+    // going backwards hands the state up to each parent before the parent's own turn comes.
+    for (auto it = read.rbegin(); it != read.rend(); ++it) {
+        const Node *node = *it;
+        if (node->data.expanded && node->parent != m_root.get()) {
+            node->parent->data.expanded = true;
         }
     }
     endResetModel();
+    return true;
 }
 
 bool KeyedTreeModel::save() const
@@ -588,8 +630,7 @@ bool KeyedTreeModel::load(const QString &fileName)
         clear();
         return false;
     }
-    fromTreeFile(*bytes);
-    return true;
+    return fromTreeFile(*bytes);
 }
 
 // ---- Helpers ----

@@ -122,19 +122,25 @@ public:
     // CP932 text of CR LF lines: the node count, then per node in pre-order its text, its key and a line of six
     // TAB-separated fields: the parent's key or "×" for a top-level node, "True"/"False" for the expanded state,
     // the image, selected-image and expanded-image indexes, and "■" for a checked node, "□" otherwise.
+    // A tree file may nest nodes at most MaxTreeFileDepth deep (a top-level node is depth 1). A deeper file is
+    // taken for a damaged one and refused whole. Trees built in code have no such bound.
+
+    static constexpr int MaxTreeFileDepth = 1000;
 
     QByteArray toTreeFile() const;
     // Replaces the whole tree by the file content. A node whose lines are incomplete, whose key is empty or already
     // taken, or whose parent is not among the nodes before it is left out, and so is everything under it. A count
-    // that is not a number reads as 0; a count beyond the lines present reads the nodes that are there.
-    void fromTreeFile(QByteArrayView bytes);
+    // that is not a number reads as 0; a count beyond the lines present reads the nodes that are there. An expanded
+    // node was on show, so its ancestors are expanded too. False for a file nested deeper than MaxTreeFileDepth:
+    // the tree is then left empty, as for a file that cannot be read.
+    bool fromTreeFile(QByteArrayView bytes);
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     QString fileName() const { return m_fileName; }
     // Writes the tree to the file name (replacing the file in one step). False when it could not be written.
     bool save() const;
     // Rebuilds the tree from `fileName`, or from the model's file name when it is empty. A file that cannot be read
-    // leaves the tree empty and answers false.
+    // or is refused by fromTreeFile() leaves the tree empty and answers false.
     bool load(const QString &fileName = {});
 
 private:

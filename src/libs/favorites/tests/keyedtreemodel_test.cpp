@@ -2,8 +2,12 @@
 #include "util/sjis.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 using namespace Tomo::Favorites;
 
@@ -40,6 +44,21 @@ QByteArray lines(const QStringList &texts)
     return Tomo::Util::joinSjisLines(texts);
 }
 
+// A tree file of one chain of nested nodes "N0" > "N1" > ... written line by line, not by the model.
+QByteArray chainFile(int depth, bool expanded = false)
+{
+    const QString state = expanded ? u"True"_qs : u"False"_qs;
+    QStringList texts;
+    texts.reserve(qsizetype(depth) * 3 + 1);
+    texts.append(QString::number(depth));
+    for (int i = 0; i < depth; ++i) {
+        texts.append(u"t"_qs);
+        texts.append(u"N"_qs + QString::number(i));
+        texts.append((i == 0 ? u"×"_qs : u"N"_qs + QString::number(i - 1)) + u'\t' + state + u"\t1\t1\t1\t□"_qs);
+    }
+    return lines(texts);
+}
+
 } // namespace
 
 class KeyedTreeModelTest : public QObject
@@ -67,6 +86,11 @@ private slots:
     void loadOddFiles();
     void loadTruncatedAtEveryOffset();
     void saveAndLoadThroughFiles();
+    void loadOpensTheAncestorsOfExpandedNodes();
+    void loadBoundsTheDepth_data();
+    void loadBoundsTheDepth();
+    void deepTreeIsRefusedThroughLoad();
+    void deepTreeBuiltInCodeIsDestroyed();
 };
 
 void KeyedTreeModelTest::addRelations_data()
@@ -369,6 +393,109 @@ void KeyedTreeModelTest::saveAndLoadThroughFiles()
     QFile saved(tree.fileName());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.size(), 0);
+}
+
+void KeyedTreeModelTest::loadOpensTheAncestorsOfExpandedNodes()
+{
+    // Root > A > A1 > A11 (expanded) and Root > B, all but A11 saved closed.
+    const QString closed = u"\tFalse\t1\t1\t1\t□"_qs;
+    KeyedTreeModel tree;
+    tree.fromTreeFile(lines(
+        { u"5"_qs, u"t"_qs, u"Root"_qs, u"×"_qs + closed, u"t"_qs, u"A"_qs, u"Root"_qs + closed, u"t"_qs, u"A1"_qs,
+            u"A"_qs + closed, u"t"_qs, u"A11"_qs, u"A1\tTrue\t1\t1\t1\t□"_qs, u"t"_qs, u"B"_qs, u"Root"_qs + closed }));
+    QCOMPARE(tree.count(), 5);
+    for (const QString &key : { u"Root"_qs, u"A"_qs, u"A1"_qs, u"A11"_qs }) {
+        QVERIFY2(tree.node(key)->expanded, qPrintable(key));
+    }
+    QVERIFY(!tree.node(u"B"_qs)->expanded);
+}
+
+void KeyedTreeModelTest::loadBoundsTheDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the limit") << KeyedTreeModel::MaxTreeFileDepth << true << true;
+    QTest::newRow("one level beyond") << KeyedTreeModel::MaxTreeFileDepth + 1 << false << false;
+    QTest::newRow("400,000 levels") << 400000 << false << false;
+}
+
+void KeyedTreeModelTest::loadBoundsTheDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, expanded);
+    QFETCH(bool, accepted);
+    QCOMPARE(KeyedTreeModel::MaxTreeFileDepth, 1000);
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QCOMPARE(tree.fromTreeFile(chainFile(depth, expanded)), accepted);
+    if (accepted) {
+        QCOMPARE(tree.count(), depth);
+        const QString deepest = u"N"_qs + QString::number(depth - 1);
+        QCOMPARE(tree.level(deepest), depth - 1);
+        QCOMPARE(tree.parentKey(deepest), u"N"_qs + QString::number(depth - 2));
+        QVERIFY(tree.node(u"N0"_qs)->expanded);
+    } else {
+        // Refused whole, as a damaged file: nothing of it and nothing of the tree before.
+        QCOMPARE(tree.count(), 0);
+        QCOMPARE(tree.rowCount(), 0);
+    }
+}
+
+void KeyedTreeModelTest::deepTreeIsRefusedThroughLoad()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"TaskTree.Dat"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(chainFile(KeyedTreeModel::MaxTreeFileDepth + 1));
+    file.close();
+    KeyedTreeModel tree;
+    buildSample(tree);
+    QVERIFY(!tree.load(file.fileName()));
+    QCOMPARE(tree.count(), 0);
+}
+
+void KeyedTreeModelTest::deepTreeBuiltInCodeIsDestroyed()
+{
+    // Built and taken apart on a thread with a small stack (1 MiB), where destroying 100,000 nested nodes one
+    // inside the other would overflow it.
+    constexpr int Depth = 100000;
+    QStringList failures;
+    int levelOfDeepest = -1;
+    int countAfterRemove = -1;
+    int countAfterClear = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        auto tree = std::make_unique<KeyedTreeModel>();
+        const auto buildChain = [&] {
+            QString parent;
+            for (int i = 0; i < Depth; ++i) {
+                const QString key = u"N"_qs + QString::number(i);
+                if (!tree->add(parent, Relation::LastChild, key, key, 1)) {
+                    failures.append(key);
+                }
+                parent = key;
+            }
+        };
+        buildChain();
+        levelOfDeepest = tree->level(u"N99999"_qs);
+        if (!tree->checkInclude(u"N99999"_qs, u"N0"_qs) || !tree->next(u"N99999"_qs).isEmpty()
+            || tree->preorderKeys().size() != Depth) {
+            failures.append(u"walks"_qs);
+        }
+        tree->remove(u"N50000"_qs);
+        countAfterRemove = tree->count();
+        tree->clear();
+        countAfterClear = tree->count();
+        buildChain();
+        tree.reset();
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    QVERIFY(thread->wait(QDeadlineTimer(120000)));
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(levelOfDeepest, Depth - 1);
+    QCOMPARE(countAfterRemove, 50000);
+    QCOMPARE(countAfterClear, 0);
 }
 
 QTEST_GUILESS_MAIN(KeyedTreeModelTest)

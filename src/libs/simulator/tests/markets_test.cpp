@@ -266,13 +266,15 @@ void MarketsTest::booksCodesMatchWhole()
     const pugi::xml_node item = elements(document, "Item").value(3);
     const QString code = text(item, element.toUtf8().constData());
     QCOMPARE(code.size(), 13);
+    // The item lives in the document, which the next load replaces.
+    const QString title = text(item, "title");
 
     const QString searched = parameter == u"isbnjan" ? booksPath(u"BooksTotalSearch"_qs) : booksPath(operation);
     QCOMPARE(
         load(searched + u'&' + parameter + u'=' + code + u"&booksGenreId=&outOfStockFlag=1", document), u"Success"_qs);
     const QList<pugi::xml_node> found = elements(document, "Item");
     QCOMPARE(found.size(), 1);
-    QCOMPARE(text(found.first(), "title"), text(item, "title"));
+    QCOMPARE(text(found.first(), "title"), title);
     // A part of the code finds nothing.
     QCOMPARE(count(searched + u'&' + parameter + u'=' + code.left(12) + u"&booksGenreId=&outOfStockFlag=1"), 0);
 }
