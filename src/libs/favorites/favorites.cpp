@@ -119,7 +119,11 @@ void FavoritesStore::loadFavorites(const QString &presetFileName, const QString 
         }
         return;
     }
-    m_tree.load();
+    if (!m_tree.load() && QFile::exists(treeFileName)) {
+        // A tree file that cannot be used is kept aside before the next save writes a new one.
+        const QString aside = Util::setFileAside(treeFileName);
+        Shell::debugLog(u"x Favorites tree file refused"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+    }
     m_selected.clear();
     if (m_tree.count() == 0) {
         rebuildPresetNodes();

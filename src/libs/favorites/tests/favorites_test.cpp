@@ -73,6 +73,7 @@ private slots:
     void refusedPresetFileLeavesTheBuiltIns_data();
     void refusedPresetFileLeavesTheBuiltIns();
     void missingTreeFileShowsEveryPreset();
+    void refusedTreeFileIsKeptAside();
     void addPresetPlacement_data();
     void addPresetPlacement();
     void presetKeysAreUnique();
@@ -310,6 +311,34 @@ void FavoritesTest::missingTreeFileShowsEveryPreset()
     f.writeFile(f.treeFile(), QByteArray("0\r\n")); // a tree file without nodes
     f.load();
     QCOMPARE(shape(f.store.tree()), u"Root(0) Search_3(1) Search_8(1)"_qs);
+}
+
+void FavoritesTest::refusedTreeFileIsKeptAside()
+{
+    // A tree deeper than any the program reads: the presets show under the root, and the file the user had is
+    // kept aside from the next save.
+    Fixture f;
+    PresetList presets(1);
+    presets[0].key = u"Search_0"_qs;
+    presets[0].caption = u"靴"_qs;
+    QVERIFY(writePresetFile(f.presetFile(), presets));
+    KeyedTreeModel deep;
+    deep.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
+    QString parent = u"Root"_qs;
+    for (int level = 1; level <= KeyedTreeModel::MaxTreeFileDepth; ++level) {
+        const QString key = u"Folder_"_qs + QString::number(level);
+        deep.add(parent, Relation::LastChild, key, u"f"_qs, 2, 3, 2);
+        parent = key;
+    }
+    const QByteArray bytes = deep.toTreeFile();
+    f.writeFile(f.treeFile(), bytes);
+
+    f.load();
+    QCOMPARE(shape(f.store.tree()), u"Root(0) Search_0(1)"_qs);
+    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()));
+    QFile aside(f.treeFile() + u".damaged"_qs);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), bytes);
 }
 
 void FavoritesTest::addPresetPlacement_data()
