@@ -1,4 +1,5 @@
 #include "favorites/favorites.h"
+#include "shell/appshell.h"
 #include "favorites/treeimages.h"
 #include "util/messagebox.h"
 
@@ -44,6 +45,8 @@ struct Fixture
     FavoritesStore store;
     RecordingMessagePresenter presenter;
     ScopedMessagePresenter scope { &presenter };
+    // The program's data folder is the test's own (the Premium build writes its log there).
+    Fixture() { Tomo::Shell::initialiseDataFolder(dir.path()); }
 
     QString presetFile() const { return dir.filePath(u"TaskList.Dat"_qs); }
     QString treeFile() const { return dir.filePath(u"TaskTree.Dat"_qs); }
