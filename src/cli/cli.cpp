@@ -842,8 +842,9 @@ QString helpText()
             "environment variable TOMOBROWSE_DEVELOPER_ID or from the program's per-user store; --demo needs none.\n"
             "Requests to the real service are at least 2 seconds apart.\n"
             "\n"
-            "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error, 4 damaged or too old\n"
-            "file, or a file that could not be read or written.\n"_qs;
+            "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error (also a search that\n"
+            "stopped early because a later page failed; the records read before it are printed), 4 damaged or\n"
+            "too old file, or a file that could not be read or written.\n"_qs;
     return text;
 }
 

@@ -17,7 +17,8 @@ enum ExitStatus : int {
     ExitSuccess = 0,   // records were found (or the command needs no answer)
     ExitNoResults = 1, // the service answered, but with nothing
     ExitUsage = 2,     // the command line is wrong; nothing was sent
-    ExitService = 3,   // the service failed, refused the request or its answer could not be read
+    ExitService = 3,   // the service failed, refused the request or its answer could not be read (also on a
+                       // later page of a search, with the records of the pages before it)
     ExitFile = 4,      // a data file is damaged or too old, or a file could not be read or written
 };
 

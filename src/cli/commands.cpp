@@ -63,6 +63,17 @@ private:
     QStringList m_errors;
 };
 
+// Counts the pages a search run read through.
+class PageCounter final : public WS::ProgressSink
+{
+public:
+    void start(int) override { pagesRead = 0; }
+    void setValue(int value) override { pagesRead = value; }
+    void finish() override {}
+
+    int pagesRead = 0;
+};
+
 Search::DebugOverrides overridesFor(const Invocation &invocation)
 {
     Search::DebugOverrides overrides;
@@ -317,34 +328,35 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
 {
     const ReadErrorWatch watch;
     CommandResult result;
+    PageCounter pages;
     switch (invocation.command) {
     case Command::Search:
         switch (invocation.market) {
         case Market::Ichiba: {
             QList<WS::ItemRecord> items;
             result.range = WS::runIchibaSearch(client, ichibaQueryFor(invocation, areas), invocation.pageFrom,
-                                               invocation.pageTo, items);
+                                               invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Books: {
             QList<WS::ItemRecord> items;
             result.range = WS::runBooksSearch(client, booksQueryFor(invocation), invocation.pageFrom,
-                                              invocation.pageTo, items);
+                                              invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Auction: {
             QList<WS::AuctionItem> items;
             result.range = WS::runAuctionSearch(client, auctionQueryFor(invocation), invocation.pageFrom,
-                                                invocation.pageTo, items);
+                                                invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Travel: {
             QList<WS::HotelInfo> hotels;
             result.range = WS::runKeywordHotelSearch(client, keywordHotelQueryFor(invocation), invocation.pageFrom,
-                                                     invocation.pageTo, hotels);
+                                                     invocation.pageTo, hotels, &pages);
             result.records = toJsonArray(hotels);
             break;
         }
@@ -352,7 +364,7 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
             QList<WS::HotelInfo> hotels;
             QList<WS::RoomPlan> plans;
             result.range = WS::runVacantHotelSearch(client, vacancyQueryFor(invocation), invocation.pageFrom,
-                                                    invocation.pageTo, hotels, plans);
+                                                    invocation.pageTo, hotels, plans, &pages);
             result.records = vacancyRecords(hotels, plans);
             break;
         }
@@ -402,7 +414,20 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         result.message = failure;
     }
     result.paging = client.lastPageInfo();
-    return finish(invocation, result, watch.errors());
+    CommandOutput output = finish(invocation, result, watch.errors());
+    // Records from the first pages, then a page the service failed on (a page past the last answers
+    // "Success" or "NotFound"): what was read is printed, but the run did not cover its pages.
+    if (invocation.command == Command::Search && !result.records.isEmpty()
+        && exitStatusFor(result.status, 0) == ExitService) {
+        const int failedPage = invocation.pageFrom + pages.pagesRead;
+        output.exitStatus = ExitService;
+        output.err = u"service error on page "_qs + QString::number(failedPage) + u" of "_qs
+            + QString::number(invocation.pageFrom) + u"-"_qs + QString::number(invocation.pageTo)
+            + u", the search stopped early with "_qs + QString::number(result.records.size())
+            + u" records: "_qs + (result.status.isEmpty() ? QString() : result.status + u": "_qs)
+            + Shell::DebugLogger::instance()->masked(result.message);
+    }
+    return output;
 }
 
 CommandOutput runKml(const Invocation &invocation, WS::Client &client)

@@ -1,8 +1,14 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "simulator/server.h"
+#include "web/downloader.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -26,6 +32,22 @@ QString parameter(const QString &url, const QString &name)
     const QUrlQuery query(QUrl(url).query(QUrl::FullyEncoded));
     return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : u"(none)"_qs;
 }
+
+// Sends the requests to the simulator, the request for one page with a fault of its own.
+class PageFaultTransport final : public WebService::Transport
+{
+public:
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    {
+        const bool faulty = parameter(url, u"page"_qs) == QString::number(faultyPage)
+            || (faultyPage == 1 && parameter(url, u"page"_qs) == u"(none)"_qs);
+        return downloader.fetch(faulty ? url + u"&_fault="_qs + fault : url, timeLimitSeconds);
+    }
+
+    Web::BlockingDownloader downloader;
+    int faultyPage = 0;
+    QString fault;
+};
 
 } // namespace
 
@@ -52,6 +74,8 @@ private Q_SLOTS:
     void localEndpoints();
     void parseStatuses_data();
     void parseStatuses();
+    void searchStoppedEarly_data();
+    void searchStoppedEarly();
 };
 
 void CliTest::usageErrors_data()
@@ -396,6 +420,7 @@ void CliTest::exitStatus_data()
     QTest::addColumn<int>("expected");
 
     QTest::newRow("records") << "Success" << 3 << int(ExitSuccess);
+    // A search that stopped early on such a page is reported by the search itself (searchStoppedEarly).
     QTest::newRow("records of an earlier page") << "ServerError" << 30 << int(ExitSuccess);
     QTest::newRow("nothing found") << "Success" << 0 << int(ExitNoResults);
     QTest::newRow("rest not found") << "NotFound" << 0 << int(ExitNoResults);
@@ -487,6 +512,73 @@ void CliTest::parseStatuses()
 
     const ParsedArguments missing = parseArguments({ u"parse"_qs, kind, folder.filePath(u"missing.xml"_qs) });
     QCOMPARE(runInvocation(*missing.invocation).exitStatus, int(ExitUsage));
+}
+
+void CliTest::searchStoppedEarly_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("faultyPage"); // 0: none
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("err"); // a part of stderr; empty: nothing on stderr
+
+    const QString ichiba = u"search ichiba --keyword バッグ --pages 1-3"_qs;
+    QTest::newRow("all pages") << ichiba << 0 << "" << 90 << int(ExitSuccess) << "";
+    // 402 hits: page 14 holds the last 12, page 15 is empty.
+    QTest::newRow("past the last page") << u"search ichiba --keyword 時計 --pages 13-15"_qs << 0 << "" << 42
+                                        << int(ExitSuccess) << "";
+    // 661 hits: page 23 holds the last one, page 24 answers "NotFound".
+    QTest::newRow("books past the last page") << u"search books --keyword 本 --pages 22-24"_qs << 0 << "" << 31
+                                              << int(ExitSuccess) << "";
+    QTest::newRow("maintenance on page 2") << ichiba << 2 << "maintenance" << 30 << int(ExitService)
+                                           << "service error on page 2 of 1-3, the search stopped early with 30 records";
+    QTest::newRow("too many requests on page 2") << ichiba << 2 << "http429" << 30 << int(ExitService)
+                                                 << "page 2 of 1-3";
+    QTest::newRow("server errors on page 3") << ichiba << 3 << "servererror" << 60 << int(ExitService)
+                                             << "page 3 of 1-3";
+    QTest::newRow("unreadable page 3") << ichiba << 3 << "malformed" << 60 << int(ExitService)
+                                       << "Webサービスの応答を読み取れませんでした";
+    QTest::newRow("maintenance on page 1") << ichiba << 1 << "maintenance" << 0 << int(ExitService)
+                                           << "service error: ";
+    QTest::newRow("books, maintenance on page 3") << u"search books --keyword 本 --pages 2-4"_qs << 3 << "maintenance"
+                                                  << 30 << int(ExitService)
+                                                  << "page 3 of 2-4, the search stopped early with 30 records: Maintenance: ";
+}
+
+void CliTest::searchStoppedEarly()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, faultyPage);
+    QFETCH(QString, fault);
+    QFETCH(int, records);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, err);
+
+    Simulator::Server server;
+    QVERIFY2(server.start(0), qPrintable(server.lastError()));
+    const ParsedArguments parsed = parseArguments(arguments.split(u' ', Qt::SkipEmptyParts), Today);
+    QVERIFY2(parsed.invocation, qPrintable(parsed.error));
+
+    PageFaultTransport transport;
+    transport.faultyPage = faultyPage;
+    transport.fault = fault;
+    WebService::Client client(&transport, WebService::Endpoints::local(server.baseUrl()));
+    client.setDeveloperIds({ u"devid"_qs });
+    client.setMinRequestInterval(0);
+    client.setTimeLimitSeconds(10);
+
+    const CommandOutput output = runServiceCommand(*parsed.invocation, client, {});
+    QCOMPARE(output.exitStatus, exitStatus);
+    if (err.isEmpty()) {
+        QVERIFY2(output.err.isEmpty(), qPrintable(output.err));
+    } else {
+        QVERIFY2(output.err.contains(err), qPrintable(output.err));
+        QVERIFY(!output.err.contains(u'\n'));
+    }
+    // What was read is printed all the same.
+    const QJsonObject printed = QJsonDocument::fromJson(output.out).object();
+    QCOMPARE(printed.value(u"records"_qs).toArray().size(), records);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

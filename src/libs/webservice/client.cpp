@@ -43,20 +43,57 @@ RequestFailure failureOf(FetchOutcome outcome)
     return RequestFailure::NetworkError;
 }
 
-void findAll(const pugi::xml_node &node, const char *name, QList<pugi::xml_node> &out, bool intoMatches)
+// Answers of the service nest fewer than ten levels; anything this deep is not one of them.
+constexpr int MaxAnswerDepth = 1000;
+
+// The next node after `node` in document order below `root`, skipping the nodes under `node` unless
+// `descend`; a null node after the last one. Follows the parent links, so no depth is too deep for it.
+pugi::xml_node nextInDocument(const pugi::xml_node &root, pugi::xml_node node, bool descend)
 {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
+    if (descend && node.first_child()) {
+        return node.first_child();
+    }
+    while (node != root) {
+        if (const pugi::xml_node sibling = node.next_sibling()) {
+            return sibling;
+        }
+        node = node.parent();
+    }
+    return {};
+}
+
+void findAll(const pugi::xml_node &root, const char *name, QList<pugi::xml_node> &out, bool intoMatches)
+{
+    for (pugi::xml_node node = root.first_child(); node;) {
+        bool descend = node.type() == pugi::node_element;
+        if (descend && std::strcmp(node.name(), name) == 0) {
+            out.append(node);
+            descend = intoMatches;
+        }
+        node = nextInDocument(root, node, descend);
+    }
+}
+
+// Whether some node lies more than maxDepth levels below the root.
+bool nestsDeeperThan(const pugi::xml_node &root, int maxDepth)
+{
+    int depth = 0;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.first_child()) {
+            if (++depth > maxDepth) {
+                return true;
+            }
+            node = node.first_child();
             continue;
         }
-        if (std::strcmp(child.name(), name) == 0) {
-            out.append(child);
-            if (!intoMatches) {
-                continue;
-            }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
         }
-        findAll(child, name, out, intoMatches);
+        node = node == root ? pugi::xml_node() : node.next_sibling();
     }
+    return false;
 }
 
 } // namespace
@@ -338,7 +375,15 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     // an answer has thousands of small texts, and this spares a node for each.
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
-    return bool(result) && document.document_element();
+    if (!result || !document.document_element()) {
+        return false;
+    }
+    // The readers and whatever the document is handed on to are not all made for any depth.
+    if (nestsDeeperThan(document, MaxAnswerDepth)) {
+        document.reset();
+        return false;
+    }
+    return true;
 }
 
 pugi::xml_node findElement(const pugi::xml_node &node, const char *name)

@@ -283,7 +283,8 @@ Answer readRecords(Client &client, QStringView readerName, const QString &url, b
 // "first", "last", "hits", "carrier", "pageCount"; non-numeric texts leave a field at 0.
 PageInfo readPageInfo(const pugi::xml_document &document);
 
-// Parses answer bytes (UTF-8) into the document; false when they are not well-formed XML.
+// Parses answer bytes (UTF-8) into the document; false (and an empty document) when they are not
+// well-formed XML or nest more than 1000 levels deep, far beyond any answer of the service.
 bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document);
 
 // Element helpers for the readers: the first element of that name anywhere below the node (in
