@@ -214,7 +214,7 @@ private:
 
 void InfoPanelTest::initTestCase()
 {
-    QFile png(QFINDTESTDATA("data/picture.png"));
+    QFile png(QFINDTESTDATA("tests/data/picture.png"));
     QVERIFY(png.open(QIODevice::ReadOnly));
     m_png = png.readAll();
     // "/img/picture/..." answers the test picture, "/img/bytes/N" N bytes that are no picture.
@@ -532,7 +532,7 @@ void InfoPanelTest::fittedSizes()
 
 void InfoPanelTest::fittedPictures()
 {
-    const QString picture = QFINDTESTDATA("data/picture.png"); // 48 x 48
+    const QString picture = QFINDTESTDATA("tests/data/picture.png"); // 48 x 48
     QCOMPARE(InfoPanel::makeFittedPicture(picture, 24, 30, false).size(), QSize(24, 24));
     const QPixmap framed = InfoPanel::makeFittedPicture(picture, 24, 30, true);
     QCOMPARE(framed.size(), QSize(26, 26));

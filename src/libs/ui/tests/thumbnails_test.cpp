@@ -161,7 +161,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
 {
     // Records 0 to 2 are in the cache from an earlier search; record 4 as well.
     for (const int i : { 0, 1, 2, 4 }) {
-        QVERIFY(QFile::copy(QFINDTESTDATA("data/picture.png"), fileOf(m_items[i])));
+        QVERIFY(QFile::copy(QFINDTESTDATA("tests/data/picture.png"), fileOf(m_items[i])));
     }
     list();
     tickAndWait();

@@ -282,7 +282,7 @@ void AuctionTest::searchUrlTakesDeveloperIdsInTurn()
 
 void AuctionTest::readsAnswer()
 {
-    QFile fixture(QFINDTESTDATA("data/auction_search.xml"));
+    QFile fixture(QFINDTESTDATA("tests/data/auction_search.xml"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray answer = fixture.readAll();
     m_transport.answer = [&answer](const QString &) { return answer; };

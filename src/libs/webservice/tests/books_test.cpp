@@ -45,7 +45,7 @@ QString prefix(const char16_t *operation)
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(u"data/"_qs + name));
+    QFile file(QFINDTESTDATA(u"tests/data/"_qs + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

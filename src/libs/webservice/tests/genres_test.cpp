@@ -39,7 +39,7 @@ public:
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(u"data/"_qs + name));
+    QFile file(QFINDTESTDATA(u"tests/data/"_qs + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

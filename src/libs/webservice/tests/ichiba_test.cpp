@@ -34,7 +34,7 @@ ItemRankingQuery ranking(qint32 genreId, qint16 age, qint32 sex, qint16 page, qu
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(u"data/"_qs + name));
+    QFile file(QFINDTESTDATA(u"tests/data/"_qs + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

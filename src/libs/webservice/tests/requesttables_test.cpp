@@ -24,7 +24,7 @@ void writeList(const QString &folder, QStringView fileName, const QStringList &l
 
 QString shippedDataFolder()
 {
-    return QFileInfo(QFINDTESTDATA(u"../../../../data/あす楽配送対象地域コード一覧.txt"_qs)).absolutePath();
+    return QFileInfo(QFINDTESTDATA(u"../../../data/あす楽配送対象地域コード一覧.txt"_qs)).absolutePath();
 }
 
 } // namespace

@@ -67,7 +67,7 @@ struct Rig
 
 QByteArray fixture(const char *name)
 {
-    QFile file(QFINDTESTDATA(QString::fromLatin1("data/") + QString::fromLatin1(name)));
+    QFile file(QFINDTESTDATA(QString::fromLatin1("tests/data/") + QString::fromLatin1(name)));
     if (!file.open(QIODevice::ReadOnly)) {
         qFatal("missing fixture %s", name);
     }
