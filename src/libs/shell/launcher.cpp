@@ -52,11 +52,21 @@ QString unescapeValue(QStringView value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case u's': result += u' '; break;
-        case u'n': result += u'\n'; break;
-        case u't': result += u'\t'; break;
-        case u'r': result += u'\r'; break;
-        case u'\\': result += u'\\'; break;
+        case u's':
+            result += u' ';
+            break;
+        case u'n':
+            result += u'\n';
+            break;
+        case u't':
+            result += u'\t';
+            break;
+        case u'r':
+            result += u'\r';
+            break;
+        case u'\\':
+            result += u'\\';
+            break;
         default:
             result += c;
             result += next;
@@ -158,7 +168,7 @@ QString findByDesktopEntry(const ExternalAppSpec &spec, const AppSearchPlaces &p
 void presentLaunchFailure(const QString &text)
 {
     Util::messagePresenter()->present(
-        Util::Message{text, launchFailureTitle(), Util::MessageIcon::Error, Util::MessageButtons::Ok});
+        Util::Message { text, launchFailureTitle(), Util::MessageIcon::Error, Util::MessageButtons::Ok });
 }
 
 } // namespace
@@ -182,25 +192,26 @@ bool isWebAddress(const QString &address)
 
 const QList<ExternalAppSpec> &externalApps()
 {
-    static const QList<ExternalAppSpec> apps{
-        {ExternalApp::Firefox, u"Firefox"_qs, {u"FF "_qs, u"FireFox"_qs, u"Firefox"_qs},
-         {u"firefox"_qs, u"firefox-esr"_qs}, {u"firefox"_qs, u"firefox-esr"_qs, u"org.mozilla.firefox"_qs}},
-        {ExternalApp::Chromium, u"Chromium"_qs, {u"Chromium"_qs}, {u"chromium"_qs, u"chromium-browser"_qs},
-         {u"chromium"_qs, u"chromium-browser"_qs, u"org.chromium.Chromium"_qs}},
-        {ExternalApp::GoogleChrome, u"Google Chrome"_qs, {u"GC "_qs, u"Chrome"_qs, u"GoogleChrome"_qs},
-         {u"google-chrome"_qs, u"google-chrome-stable"_qs}, {u"google-chrome"_qs, u"com.google.Chrome"_qs}},
-        {ExternalApp::Opera, u"Opera"_qs, {u"OP "_qs, u"Opera"_qs}, {u"opera"_qs}, {u"opera"_qs}},
-        {ExternalApp::Vivaldi, u"Vivaldi"_qs, {u"Vivaldi"_qs}, {u"vivaldi"_qs, u"vivaldi-stable"_qs},
-         {u"vivaldi-stable"_qs, u"vivaldi"_qs}},
-        {ExternalApp::Brave, u"Brave"_qs, {u"Brave"_qs}, {u"brave-browser"_qs, u"brave"_qs},
-         {u"brave-browser"_qs, u"com.brave.Browser"_qs}},
-        {ExternalApp::Epiphany, u"Epiphany"_qs, {u"Epiphany"_qs}, {u"epiphany"_qs, u"epiphany-browser"_qs},
-         {u"org.gnome.Epiphany"_qs, u"epiphany"_qs}},
-        {ExternalApp::Konqueror, u"Konqueror"_qs, {u"Konqueror"_qs}, {u"konqueror"_qs},
-         {u"org.kde.konqueror"_qs, u"konqueror"_qs}},
-        {ExternalApp::Belltrail, u"Belltrail"_qs, {u"BTL"_qs, u"Belltrail"_qs}, {u"belltrail"_qs}, {u"belltrail"_qs}},
-        {ExternalApp::Hammerlook, u"Hammerlook"_qs, {u"HML"_qs, u"Hammerlook"_qs}, {u"hammerlook"_qs},
-         {u"hammerlook"_qs}},
+    static const QList<ExternalAppSpec> apps {
+        { ExternalApp::Firefox, u"Firefox"_qs, { u"FF "_qs, u"FireFox"_qs, u"Firefox"_qs },
+            { u"firefox"_qs, u"firefox-esr"_qs }, { u"firefox"_qs, u"firefox-esr"_qs, u"org.mozilla.firefox"_qs } },
+        { ExternalApp::Chromium, u"Chromium"_qs, { u"Chromium"_qs }, { u"chromium"_qs, u"chromium-browser"_qs },
+            { u"chromium"_qs, u"chromium-browser"_qs, u"org.chromium.Chromium"_qs } },
+        { ExternalApp::GoogleChrome, u"Google Chrome"_qs, { u"GC "_qs, u"Chrome"_qs, u"GoogleChrome"_qs },
+            { u"google-chrome"_qs, u"google-chrome-stable"_qs }, { u"google-chrome"_qs, u"com.google.Chrome"_qs } },
+        { ExternalApp::Opera, u"Opera"_qs, { u"OP "_qs, u"Opera"_qs }, { u"opera"_qs }, { u"opera"_qs } },
+        { ExternalApp::Vivaldi, u"Vivaldi"_qs, { u"Vivaldi"_qs }, { u"vivaldi"_qs, u"vivaldi-stable"_qs },
+            { u"vivaldi-stable"_qs, u"vivaldi"_qs } },
+        { ExternalApp::Brave, u"Brave"_qs, { u"Brave"_qs }, { u"brave-browser"_qs, u"brave"_qs },
+            { u"brave-browser"_qs, u"com.brave.Browser"_qs } },
+        { ExternalApp::Epiphany, u"Epiphany"_qs, { u"Epiphany"_qs }, { u"epiphany"_qs, u"epiphany-browser"_qs },
+            { u"org.gnome.Epiphany"_qs, u"epiphany"_qs } },
+        { ExternalApp::Konqueror, u"Konqueror"_qs, { u"Konqueror"_qs }, { u"konqueror"_qs },
+            { u"org.kde.konqueror"_qs, u"konqueror"_qs } },
+        { ExternalApp::Belltrail, u"Belltrail"_qs, { u"BTL"_qs, u"Belltrail"_qs }, { u"belltrail"_qs },
+            { u"belltrail"_qs } },
+        { ExternalApp::Hammerlook, u"Hammerlook"_qs, { u"HML"_qs, u"Hammerlook"_qs }, { u"hammerlook"_qs },
+            { u"hammerlook"_qs } },
     };
     return apps;
 }
@@ -223,7 +234,7 @@ AppSearchPlaces AppSearchPlaces::system()
     }
     QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
     if (dataDirs.isEmpty()) {
-        dataDirs = {u"/usr/local/share"_qs, u"/usr/share"_qs};
+        dataDirs = { u"/usr/local/share"_qs, u"/usr/share"_qs };
     }
     places.applicationFolders += dataHome + u"/applications";
     for (const QString &dir : std::as_const(dataDirs)) {
@@ -319,8 +330,8 @@ bool shellOpen(const StartProgram &start, const QString &program, const QStringL
     return false;
 }
 
-void launchBrowser(const StartProgram &start, const OpenAddress &openAddress, const QString &browser,
-                   const QString &address)
+void launchBrowser(
+    const StartProgram &start, const OpenAddress &openAddress, const QString &browser, const QString &address)
 {
     if (!isWebAddress(address)) {
         qCInfo(log) << "refused to open a non-web address in a browser:" << address;
@@ -332,10 +343,10 @@ void launchBrowser(const StartProgram &start, const OpenAddress &openAddress, co
         }
         return;
     }
-    if (!shellOpen(start, browser, {address}, false)) {
-        Util::showMessage(u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認"
-                          u"して下さい。"_qs,
-                          Util::MessageIcon::Warning);
+    if (!shellOpen(start, browser, { address }, false)) {
+        Util::showMessage(
+            u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_qs,
+            Util::MessageIcon::Warning);
     }
 }
 
@@ -348,20 +359,22 @@ void launchOrHandOver(const StartProgram &start, const QString &executable, cons
         qCInfo(log) << "refused to hand a non-web address to" << executable << address;
         return;
     }
-    shellOpen(start, executable, {u"/url"_qs, address}, true);
+    shellOpen(start, executable, { u"/url"_qs, address }, true);
 }
 
 ExternalApp externalAppOf(Sibling sibling)
 {
     switch (sibling) {
-    case Sibling::Hammerlook: return ExternalApp::Hammerlook;
-    case Sibling::Belltrail: return ExternalApp::Belltrail;
+    case Sibling::Hammerlook:
+        return ExternalApp::Hammerlook;
+    case Sibling::Belltrail:
+        return ExternalApp::Belltrail;
     }
     return ExternalApp::Hammerlook;
 }
 
 void openInSibling(Sibling sibling, const QString &address, const StartProgram &start, const OpenAddress &openAddress,
-                   const QString &informationPage, const AppSearchPlaces &places)
+    const QString &informationPage, const AppSearchPlaces &places)
 {
     const ExternalApp app = externalAppOf(sibling);
     if (const QString executable = findExternalApp(app, places); !executable.isEmpty()) {
@@ -369,9 +382,9 @@ void openInSibling(Sibling sibling, const QString &address, const StartProgram &
         return;
     }
     const QString name = externalAppSpec(app).name;
-    const Util::MessageAnswer answer = Util::showMessage(
-        name + u"がインストールされていません。"_qs + name + u"の情報を表示しますか？"_qs, Util::MessageIcon::Warning,
-        Util::MessageButtons::YesNo);
+    const Util::MessageAnswer answer
+        = Util::showMessage(name + u"がインストールされていません。"_qs + name + u"の情報を表示しますか？"_qs,
+            Util::MessageIcon::Warning, Util::MessageButtons::YesNo);
     if (answer == Util::MessageAnswer::No || !isWebAddress(informationPage)) {
         return;
     }
@@ -382,7 +395,8 @@ void openInSibling(Sibling sibling, const QString &address, const StartProgram &
 
 bool openInEditor(const OpenAddress &openAddress, const QString &path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isFile() && openAddress(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
+    if (!path.isEmpty() && QFileInfo(path).isFile()
+        && openAddress(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
         return true;
     }
     presentLaunchFailure(launchFailureMessage(path, false));

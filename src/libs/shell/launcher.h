@@ -85,8 +85,8 @@ bool shellOpen(const StartProgram &start, const QString &program, const QStringL
 // Opens a web address in the configured browser (started with the address as its one argument; a failure shows
 // a warning) or, with no browser configured, with the desktop's default handler (failures silent). Addresses
 // that are not web addresses are refused: the caller tells the user.
-void launchBrowser(const StartProgram &start, const OpenAddress &openAddress, const QString &browser,
-                   const QString &address);
+void launchBrowser(
+    const StartProgram &start, const OpenAddress &openAddress, const QString &browser, const QString &address);
 
 // Hands a web address to a sibling program. The sibling keeps a single instance itself, so a start with
 // "/url" and the address reaches the running copy when there is one. Nothing happens for an empty executable
@@ -99,7 +99,7 @@ ExternalApp externalAppOf(Sibling sibling);
 // The sibling's button / row-menu entry: installed (found with places) → launchOrHandOver; else the question
 // whether to show the sibling's information page and, unless the answer is No, that page in the default browser.
 void openInSibling(Sibling sibling, const QString &address, const StartProgram &start, const OpenAddress &openAddress,
-                   const QString &informationPage, const AppSearchPlaces &places = AppSearchPlaces::system());
+    const QString &informationPage, const AppSearchPlaces &places = AppSearchPlaces::system());
 
 // Opens a file with the desktop's handler for it; a failure shows why, as shellOpen does. True when opened.
 bool openInEditor(const OpenAddress &openAddress, const QString &path);

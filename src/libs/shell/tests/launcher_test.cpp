@@ -17,8 +17,8 @@ using Tomo::Util::ScopedMessagePresenter;
 namespace {
 
 const QString kLaunchTitle = u"LaunchApplication_by_File アプリケーション起動不可"_qs;
-const QString kBrowserWarning =
-    u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_qs;
+const QString kBrowserWarning
+    = u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_qs;
 
 struct Started
 {
@@ -37,7 +37,7 @@ struct Recorder
     StartProgram starter()
     {
         return [this](const QString &program, const QStringList &arguments) {
-            started.append({program, arguments});
+            started.append({ program, arguments });
             return startSucceeds;
         };
     }
@@ -61,8 +61,8 @@ bool writeFile(const QString &path, const QByteArray &content, QFile::Permission
     return file.setPermissions(permissions);
 }
 
-const QFile::Permissions kExecutable =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+const QFile::Permissions kExecutable
+    = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
 const QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
 
 // Writes each of its arguments, each followed by a NUL byte, into "args.out" beside itself; the file appears
@@ -132,54 +132,54 @@ void LauncherTest::detection_data()
 {
     QTest::addColumn<int>("app");
     QTest::addColumn<QStringList>("executables"); // created with mode 0750, below the temporary root
-    QTest::addColumn<QStringList>("plainFiles");  // created with mode 0640
-    QTest::addColumn<QString>("desktopFile");     // below "apps"
-    QTest::addColumn<QString>("desktopText");     // "@ROOT@" stands for the temporary root
-    QTest::addColumn<QString>("expected");        // relative to the root, empty for not found
+    QTest::addColumn<QStringList>("plainFiles"); // created with mode 0640
+    QTest::addColumn<QString>("desktopFile"); // below "apps"
+    QTest::addColumn<QString>("desktopText"); // "@ROOT@" stands for the temporary root
+    QTest::addColumn<QString>("expected"); // relative to the root, empty for not found
 
     const int firefox = int(ExternalApp::Firefox);
-    QTest::newRow("executable on PATH") << firefox << QStringList{u"bin/firefox"_qs} << QStringList() << QString()
+    QTest::newRow("executable on PATH") << firefox << QStringList { u"bin/firefox"_qs } << QStringList() << QString()
                                         << QString() << u"bin/firefox"_qs;
-    QTest::newRow("second executable name") << firefox << QStringList{u"bin/firefox-esr"_qs} << QStringList()
+    QTest::newRow("second executable name") << firefox << QStringList { u"bin/firefox-esr"_qs } << QStringList()
                                             << QString() << QString() << u"bin/firefox-esr"_qs;
-    QTest::newRow("non-executable file on PATH") << firefox << QStringList() << QStringList{u"bin/firefox"_qs}
-                                                 << QString() << QString() << QString();
+    QTest::newRow("non-executable file on PATH")
+        << firefox << QStringList() << QStringList { u"bin/firefox"_qs } << QString() << QString() << QString();
     QTest::newRow("folder of that name on PATH")
-        << firefox << QStringList() << QStringList{u"bin/firefox/x"_qs} << QString() << QString() << QString();
+        << firefox << QStringList() << QStringList { u"bin/firefox/x"_qs } << QString() << QString() << QString();
     QTest::newRow("nothing installed") << firefox << QStringList() << QStringList() << QString() << QString()
                                        << QString();
     QTest::newRow("desktop entry with absolute Exec")
-        << firefox << QStringList{u"opt/ff/firefox"_qs} << QStringList() << u"firefox.desktop"_qs
+        << firefox << QStringList { u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nType=Application\nName=Firefox\nExec=@ROOT@/opt/ff/firefox %u\n"_qs
         << u"opt/ff/firefox"_qs;
     QTest::newRow("desktop entry with env and a quoted path")
-        << int(ExternalApp::Chromium) << QStringList{u"opt/my browser/chromium"_qs} << QStringList()
+        << int(ExternalApp::Chromium) << QStringList { u"opt/my browser/chromium"_qs } << QStringList()
         << u"chromium.desktop"_qs
         << u"[Desktop Entry]\nExec = env -u DISPLAY GDK_BACKEND=x11 \"@ROOT@/opt/my browser/chromium\" --new %U\n"_qs
         << u"opt/my browser/chromium"_qs;
     // In the file: "@ROOT@/opt/a\\$b/firefox"; the value's escape gives \$, the quoting's escape gives $.
     QTest::newRow("desktop entry with escapes inside quotes")
-        << firefox << QStringList{u"opt/a$b/firefox"_qs} << QStringList() << u"firefox.desktop"_qs
+        << firefox << QStringList { u"opt/a$b/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nExec=\"@ROOT@/opt/a\\\\$b/firefox\" %u\n"_qs << u"opt/a$b/firefox"_qs;
     QTest::newRow("desktop entry naming a program on PATH")
-        << int(ExternalApp::Belltrail) << QStringList{u"bin/bt-start"_qs} << QStringList() << u"belltrail.desktop"_qs
+        << int(ExternalApp::Belltrail) << QStringList { u"bin/bt-start"_qs } << QStringList() << u"belltrail.desktop"_qs
         << u"[Desktop Entry]\nExec=bt-start /url %u\n"_qs << u"bin/bt-start"_qs;
     QTest::newRow("desktop entry of a missing program")
         << firefox << QStringList() << QStringList() << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nExec=@ROOT@/opt/gone/firefox %u\n"_qs << QString();
     QTest::newRow("desktop entry of a non-executable file")
-        << firefox << QStringList() << QStringList{u"opt/ff/firefox"_qs} << u"firefox.desktop"_qs
+        << firefox << QStringList() << QStringList { u"opt/ff/firefox"_qs } << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << QString();
     QTest::newRow("Exec of an action group is not the program")
-        << firefox << QStringList{u"opt/ff/firefox"_qs} << QStringList() << u"firefox.desktop"_qs
+        << firefox << QStringList { u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nName=Firefox\n[Desktop Action new-window]\nExec=@ROOT@/opt/ff/firefox --new-window\n"_qs
         << QString();
     QTest::newRow("PATH comes before the desktop entry")
-        << firefox << QStringList{u"bin/firefox"_qs, u"opt/ff/firefox"_qs} << QStringList() << u"firefox.desktop"_qs
+        << firefox << QStringList { u"bin/firefox"_qs, u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
         << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << u"bin/firefox"_qs;
     QTest::newRow("another application's entry")
-        << int(ExternalApp::Hammerlook) << QStringList{u"opt/ff/firefox"_qs} << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << QString();
+        << int(ExternalApp::Hammerlook) << QStringList { u"opt/ff/firefox"_qs } << QStringList()
+        << u"firefox.desktop"_qs << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << QString();
 }
 
 void LauncherTest::detection()
@@ -201,12 +201,12 @@ void LauncherTest::detection()
         QVERIFY(writeFile(root.filePath(file), "x\n", kPlain));
     }
     if (!desktopFile.isEmpty()) {
-        QVERIFY(writeFile(root.filePath(u"apps/"_qs + desktopFile),
-                          desktopText.replace(u"@ROOT@"_qs, root.path()).toUtf8(), kPlain));
+        QVERIFY(writeFile(
+            root.filePath(u"apps/"_qs + desktopFile), desktopText.replace(u"@ROOT@"_qs, root.path()).toUtf8(), kPlain));
     }
     AppSearchPlaces places;
-    places.pathFolders = {root.filePath(u"empty"_qs), root.filePath(u"bin"_qs)};
-    places.applicationFolders = {root.filePath(u"noapps"_qs), root.filePath(u"apps"_qs)};
+    places.pathFolders = { root.filePath(u"empty"_qs), root.filePath(u"bin"_qs) };
+    places.applicationFolders = { root.filePath(u"noapps"_qs), root.filePath(u"apps"_qs) };
 
     QCOMPARE(findExternalApp(ExternalApp(app), places), expected.isEmpty() ? QString() : root.filePath(expected));
 }
@@ -247,7 +247,7 @@ void LauncherTest::installFolderOfCode()
     QVERIFY(root.isValid());
     QVERIFY(writeFile(root.filePath(u"bin/hammerlook"_qs), "#!/bin/sh\n", kExecutable));
     AppSearchPlaces places;
-    places.pathFolders = {root.filePath(u"bin"_qs)};
+    places.pathFolders = { root.filePath(u"bin"_qs) };
 
     QCOMPARE(getInstallFolder(u"HML"_qs, places), root.filePath(u"bin"_qs));
     QCOMPARE(getInstallFolder(u"BTL"_qs, places), QString());
@@ -261,8 +261,8 @@ void LauncherTest::shellOpenFailureMessages_data()
     QTest::addColumn<QString>("message"); // empty: none shown
 
     QTest::newRow("missing file") << u"@ROOT@/absent"_qs << true << u"ファイルが見つかりません。"_qs;
-    QTest::newRow("missing program name") << u"tomo-launcher-test-no-such-program"_qs << true
-                                          << u"ファイルが見つかりません。"_qs;
+    QTest::newRow("missing program name")
+        << u"tomo-launcher-test-no-such-program"_qs << true << u"ファイルが見つかりません。"_qs;
     QTest::newRow("missing folder") << u"@ROOT@/nowhere/tool"_qs << true << u"パスが見つかりません。"_qs;
     QTest::newRow("not executable") << u"@ROOT@/plain"_qs << true << u"アクセスは拒否されました。"_qs;
     QTest::newRow("a folder") << u"@ROOT@"_qs << true << u"アクセスは拒否されました。"_qs;
@@ -286,7 +286,7 @@ void LauncherTest::shellOpenFailureMessages()
     recorder.startSucceeds = false;
 
     program.replace(u"@ROOT@"_qs, root.path());
-    QVERIFY(!shellOpen(recorder.starter(), program, {u"a"_qs}, showError));
+    QVERIFY(!shellOpen(recorder.starter(), program, { u"a"_qs }, showError));
 
     QCOMPARE(recorder.started.size(), 1);
     if (message.isEmpty()) {
@@ -339,7 +339,7 @@ void LauncherTest::launchBrowserPaths()
     QCOMPARE(recorder.started.size(), expectStart ? 1 : 0);
     if (expectStart) {
         QCOMPARE(recorder.started[0].program, browser);
-        QCOMPARE(recorder.started[0].arguments, QStringList{address});
+        QCOMPARE(recorder.started[0].arguments, QStringList { address });
     }
     QCOMPARE(recorder.opened.size(), expectOpen ? 1 : 0);
     if (expectOpen) {
@@ -389,9 +389,9 @@ void LauncherTest::siblingButtons()
         QVERIFY(writeFile(root.filePath(u"bin/"_qs + executableName), "#!/bin/sh\n", kExecutable));
     }
     AppSearchPlaces places;
-    places.pathFolders = {root.filePath(u"bin"_qs)};
+    places.pathFolders = { root.filePath(u"bin"_qs) };
     RecordingMessagePresenter presenter;
-    presenter.answers = {answer};
+    presenter.answers = { answer };
     ScopedMessagePresenter scope(&presenter);
     Recorder recorder;
     const QString item = u"https://page.example.co.jp/item/123/"_qs;
@@ -402,7 +402,7 @@ void LauncherTest::siblingButtons()
     if (installed) {
         QCOMPARE(recorder.started.size(), 1);
         QCOMPARE(recorder.started[0].program, root.filePath(u"bin/"_qs + executableName));
-        QCOMPARE(recorder.started[0].arguments, (QStringList{u"/url"_qs, item}));
+        QCOMPARE(recorder.started[0].arguments, (QStringList { u"/url"_qs, item }));
     } else {
         QVERIFY(recorder.started.isEmpty());
     }
@@ -414,7 +414,7 @@ void LauncherTest::siblingButtons()
         QCOMPARE(presenter.messages[0].icon, MessageIcon::Warning);
         QCOMPARE(presenter.messages[0].buttons, MessageButtons::YesNo);
     }
-    QCOMPARE(recorder.opened, expectInfoPage ? QList<QUrl>{QUrl(information)} : QList<QUrl>());
+    QCOMPARE(recorder.opened, expectInfoPage ? QList<QUrl> { QUrl(information) } : QList<QUrl>());
 }
 
 void LauncherTest::editorOpensTheFileOrSaysWhy_data()
@@ -463,19 +463,19 @@ void LauncherTest::startedProgramGetsEachArgumentWhole_data()
     QTest::addColumn<QStringList>("received"); // "@ROOT@" stands for the temporary root
 
     const QString inject = u"$(touch @ROOT@/injected)"_qs;
-    QTest::newRow("spaces and quotes") << u"shellOpen"_qs << QStringList{u"a b \"c\" 'd'"_qs, u""_qs}
-                                       << QStringList{u"a b \"c\" 'd'"_qs, u""_qs};
+    QTest::newRow("spaces and quotes") << u"shellOpen"_qs << QStringList { u"a b \"c\" 'd'"_qs, u""_qs }
+                                       << QStringList { u"a b \"c\" 'd'"_qs, u""_qs };
     QTest::newRow("command separators and substitution")
-        << u"shellOpen"_qs << QStringList{u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs}
-        << QStringList{u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs};
-    QTest::newRow("newline and leading dash") << u"shellOpen"_qs << QStringList{u"-x\n--y"_qs, u"-"_qs}
-                                              << QStringList{u"-x\n--y"_qs, u"-"_qs};
+        << u"shellOpen"_qs << QStringList { u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs }
+        << QStringList { u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs };
+    QTest::newRow("newline and leading dash")
+        << u"shellOpen"_qs << QStringList { u"-x\n--y"_qs, u"-"_qs } << QStringList { u"-x\n--y"_qs, u"-"_qs };
     QTest::newRow("address to a browser")
-        << u"browser"_qs << QStringList{u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs}
-        << QStringList{u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs};
+        << u"browser"_qs << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs }
+        << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs };
     QTest::newRow("address to a sibling")
-        << u"sibling"_qs << QStringList{u"https://example.com/item/1/?q=$(id);x"_qs}
-        << QStringList{u"/url"_qs, u"https://example.com/item/1/?q=$(id);x"_qs};
+        << u"sibling"_qs << QStringList { u"https://example.com/item/1/?q=$(id);x"_qs }
+        << QStringList { u"/url"_qs, u"https://example.com/item/1/?q=$(id);x"_qs };
 }
 
 void LauncherTest::startedProgramGetsEachArgumentWhole()
@@ -504,7 +504,7 @@ void LauncherTest::startedProgramGetsEachArgumentWhole()
         launchBrowser(detachedStarter(), noDesktop, script, arguments.value(0));
     } else {
         AppSearchPlaces places;
-        places.pathFolders = {root.filePath(u"bin"_qs)};
+        places.pathFolders = { root.filePath(u"bin"_qs) };
         openInSibling(Sibling::Hammerlook, arguments.value(0), detachedStarter(), noDesktop, QString(), places);
     }
 
