@@ -4,6 +4,7 @@
 //   tomobrowse-screenshots OUTPUT_FOLDER
 
 #include "catalogue/genretable.h"
+#include "pageview/webpageview.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "ui/formlogo.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -81,6 +83,7 @@ void waitForJobs(Tomo::Ui::FormMain *main)
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (argc < 2) {
         fprintf(stderr, "usage: tomobrowse-screenshots OUTPUT_FOLDER\n");
@@ -102,10 +105,17 @@ int main(int argc, char *argv[])
     Tomo::Web::RequestEngine engine;
     Tomo::Web::Downloader thumbnails;
     Tomo::Web::Downloader panelPictures;
-    Tomo::Ui::Services services{&engine, &thumbnails, &panelPictures, Tomo::Web::ServiceSetup::demoAt(demo.baseUrl())};
+    Tomo::Ui::Services services;
+    services.engine = &engine;
+    services.thumbnails = &thumbnails;
+    services.panelPictures = &panelPictures;
+    services.service = Tomo::Web::ServiceSetup::demoAt(demo.baseUrl());
+    services.makerSite = demo.baseUrl();
+    services.makePageView = Tomo::Pages::webPageViewFactory(data.filePath(u"WebEngine"_qs));
     engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
-    // Pages the program would open go nowhere.
+    // Pages and programs the program would hand to the desktop go nowhere.
     services.openExternal = [](const QUrl &) { return true; };
+    services.startProgram = [](const QString &, const QStringList &) { return true; };
     // The first-start message is answered at once so that the pictures can go on.
     Tomo::Util::RecordingMessagePresenter messages;
     Tomo::Util::setMessagePresenter(&messages);
@@ -275,6 +285,26 @@ int main(int argc, char *argv[])
     const QStringList saved = model->childKeys(u"Root"_qs);
     favorites->selectKey(saved.value(saved.size() - 2));
     shoot(u"13-favorites-1280x800.png"_qs);
+
+    // An item page in the page view: three panes, then the page alone in two panes.
+    main->tabs()->setCurrentIndex(0);
+    main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
+    search(main, u"セット"_qs);
+    QTableWidget *itemTable = main->resultGrid()->table();
+    if (itemTable->rowCount() > 1) {
+        const QPoint cell = itemTable->visualRect(itemTable->model()->index(1, 2)).center();
+        QTest::mouseClick(itemTable->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(itemTable->viewport(), Qt::LeftButton, {}, cell);
+    }
+    if (!QTest::qWaitFor([main] { return main->mainArea()->labelUrl()->text().contains(u"/item/"); }, 30000)) {
+        fprintf(stderr, "the item page did not load\n");
+    }
+    QTest::qWait(1500);
+    shoot(u"14-item-page-three-pane-1280x800.png"_qs);
+    main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
+    main->mainArea()->setViewMode(Tomo::Ui::RightPaneView::Page);
+    QTest::qWait(800);
+    shoot(u"15-item-page-two-pane-1280x800.png"_qs);
 
     main->close();
     return 0;

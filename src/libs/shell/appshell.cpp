@@ -1,6 +1,7 @@
 #include "appshell.h"
 
 #include "util/registry.h"
+#include "util/text.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,6 +56,21 @@ QString defaultDataFolder()
         base = QDir::homePath() + u"/.local/share"_qs;
     }
     return base + u"/Tomobrowse"_qs;
+}
+
+QString addressFromArguments(const QStringList &arguments)
+{
+    const QStringList words = arguments.mid(1);
+    const QString switched = Util::getCommandLineOption(words, u"/url"_qs);
+    if (!switched.isEmpty()) {
+        return switched;
+    }
+    for (const QString &word : words) {
+        if (word.startsWith(u"http://", Qt::CaseInsensitive) || word.startsWith(u"https://", Qt::CaseInsensitive)) {
+            return word;
+        }
+    }
+    return {};
 }
 
 QString dataFolderFromArguments(const QStringList &arguments)

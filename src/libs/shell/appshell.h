@@ -28,6 +28,10 @@ bool isPremiumTitle(const QString &title);
 // Whether this build is the Premium variant.
 bool isPremium();
 
+// The address the program was started with: the words after "/url", else the first argument that is an
+// http or https address ("tomobrowse ADDRESS"). Empty when there is none.
+QString addressFromArguments(const QStringList &arguments);
+
 // The per-user data folder: the value of the "--data-dir" switch when given, otherwise the
 // per-user XDG data folder followed by "/Tomobrowse".
 QString defaultDataFolder();

@@ -136,10 +136,26 @@ Response indexPage(const Request &request)
     return Response::html(page);
 }
 
+// "/Version/TopPage_<version>.htm": the program's start page, as the maker's site serves it.
+Response versionPage(const Request &request)
+{
+    const QString file = request.path.mid(request.path.lastIndexOf(u'/') + 1);
+    if (!file.startsWith(u"TopPage_") || !file.endsWith(u".htm")) {
+        return notFoundPage();
+    }
+    const QString version = file.mid(8, file.size() - 12);
+    QString page = pageHead(u"Tomobrowse"_qs);
+    page += u"<h1>Tomobrowse</h1>\n<p class=\"version\">Version " + escapeXml(version) + u"</p>\n";
+    page += u"<p>デモサービスの楽天市場・ブックス・オークション・トラベルを検索できます。左の検索パネルに"
+            u"キーワードを入れて検索してください。</p>\n</body></html>\n";
+    return Response::html(page);
+}
+
 } // namespace
 
 void registerPages(Server &server)
 {
+    server.addPage(u"/Version/"_qs, versionPage);
     server.addPage(u"/img/"_qs, picture);
     server.addPage(u"/item/"_qs, itemPage);
     server.addPage(u"/shop/"_qs, shopPage);

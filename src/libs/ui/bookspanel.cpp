@@ -217,7 +217,12 @@ BooksPanel::BooksPanel(QWidget *parent)
 
     m_search = makeSearchButton(u"CommandSearch_1"_qs, u"検索"_qs, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &BooksPanel::searchRequested);
-    grid->addWidget(m_search, row++, 0, 1, 2);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_search, 1);
+    QPushButton *amazon = makeAmazonButton(1, this);
+    connect(amazon, &QPushButton::clicked, this, &BooksPanel::amazonSearchRequested);
+    searchRow->addWidget(amazon);
+    grid->addLayout(searchRow, row++, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
     m_keys = new PanelKeys(m_search, this);

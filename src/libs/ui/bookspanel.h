@@ -58,6 +58,8 @@ public:
 
 Q_SIGNALS:
     void searchRequested();
+    // The Amazon button: the keyword is to be searched on the Amazon store.
+    void amazonSearchRequested();
 
 private:
     void showLabelPicture(QLabel *label, const QString &key);

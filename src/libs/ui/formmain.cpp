@@ -309,6 +309,11 @@ void FormMain::wireCommands()
         m_toolBar->wire(command);
     }
     connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
+    setUpPageView();
+    connect(m_ichibaPanel, &IchibaPanel::amazonSearchRequested, this, [this] { searchAmazon(Catalogue::Market::Ichiba); });
+    connect(m_booksPanel, &BooksPanel::amazonSearchRequested, this, [this] { searchAmazon(Catalogue::Market::Books); });
+    connect(m_grid, &ResultGrid::rowActivated, this, &FormMain::openRowPage);
+    connect(m_grid, &ResultGrid::rowMenuRequested, this, &FormMain::showRowMenu);
     if (QLineEdit *edit = m_toolBar->comboSearch()->lineEdit()) {
         // Enter finds the next hit once: the key is taken before the box, whose combo would hand it back
         // to the box and find a second time.
@@ -354,26 +359,11 @@ void FormMain::wireCommands()
             [this](int position) { showRecordInfo(position, false); });
 
     // The information panel's buttons open the record's pages and the hotel's maps.
-    connect(m_infoPanel, &InfoPanel::imageClicked, this, [this](int frame, bool) {
-        // The record the frame shows, by the list rules' address of its kind.
-        const auto address = [this, frame]() -> QString {
-            const auto recordAddress = [this](Search::ResultType type, int position) {
-                return Search::listKind(type).address(m_grid->stores(), position).value_or(QString());
-            };
-            switch (frame) {
-            case InfoPanel::IchibaFrame:
-                return recordAddress(Search::ResultType::Ichiba, m_infoPanel->currentItemPosition());
-            case InfoPanel::BooksFrame:
-                return recordAddress(Search::ResultType::Books, m_infoPanel->currentItemPosition());
-            case InfoPanel::AuctionFrame:
-                return recordAddress(Search::ResultType::Auction, m_infoPanel->currentAuctionPosition());
-            case InfoPanel::HotelFrame:
-                return m_infoPanel->hasHotel() ? m_infoPanel->currentHotel().hotelInformationUrl : QString();
-            default:
-                return {};
-            }
-        };
-        openUrl(address(), true);
+    connect(m_infoPanel, &InfoPanel::imageClicked, this,
+            [this](int frame, bool) { openUrl(frameRecordAddress(frame), true); });
+    connect(m_infoPanel, &InfoPanel::siblingClicked, this, [this](int frame) {
+        openInSibling(frame == InfoPanel::AuctionFrame ? Shell::Sibling::Hammerlook : Shell::Sibling::Belltrail,
+                      frameRecordAddress(frame));
     });
     connect(m_infoPanel, &InfoPanel::hotelLinkClicked, this, [this](int link) {
         if (!m_infoPanel->hasHotel()) {
@@ -564,40 +554,19 @@ void FormMain::runToolCommand(ToolCommand command)
         m_settings.image = m_toolBar->isPressed(command) ? 1 : 0;
         m_grid->setThumbnails(m_toolBar->isPressed(command));
         break;
-    case ToolCommand::Help:
-        // The online manual is not reachable from here; the button offers its menu instead.
-        if (QMenu *menu = m_toolBar->button(command)->menu()) {
-            menu->popup(QCursor::pos());
-        }
-        break;
     case ToolCommand::ShowLog: {
         FormCons *cons = console();
         cons->dockBelow(this);
         cons->show();
         break;
     }
-    // Not wired yet: their buttons and entries stay disabled.
+    // Not wired yet: their buttons stay disabled.
     case ToolCommand::TaskTray:
-    case ToolCommand::WebBack:
-    case ToolCommand::WebForward:
-    case ToolCommand::WebRefresh:
-    case ToolCommand::WebStop:
-    case ToolCommand::WebHome:
-    case ToolCommand::RakutenTop:
     case ToolCommand::Options:
     case ToolCommand::SearchBoxPlaceholder:
-    case ToolCommand::PurchaseHistory:
-    case ToolCommand::PointClub:
-    case ToolCommand::MyAuction:
-    case ToolCommand::TravelMyPage:
-    case ToolCommand::FavoriteBookmarks:
-    case ToolCommand::InformationDesk:
-    case ToolCommand::IchibaTopJapanese:
-    case ToolCommand::IchibaTopEnglish:
-    case ToolCommand::TravelTop:
-    case ToolCommand::AuctionTop:
-    case ToolCommand::HelpSupportSite:
-    case ToolCommand::HelpSupportBoard:
+        break;
+    default:
+        runPageCommand(command);
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "favorites/favorites.h"
 #include "search/requests.h"
 #include "search/resultlist.h"
+#include "shell/launcher.h"
 #include "shell/settings.h"
 #include "ui/services.h"
 #include "webservice/ichiba.h"
@@ -35,6 +36,13 @@ struct JobReport;
 
 namespace Tomo::Ui {
 
+// Shown when an address other than an http or https one was to be opened.
+inline constexpr char16_t MessageNotWebAddress[] = u"http または https のアドレスだけを開くことができます。";
+
+enum class ToolCommand;
+// The address a marketplace entry of the 楽天トップ button or menu opens; empty for other commands.
+QString marketplaceLinkAddress(ToolCommand command);
+
 class AuctionPanel;
 class BooksPanel;
 class FavoriteTreeView;
@@ -46,7 +54,7 @@ class KeyedTreeView;
 class MainArea;
 class MainStatusBar;
 class MainToolBar;
-enum class ToolCommand;
+class PageView;
 class InfoPanel;
 class ResultGrid;
 class ThumbnailLoader;
@@ -127,8 +135,23 @@ public:
     void searchHotelsByKeyword(bool useTreeArea, bool fromFirstPage);
     void searchVacantHotels(bool fromFirstPage);
     // Opens an address of the marketplace: the page view, or the external browser when that is allowed and
-    // Shift is held.
+    // Shift is held. Only http and https addresses open.
     void openUrl(const QString &address, bool allowExternal);
+    // The page view loads the address (nothing for an empty one).
+    void pageNavigate(const QString &address);
+    PageView *pageView() const;
+    // An address another program handed over (or text dropped on the window): opened in its affiliate form
+    // when it is a marketplace address, dropped otherwise and while the options dialog is open.
+    void importAddress(const QString &text);
+    // Whether the options dialog is open (addresses handed over meanwhile are dropped).
+    void setOptionsOpen(bool open) { m_optionsOpen = open; }
+    QString versionPageAddress() const;
+    // The result list's double click and row menu on the record at that store position.
+    void openRowPage(int position);
+    void showRowMenu(int position, int column, const QPoint &globalPosition);
+    void runRowCommand(Search::RowCommand command);
+    // The row menu as it was last built.
+    QMenu *rowMenu() const { return m_rowMenu; }
     void genreNodeClicked(const Catalogue::NodeKey &key);
     void showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globalPosition);
     // A button or drop-down menu entry of the main toolbar.
@@ -145,8 +168,10 @@ public:
     void deleteSelectedFavorite();
 
 Q_SIGNALS:
-    // An address was opened (for the tests and the page view to come).
+    // An address was opened: in the page view, or in the external browser.
     void urlOpened(const QString &address, bool externalBrowser);
+    // The page view completed a top-level page.
+    void pageCompleted(const QString &address);
     // A line for the splash window's progress text.
     void progressLine(const QString &line);
     // The window's load is done: it can be shown.
@@ -157,6 +182,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Construction
@@ -212,6 +239,20 @@ private:
     void openHotelRoute(bool externalBrowser);
     void openHotelPlacemark();
     void expandGenre(const Catalogue::NodeKey &key);
+
+    // Pages
+    void setUpPageView();
+    void followPageHistory();
+    void showPageView();
+    void refuseAddress(const QString &address);
+    void launchBrowser(const QString &address);
+    void openInDefaultBrowser(const QString &address);
+    void openInSibling(Shell::Sibling sibling, const QString &address);
+    // The page of the record an information frame shows (empty when it shows none).
+    QString frameRecordAddress(int frame) const;
+    bool runPageCommand(ToolCommand command);
+    // The Amazon button of the Ichiba or Books panel.
+    void searchAmazon(Catalogue::Market panel);
     void afterGenreClick();
     void beginSearch();
     void endSearch(const Web::JobReport &report);
@@ -285,6 +326,11 @@ private:
     QMenu *m_genrePopup = nullptr;
     QPointer<FormCons> m_console;
     QTimer *m_timerForm = nullptr;
+    QTimer *m_timerWeb = nullptr;
+    bool m_bodyFocusPending = false;
+    bool m_optionsOpen = false;
+    QMenu *m_rowMenu = nullptr;
+    int m_rowMenuPosition = -1;
 };
 
 } // namespace Tomo::Ui

@@ -507,22 +507,6 @@ void FormMain::fetchWantedHotel()
 
 // ---- Pages and maps ----
 
-void FormMain::openUrl(const QString &address, bool allowExternal)
-{
-    if (address.isEmpty()) {
-        return;
-    }
-    const bool external = allowExternal && (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-    Q_EMIT urlOpened(address, external);
-    // Until the window has a page view of its own, every page opens in the desktop's browser.
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
-        Shell::debugLog(u"x Not a web address: "_qs + address);
-        return;
-    }
-    m_services.openExternal(url);
-}
-
 void FormMain::openHotelMap(bool externalBrowser)
 {
     Q_UNUSED(externalBrowser); // openUrl reads Shift itself

@@ -49,9 +49,6 @@ QString deliveryAreaFolder()
 #endif
 }
 
-// The host of the maker's web site, which serves the version page.
-constexpr char16_t MakerSite[] = u"https://tomobrowse.example";
-
 } // namespace
 
 void FormMain::formLoad()
@@ -101,8 +98,7 @@ void FormMain::startupAfterAreaTree()
     if (m_firstStart) {
         Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
     }
-    // The page view comes later; its address label already names the start page.
-    m_area->labelUrl()->setText(startPageAddress());
+    pageNavigate(startPageAddress());
     Q_EMIT loaded();
 }
 
@@ -191,14 +187,14 @@ void FormMain::saveSearchHistory()
 
 QString FormMain::startPageAddress() const
 {
-    const QString requested = Util::getCommandLineOption(m_arguments.mid(1), u"/url"_qs);
+    const QString requested = Shell::addressFromArguments(m_arguments);
     const QString affiliate = requested.isEmpty()
                                   ? QString()
                                   : WebService::toAffiliateUrl(requested, m_services.service.endpoints);
     if (!affiliate.isEmpty()) {
         return affiliate;
     }
-    return QString::fromUtf16(MakerSite) + Shell::versionPagePath();
+    return versionPageAddress();
 }
 
 } // namespace Tomo::Ui

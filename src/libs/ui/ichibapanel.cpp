@@ -199,7 +199,12 @@ IchibaPanel::IchibaPanel(QWidget *parent)
 
     m_search = makeSearchButton(u"CommandSearch_0"_qs, u"検索"_qs, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &IchibaPanel::searchRequested);
-    grid->addWidget(m_search, row++, 0, 1, 4);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_search, 1);
+    QPushButton *amazon = makeAmazonButton(0, this);
+    connect(amazon, &QPushButton::clicked, this, &IchibaPanel::amazonSearchRequested);
+    searchRow->addWidget(amazon);
+    grid->addLayout(searchRow, row++, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 

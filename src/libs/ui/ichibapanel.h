@@ -47,6 +47,8 @@ public:
 
 Q_SIGNALS:
     void searchRequested();
+    // The Amazon button: the keyword is to be searched on the Amazon store.
+    void amazonSearchRequested();
 
 private:
     PanelKeys *m_keys = nullptr;

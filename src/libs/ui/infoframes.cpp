@@ -185,6 +185,7 @@ QWidget *InfoPanel::buildBooksFrame()
     m_booksCaption->setObjectName(u"TextItemCaption1"_qs);
     m_booksCaption->setMinimumHeight(80);
     layout->addWidget(m_booksCaption, 1);
+    layout->addWidget(addSiblingButton(BooksFrame, content), 0, Qt::AlignRight);
     return scrollingFrame(u"ブックス情報"_qs, content, this);
 }
 
@@ -326,6 +327,7 @@ QWidget *InfoPanel::buildAuctionFrame()
     m_auctionCaption->setObjectName(u"TextItemCaption2"_qs);
     m_auctionCaption->setMinimumHeight(80);
     layout->addWidget(m_auctionCaption, 1);
+    layout->addWidget(addSiblingButton(AuctionFrame, content), 0, Qt::AlignRight);
     return scrollingFrame(u"オークション情報"_qs, content, this);
 }
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -146,7 +147,20 @@ QWidget *InfoPanel::buildIchibaFrame()
     m_caption = new SafeTextView(box);
     m_caption->setObjectName(u"TextItemCaption0"_qs);
     layout->addWidget(m_caption, 1);
+    layout->addWidget(addSiblingButton(IchibaFrame, box), 0, Qt::AlignRight);
     return box;
+}
+
+QPushButton *InfoPanel::addSiblingButton(int frameIndex, QWidget *parent)
+{
+    const bool auction = frameIndex == AuctionFrame;
+    const QString name = auction ? u"Hammerlook"_qs : u"Belltrail"_qs;
+    auto *button = new QPushButton(name + u"で開く"_qs, parent);
+    button->setObjectName(auction ? u"CommandHammerlook"_qs
+                                  : u"CommandBelltrail"_qs + QString::number(frameIndex == BooksFrame ? 1 : 0));
+    button->setToolTip(u"この商品を"_qs + name + u"で開きます。"_qs);
+    connect(button, &QPushButton::clicked, this, [this, frameIndex] { Q_EMIT siblingClicked(frameIndex); });
+    return button;
 }
 
 QToolButton *InfoPanel::addImageButton(int frameIndex, const QString &toolTip, QSize pictureBox, QWidget *parent)

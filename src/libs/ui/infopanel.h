@@ -123,6 +123,8 @@ Q_SIGNALS:
     void hotelMapClicked(bool externalBrowser);
     void hotelEarthClicked();
     void hotelRouteClicked(bool externalBrowser);
+    // The sibling program's button of an item frame: Belltrail for Ichiba and Books, Hammerlook for Auction.
+    void siblingClicked(int frameIndex);
     // The panel changed what it shows: the window lays itself out again.
     void layoutRequested();
 
@@ -139,6 +141,7 @@ private:
     QWidget *buildAuctionFrame();
     QWidget *buildHotelFrame();
     QToolButton *addImageButton(int frameIndex, const QString &toolTip, QSize pictureBox, QWidget *parent);
+    QPushButton *addSiblingButton(int frameIndex, QWidget *parent);
     void showFrame(int index);
     QToolButton *imageButton(int index) const;
     void setStatusPicture(QLabel *label, const QString &key, const QString &toolTip);

@@ -1,6 +1,7 @@
 #include "mainarea.h"
 
 #include "mainicons.h"
+#include "pageview.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,11 +55,7 @@ MainArea::MainArea(QWidget *parent)
     m_labelUrl->setStyleSheet(u"#LabelURL { background: palette(window); border-bottom: 1px solid palette(mid); "
                               u"padding-left: 4px; }"_qs);
 
-    auto *page = new QLabel(u"ページビュー"_qs, this);
-    page->setObjectName(u"WebMain"_qs);
-    page->setAlignment(Qt::AlignCenter);
-    page->setStyleSheet(u"#WebMain { background: palette(base); color: palette(mid); }"_qs);
-    m_pageView = page;
+    m_pageView = new BlankPageView(this);
 
     m_next = new QToolButton(this);
     m_next->setObjectName(u"CommandSearchNext"_qs);
@@ -89,6 +86,16 @@ void MainArea::setGrid(QWidget *grid)
     m_grid = grid;
     m_grid->setParent(this);
     m_grid->hide();
+    layoutMainWindow();
+}
+
+void MainArea::setPageView(PageView *view)
+{
+    delete m_pageView;
+    m_pageView = view;
+    m_pageView->setParent(this);
+    m_pageView->setObjectName(u"WebMain"_qs);
+    m_pageView->lower();
     layoutMainWindow();
 }
 

@@ -7,6 +7,8 @@ class QToolButton;
 
 namespace Tomo::Ui {
 
+class PageView;
+
 // The arrangement of the right part: two panes (the list, or the page view in its place) or three (the list
 // above the page view).
 enum class PaneMode { TwoPane, ThreePane };
@@ -40,7 +42,9 @@ public:
     QWidget *grid() const { return m_grid; }
     void setInfoPanel(QWidget *panel);
     QWidget *infoPanel() const { return m_info; }
-    QWidget *pageView() const { return m_pageView; }
+    // The page view "WebMain" (a blank one until the window hands over its own).
+    PageView *pageView() const { return m_pageView; }
+    void setPageView(PageView *view);
     QLabel *labelUrl() const { return m_labelUrl; }
     QToolButton *nextButton() const { return m_next; }
     QToolButton *backButton() const { return m_back; }
@@ -84,7 +88,7 @@ private:
     QWidget *m_shape = nullptr;
     QWidget *m_splitBar = nullptr;
     QLabel *m_labelUrl = nullptr;
-    QWidget *m_pageView = nullptr;
+    PageView *m_pageView = nullptr;
     QToolButton *m_next = nullptr;
     QToolButton *m_back = nullptr;
     QToolButton *m_checkInfo = nullptr;

@@ -167,6 +167,15 @@ QPushButton *makeSearchButton(
     return button;
 }
 
+QPushButton *makeAmazonButton(int panel, QWidget *parent)
+{
+    auto *button = new QPushButton(u"Amazon"_qs, parent);
+    button->setObjectName(u"CommandSearchByAmazon_"_qs + QString::number(panel));
+    button->setToolTip(u"キーワードでAmazon.co.jpを検索します。"_qs);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QString shownPriceText(const QString &stored)
 {
     QString shown = stored;

@@ -86,6 +86,8 @@ QToolButton *makeAnyWordToggle(const QString &objectName, QWidget *parent);
 // A check box with its tooltip (none when empty).
 QCheckBox *makeCheckBox(const QString &objectName, const QString &text, const QString &tooltip, QWidget *parent);
 // A search button with the search picture; it never acts as a dialog default button.
+// The Amazon keyword search button "CommandSearchByAmazon_<panel>" of the Ichiba (0) and Books (1) panels.
+QPushButton *makeAmazonButton(int panel, QWidget *parent);
 QPushButton *makeSearchButton(
     const QString &objectName, const QString &caption, const QString &tooltip, QWidget *parent);
 

@@ -532,6 +532,21 @@ bool ResultGrid::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_table->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::RightButton) {
+                // The row under the pointer becomes the current one without showing its record, and the
+                // window offers its row menu; the heading and column 0 offer none.
+                const int row = m_table->rowAt(int(press->position().y()));
+                const int column = m_table->columnAt(int(press->position().x()));
+                const int position = row >= 0 ? positionOfRow(row + 1) : -1;
+                if (position >= 0 && column >= 1) {
+                    m_pressedRow = row;
+                    m_table->setCurrentCell(row, 1);
+                    m_pressedRow = -1;
+                    m_table->setFocus();
+                    Q_EMIT rowMenuRequested(position, column, press->globalPosition().toPoint());
+                }
+                return true;
+            }
             if (press->button() == Qt::LeftButton) {
                 const int row = m_table->rowAt(int(press->position().y()));
                 const int position = row >= 0 ? positionOfRow(row + 1) : -1;

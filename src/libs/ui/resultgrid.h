@@ -125,6 +125,9 @@ Q_SIGNALS:
     void currentRecordChanged(int storeIndex);
     // A row was double-clicked, or Return was pressed on it.
     void rowActivated(int storeIndex);
+    // The right button went down on a data cell (column 1 or later) of the record at that store position;
+    // the row became the current one.
+    void rowMenuRequested(int storeIndex, int column, const QPoint &globalPosition);
     // A list was built (the information panel is reset and the window laid out again).
     void listShown(Search::ResultType resultType);
     // The filter buttons a list enables.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/launcher.h"
+#include "ui/pageview.h"
 #include "web/servicesetup.h"
 
 #include <QDesktopServices>
@@ -28,6 +30,14 @@ struct Services
     // Hands an address to the desktop's browser, or a local file to the desktop's program for its type;
     // false when nothing took it. Tests put a recorder here.
     std::function<bool(const QUrl &)> openExternal = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    // Starts a program with an argument list (browsers, the sibling programs). Tests put a recorder here.
+    Shell::StartProgram startProgram = Shell::detachedStarter();
+    // Where the programs of the table of external applications are looked for.
+    Shell::AppSearchPlaces appPlaces = Shell::AppSearchPlaces::system();
+    // The maker's web site: the start page, the help and the sibling programs' pages.
+    QString makerSite = u"https://tomobrowse.example"_qs;
+    // Makes the window's page view; without one the window shows a blank page view.
+    PageViewFactory makePageView;
 };
 
 } // namespace Tomo::Ui

@@ -33,13 +33,22 @@ public:
         Tomo::Ui::initResources();
         Tomo::Util::setMessagePresenter(&messages);
         QVERIFY2(demo->start(0), qPrintable(demo->lastError()));
-        services = Tomo::Ui::Services{&engine, &thumbnails, &panelPictures,
-                                      Tomo::Web::ServiceSetup::demoAt(demo->baseUrl())};
+        services.engine = &engine;
+        services.thumbnails = &thumbnails;
+        services.panelPictures = &panelPictures;
+        services.service = Tomo::Web::ServiceSetup::demoAt(demo->baseUrl());
         // Nothing leaves the test for a browser or a desktop program: what would be opened is recorded.
         services.openExternal = [this](const QUrl &url) {
             opened.append(url);
             return desktopOpens;
         };
+        services.startProgram = [this](const QString &program, const QStringList &arguments) {
+            started.append(QStringList{program} + arguments);
+            return programsStart;
+        };
+        // No external program is installed unless a test says so.
+        services.appPlaces = {};
+        services.makerSite = demo->baseUrl();
         setPacing(0);
     }
 
@@ -57,6 +66,8 @@ public:
         messages.messages.clear();
         opened.clear();
         desktopOpens = true;
+        started.clear();
+        programsStart = true;
         server()->clearRequestLog();
     }
 
@@ -99,6 +110,9 @@ public:
     // What the window handed to the desktop, and whether the desktop takes it.
     QList<QUrl> opened;
     bool desktopOpens = true;
+    // The programs the window started, each as its path followed by its arguments, and whether they start.
+    QList<QStringList> started;
+    bool programsStart = true;
 };
 
 } // namespace TestSupport
