@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "shell/appshell.h"
 #include "signalwatcher.h"
 #include "simulator/server.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,6 +63,10 @@ bool setUpService(Program &program, const QStringList &developerIds, Tomo::Ui::S
 
 int main(int argc, char *argv[])
 {
+    // --version, --help and a missing display are answered before any window or file is touched.
+    if (const std::optional<int> status = Tomo::App::handleCommandLineBeforeStart(argc, argv)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     Tomo::Ui::initResources();
     QApplication::setApplicationName(Tomo::Shell::applicationTitle());
