@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
     xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
+    desktop-file-utils appstream
 )
 
 missing=()
