@@ -1,6 +1,7 @@
 # `cpack -G DEB` in the build folder makes tomobrowse_<version>_<arch>.deb from the install rules.
-# The shared-library dependencies are worked out by dpkg-shlibdeps from the installed programs;
-# the Qt plugins the program loads at run time are not linked and are listed here.
+# The dependencies are worked out by dpkg-shlibdeps from the libraries the installed programs link
+# (Qt WebEngine among them once the page view links it); the Qt platform and SVG plugins come with
+# the libraries they belong to (libqt6gui6, libqt6svg6).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_VENDOR "Kiridata")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Search and browse the Rakuten marketplace services")
@@ -26,8 +27,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kiridata <tomobrowse@tomobrowse.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tomobrowse.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The SVG pictures are drawn by the SVG icon engine and image plugins of libqt6svg6.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # The windows are in Japanese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
