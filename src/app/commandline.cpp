@@ -47,22 +47,20 @@ std::optional<EarlyAnswer> answerBeforeStart(const QStringList &arguments, const
 {
     const QStringList options = arguments.mid(1);
     if (options.contains(u"--help"_qs) || options.contains(u"-h"_qs)) {
-        return EarlyAnswer{ 0, helpText(), {} };
+        return EarlyAnswer { 0, helpText(), {} };
     }
     if (options.contains(u"--version"_qs)) {
         const Shell::Version version;
-        return EarlyAnswer{ 0,
-                            Shell::applicationTitle() + u' ' + Shell::versionText(version) + u" ("_qs
-                                + QString::number(version.major) + u'.' + QString::number(version.minor) + u'.'
-                                + QString::number(version.revision) + u")\n"_qs,
-                            {} };
+        return EarlyAnswer { 0,
+            Shell::applicationTitle() + u' ' + Shell::versionText(version) + u" ("_qs + QString::number(version.major)
+                + u'.' + QString::number(version.minor) + u'.' + QString::number(version.revision) + u")\n"_qs,
+            {} };
     }
     if (!platformChosen(options, environment) && environment("DISPLAY").isEmpty()
         && environment("WAYLAND_DISPLAY").isEmpty()) {
-        return EarlyAnswer{ 1,
-                            {},
-                            u"tomobrowse: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not "
-                            "set); start it in a desktop session, under xvfb-run, or with -platform offscreen\n"_qs };
+        return EarlyAnswer { 1, {},
+            u"tomobrowse: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not "
+            "set); start it in a desktop session, under xvfb-run, or with -platform offscreen\n"_qs };
     }
     return std::nullopt;
 }

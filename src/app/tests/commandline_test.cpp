@@ -70,24 +70,23 @@ void CommandLineTest::answersWithoutWindowOrFiles_data()
 
     const QString version = QString::number(TOMO_VERSION_MAJOR) + u'.' + QString::number(TOMO_VERSION_MINOR)
         + QString::number(TOMO_VERSION_PATCH);
-    const QString release = QString::number(TOMO_VERSION_MAJOR) + u'.' + QString::number(TOMO_VERSION_MINOR)
-        + u'.' + QString::number(TOMO_VERSION_PATCH);
-    const QString versionLine = QStringLiteral(TOMO_APPLICATION_TITLE) + u' ' + version + u" ("_qs + release
-        + u")\n"_qs;
+    const QString release = QString::number(TOMO_VERSION_MAJOR) + u'.' + QString::number(TOMO_VERSION_MINOR) + u'.'
+        + QString::number(TOMO_VERSION_PATCH);
+    const QString versionLine
+        = QStringLiteral(TOMO_APPLICATION_TITLE) + u' ' + version + u" ("_qs + release + u")\n"_qs;
     const QString usage = u"Usage: tomobrowse [options] [/url ADDRESS]\n"_qs;
 
-    QTest::newRow("version") << QStringList{ u"--version"_qs } << 0 << versionLine << QString() << QString();
-    QTest::newRow("version with a data folder")
-        << QStringList{ u"--data-dir"_qs, u"somewhere"_qs, u"--version"_qs } << 0 << versionLine << QString()
-        << QString();
-    QTest::newRow("help") << QStringList{ u"--help"_qs } << 0 << usage << u"--data-dir DIR"_qs << QString();
-    QTest::newRow("short help") << QStringList{ u"-h"_qs } << 0 << usage << u"--version"_qs << QString();
-    QTest::newRow("help before version")
-        << QStringList{ u"--version"_qs, u"--help"_qs } << 0 << usage << u"/url ADDRESS"_qs << QString();
+    QTest::newRow("version") << QStringList { u"--version"_qs } << 0 << versionLine << QString() << QString();
+    QTest::newRow("version with a data folder") << QStringList { u"--data-dir"_qs, u"somewhere"_qs, u"--version"_qs }
+                                                << 0 << versionLine << QString() << QString();
+    QTest::newRow("help") << QStringList { u"--help"_qs } << 0 << usage << u"--data-dir DIR"_qs << QString();
+    QTest::newRow("short help") << QStringList { u"-h"_qs } << 0 << usage << u"--version"_qs << QString();
+    QTest::newRow("help before version") << QStringList { u"--version"_qs, u"--help"_qs } << 0 << usage
+                                         << u"/url ADDRESS"_qs << QString();
     QTest::newRow("no display") << QStringList() << 1 << QString() << QString()
                                 << u"tomobrowse: no display to open the window on"_qs;
     QTest::newRow("no display, start page given")
-        << QStringList{ u"/url"_qs, u"http://item.rakuten.co.jp/shop/1/"_qs } << 1 << QString() << QString()
+        << QStringList { u"/url"_qs, u"http://item.rakuten.co.jp/shop/1/"_qs } << 1 << QString() << QString()
         << u"tomobrowse: no display to open the window on"_qs;
 }
 
@@ -120,7 +119,7 @@ void CommandLineTest::answersWithoutWindowOrFiles()
     }
     // Nothing was created: no data folder, no settings, no caches.
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList());
+        QStringList());
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
