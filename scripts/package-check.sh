@@ -54,7 +54,7 @@ desktop-file-validate packaging/example.tomobrowse.Tomobrowse.desktop
 appstreamcli validate --no-net packaging/example.tomobrowse.Tomobrowse.metainfo.xml
 
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get install -y -qq "$deb"
+$sudo apt-get install -y -qq --reinstall "$deb"
 trap '$sudo apt-get remove -y -qq tomobrowse' EXIT
 
 /usr/bin/tomobrowse --version
