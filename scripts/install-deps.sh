@@ -4,13 +4,14 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-webengine-dev qt6-qpa-plugins libgl-dev
     libqt6svg6 qtkeychain-qt6-dev
     libpugixml-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
     xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
+    desktop-file-utils appstream
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "pageview/webpageview.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,6 +73,10 @@ bool setUpService(Program &program, const QStringList &developerIds, Tomo::Ui::S
 
 int main(int argc, char *argv[])
 {
+    // --version, --help and a missing display are answered before any window or file is touched.
+    if (const std::optional<int> status = Tomo::App::handleCommandLineBeforeStart(argc, argv)) {
+        return *status;
+    }
     // The page view's browser engine shares its graphics contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -41,6 +41,7 @@ constexpr OptionSpec Options[] = {
     {"Service", "format", "json|tsv", "Output format (default json)."},
     {"Service", "verbose", nullptr, "Write the client's debug lines to stderr."},
     {"Service", "help", nullptr, "Show this text."},
+    {"Service", "version", nullptr, "Show the version."},
 
     {"Searches", "keyword", "TEXT", "Keyword (Travel keyword search: required)."},
     {"Searches", "any-word", nullptr, "Match any of the words (OR) instead of all of them."},
@@ -638,6 +639,10 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     }
     if (parser.isSet(u"help"_qs)) {
         parsed.help = true;
+        return parsed;
+    }
+    if (parser.isSet(u"version"_qs)) {
+        parsed.version = true;
         return parsed;
     }
 

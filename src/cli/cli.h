@@ -76,11 +76,13 @@ struct Invocation
     bool genrePath = false;
 };
 
-// The outcome of reading the command line: an invocation, a request for the help text, or an error.
+// The outcome of reading the command line: an invocation, a request for the help text or the version, or
+// an error.
 struct ParsedArguments
 {
     std::optional<Invocation> invocation;
     bool help = false;
+    bool version = false;
     QString error; // not empty: the usage error to report (exit status 2)
 };
 

@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "commands.h"
+#include "shell/appshell.h"
 #include "shell/logging.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,12 @@ int main(int argc, char *argv[])
     const Tomo::Cli::ParsedArguments parsed = Tomo::Cli::parseArguments(QCoreApplication::arguments().mid(1));
     if (parsed.help) {
         std::fputs(Tomo::Cli::helpText().toUtf8().constData(), stdout);
+        return Tomo::Cli::ExitSuccess;
+    }
+    if (parsed.version) {
+        const Tomo::Shell::Version version;
+        std::printf("tomobrowse-cli %s (%d.%d.%d)\n", Tomo::Shell::versionText(version).toUtf8().constData(),
+                    version.major, version.minor, version.revision);
         return Tomo::Cli::ExitSuccess;
     }
     if (!parsed.invocation) {

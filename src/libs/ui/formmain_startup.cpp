@@ -35,12 +35,17 @@ namespace Tomo::Ui {
 
 namespace {
 
-// The folder of the delivery-area lists: "Data" beside the program, else the one of the source tree.
+// The folder of the delivery-area lists: "Data" beside the program, else the installed one
+// (share/tomobrowse/data beside the bin folder), else the one of the source tree.
 QString deliveryAreaFolder()
 {
     const QString beside = QCoreApplication::applicationDirPath() + u"/Data"_qs;
     if (QDir(beside).exists()) {
         return beside;
+    }
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../share/tomobrowse/data"_qs);
+    if (QDir(installed).exists()) {
+        return installed;
     }
 #ifdef TOMO_SOURCE_DATA_DIR
     return QStringLiteral(TOMO_SOURCE_DATA_DIR);
