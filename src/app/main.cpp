@@ -150,12 +150,14 @@ int main(int argc, char *argv[])
                          main->importAddress(handed);
                      });
 
-    // A termination request closes the main window as the user would, so its shutdown runs.
+    // A termination request closes the main window as the user would, so its shutdown runs; during the
+    // window's load, the load is abandoned and nothing is written. Quitting also ends a message box the
+    // load may be showing.
     SignalWatcher watcher;
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, [&program] {
         if (program.splash) {
-            if (QWidget *main = program.splash->mainWindow()) {
-                main->close();
+            if (Tomo::Ui::FormMain *main = program.splash->mainWindow()) {
+                main->requestTermination();
             }
         }
         QApplication::quit();

@@ -80,6 +80,12 @@ public:
     void formLoadComplete();
 
     bool startupComplete() const { return m_startupComplete; }
+    // A request from outside to end the program (a termination signal). Once the window is up it closes as
+    // the user would close it, writing everything back. During the load the user cannot have changed
+    // anything yet: the load is abandoned where it stands and nothing is written, so a file the load found
+    // damaged (and asked about) is never replaced.
+    void requestTermination();
+    bool startupAbandoned() const { return m_abandoned; }
     const Shell::Settings &settings() const { return m_settings; }
     // The settings as they would be written now (geometry taken from the window).
     Shell::Settings currentSettings() const;
@@ -270,6 +276,7 @@ private:
     bool m_startupComplete = false;
     bool m_firstStart = false;
     bool m_saved = false;
+    bool m_abandoned = false;
     // What the load has read so far: a shutdown during the load writes back only these.
     struct
     {

@@ -36,6 +36,9 @@ enum class FavoriteCommand { Search, Rename, MakeFolder, Delete, Close };
 
 void FormMain::scheduleFavoritesSave()
 {
+    if (m_abandoned) {
+        return;
+    }
     if (m_loaded.favorites) {
         m_favoritesSave->start();
     }

@@ -71,9 +71,29 @@ void FormMain::formLoad()
     initialiseGenreTree();
 }
 
+void FormMain::requestTermination()
+{
+    if (m_startupComplete) {
+        close();
+        return;
+    }
+    Shell::debugLog(u"Start-up abandoned: the program was asked to end"_qs, false);
+    m_abandoned = true;
+    m_saved = true; // nothing is written back
+    if (m_services.engine) {
+        m_services.engine->stop();
+    }
+}
+
 void FormMain::startupAfterGenreTree()
 {
-    m_favorites.loadFavorites();
+    if (m_abandoned) {
+        return;
+    }
+    m_favorites.loadFavorites(); // may ask about a damaged file, and the program may be asked to end meanwhile
+    if (m_abandoned) {
+        return;
+    }
     m_loaded.favorites = true;
     m_favoriteTree->expand(m_favorites.tree().indexOfKey(m_favorites.tree().firstNodeKey()));
     m_favoriteTree->showExpandedStates();
@@ -94,6 +114,9 @@ void FormMain::startupAfterGenreTree()
 
 void FormMain::startupAfterAreaTree()
 {
+    if (m_abandoned) {
+        return;
+    }
     m_ichibaPanel->setDeliveryAreas(m_deliveryAreas.asurakuAreaNames(), m_deliveryAreas.overseasAreaNames());
     setWindowTitle(Shell::mainWindowCaption());
     if (m_services.service.demo) {
@@ -102,6 +125,9 @@ void FormMain::startupAfterAreaTree()
 
     if (m_firstStart) {
         Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
+        if (m_abandoned) {
+            return;
+        }
     }
     pageNavigate(startPageAddress());
     Q_EMIT loaded();
@@ -117,6 +143,9 @@ void FormMain::formLoadComplete()
 
 void FormMain::initialiseGenreTree()
 {
+    if (m_abandoned) {
+        return;
+    }
     Q_EMIT progressLine(u"・楽天市場ツリー構築。"_qs);
     const QString folder = Catalogue::catalogueFolder();
     if (Catalogue::loadGenreTable(m_genres, Catalogue::genreFilePath(folder))) {
@@ -148,6 +177,9 @@ void FormMain::showGenreTree()
 
 void FormMain::initialiseAreaTree()
 {
+    if (m_abandoned) {
+        return;
+    }
     Q_EMIT progressLine(u"・楽天トラベル地域データ取得。"_qs);
     m_services.engine->start<QList<WebService::AreaRecord>>(
         this,

@@ -1,5 +1,7 @@
 #include "messagepresenter.h"
 
+#include "shell/logging.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -35,6 +37,7 @@ Util::MessageAnswer DialogMessagePresenter::present(const Util::Message &message
         break;
     }
     QMessageBox box(icon, message.title, message.text, buttons, QApplication::activeWindow());
+    Shell::debugLog(u"Message: "_qs + message.text, false);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Util::MessageAnswer::Cancel;

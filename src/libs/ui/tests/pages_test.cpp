@@ -16,6 +16,7 @@
 #include "ui/maintoolbar.h"
 #include "ui/pageview.h"
 #include "ui/resultgrid.h"
+#include "shell/logging.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,6 +33,36 @@
 using namespace Tomo;
 using Catalogue::Market;
 using Search::ResultType;
+
+namespace {
+
+// A page view that loads at once and counts how often its body was given the focus.
+class CountingPageView final : public Ui::PageView
+{
+public:
+    using Ui::PageView::PageView;
+    void navigate(const QUrl &address) override
+    {
+        m_url = address;
+        Q_EMIT loadStarted();
+        Q_EMIT loadFinished(true);
+    }
+    void goBack() override {}
+    void goForward() override {}
+    void stop() override {}
+    void refresh() override {}
+    QUrl currentUrl() const override { return m_url; }
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    void focusBody() override { ++focused; }
+
+    int focused = 0;
+
+private:
+    QUrl m_url;
+};
+
+} // namespace
 
 class PagesTest final : public QObject
 {
@@ -63,6 +94,8 @@ private slots:
     void handedOverAddresses();
     void amazonSearch_data();
     void amazonSearch();
+    void bodyTakesTheFocusOnceAfterLoading();
+    void pageStatusTextOnlyInPremium();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -580,6 +613,36 @@ void PagesTest::amazonSearch()
     QCOMPARE(m_fixture.opened.first().toEncoded(), address);
     // Nothing was searched on the marketplace.
     QVERIFY(m_fixture.server()->requestLog().isEmpty());
+}
+
+void PagesTest::bodyTakesTheFocusOnceAfterLoading()
+{
+    CountingPageView *view = nullptr;
+    main()->close();
+    m_splash.reset();
+    m_fixture.services.makePageView = [&view](QWidget *parent) {
+        view = new CountingPageView(parent);
+        return view;
+    };
+    m_splash = m_fixture.start();
+    m_fixture.services.makePageView = {};
+    QVERIFY(m_splash && view);
+    // The start page took it once; a page opened later takes it about a second after it completed.
+    QTRY_COMPARE_WITH_TIMEOUT(view->focused, 1, 3000);
+    main()->openUrl(demoAddress(u"/item/a/1/"_qs), false);
+    QCOMPARE(view->focused, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view->focused, 2, 3000);
+    QTest::qWait(1500);
+    QCOMPARE(view->focused, 2);
+}
+
+void PagesTest::pageStatusTextOnlyInPremium()
+{
+    main()->openUrl(demoAddress(u"/item/a/1/"_qs), false);
+    Shell::StatusModel::instance()->setStatusText(u"前の表示"_qs);
+    Q_EMIT main()->pageView()->statusTextChanged(u"http://127.0.0.1/link"_qs);
+    QCOMPARE(Shell::StatusModel::instance()->statusText(),
+             Shell::isPremium() ? u"http://127.0.0.1/link"_qs : u"前の表示"_qs);
 }
 
 QTEST_MAIN(PagesTest)
