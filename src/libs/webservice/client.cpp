@@ -216,6 +216,9 @@ Client::Client(Transport *transport, Endpoints endpoints, Util::TickSource ticks
 void Client::setEndpoints(const Endpoints &endpoints)
 {
     m_endpoints = endpoints;
+    if (!m_endpoints.accessKey.isEmpty()) {
+        Shell::DebugLogger::instance()->addSecret(m_endpoints.accessKey);
+    }
     sendRequestHeaders();
 }
 
@@ -242,17 +245,14 @@ QString Client::buildRestPrefix(QStringView apiVersion)
 
 void Client::setAccessKey(const QString &key)
 {
-    m_accessKey = key;
-    if (!key.isEmpty()) {
-        Shell::DebugLogger::instance()->addSecret(key);
-    }
-    sendRequestHeaders();
+    m_endpoints.accessKey = key;
+    setEndpoints(m_endpoints);
 }
 
 void Client::setAllowedSite(const QString &site)
 {
-    m_allowedSite = site.trimmed();
-    sendRequestHeaders();
+    m_endpoints.allowedSite = site.trimmed();
+    setEndpoints(m_endpoints);
 }
 
 int Client::defaultMinRequestInterval(ApiProfile profile)
@@ -267,11 +267,11 @@ void Client::sendRequestHeaders()
     }
     Transport::Headers headers;
     if (m_endpoints.profile == ApiProfile::Current) {
-        if (!m_accessKey.isEmpty() && m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
-            headers.append({"accessKey", m_accessKey.toUtf8()});
+        if (!m_endpoints.accessKey.isEmpty() && m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
+            headers.append({"accessKey", m_endpoints.accessKey.toUtf8()});
         }
-        if (!m_allowedSite.isEmpty()) {
-            const QUrl site = QUrl::fromUserInput(m_allowedSite);
+        if (!m_endpoints.allowedSite.isEmpty()) {
+            const QUrl site = QUrl::fromUserInput(m_endpoints.allowedSite);
             const QByteArray origin = site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
                                                     | QUrl::RemoveUserInfo)
                                           .toString(QUrl::FullyEncoded)
@@ -342,7 +342,7 @@ QString Client::applicationOperationUrl(Operation operation, QStringView query) 
     QString url = m_endpoints.currentHost() + u'/' + entry->prefix + u"/api/" + entry->service + u'/'
         + entry->operation + u'/' + entry->version + u"?applicationId=" + encodeCode(m_developerIds.value(0));
     if (m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Query) {
-        url += u"&accessKey=" + encodeCode(m_accessKey);
+        url += u"&accessKey=" + encodeCode(m_endpoints.accessKey);
     }
     return url + u"&affiliateId=" + QStringView(AffiliateId) + u"&format=xml"
         + m_endpoints.table.adaptQuery(operation, query);

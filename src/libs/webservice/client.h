@@ -38,6 +38,10 @@ struct Endpoints
     ApiProfile profile = ApiProfile::Classic;
     EndpointTable table = EndpointTable::builtIn();
     QString currentBase;
+    // Today's credentials besides the application ID: the access key (a secret like the IDs, never logged)
+    // and the web site address the application is registered for, sent as "Origin" and "Referer" when set.
+    QString accessKey;
+    QString allowedSite;
     // In the current profile, auction requests go to the classic REST form at restBase (the demo service
     // still serves the auction there); otherwise today's service has nothing to send them to.
     bool classicAuction = false;
@@ -238,13 +242,11 @@ public:
     // current profile the first is the application ID.
     void setDeveloperIds(const QStringList &ids);
     QStringList developerIds() const { return m_developerIds; }
-    // The access key of today's service (a secret like the IDs: never logged).
+    // The access key and allowed site of the endpoints (see Endpoints).
     void setAccessKey(const QString &key);
-    QString accessKey() const { return m_accessKey; }
-    // The web site address the application is registered for; sent as "Origin" and "Referer" with the
-    // current profile's requests when set.
+    QString accessKey() const { return m_endpoints.accessKey; }
     void setAllowedSite(const QString &site);
-    QString allowedSite() const { return m_allowedSite; }
+    QString allowedSite() const { return m_endpoints.allowedSite; }
     // The default pacing of a profile: DefaultMinRequestInterval or CurrentMinRequestInterval.
     static int defaultMinRequestInterval(ApiProfile profile);
 
@@ -323,8 +325,6 @@ private:
     void sendRequestHeaders();
 
     QStringList m_developerIds;
-    QString m_accessKey;
-    QString m_allowedSite;
     qsizetype m_developerIdIndex = 0;
     int m_minRequestInterval = DefaultMinRequestInterval;
     int m_timeLimitSeconds = TimeLimitSeconds;

@@ -128,7 +128,7 @@ void CurrentProfileTest::operationUrls_data()
     };
     for (const auto &each : books) {
         const QString kind = QString::fromUtf16(each.kind);
-        QTest::addRow("books %ls", qUtf16Printable(kind))
+        QTest::addRow("books %s", qPrintable(kind))
             << each.operation << rest + u"3.0" + ids + u"Books" + kind + u"Search&version=2011-07-07&x=1"
             << host + u"services/api/Books" + kind + u"/Search/20170404" + tail;
     }
@@ -163,6 +163,7 @@ void CurrentProfileTest::operationUrls()
     client.setAccessKey(u"pk_key"_qs);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), classic);
     client.setEndpoints(currentEndpoints());
+    client.setAccessKey(u"pk_key"_qs);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), current);
     QCOMPARE(client.endpoints().serves(operation), !current.isEmpty());
 }
@@ -174,8 +175,8 @@ void CurrentProfileTest::buildersUseTodaysNames_data()
 
     Client client(nullptr);
     client.setDeveloperIds({u"id"_qs});
-    client.setAccessKey(u"key"_qs);
     client.setEndpoints(currentEndpoints());
+    client.setAccessKey(u"key"_qs);
     const auto queryOf = [](const QString &url) { return url.mid(url.indexOf(u"&format=xml") + 11); };
 
     BooksSearchQuery software;
