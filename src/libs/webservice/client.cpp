@@ -208,9 +208,9 @@ QString requestFailureMessage(RequestFailure failure, const QString &serviceMess
 
 Client::Client(Transport *transport, Endpoints endpoints, Util::TickSource ticks)
     : m_transport(transport)
-    , m_endpoints(std::move(endpoints))
     , m_ticks(std::move(ticks))
 {
+    setEndpoints(endpoints);
 }
 
 void Client::setEndpoints(const Endpoints &endpoints)

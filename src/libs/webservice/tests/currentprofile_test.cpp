@@ -452,8 +452,10 @@ void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper()
 
 void CurrentProfileTest::accessKeyIsMaskedInTheLog()
 {
-    Client client(nullptr);
-    client.setAccessKey(u"pk_0123456789abcdef"_qs);
+    // Given with the endpoints from the start, as the request engine and the tool do.
+    Endpoints endpoints = currentEndpoints();
+    endpoints.accessKey = u"pk_0123456789abcdef"_qs;
+    const Client client(nullptr, endpoints);
     const QString masked = Shell::DebugLogger::instance()->masked(u"GET /x?accessKey=pk_0123456789abcdef&y=1"_qs);
     QVERIFY(!masked.contains(u"pk_0123456789abcdef"));
 }
