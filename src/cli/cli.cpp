@@ -29,15 +29,23 @@ constexpr OptionSpec Options[] = {
                                  "(developer ID \"demo\")."},
     {"Service", "rest-base", "URL", "Base address of the REST endpoint (default http://api.rakuten.co.jp)."},
     {"Service", "app-base", "URL", "Base address of the application endpoint (default https://app.rakuten.co.jp)."},
-    {"Service", "developer-id-file", "FILE", "Read the developer ID from this file. Without it the ID comes from "
-                                             "TOMOBROWSE_DEVELOPER_ID, then from the program's per-user store."},
+    {"Service", "api", "current|classic", "The form of the service: current (today's service, default) or classic "
+                                          "(the REST and application forms; the default with --rest-base or "
+                                          "--app-base)."},
+    {"Service", "api-base", "URL", "Base address of the current form's endpoints (default from the endpoint file "
+                                   "service-endpoints.txt, https://openapi.rakuten.co.jp)."},
+    {"Service", "developer-id-file", "FILE", "Read the developer ID (the current form's application ID) from this "
+                                             "file. Without it the ID comes from TOMOBROWSE_DEVELOPER_ID, then from "
+                                             "the program's per-user store."},
+    {"Service", "access-key-file", "FILE", "Read the access key of the current form from this file. Without it the "
+                                           "key comes from TOMOBROWSE_ACCESS_KEY, then from the per-user store."},
     {"Service", "proxy", "HOST:PORT", "Send the requests through this HTTP proxy (never used for loopback hosts)."},
     {"Service", "data-dir", "DIR", "The program's data folder (default the per-user folder, e.g. "
                                    "~/.local/share/Tomobrowse)."},
-    {"Service", "fast", nullptr, "Do not wait 2 seconds between requests; only allowed when every endpoint is on "
-                                 "this machine."},
-    {"Service", "print-url", nullptr, "Print the request URL(s), one per line, with the developer ID masked, and "
-                                      "send nothing."},
+    {"Service", "fast", nullptr, "Do not wait between requests (1 second in the current form, 2 in the classic "
+                                 "one); only allowed when every endpoint is on this machine."},
+    {"Service", "print-url", nullptr, "Print the request URL(s), one per line, with the developer ID and the access "
+                                      "key masked, and send nothing."},
     {"Service", "format", "json|tsv", "Output format (default json)."},
     {"Service", "verbose", nullptr, "Write the client's debug lines to stderr."},
     {"Service", "help", nullptr, "Show this text."},
@@ -273,6 +281,18 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
         invocation.applicationBase.chop(1);
     }
     invocation.developerIdFile = reader.text("developer-id-file");
+    invocation.accessKeyFile = reader.text("access-key-file");
+    const int api = reader.choice("api", { u"current"_qs, u"classic"_qs }, -1);
+    if (api < 0) {
+        invocation.api = reader.isSet("rest-base") || reader.isSet("app-base") ? WebService::ApiProfile::Classic
+                                                                               : WebService::ApiProfile::Current;
+    } else {
+        invocation.api = api == 0 ? WebService::ApiProfile::Current : WebService::ApiProfile::Classic;
+    }
+    invocation.apiBase = reader.text("api-base").trimmed();
+    while (invocation.apiBase.endsWith(u'/')) {
+        invocation.apiBase.chop(1);
+    }
     invocation.proxy = reader.text("proxy").trimmed();
     invocation.dataFolder = reader.text("data-dir");
     invocation.fast = reader.isSet("fast");
@@ -293,6 +313,15 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
     if (reader.isSet("developer-id-file") && invocation.developerIdFile.isEmpty()) {
         reader.fail(u"--developer-id-file needs a file name"_qs);
     }
+    if (reader.isSet("access-key-file") && invocation.accessKeyFile.isEmpty()) {
+        reader.fail(u"--access-key-file needs a file name"_qs);
+    }
+    if (invocation.demo && reader.isSet("api-base")) {
+        reader.fail(u"--demo sends every request to the demo service; leave out --api-base"_qs);
+    }
+    if (reader.isSet("api-base") && !isWebBase(invocation.apiBase)) {
+        reader.fail(u"--api-base needs an http or https address such as http://127.0.0.1:8080"_qs);
+    }
     if (reader.isSet("proxy")) {
         const QNetworkProxy proxy = Web::proxyFor(QUrl(u"http://example.com/"_qs), invocation.proxy);
         if (proxy.hostName().isEmpty() || proxy.port() == 0) {
@@ -307,9 +336,12 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
         if (!invocation.applicationBase.isEmpty()) {
             endpoints.applicationBase = invocation.applicationBase;
         }
+        endpoints.profile = invocation.api;
+        endpoints.currentBase = invocation.apiBase;
         if (!endpointsAreLocal(endpoints)) {
             reader.fail(u"--fast is only allowed when every endpoint is on this machine "
-                        "(--demo, or --rest-base and --app-base on a loopback address)"_qs);
+                        "(--demo, --api-base on a loopback address, or --api classic with --rest-base and "
+                        "--app-base on a loopback address)"_qs);
         }
     }
 }
@@ -604,12 +636,15 @@ std::optional<int> booksKindFromText(QStringView text)
 
 bool endpointsAreLocal(const WebService::Endpoints &endpoints)
 {
+    if (endpoints.profile == WebService::ApiProfile::Current) {
+        return isLocalBase(endpoints.currentHost());
+    }
     return isLocalBase(endpoints.restBase) && isLocalBase(endpoints.applicationBase);
 }
 
 QString maskDeveloperIds(const QString &url)
 {
-    static const QRegularExpression parameter(u"([?&](?:developerId|applicationId)=)[^&#]*"_qs);
+    static const QRegularExpression parameter(u"([?&](?:developerId|applicationId|accessKey)=)[^&#]*"_qs);
     QString masked = url;
     masked.replace(parameter, u"\\1********"_qs);
     return masked;
@@ -845,7 +880,10 @@ QString helpText()
     text += u"\n"
             "The developer ID is never given on the command line: it is read from --developer-id-file, from the\n"
             "environment variable TOMOBROWSE_DEVELOPER_ID or from the program's per-user store; --demo needs none.\n"
-            "Requests to the real service are at least 2 seconds apart.\n"
+            "The current form also needs the access key, read likewise from --access-key-file, the environment\n"
+            "variable TOMOBROWSE_ACCESS_KEY or the per-user store. Requests to the real service are at least\n"
+            "1 second (current form) or 2 seconds (classic form) apart. The auction closed in 2016: the current\n"
+            "form sends no auction request.\n"
             "\n"
             "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error (also a search that\n"
             "stopped early because a later page failed; the records read before it are printed), 4 damaged or\n"

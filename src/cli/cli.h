@@ -45,6 +45,11 @@ struct Invocation
     QString restBase;        // empty: the public host
     QString applicationBase; // empty: the public host
     QString developerIdFile; // empty: the environment, then the per-user store
+    // The form of the service: today's (the default) or the classic forms (the default when --rest-base or
+    // --app-base is given). apiBase replaces the current profile's host (empty: the endpoint file's).
+    WebService::ApiProfile api = WebService::ApiProfile::Current;
+    QString apiBase;
+    QString accessKeyFile; // empty: the environment, then the per-user store
     QString proxy;           // "host:port", empty for a direct connection
     QString dataFolder;      // empty: the default data folder
     bool fast = false;       // no spacing between requests (only against a local service)
@@ -96,10 +101,10 @@ QString helpText();
 // The Books category of a kind name ("book", "cd"...) or number; nullopt for neither.
 std::optional<int> booksKindFromText(QStringView text);
 
-// True when every endpoint the requests go to is on this machine.
+// True when every endpoint the requests go to in the endpoints' profile is on this machine.
 bool endpointsAreLocal(const WebService::Endpoints &endpoints);
 
-// The URL with the value of every developer ID parameter replaced by "********".
+// The URL with the value of every developer ID and access key parameter replaced by "********".
 QString maskDeveloperIds(const QString &url);
 
 // The exit status of a command that read records: ExitSuccess with records, ExitNoResults when the

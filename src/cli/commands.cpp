@@ -240,6 +240,11 @@ QString deliveryAreaFolder()
 WS::Endpoints endpointsFor(const Invocation &invocation)
 {
     WS::Endpoints endpoints;
+    endpoints.profile = invocation.api;
+    if (invocation.api == WS::ApiProfile::Current) {
+        endpoints.table = WS::EndpointTable::loadShipped();
+        endpoints.currentBase = invocation.apiBase;
+    }
     if (!invocation.restBase.isEmpty()) {
         endpoints.restBase = invocation.restBase;
     }
@@ -408,7 +413,7 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure()); !failure.isEmpty()) {
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage()); !failure.isEmpty()) {
         // No answer came at all: say why instead of the status of an earlier answer.
         result.status.clear();
         result.message = failure;
@@ -657,7 +662,7 @@ CommandOutput runParse(const Invocation &invocation)
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure()); !failure.isEmpty()) {
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage()); !failure.isEmpty()) {
         // No answer came at all: say why instead of the status of an earlier answer.
         result.status.clear();
         result.message = failure;
@@ -686,15 +691,17 @@ CommandOutput runInvocation(const Invocation &invocation)
     Simulator::Server demoServer;
     WS::Endpoints endpoints = endpointsFor(invocation);
     QStringList developerIds;
+    QString accessKey;
     if (invocation.demo) {
         if (!demoServer.start(0)) {
             output.exitStatus = ExitService;
             output.err = u"the demo service could not be started: "_qs + demoServer.lastError();
             return output;
         }
-        const Web::ServiceSetup demo = Web::ServiceSetup::demoAt(demoServer.baseUrl());
+        const Web::ServiceSetup demo = Web::ServiceSetup::demoAt(demoServer.baseUrl(), invocation.api);
         endpoints = demo.endpoints;
         developerIds = demo.developerIds;
+        accessKey = demo.endpoints.accessKey;
     }
     if (invocation.command == Command::Affiliate) {
         return runAffiliate(invocation, endpoints);
@@ -720,6 +727,28 @@ CommandOutput runInvocation(const Invocation &invocation)
                 + u", use --developer-id-file FILE, store one in the program's options, or try --demo"_qs;
             return output;
         }
+        if (endpoints.profile == WS::ApiProfile::Current) {
+            if (!invocation.accessKeyFile.isEmpty()) {
+                const WS::IdFileText read = WS::readIdFile(invocation.accessKeyFile);
+                accessKey = WS::parseDeveloperIds(read.text.value_or(QString())).value(0);
+                if (accessKey.isEmpty()) {
+                    output.exitStatus = ExitUsage;
+                    output.err = read.problem.isEmpty()
+                        ? u"no access key could be read from "_qs + invocation.accessKeyFile
+                        : read.problem;
+                    return output;
+                }
+            } else {
+                accessKey = WS::initAccessKey();
+            }
+            if (accessKey.isEmpty() && !invocation.printUrl) {
+                output.exitStatus = ExitUsage;
+                output.err = u"no access key is configured for the current service: set "_qs
+                    + QString::fromLatin1(WS::AccessKeyVariable)
+                    + u", use --access-key-file FILE, store one in the program's options, or use --api classic"_qs;
+                return output;
+            }
+        }
     }
 
     WS::DeliveryAreas areas;
@@ -744,6 +773,8 @@ CommandOutput runInvocation(const Invocation &invocation)
     downloader.setProxy(invocation.proxy);
     WS::Client client(&downloader, endpoints);
     client.setDeveloperIds(developerIds);
+    client.setAccessKey(accessKey);
+    client.setMinRequestInterval(WS::Client::defaultMinRequestInterval(endpoints.profile));
     if (invocation.fast) {
         client.setMinRequestInterval(0);
     }
@@ -751,6 +782,12 @@ CommandOutput runInvocation(const Invocation &invocation)
     if (invocation.printUrl) {
         QByteArray text;
         for (const QString &url : requestUrls(invocation, client, areas)) {
+            if (url.isEmpty()) {
+                // Today's service has nothing to send the request to.
+                output.exitStatus = ExitService;
+                output.err = WS::requestFailureMessage(WS::RequestFailure::ServiceClosed);
+                continue;
+            }
             text += maskDeveloperIds(url).toUtf8() + '\n';
         }
         output.out = text;

@@ -32,20 +32,33 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         u"A local stand-in for the Rakuten Web Service on 127.0.0.1: marketplace item search and "
         "ranking, the eight Books searches, auction search, Travel area classes and hotel searches "
-        "(simple, keyword, vacancy), genre catalogues, pictures and pages, with injectable faults."_qs);
+        "(simple, keyword, vacancy), genre catalogues, pictures and pages, with injectable faults. "
+        "Serves the classic forms and today's (/<prefix>/api/<Service>/<Operation>/<version>)."_qs);
     parser.addHelpOption();
     const QCommandLineOption portOption(
         u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs, u"N"_qs, u"0"_qs);
     const QCommandLineOption faultOption(u"fault"_qs,
         u"Answer service requests with a fault: servererror[:N], maintenance[:N], malformed[:N], "
-        "truncated[:N], empty[:N], http429[:N], http503[:N], close[:N], delay:MS. Hold back "
+        "truncated[:N], empty[:N], http400[:N], http403[:N], http404[:N], http429[:N], http503[:N], "
+        "close[:N], delay:MS. Hold back "
         "pictures or pages alone (never the service's answers): picture-delay:MS, page-delay:MS. "
         "May be given more than once, for example a service fault and a picture delay."_qs,
         u"FAULT"_qs);
     const QCommandLineOption rejectOption(u"reject-id"_qs, u"Refuse this developer ID as invalid."_qs, u"ID"_qs);
+    const QCommandLineOption rejectKeyOption(
+        u"reject-access-key"_qs, u"Refuse this access key (today's form, HTTP 403)."_qs, u"KEY"_qs);
+    const QCommandLineOption siteOption(u"required-site"_qs,
+        u"Refuse today's requests whose Origin and Referer do not start with this address (HTTP 403)."_qs,
+        u"URL"_qs);
+    const QCommandLineOption rateLimitOption(u"rate-limit"_qs,
+        u"Answer HTTP 429 to a request of today's form less than one second after the previous one with the "
+        "same application ID."_qs);
     parser.addOption(portOption);
     parser.addOption(faultOption);
     parser.addOption(rejectOption);
+    parser.addOption(rejectKeyOption);
+    parser.addOption(siteOption);
+    parser.addOption(rateLimitOption);
     parser.process(app);
 
     bool ok = false;
@@ -69,6 +82,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(rejectOption)) {
         server.setRejectedId(parser.value(rejectOption));
     }
+    server.setRejectedAccessKey(parser.value(rejectKeyOption));
+    server.setRequiredSite(parser.value(siteOption));
+    server.setRateLimit(parser.isSet(rateLimitOption));
 
     // Build the catalogue before listening, so that the first request is answered at once.
     Tomo::Simulator::IchibaCatalogue::instance();

@@ -4,7 +4,6 @@
 #include "util/atomicfile.h"
 #include "util/sjis.h"
 
-
 #include <limits>
 
 namespace Tomo::Shell {
@@ -13,6 +12,7 @@ namespace {
 
 constexpr char16_t FormMain[] = u"FORM MAIN";
 constexpr char16_t Option[] = u"OPTION";
+constexpr char16_t Service[] = u"SERVICE";
 
 int readNumber(const IniDocument &document, const char16_t *section, const char16_t *key, int defaultValue,
                bool sixteenBit)
@@ -95,6 +95,8 @@ QList<SettingsKey> settingsKeys()
         {Option, u"PROXY USE"},
         {Option, u"PROXY ADDRESS"},
         {Option, u"PROXY PORT"},
+        {Service, u"API"},
+        {Service, u"ALLOWED SITE"},
     };
 }
 
@@ -119,6 +121,9 @@ Settings settingsFromDocument(const IniDocument &document, int screenWidthTwips,
     settings.proxyUse = readBoolean(document, Option, u"PROXY USE", defaults.proxyUse);
     settings.proxyAddress = readText(document, Option, u"PROXY ADDRESS");
     settings.proxyPort = readText(document, Option, u"PROXY PORT");
+    const QString api = readText(document, Service, u"API").toLower();
+    settings.api = api == QStringView(Settings::ApiClassic) ? api : QString::fromUtf16(Settings::ApiCurrent);
+    settings.allowedSite = readText(document, Service, u"ALLOWED SITE");
     return settings;
 }
 
@@ -146,6 +151,8 @@ bool saveSettings(const QString &fileName, const Settings &settings)
         booleanText(settings.proxyUse),
         settings.proxyAddress,
         settings.proxyPort,
+        settings.api,
+        settings.allowedSite,
     };
     const QList<SettingsKey> keys = settingsKeys();
     IniDocument document;

@@ -29,6 +29,14 @@ struct Settings
     bool proxyUse = false;
     QString proxyAddress;
     QString proxyPort;
+    // The SERVICE section, written after the sixteen keys above: which form of the Web Service the program
+    // speaks ("current", today's service, or "classic", the old forms a compatible service still serves),
+    // and the web site address the application is registered for (sent as Origin and Referer).
+    QString api = QString::fromUtf16(ApiCurrent);
+    QString allowedSite;
+
+    static constexpr char16_t ApiCurrent[] = u"current";
+    static constexpr char16_t ApiClassic[] = u"classic";
 
     // "address:port" when a proxy is to be used, else empty.
     QString proxyText() const;
@@ -46,11 +54,12 @@ struct SettingsKey
 QList<SettingsKey> settingsKeys();
 
 // Reads the settings file; a missing file, section or key, or a number key that does not hold a
-// number, gives the default of that key.
+// number, gives the default of that key. An "API" other than "current" or "classic" (any case) is "current".
 Settings loadSettings(const QString &fileName, int screenWidthTwips, int screenHeightTwips);
 Settings settingsFromDocument(const IniDocument &document, int screenWidthTwips, int screenHeightTwips);
 
-// Writes exactly the sixteen keys in their order, every text trimmed. The new file is written
+// Writes exactly the sixteen keys in their order, then the SERVICE section's "API" and "ALLOWED SITE",
+// every text trimmed. The new file is written
 // completely before it replaces the old one, so an interrupted save leaves the old settings.
 bool saveSettings(const QString &fileName, const Settings &settings);
 

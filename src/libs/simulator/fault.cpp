@@ -12,7 +12,7 @@ struct KindName
     const char16_t *name;
 };
 
-constexpr std::array<KindName, 12> kindNames { {
+constexpr std::array<KindName, 15> kindNames { {
     { Fault::Kind::None, u"none" },
     { Fault::Kind::ServerError, u"servererror" },
     { Fault::Kind::Maintenance, u"maintenance" },
@@ -21,6 +21,9 @@ constexpr std::array<KindName, 12> kindNames { {
     { Fault::Kind::Empty, u"empty" },
     { Fault::Kind::Http429, u"http429" },
     { Fault::Kind::Http503, u"http503" },
+    { Fault::Kind::Http400, u"http400" },
+    { Fault::Kind::Http403, u"http403" },
+    { Fault::Kind::Http404, u"http404" },
     { Fault::Kind::Close, u"close" },
     { Fault::Kind::Delay, u"delay" },
     { Fault::Kind::PictureDelay, u"picture-delay" },

@@ -20,6 +20,9 @@ namespace Tomo::Simulator {
 //   empty[:N]        HTTP 200 with an empty body
 //   http429[:N]      HTTP 429 "too_many_requests" (REST: status "AccessForbidden")
 //   http503[:N]      HTTP 503 "service_unavailable" (REST: status "AccessForbidden")
+//   http400[:N]      HTTP 400 "wrong_parameter" (REST: status "ClientError")
+//   http403[:N]      HTTP 403, the credentials refused (REST: status "AccessForbidden")
+//   http404[:N]      HTTP 404 "not_found" (REST: status "NotFound")
 //   close[:N]        the connection is closed before the answer's body is sent
 //   delay:MS         the normal answer after MS milliseconds
 //   picture-delay:MS a picture ("/img/...", or any other image the server answers with) after MS
@@ -39,6 +42,9 @@ struct Fault
         Empty,
         Http429,
         Http503,
+        Http400,
+        Http403,
+        Http404,
         Close,
         Delay,
         PictureDelay,

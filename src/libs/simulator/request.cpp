@@ -40,6 +40,17 @@ QStringList Request::values(const QString &key) const
     return found;
 }
 
+QString Request::header(const QString &name) const
+{
+    const QString lower = name.toLower();
+    for (const auto &header : headers) {
+        if (header.first == lower) {
+            return header.second;
+        }
+    }
+    return {};
+}
+
 std::optional<qint64> Request::number(const QString &key) const
 {
     if (!contains(key)) {

@@ -17,11 +17,18 @@ struct Request
     QList<QPair<QString, QString>> parameters;
     // "http://127.0.0.1:PORT" of the server that received the request, for the links it answers with.
     QString baseUrl;
+    // The request headers, names in lower case.
+    QList<QPair<QString, QString>> headers;
+    // Whether the request came in the current profile's form ("/<prefix>/api/<Service>/<Operation>/<version>"):
+    // handlers then answer in today's shapes (vacancy hotels without the "hotelInfo" wrapper).
+    bool current = false;
 
     bool contains(const QString &key) const;
     // The first value of the key; empty when absent.
     QString value(const QString &key) const;
     QStringList values(const QString &key) const;
+    // The value of the header (any case); empty when absent.
+    QString header(const QString &name) const;
     // The first value as a whole number: nullopt when absent or not a number.
     std::optional<qint64> number(const QString &key) const;
 };

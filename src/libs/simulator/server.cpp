@@ -25,7 +25,61 @@ namespace {
 
 constexpr char16_t HeaderNamespace[] = u"http://api.rakuten.co.jp/rws/rest/Header";
 
-enum class Form { Rest, Application, Page };
+enum class Form { Rest, Application, Current, Page };
+
+// What a path of the current profile is answered with: a REST operation or an application-form service,
+// the sort keys it accepts (empty: any) and the parameters renamed from today's names to the classic ones.
+struct CurrentRoute
+{
+    QStringView serviceOperation; // "BooksSoftware/Search"
+    QStringView handler;          // "BooksSoftwareSearch" (REST) or "IchibaItem/Search" (application form)
+    bool application = false;
+    QStringView sorts;
+    QStringView renames; // "today=classic ..."
+};
+
+constexpr QStringView IchibaSorts
+    = u"standard +affiliateRate -affiliateRate +reviewCount -reviewCount +reviewAverage -reviewAverage +itemPrice "
+      u"-itemPrice +updateTimestamp -updateTimestamp";
+constexpr QStringView BooksSorts = u"standard sales +releaseDate -releaseDate +itemPrice -itemPrice reviewCount reviewAverage";
+constexpr QStringView HotelSorts = u"standard +roomCharge -roomCharge";
+
+constexpr CurrentRoute CurrentRoutes[] = {
+    { u"IchibaItem/Search", u"IchibaItem/Search", true, IchibaSorts, {} },
+    { u"IchibaItem/Ranking", u"ItemRanking", false, {}, {} },
+    { u"IchibaGenre/Search", u"IchibaGenre/Search", true, {}, {} },
+    { u"BooksTotal/Search", u"BooksTotalSearch", false, BooksSorts, {} },
+    { u"BooksBook/Search", u"BooksBookSearch", false, BooksSorts, {} },
+    { u"BooksCD/Search", u"BooksCDSearch", false, BooksSorts, {} },
+    { u"BooksDVD/Search", u"BooksDVDSearch", false, BooksSorts, {} },
+    { u"BooksSoftware/Search", u"BooksSoftwareSearch", false, BooksSorts, u"makerCode=makercode" },
+    { u"BooksForeignBook/Search", u"BooksForeignBookSearch", false, BooksSorts, u"publisherName=publisher" },
+    { u"BooksGame/Search", u"BooksGameSearch", false, BooksSorts, u"makerCode=makercode" },
+    { u"BooksMagazine/Search", u"BooksMagazineSearch", false, BooksSorts, u"publisherName=publisher" },
+    { u"BooksGenre/Search", u"BooksGenreSearch", false, {}, {} },
+    { u"Travel/SimpleHotelSearch", u"SimpleHotelSearch", false, {}, {} },
+    { u"Travel/KeywordHotelSearch", u"KeywordHotelSearch", false, HotelSorts, {} },
+    { u"Travel/VacantHotelSearch", u"VacantHotelSearch", false, HotelSorts, {} },
+    { u"Travel/GetAreaClass", u"GetAreaClass", false, {}, {} },
+};
+
+// The route of a current-profile path "/<prefix>/api/<Service>/<Operation>/<version>"; null for any other.
+const CurrentRoute *currentRoute(const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    // "", prefix, "api", service, operation, version
+    if (parts.size() != 6 || !parts.at(0).isEmpty() || parts.at(1).isEmpty() || parts.at(2) != u"api"
+        || parts.at(5).isEmpty()) {
+        return nullptr;
+    }
+    const QString serviceOperation = parts.at(3) + u'/' + parts.at(4);
+    for (const CurrentRoute &route : CurrentRoutes) {
+        if (route.serviceOperation == serviceOperation) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -250,6 +304,10 @@ struct Server::Private
     int pictureDelay = 0;
     int pageDelay = 0;
     QString rejectedId;
+    QString rejectedAccessKey;
+    QString requiredSite;
+    bool rateLimit = false;
+    QHash<QString, Clock::time_point> lastArrival; // per application ID, for the rate limit
     QHash<QString, int> faultCounts;
     QStringList requestLog;
 
@@ -258,9 +316,12 @@ struct Server::Private
     Response answer(const Request &request, Form form);
     Response answerRest(const Request &request);
     Response answerApplication(const Request &request);
+    Response answerCurrent(const Request &request);
+    bool overRateLimit(const Request &request, Clock::time_point arrived);
     Response answerPage(const Request &request);
     Response faultAnswer(const Request &request, Form form, const Fault &fault);
     QString serviceName(const Request &request) const;
+    bool isClassicApplicationService(const QString &path) const;
 };
 
 Server::Server()
@@ -419,6 +480,25 @@ void Server::setRejectedId(const QString &id)
     d->rejectedId = id;
 }
 
+void Server::setRejectedAccessKey(const QString &key)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->rejectedAccessKey = key;
+}
+
+void Server::setRequiredSite(const QString &site)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->requiredSite = site;
+}
+
+void Server::setRateLimit(bool enabled)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->rateLimit = enabled;
+    d->lastArrival.clear();
+}
+
 QStringList Server::requestLog() const
 {
     const QMutexLocker locker(&d->mutex);
@@ -438,12 +518,32 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
     request.path = QString::fromUtf8(raw.path);
     request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);
     request.parameters = parseQuery(raw.target);
+    for (const auto &[name, value] : raw.headers) {
+        request.headers.append({ QString::fromUtf8(name).toLower(), QString::fromUtf8(value) });
+    }
 
     Form form = Form::Page;
     if (request.path.startsWith(u"/rws/")) {
         form = Form::Rest;
+    } else if (request.path.startsWith(u"/services/api/") && isClassicApplicationService(request.path)) {
+        // The classic application form keeps its services at every version ("/services/api/IchibaItem/Search/...").
+        form = Form::Application;
+    } else if (currentRoute(request.path)) {
+        form = Form::Current;
+        request.current = true;
     } else if (request.path.startsWith(u"/services/api/")) {
         form = Form::Application;
+    }
+    if (form == Form::Current && overRateLimit(request, arrived)) {
+        {
+            const QMutexLocker locker(&mutex);
+            requestLog.append(QString::fromUtf8(raw.target));
+        }
+        const QByteArray body = applicationBody(ApplicationAnswer::failure(429, u"too_many_requests"_qs,
+            u"number of allowed requests has been exceeded for this API. please try again soon."_qs));
+        out.status = 429;
+        out.set_content(body.constData(), std::size_t(body.size()), "text/xml; charset=UTF-8");
+        return;
     }
 
     // The request's own fault, else the server-wide one for the service; each counted per
@@ -546,6 +646,8 @@ Response Server::Private::answer(const Request &request, Form form)
         return answerRest(request);
     case Form::Application:
         return answerApplication(request);
+    case Form::Current:
+        return answerCurrent(request);
     case Form::Page:
         break;
     }
@@ -596,6 +698,22 @@ QString Server::Private::serviceName(const Request &request) const
     return rest.left(rest.lastIndexOf(u'/'));
 }
 
+bool Server::Private::isClassicApplicationService(const QString &path) const
+{
+    // "/services/api/IchibaItem/Search/20120723" -> "IchibaItem/Search/"
+    const QString rest = path.mid(int(std::char_traits<char16_t>::length(u"/services/api/")));
+    const QString service = rest.left(rest.lastIndexOf(u'/') + 1);
+    if (service.isEmpty()) {
+        return false;
+    }
+    for (auto it = applicationServices.constKeyValueBegin(); it != applicationServices.constKeyValueEnd(); ++it) {
+        if (it->first.startsWith(service)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Response Server::Private::answerApplication(const Request &request)
 {
     const QString key = request.path.mid(int(std::char_traits<char16_t>::length(u"/services/api/")));
@@ -614,6 +732,113 @@ Response Server::Private::answerApplication(const Request &request)
     }
     const ApplicationAnswer answer = (*found)(request);
     return xmlResponse(answer.httpStatus, applicationBody(answer));
+}
+
+bool Server::Private::overRateLimit(const Request &request, Clock::time_point arrived)
+{
+    const QMutexLocker locker(&mutex);
+    if (!rateLimit) {
+        return false;
+    }
+    const QString id = request.value(u"applicationId"_qs);
+    const auto last = lastArrival.constFind(id);
+    const bool over = last != lastArrival.constEnd() && arrived - *last < std::chrono::milliseconds(1000);
+    lastArrival.insert(id, arrived);
+    return over;
+}
+
+Response Server::Private::answerCurrent(const Request &received)
+{
+    const auto error = [](int status, const QString &name, const QString &description) {
+        return xmlResponse(status, applicationBody(ApplicationAnswer::failure(status, name, description)));
+    };
+    const CurrentRoute *route = currentRoute(received.path);
+    const QString applicationId = received.value(u"applicationId"_qs);
+    if (applicationId.isEmpty()) {
+        return error(400, u"wrong_parameter"_qs, u"specify valid applicationId"_qs);
+    }
+    QString accessKey = received.value(u"accessKey"_qs);
+    if (accessKey.isEmpty()) {
+        accessKey = received.header(u"accessKey"_qs);
+    }
+    if (accessKey.isEmpty() && received.header(u"authorization"_qs).startsWith(u"Bearer "_qs)) {
+        accessKey = received.header(u"authorization"_qs).mid(7).trimmed();
+    }
+    if (accessKey.isEmpty()) {
+        return error(400, u"wrong_parameter"_qs, u"specify valid accessKey"_qs);
+    }
+    {
+        const QMutexLocker locker(&mutex);
+        if (!rejectedId.isEmpty() && applicationId == rejectedId) {
+            return error(403, u"forbidden"_qs, u"specify valid applicationId"_qs);
+        }
+        if (!rejectedAccessKey.isEmpty() && accessKey == rejectedAccessKey) {
+            return error(403, u"forbidden"_qs, u"specify valid accessKey"_qs);
+        }
+        if (!requiredSite.isEmpty() && !received.header(u"origin"_qs).startsWith(requiredSite)
+            && !received.header(u"referer"_qs).startsWith(requiredSite)) {
+            return error(403, u"forbidden"_qs, u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_qs);
+        }
+    }
+
+    // Today's names become the classic ones the operations read; a classic name today's service does not
+    // know is not passed on.
+    Request request = received;
+    for (const QStringView rename : route->renames.split(u' ', Qt::SkipEmptyParts)) {
+        const QString today = rename.left(rename.indexOf(u'=')).toString();
+        const QString classic = rename.mid(rename.indexOf(u'=') + 1).toString();
+        request.parameters.removeIf([&classic](const QPair<QString, QString> &p) { return p.first == classic; });
+        for (auto &parameter : request.parameters) {
+            if (parameter.first == today) {
+                parameter.first = classic;
+            }
+        }
+    }
+    if (!route->sorts.isEmpty() && request.contains(u"sort"_qs)) {
+        const QString sort = request.value(u"sort"_qs);
+        if (!route->sorts.split(u' ').contains(QStringView(sort))) {
+            return error(400, u"wrong_parameter"_qs, u"sort parameter is not valid"_qs);
+        }
+    }
+    if (route->serviceOperation == u"Travel/KeywordHotelSearch" && !request.contains(u"hits"_qs)) {
+        request.parameters.append({ u"hits"_qs, u"30"_qs });
+    }
+    request.parameters.removeIf([](const QPair<QString, QString> &p) {
+        return p.first == u"accessKey" || p.first == u"applicationId";
+    });
+    request.parameters.prepend({ u"developerId"_qs, applicationId });
+
+    if (route->application) {
+        const auto found = std::find_if(applicationServices.constKeyValueBegin(), applicationServices.constKeyValueEnd(),
+            [route](const auto &entry) { return entry.first.startsWith(route->handler.toString() + u'/'); });
+        if (found == applicationServices.constKeyValueEnd()) {
+            return error(404, u"not_found"_qs, u"not found"_qs);
+        }
+        const ApplicationAnswer answer = found->second(request);
+        return xmlResponse(answer.httpStatus, applicationBody(answer));
+    }
+    const auto found = restOperations.constFind(route->handler.toString());
+    if (found == restOperations.constEnd()) {
+        return error(404, u"not_found"_qs, u"not found"_qs);
+    }
+    const RestAnswer answer = found->handler(request);
+    if (answer.status == u"Success") {
+        ApplicationAnswer success = ApplicationAnswer::success(answer.content);
+        return xmlResponse(200, applicationBody(success));
+    }
+    if (answer.status == u"NotFound") {
+        return error(404, u"not_found"_qs, u"not found"_qs);
+    }
+    if (answer.status == u"ServerError") {
+        return error(500, u"system_error"_qs, u"api logic error"_qs);
+    }
+    if (answer.status == u"Maintenance") {
+        return error(503, u"service_unavailable"_qs, route->serviceOperation.toString() + u" is under maintenance");
+    }
+    if (answer.status == u"AccessForbidden") {
+        return error(403, u"forbidden"_qs, answer.statusMessage);
+    }
+    return error(400, u"wrong_parameter"_qs, answer.statusMessage);
 }
 
 Response Server::Private::answerPage(const Request &request)
@@ -660,6 +885,15 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
             answer = RestAnswer::failure(u"AccessForbidden"_qs, u"リクエスト数が上限を超えました。"_qs,
                 fault.kind == Fault::Kind::Http429 ? 429 : 503);
             break;
+        case Fault::Kind::Http400:
+            answer = RestAnswer::failure(u"ClientError"_qs, u"keywordパラメータが正しくありません。"_qs);
+            break;
+        case Fault::Kind::Http403:
+            answer = RestAnswer::failure(u"AccessForbidden"_qs, u"developerIdパラメータが正しくありません。"_qs);
+            break;
+        case Fault::Kind::Http404:
+            answer = RestAnswer::failure(u"NotFound"_qs, {});
+            break;
         default:
             break;
         }
@@ -675,11 +909,23 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
     case Fault::Kind::Maintenance:
     case Fault::Kind::Http503:
         answer = ApplicationAnswer::failure(503, u"service_unavailable"_qs,
-            (form == Form::Application ? serviceName(request) : u"service"_qs) + u" is under maintenance");
+            (form == Form::Application ? serviceName(request)
+                 : form == Form::Current ? request.path.section(u'/', 3, 4)
+                                         : u"service"_qs)
+                + u" is under maintenance");
         break;
     case Fault::Kind::Http429:
         answer = ApplicationAnswer::failure(429, u"too_many_requests"_qs,
             u"number of allowed requests has been exceeded for this API. please try again soon."_qs);
+        break;
+    case Fault::Kind::Http400:
+        answer = ApplicationAnswer::wrongParameter(u"keyword parameter is not valid"_qs);
+        break;
+    case Fault::Kind::Http403:
+        answer = ApplicationAnswer::failure(403, u"forbidden"_qs, u"specify valid accessKey"_qs);
+        break;
+    case Fault::Kind::Http404:
+        answer = ApplicationAnswer::notFound();
         break;
     default:
         break;

@@ -16,6 +16,15 @@ namespace Tomo::Simulator {
 // ("/services/api/<service>/<version>") with the service's XML answers, serves item pictures
 // ("/img/...") and simple item, shop and affiliate-redirect pages.
 //
+// The current profile's form, "/<prefix>/api/<Service>/<Operation>/<version>" (any prefix and version, but
+// "/services/api/" paths of the application form's own services stay with that form; the
+// service and operation one of today's, such as "Books" + "Software/Search" or "Travel/VacantHotelSearch"),
+// is answered by the same operations in today's shape: no header envelope, HTTP 200 for an answer and the
+// HTTP status with "error" and "error_description" for an error (404 "not_found" also for a search without
+// hits), today's parameter names ("makerCode", "publisherName") and sort keys (any other key is a 400),
+// vacancy hotels without the "hotelInfo" wrapper. It needs "applicationId" and an access key ("accessKey"
+// as a parameter, an "accessKey" header or "Authorization: Bearer <key>"). Auction has no such path.
+//
 // Every request needs a developer ID ("developerId" on the REST form, "applicationId" on the
 // application form): a missing or empty one, or the one set with setRejectedId(), gets the
 // service's error answer. Any other non-empty ID is accepted.
@@ -77,8 +86,16 @@ public:
     // Forgets how often each request has met its fault.
     void resetFaultCounts();
 
-    // A developer ID the service refuses as invalid (empty: none).
+    // A developer ID the service refuses as invalid (empty: none); in the current profile with HTTP 403.
     void setRejectedId(const QString &id);
+    // An access key the current profile refuses with HTTP 403 (empty: none).
+    void setRejectedAccessKey(const QString &key);
+    // The site the application is registered for ("https://example.com"): current-profile requests whose
+    // "Origin" and "Referer" both do not start with it get HTTP 403. Empty (the default): no check.
+    void setRequiredSite(const QString &site);
+    // Today's limit of one request per second and application ID: with it on, a current-profile request
+    // that comes less than 1000 ms after the previous one with the same application ID gets HTTP 429.
+    void setRateLimit(bool enabled);
 
     // The targets (path and query as sent) of the requests received so far, oldest first.
     QStringList requestLog() const;

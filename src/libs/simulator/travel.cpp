@@ -1628,9 +1628,14 @@ RestAnswer vacantHotelSearch(const Request &request)
                 : std::pair { each.firstNight, each.firstNight };
         }
         xml.start(u"hotel");
-        xml.start(u"hotelInfo");
+        // Today's service puts the hotel's blocks straight under "hotel".
+        if (!request.current) {
+            xml.start(u"hotelInfo");
+        }
         writeHotelBlocks(xml, request, record.hotel, std::min(query.blocks, 2), query.degrees, charges);
-        xml.end();
+        if (!request.current) {
+            xml.end();
+        }
         for (const Offer &each : record.offers) {
             writeRoomInfo(xml, request, each, stay);
         }

@@ -125,6 +125,9 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
 
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &[name, value] : std::as_const(m_headers)) {
+        request.setRawHeader(name, value);
+    }
     m_reply = m_manager->get(request);
     connect(m_reply.data(), &QNetworkReply::finished, this, &Downloader::replyFinished);
     if (timeLimitSeconds > 0) {
@@ -259,6 +262,11 @@ QByteArray BlockingDownloader::download(const QString &url, const QString &fileN
 FetchResult BlockingDownloader::fetch(const QString &url, int timeLimitSeconds)
 {
     return get(url, {}, timeLimitSeconds);
+}
+
+void BlockingDownloader::setRequestHeaders(const Headers &headers)
+{
+    m_downloader->setRequestHeaders(headers);
 }
 
 } // namespace Tomo::Web

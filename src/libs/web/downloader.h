@@ -47,6 +47,9 @@ public:
     // True from start() until finished() has been emitted.
     bool isBusy() const { return m_busy; }
 
+    // Headers sent with every request started from now on.
+    void setRequestHeaders(const WebService::Transport::Headers &headers) { m_headers = headers; }
+
     // Starts fetching the URL (http or https only); finished() follows exactly once, also for an
     // address that cannot be fetched or an unusable proxy (then from the event loop, never from within
     // start()). False, with nothing started and the running download left alone, while busy.
@@ -70,6 +73,7 @@ private:
     QTimer m_timer;
     QString m_proxy;
     QString m_fileName;
+    WebService::Transport::Headers m_headers;
     bool m_busy = false;
     bool m_throughProxy = false;
     bool m_timedOut = false;
@@ -101,6 +105,7 @@ public:
                         int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
 
     WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override;
+    void setRequestHeaders(const Headers &headers) override;
 
     // Stops the running download, which then ends as cancelled. Safe to call from any thread.
     void cancel();

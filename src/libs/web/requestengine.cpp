@@ -131,7 +131,7 @@ QString JobReport::failureMessage() const
     if (cancelled) {
         return WebService::requestFailureMessage(WebService::RequestFailure::Cancelled);
     }
-    return WebService::requestFailureMessage(failure);
+    return WebService::requestFailureMessage(failure, apiStatusMessage);
 }
 
 RequestEngine::RequestEngine(QObject *parent)

@@ -162,7 +162,7 @@ private:
 
 QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
 {
-    QString url = client.buildRestPrefix(u"3.0") + u"&operation=AuctionItemSearch&version=2012-02-02";
+    QString url;
     if (!query.keyword.isEmpty()) {
         url += u"&keyword=" + urlEncode(query.keyword);
     }
@@ -246,7 +246,7 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
             url += QStringView(option.parameter);
         }
     }
-    return url;
+    return client.operationUrl(Operation::AuctionItemSearch, url);
 }
 
 namespace {

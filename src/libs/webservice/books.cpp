@@ -259,8 +259,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
         return {};
     }
     const KindRow &row = Kinds[query.kind];
-    QString url = client.buildRestPrefix(BooksApiVersion) + u"&operation=" + row.operation + u"&version="
-        + QStringView(BooksOperationVersion);
+    QString url;
     const QString *texts[] = {&query.text1, &query.text2, &query.text3, &query.text4, &query.text5};
     for (size_t i = 0; i < row.criteria.size(); ++i) {
         const CriterionColumn &column = row.criteria[i];
@@ -287,7 +286,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
             url += flagParameter(bit);
         }
     }
-    return url;
+    return client.operationUrl(*operationFromName(row.operation), url);
 }
 
 QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)

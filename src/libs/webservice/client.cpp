@@ -1,6 +1,7 @@
 #include "client.h"
 
 #include "ichiba_p.h"
+#include "requesttables.h"
 
 #include "shell/appshell.h"
 #include "shell/logging.h"
@@ -98,9 +99,12 @@ bool nestsDeeperThan(const pugi::xml_node &root, int maxDepth)
 
 } // namespace
 
-Endpoints Endpoints::local(const QString &base)
+Endpoints Endpoints::local(const QString &base, ApiProfile profile)
 {
     Endpoints endpoints;
+    endpoints.profile = profile;
+    endpoints.currentBase = base;
+    endpoints.classicAuction = true;
     endpoints.restBase = base;
     endpoints.applicationBase = base;
     endpoints.affiliatePointBase = base + u"/pt"_qs;
@@ -113,8 +117,43 @@ Endpoints Endpoints::local(const QString &base)
 
 bool Endpoints::isLoopback() const
 {
-    const QString host = QUrl(restBase).host();
+    const QString host = QUrl(profile == ApiProfile::Current ? currentHost() : restBase).host();
     return host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
+}
+
+QString Endpoints::currentHost() const
+{
+    return currentBase.isEmpty() ? table.host() : currentBase;
+}
+
+ApiProfile Endpoints::profileFor(Operation operation) const
+{
+    if (profile == ApiProfile::Current && isAuctionOperation(operation) && classicAuction) {
+        return ApiProfile::Classic;
+    }
+    return profile;
+}
+
+bool Endpoints::serves(Operation operation) const
+{
+    return profileFor(operation) == ApiProfile::Classic || table.entry(operation).has_value();
+}
+
+bool Endpoints::acceptsSortChoice(Operation operation, QStringView displayName) const
+{
+    if (profileFor(operation) == ApiProfile::Classic) {
+        return true;
+    }
+    switch (operation) {
+    case Operation::SimpleHotelSearch:
+    case Operation::KeywordHotelSearch:
+    case Operation::VacantHotelSearch:
+        // The travel lists have keys of their own ("standard", "+roomCharge", "-roomCharge"), all accepted.
+        return true;
+    default:
+        break;
+    }
+    return table.sortKeySent(operation, sortKey(sortKeyIndex(displayName))).has_value();
 }
 
 QString encodeCode(QStringView code)
@@ -133,12 +172,22 @@ QString encodeCode(QStringView code)
     return out;
 }
 
-QString requestFailureMessage(RequestFailure failure)
+QString requestFailureMessage(RequestFailure failure, const QString &serviceMessage)
 {
+    const QString said = serviceMessage.isEmpty() ? QString() : u"（"_qs + serviceMessage + u"）"_qs;
     switch (failure) {
     case RequestFailure::None:
     case RequestFailure::ServerErrors:
         return {};
+    case RequestFailure::WrongParameter:
+        return u"Webサービスが検索条件を受け付けませんでした"_qs + said + u"。"_qs;
+    case RequestFailure::AccessRefused:
+        return u"Webサービスが利用を拒否しました"_qs + said
+            + u"。アプリID（applicationId）、アクセスキー（accessKey）、許可されたサイト（ALLOWED SITE）の設定を確認してください。"_qs;
+    case RequestFailure::TooManyRequests:
+        return u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした。しばらく待ってからやり直してください。"_qs;
+    case RequestFailure::ServiceClosed:
+        return QString::fromUtf16(AuctionClosedMessage);
     case RequestFailure::Unreadable:
         return u"Webサービスの応答を読み取れませんでした。"_qs;
     case RequestFailure::TimedOut:
@@ -159,9 +208,18 @@ QString requestFailureMessage(RequestFailure failure)
 
 Client::Client(Transport *transport, Endpoints endpoints, Util::TickSource ticks)
     : m_transport(transport)
-    , m_endpoints(std::move(endpoints))
     , m_ticks(std::move(ticks))
 {
+    setEndpoints(endpoints);
+}
+
+void Client::setEndpoints(const Endpoints &endpoints)
+{
+    m_endpoints = endpoints;
+    if (!m_endpoints.accessKey.isEmpty()) {
+        Shell::DebugLogger::instance()->addSecret(m_endpoints.accessKey);
+    }
+    sendRequestHeaders();
 }
 
 void Client::setDeveloperIds(const QStringList &ids)
@@ -185,6 +243,111 @@ QString Client::buildRestPrefix(QStringView apiVersion)
         + u"&affiliateId=" + QStringView(AffiliateId);
 }
 
+void Client::setAccessKey(const QString &key)
+{
+    m_endpoints.accessKey = key;
+    setEndpoints(m_endpoints);
+}
+
+void Client::setAllowedSite(const QString &site)
+{
+    m_endpoints.allowedSite = site.trimmed();
+    setEndpoints(m_endpoints);
+}
+
+int Client::defaultMinRequestInterval(ApiProfile profile)
+{
+    return profile == ApiProfile::Current ? CurrentMinRequestInterval : DefaultMinRequestInterval;
+}
+
+void Client::sendRequestHeaders()
+{
+    if (!m_transport) {
+        return;
+    }
+    Transport::Headers headers;
+    if (m_endpoints.profile == ApiProfile::Current) {
+        if (!m_endpoints.accessKey.isEmpty() && m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
+            headers.append({"accessKey", m_endpoints.accessKey.toUtf8()});
+        }
+        if (!m_endpoints.allowedSite.isEmpty()) {
+            const QUrl site = QUrl::fromUserInput(m_endpoints.allowedSite);
+            const QByteArray origin = site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                                    | QUrl::RemoveUserInfo)
+                                          .toString(QUrl::FullyEncoded)
+                                          .toUtf8();
+            if (site.isValid() && !site.host().isEmpty()) {
+                headers.append({"Origin", origin});
+                headers.append({"Referer", site.toString(QUrl::FullyEncoded).toUtf8()});
+            }
+        }
+    }
+    m_transport->setRequestHeaders(headers);
+}
+
+QString Client::operationUrl(Operation operation, QStringView query)
+{
+    if (m_endpoints.profileFor(operation) == ApiProfile::Current) {
+        return applicationOperationUrl(operation, query);
+    }
+    struct ClassicFrame
+    {
+        Operation operation;
+        QStringView apiVersion;
+        QStringView version;
+    };
+    static constexpr ClassicFrame RestFrames[] = {
+        {Operation::ItemRanking, u"3.0", u"2010-08-05"},
+        {Operation::BooksTotalSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksBookSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksCDSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksDVDSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksSoftwareSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksForeignBookSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksGameSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksMagazineSearch, u"3.0", u"2011-07-07"},
+        {Operation::BooksGenreSearch, u"2.0", u"2009-03-26"},
+        {Operation::AuctionItemSearch, u"3.0", u"2012-02-02"},
+        {Operation::AuctionGenreSearch, u"3.0", u"2010-09-15"},
+        {Operation::SimpleHotelSearch, u"3.0", u"2009-10-20"},
+        {Operation::KeywordHotelSearch, u"3.0", u"2009-10-20"},
+        {Operation::VacantHotelSearch, u"3.0", u"2009-10-20"},
+        {Operation::GetAreaClass, u"2.0", u"2009-03-26"},
+    };
+    for (const ClassicFrame &frame : RestFrames) {
+        if (frame.operation == operation) {
+            return buildRestPrefix(frame.apiVersion) + u"&operation=" + operationName(operation) + u"&version="
+                + frame.version + query;
+        }
+    }
+    return applicationOperationUrl(operation, query);
+}
+
+QString Client::applicationOperationUrl(Operation operation, QStringView query) const
+{
+    if (m_endpoints.profileFor(operation) == ApiProfile::Classic) {
+        switch (operation) {
+        case Operation::IchibaItemSearch:
+            return buildApplicationPrefix(u"IchibaItem", u"20120723") + query;
+        case Operation::IchibaGenreSearch:
+            return buildApplicationPrefix(u"IchibaGenre", u"20120723") + query;
+        default:
+            return {};
+        }
+    }
+    const std::optional<EndpointTable::Entry> entry = m_endpoints.table.entry(operation);
+    if (!entry) {
+        return {};
+    }
+    QString url = m_endpoints.currentHost() + u'/' + entry->prefix + u"/api/" + entry->service + u'/'
+        + entry->operation + u'/' + entry->version + u"?applicationId=" + encodeCode(m_developerIds.value(0));
+    if (m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Query) {
+        url += u"&accessKey=" + encodeCode(m_endpoints.accessKey);
+    }
+    return url + u"&affiliateId=" + QStringView(AffiliateId) + u"&format=xml"
+        + m_endpoints.table.adaptQuery(operation, query);
+}
+
 QString Client::buildApplicationPrefix(QStringView service, QStringView version) const
 {
     const QString id = m_developerIds.value(0);
@@ -202,24 +365,61 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         Shell::setStatusLamp(false);
         return false;
     };
+    if (url.isEmpty()) {
+        // Nothing to send to: today's service has no endpoint for the operation.
+        Shell::debugLog(u"x No endpoint"_qs);
+        return fail(m_endpoints.serves(Operation::AuctionItemSearch) ? RequestFailure::NetworkError
+                                                                      : RequestFailure::ServiceClosed);
+    }
+    const bool current = m_endpoints.profile == ApiProfile::Current && !url.startsWith(m_endpoints.restBase + u"/rws/");
+    const int maxAttempts = current ? MaxCurrentAttempts : MaxAttempts;
     int attempts = 0;
     int unanswered = 0;
+    int tooMany = 0;
+    int wait = m_minRequestInterval;
     for (;;) {
         if (isCancelled()) {
             return fail(RequestFailure::Cancelled);
         }
         if (m_lastRequestTick != 0) {
-            Util::waitUntilTick(m_lastRequestTick, m_minRequestInterval, true, true, m_ticks);
+            Util::waitUntilTick(m_lastRequestTick, wait, true, true, m_ticks);
             if (isCancelled()) {
                 return fail(RequestFailure::Cancelled);
             }
         }
+        wait = m_minRequestInterval;
         const FetchResult result
             = m_transport ? m_transport->fetch(url, m_timeLimitSeconds) : FetchResult::failure(FetchOutcome::NetworkError);
         m_lastRequestTick = m_ticks.now();
         RequestFailure failure = RequestFailure::Unreadable;
         if (result.answered()) {
-            if (loadAnswer(result.body, document)) {
+            const bool parsed = loadAnswer(result.body, document);
+            if (current && (result.httpStatus != 0 || parsed)) {
+                readCurrentStatus(result.httpStatus == 0 ? 200 : result.httpStatus, document, parsed);
+                Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
+                if (m_apiStatus == u"TooManyRequests") {
+                    if (tooMany >= MaxTooManyRequestsRetries) {
+                        return fail(RequestFailure::TooManyRequests);
+                    }
+                    ++tooMany;
+                    wait = std::max(m_minRequestInterval, TooManyRequestsWait);
+                    Shell::debugLog(u"Retry Count("_qs + QString::number(tooMany) + u") after too many requests"_qs);
+                    continue;
+                }
+                if (m_apiStatus == u"AccessForbidden") {
+                    return fail(RequestFailure::AccessRefused);
+                }
+                if (m_apiStatus == u"ClientError") {
+                    return fail(RequestFailure::WrongParameter);
+                }
+                if (m_apiStatus == u"Success" && !parsed) {
+                    failure = RequestFailure::Unreadable;
+                } else if (m_apiStatus != u"ServerError") {
+                    break;
+                } else {
+                    failure = RequestFailure::ServerErrors;
+                }
+            } else if (parsed) {
                 readApiStatus(document);
                 Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
                 if (m_apiStatus != u"ServerError") {
@@ -236,13 +436,55 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
             ++unanswered;
         }
         ++attempts;
-        if (attempts >= MaxAttempts || unanswered >= MaxUnansweredAttempts) {
+        if (attempts >= maxAttempts || unanswered >= MaxUnansweredAttempts) {
             return fail(failure);
         }
         Shell::debugLog(u"Retry Count("_qs + QString::number(attempts) + u")"_qs);
     }
     Shell::setStatusLamp(false);
     return m_apiStatus == u"Success";
+}
+
+QString Client::readCurrentStatus(int httpStatus, const pugi::xml_document &document, bool parsed)
+{
+    QString error;
+    QString message;
+    if (parsed) {
+        if (const pugi::xml_node node = findElement(document, "error")) {
+            error = nodeText(node);
+        }
+        if (const pugi::xml_node node = findElement(document, "error_description")) {
+            message = nodeText(node);
+        }
+    }
+    QString status;
+    if (httpStatus == 200) {
+        // An answer that still reports an error of its own is read as the classic readers did.
+        status = error.isEmpty() ? u"Success"_qs : u"ClientError"_qs;
+        if (error == u"not_found") {
+            status = u"NotFound"_qs;
+        }
+    } else if (httpStatus == 400) {
+        status = u"ClientError"_qs;
+    } else if (httpStatus == 401 || httpStatus == 403) {
+        status = u"AccessForbidden"_qs;
+    } else if (httpStatus == 404) {
+        status = u"NotFound"_qs;
+    } else if (httpStatus == 429) {
+        status = u"TooManyRequests"_qs;
+    } else if (httpStatus == 503) {
+        status = u"Maintenance"_qs;
+    } else if (httpStatus >= 500) {
+        status = u"ServerError"_qs;
+    } else {
+        status = u"ClientError"_qs;
+    }
+    if (message.isEmpty() && httpStatus != 200) {
+        message = error.isEmpty() ? u"HTTP "_qs + QString::number(httpStatus) : error;
+    }
+    m_apiStatus = status;
+    m_apiStatusMessage = message;
+    return status;
 }
 
 QString Client::readApiStatus(const pugi::xml_document &document)

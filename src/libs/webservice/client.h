@@ -1,8 +1,11 @@
 #pragma once
 
 #include "util/tick.h"
+#include "webservice/endpointtable.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +33,34 @@ struct Endpoints
     QString booksHost = u"books.rakuten.co.jp"_qs;
     QString marketplaceDomain = u"rakuten.co.jp"_qs;
 
+    // The form the requests take, and for the current profile its endpoints. currentBase replaces the
+    // table's host when set (the simulator).
+    ApiProfile profile = ApiProfile::Classic;
+    EndpointTable table = EndpointTable::builtIn();
+    QString currentBase;
+    // Today's credentials besides the application ID: the access key (a secret like the IDs, never logged)
+    // and the web site address the application is registered for, sent as "Origin" and "Referer" when set.
+    QString accessKey;
+    QString allowedSite;
+    // In the current profile, auction requests go to the classic REST form at restBase (the demo service
+    // still serves the auction there); otherwise today's service has nothing to send them to.
+    bool classicAuction = false;
+
     // Every endpoint at one base address such as "http://127.0.0.1:8080".
-    static Endpoints local(const QString &base);
+    static Endpoints local(const QString &base, ApiProfile profile = ApiProfile::Classic);
     bool isLoopback() const;
+
+    // The base of the current profile's requests: currentBase, else the table's host.
+    QString currentHost() const;
+    // The form the operation's requests take.
+    ApiProfile profileFor(Operation operation) const;
+    // Whether a request of the operation can be sent at all: false only for the auction against today's
+    // service (see AuctionClosedMessage).
+    bool serves(Operation operation) const;
+    // Whether the sort choice (a display name of a sort list) can be sent with the operation: in the
+    // current profile a choice whose key the service does not accept and that has no nearest accepted key
+    // is not (its list entry is then disabled with SortUnavailableTip).
+    bool acceptsSortChoice(Operation operation, QStringView displayName) const;
 };
 
 // The options bit set passed from the panels and presets to every request builder.
@@ -140,14 +168,23 @@ struct FetchResult
 class Transport
 {
 public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
     virtual ~Transport() = default;
     virtual FetchResult fetch(const QString &url, int timeLimitSeconds) = 0;
+    // Request headers sent with the fetches from now on (replacing earlier ones). A transport that sends
+    // none may ignore them.
+    virtual void setRequestHeaders(const Headers &headers) { Q_UNUSED(headers) }
 };
 
 // Why the last request of a client did not end in "Success".
 enum class RequestFailure {
     None,              // it succeeded, or the service answered with a status of its own ("NotFound", ...)
     ServerErrors,      // "ServerError" until the attempts ran out
+    WrongParameter,    // today's service refused a parameter (HTTP 400); apiStatusMessage() says which
+    AccessRefused,     // today's service refused the credentials or the site (HTTP 401/403)
+    TooManyRequests,   // HTTP 429 until the attempts ran out
+    ServiceClosed,     // nothing was sent: today's service no longer offers the operation (the auction)
     Unreadable,        // answers that were no readable XML until the attempts ran out
     TimedOut,
     ConnectionRefused,
@@ -158,8 +195,9 @@ enum class RequestFailure {
 };
 
 // The text the window shows for a failure; empty for None and ServerErrors (the service's own status
-// is shown for those).
-QString requestFailureMessage(RequestFailure failure);
+// is shown for those). serviceMessage is the service's own description of the error, added to the texts of
+// WrongParameter and AccessRefused.
+QString requestFailureMessage(RequestFailure failure, const QString &serviceMessage = {});
 
 // Asks a running request to stop. The client looks at it before every attempt and wakes from its pacing
 // wait when it is set; the transport's running download is stopped by whoever owns the transport.
@@ -181,7 +219,14 @@ class Client final
 {
 public:
     static constexpr int DefaultMinRequestInterval = 2000;
+    // Today's service takes one request per second and application ID.
+    static constexpr int CurrentMinRequestInterval = 1000;
     static constexpr int MaxAttempts = 60;
+    // Today's service: attempts in all for server errors (HTTP 500 and the like) and unreadable answers,
+    // and retries after "too many requests" (HTTP 429), each at least TooManyRequestsWait apart.
+    static constexpr int MaxCurrentAttempts = 5;
+    static constexpr int MaxTooManyRequestsRetries = 5;
+    static constexpr int TooManyRequestsWait = 1000;
     // A time-out, a refused connection or an unreachable proxy is tried this often at most.
     static constexpr int MaxUnansweredAttempts = 3;
     static constexpr int TimeLimitSeconds = 30;
@@ -190,12 +235,20 @@ public:
                     Util::TickSource ticks = Util::TickSource::system());
 
     const Endpoints &endpoints() const { return m_endpoints; }
-    void setEndpoints(const Endpoints &endpoints) { m_endpoints = endpoints; }
+    void setEndpoints(const Endpoints &endpoints);
     Transport *transport() const { return m_transport; }
 
-    // The developer IDs in use; REST requests take them in turn, application requests the first.
+    // The developer IDs in use; REST requests take them in turn, application requests the first. In the
+    // current profile the first is the application ID.
     void setDeveloperIds(const QStringList &ids);
     QStringList developerIds() const { return m_developerIds; }
+    // The access key and allowed site of the endpoints (see Endpoints).
+    void setAccessKey(const QString &key);
+    QString accessKey() const { return m_endpoints.accessKey; }
+    void setAllowedSite(const QString &site);
+    QString allowedSite() const { return m_endpoints.allowedSite; }
+    // The default pacing of a profile: DefaultMinRequestInterval or CurrentMinRequestInterval.
+    static int defaultMinRequestInterval(ApiProfile profile);
 
     // The time limit of one attempt (TimeLimitSeconds unless a tool sets another).
     int timeLimitSeconds() const { return m_timeLimitSeconds; }
@@ -209,10 +262,21 @@ public:
     // "<application base>/services/api/<service>/Search/<version>?applicationId=<id>&affiliateId=...&format=xml"
     QString buildApplicationPrefix(QStringView service, QStringView version) const;
 
+    // The request URL of the operation with the query its builder made ("&name=value..."): the classic
+    // frame (advancing the developer-ID rotation for REST operations) or today's, where the query's names
+    // and sort key are adapted by the endpoint table. Empty when the operation is not served (see
+    // Endpoints::serves()).
+    QString operationUrl(Operation operation, QStringView query);
+    // The same for the operations that never take the rotation (the Ichiba item and genre searches).
+    QString applicationOperationUrl(Operation operation, QStringView query) const;
+
     // Fetches the URL and parses the answer into the document, retrying on a parse failure or
     // "ServerError" up to MaxAttempts times, at least minRequestInterval() apart; a request that got
     // no answer at all (time-out, refused connection, proxy failure, ...) is tried MaxUnansweredAttempts
     // times in all. True exactly when the answer's status is "Success"; lastFailure() tells why not.
+    // In the current profile the HTTP status tells the outcome (see readCurrentStatus()): 404 is
+    // "NotFound", 400 and 403 end at once, 429 is retried after at least TooManyRequestsWait, and server
+    // errors and unreadable answers are tried MaxCurrentAttempts times. An empty URL is never sent.
     bool requestXml(const QString &url, pugi::xml_document &document);
 
     // Why the last request failed (None after a success or a status of the service's own).
@@ -227,6 +291,11 @@ public:
     QString apiStatusMessage() const { return m_apiStatusMessage; }
     // Reads the status of an answer into apiStatus() and apiStatusMessage(), and returns it.
     QString readApiStatus(const pugi::xml_document &document);
+    // Reads the status of an answer of today's service from its HTTP status and its "error" and
+    // "error_description" (when the body is readable): 200 "Success", 400 "ClientError", 401/403
+    // "AccessForbidden", 404 "NotFound", 429 "TooManyRequests", 503 "Maintenance", any other 5xx
+    // "ServerError", any other status "ClientError". The message is the service's description.
+    QString readCurrentStatus(int httpStatus, const pugi::xml_document &document, bool parsed);
 
     // The paging header of the last search answer read.
     PageInfo lastPageInfo() const { return m_lastPageInfo; }
@@ -253,6 +322,8 @@ private:
     Transport *m_transport = nullptr;
     Endpoints m_endpoints;
     Util::TickSource m_ticks;
+    void sendRequestHeaders();
+
     QStringList m_developerIds;
     qsizetype m_developerIdIndex = 0;
     int m_minRequestInterval = DefaultMinRequestInterval;

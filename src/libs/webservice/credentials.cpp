@@ -24,7 +24,6 @@ namespace Tomo::WebService {
 namespace {
 
 constexpr char16_t KeychainService[] = u"Tomobrowse";
-constexpr char16_t KeychainKey[] = u"developer-id";
 
 // Runs a secret-store job to its end, waiting at most timeLimitMs, and answers its error. On a
 // time-out the answer is nullopt and the job is handed over to delete itself whenever it ends.
@@ -51,10 +50,10 @@ std::optional<QKeychain::Error> runJob(std::unique_ptr<JobType> &job, int timeLi
 }
 
 template <typename JobType>
-std::unique_ptr<JobType> makeJob()
+std::unique_ptr<JobType> makeJob(const QString &entryName)
 {
     auto job = std::make_unique<JobType>(QString::fromUtf16(KeychainService));
-    job->setKey(QString::fromUtf16(KeychainKey));
+    job->setKey(entryName);
     return job;
 }
 
@@ -169,13 +168,13 @@ DeveloperIdStore::DeveloperIdStore(Options options)
 
 QString DeveloperIdStore::fileName() const
 {
-    return m_options.configFolder + u"/Tomobrowse/developer-id"_qs;
+    return m_options.configFolder + u"/Tomobrowse/"_qs + m_options.entryName;
 }
 
 std::optional<QString> DeveloperIdStore::load() const
 {
     if (m_options.useKeychain && secretServiceReachable()) {
-        auto job = makeJob<QKeychain::ReadPasswordJob>();
+        auto job = makeJob<QKeychain::ReadPasswordJob>(m_options.entryName);
         if (runJob(job, m_options.keychainTimeLimitMs) == QKeychain::NoError) {
             const QString text = job->textData().trimmed();
             if (!text.isEmpty()) {
@@ -193,7 +192,7 @@ bool DeveloperIdStore::save(const QString &id) const
         return false;
     }
     if (m_options.useKeychain && secretServiceReachable()) {
-        auto job = makeJob<QKeychain::WritePasswordJob>();
+        auto job = makeJob<QKeychain::WritePasswordJob>(m_options.entryName);
         job->setTextData(text);
         if (runJob(job, m_options.keychainTimeLimitMs) == QKeychain::NoError) {
             // The secret store holds it now; no copy stays behind in a file.
@@ -227,7 +226,7 @@ bool DeveloperIdStore::save(const QString &id) const
 bool DeveloperIdStore::clear() const
 {
     if (m_options.useKeychain && secretServiceReachable()) {
-        auto job = makeJob<QKeychain::DeletePasswordJob>();
+        auto job = makeJob<QKeychain::DeletePasswordJob>(m_options.entryName);
         runJob(job, m_options.keychainTimeLimitMs);
     }
     if (QFile::exists(fileName()) && !QFile::remove(fileName())) {
@@ -258,6 +257,34 @@ QStringList initDeveloperIds(const QString &idFileName, const DeveloperIdStore &
 QStringList initDeveloperIds(const QString &idFileName)
 {
     return initDeveloperIds(idFileName, DeveloperIdStore());
+}
+
+QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store)
+{
+    // A key is one word: the first of the text (the same characters an ID file may hold).
+    const auto firstWord = [](const QString &text) { return parseDeveloperIds(text).value(0); };
+    if (const QString fromEnvironment = firstWord(qEnvironmentVariable(AccessKeyVariable)); !fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    if (!keyFileName.isEmpty()) {
+        const IdFileText read = readIdFile(keyFileName);
+        if (const QString fromFile = firstWord(read.text.value_or(QString())); !fromFile.isEmpty()) {
+            return fromFile;
+        }
+        Shell::debugLog(u"No access key could be read from "_qs + keyFileName
+                        + (read.problem.isEmpty() ? QString() : u": "_qs + read.problem));
+    }
+    if (const auto stored = store.load()) {
+        return firstWord(*stored);
+    }
+    return {};
+}
+
+QString initAccessKey(const QString &keyFileName)
+{
+    DeveloperIdStore::Options options;
+    options.entryName = QString::fromUtf16(AccessKeyEntryName);
+    return initAccessKey(keyFileName, DeveloperIdStore(options));
 }
 
 } // namespace Tomo::WebService

@@ -9,6 +9,10 @@ namespace Tomo::WebService {
 
 // The environment variable that may hold the user's developer ID.
 inline constexpr char DeveloperIdVariable[] = "TOMOBROWSE_DEVELOPER_ID";
+// The environment variable that may hold the access key of today's service.
+inline constexpr char AccessKeyVariable[] = "TOMOBROWSE_ACCESS_KEY";
+// The name the access key is kept under in the secret store and the per-user config folder.
+inline constexpr char16_t AccessKeyEntryName[] = u"access-key";
 
 // The developer IDs in a text: separated by line breaks, spaces, tabs or commas; empty parts are
 // skipped and each ID appears once.
@@ -38,6 +42,7 @@ public:
         QString configFolder;      // empty: the per-user config folder (~/.config)
         bool useKeychain = true;   // false: only the file is used
         int keychainTimeLimitMs = DefaultKeychainTimeLimitMs;
+        QString entryName = u"developer-id"_qs; // the name in the secret store and of the fallback file
     };
 
     DeveloperIdStore();
@@ -63,5 +68,11 @@ private:
 // configured; the caller then runs against the demo service.
 QStringList initDeveloperIds(const QString &idFileName, const DeveloperIdStore &store);
 QStringList initDeveloperIds(const QString &idFileName = {});
+
+// The access key of today's service, from the first source that has one: the environment variable, the
+// file named by the caller (read like an ID file), the store (by default the per-user store's entry
+// AccessKeyEntryName). Empty when none is configured.
+QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store);
+QString initAccessKey(const QString &keyFileName = {});
 
 } // namespace Tomo::WebService

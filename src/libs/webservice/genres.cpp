@@ -70,31 +70,31 @@ GenreGroup startGroupFor(quint32 flags)
 
 QString buildIchibaGenreUrl(const Client &client, qint32 genreId, quint32 flags)
 {
-    QString url = client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=" + QString::number(genreId);
+    QString url = u"&genreId="_qs + QString::number(genreId);
     if (!(flags & SearchFlag::GenrePath)) {
         url += u"&genrePath=0";
     }
-    return url;
+    return client.applicationOperationUrl(Operation::IchibaGenreSearch, url);
 }
 
 QString buildBooksGenreUrl(Client &client, const QString &booksGenreId, quint32 flags)
 {
-    QString url = client.buildRestPrefix(u"2.0") + u"&operation=BooksGenreSearch&version=2009-03-26&booksGenreId="
+    QString url = u"&booksGenreId="_qs
         + encodeCode(booksGenreId);
     if (flags & SearchFlag::GenrePath) {
         url += u"&genrePath=1";
     }
-    return url;
+    return client.operationUrl(Operation::BooksGenreSearch, url);
 }
 
 QString buildAuctionGenreUrl(Client &client, qint32 auctionGenreId, quint32 flags)
 {
-    QString url = client.buildRestPrefix(u"3.0") + u"&operation=AuctionGenreSearch&version=2010-09-15&auctionGenreId="
+    QString url = u"&auctionGenreId="_qs
         + QString::number(auctionGenreId);
     if (!(flags & SearchFlag::GenrePath)) {
         url += u"&genrePath=0";
     }
-    return url;
+    return client.operationUrl(Operation::AuctionGenreSearch, url);
 }
 
 QList<GenreEntry> readGenres(Client &client, const QString &url, GenreGroup startGroup)

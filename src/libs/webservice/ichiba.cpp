@@ -262,7 +262,7 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
 
 QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &query)
 {
-    QString url = client.buildApplicationPrefix(IchibaItemService, IchibaItemVersion);
+    QString url;
     if (!query.keyword.isEmpty()) {
         url += u"&keyword=" + urlEncode(query.keyword).replace(u'+', u"%20"_qs);
     }
@@ -330,12 +330,12 @@ QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &quer
     if (Util::getKeyValue(query.optionText, u"creditCardFlag"_qs, delimiter) == u"1") {
         url += u"&creditCardFlag=1";
     }
-    return url;
+    return client.applicationOperationUrl(Operation::IchibaItemSearch, url);
 }
 
 QString buildItemRankingUrl(Client &client, const ItemRankingQuery &query)
 {
-    QString url = client.buildRestPrefix(u"3.0") + u"&operation=ItemRanking&version=" + QStringView(ItemRankingVersion);
+    QString url;
     if (query.genreId != 0) {
         url += u"&genreId=" + QString::number(query.genreId);
     }
@@ -354,7 +354,7 @@ QString buildItemRankingUrl(Client &client, const ItemRankingQuery &query)
     if (query.flags & SearchFlag::CarrierMobile) {
         url += u"&carrier=1";
     }
-    return url;
+    return client.operationUrl(Operation::ItemRanking, url);
 }
 
 std::optional<QDateTime> toAnswerDateTime(QStringView text)

@@ -28,11 +28,6 @@ constexpr char16_t AreaName[] = u"Area";
 
 using Util::trimSpaces;
 
-QString travelPrefix(Client &client, QStringView apiVersion, QStringView operation, QStringView version)
-{
-    return client.buildRestPrefix(apiVersion) + u"&operation=" + operation + u"&version=" + version;
-}
-
 // "&name=" and the trimmed code, when the code is not empty.
 void appendClassCode(QString &url, QStringView name, QStringView code)
 {
@@ -430,7 +425,7 @@ QString travelSortKey(int sortIndex)
 
 QString buildSimpleHotelSearchUrl(Client &client, const SimpleHotelQuery &query)
 {
-    QString url = travelPrefix(client, u"3.0", u"SimpleHotelSearch", u"2009-10-20");
+    QString url;
     appendClassCode(url, u"largeClassCode", query.largeClassCode);
     appendClassCode(url, u"middleClassCode", query.middleClassCode);
     appendClassCode(url, u"smallClassCode", query.smallClassCode);
@@ -461,12 +456,12 @@ QString buildSimpleHotelSearchUrl(Client &client, const SimpleHotelQuery &query)
         url += u"&datumType=1";
     }
     url += u"&responseType=large";
-    return url;
+    return client.operationUrl(Operation::SimpleHotelSearch, url);
 }
 
 QString buildVacantHotelSearchUrl(Client &client, const VacantHotelQuery &query)
 {
-    QString url = travelPrefix(client, u"3.0", u"VacantHotelSearch", u"2009-10-20");
+    QString url;
     const QStringList codes = query.areaCodes.split(u',');
     static constexpr const char16_t *classNames[] = {u"largeClassCode", u"middleClassCode", u"smallClassCode",
                                                      u"detailClassCode"};
@@ -525,12 +520,12 @@ QString buildVacantHotelSearchUrl(Client &client, const VacantHotelQuery &query)
         url += u"&allReturnFlag=1";
     }
     url += u"&responseType=large&hotelThumbnailSize=3&searchPattern=1";
-    return url;
+    return client.operationUrl(Operation::VacantHotelSearch, url);
 }
 
 QString buildKeywordHotelSearchUrl(Client &client, const KeywordHotelQuery &query)
 {
-    QString url = travelPrefix(client, u"3.0", u"KeywordHotelSearch", u"2009-10-20");
+    QString url;
     url += u"&keyword=" + urlEncode(query.keyword);
     appendClassCode(url, u"middleClassCode", query.middleClassCode);
     if (query.hits != 20) {
@@ -552,12 +547,12 @@ QString buildKeywordHotelSearchUrl(Client &client, const KeywordHotelQuery &quer
         url += u"&searchField=1";
     }
     url += u"&responseType=large";
-    return url;
+    return client.operationUrl(Operation::KeywordHotelSearch, url);
 }
 
 QString buildAreaClassUrl(Client &client)
 {
-    return travelPrefix(client, u"2.0", u"GetAreaClass", u"2009-03-26");
+    return client.operationUrl(Operation::GetAreaClass, {});
 }
 
 QList<HotelInfo> readHotels(Client &client, const QString &url)
@@ -583,7 +578,12 @@ VacancyAnswer readVacantHotelsFromDocument(const pugi::xml_node &document, QStri
 {
     VacancyAnswer answer;
     for (const pugi::xml_node &hotel : findElements(document, "hotel")) {
-        const pugi::xml_node hotelInfo = hotel.child("hotelInfo");
+        // Today's service puts the hotel's blocks straight under "hotel"; the classic answer wraps them in
+        // "hotelInfo".
+        pugi::xml_node hotelInfo = hotel.child("hotelInfo");
+        if (!hotelInfo && hotel.child("hotelBasicInfo")) {
+            hotelInfo = hotel;
+        }
         if (!hotelInfo) {
             break;
         }

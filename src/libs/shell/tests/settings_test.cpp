@@ -26,6 +26,8 @@ private slots:
     void proxyText_data();
     void proxyText();
     void saveWritesSixteenKeysInOrder();
+    void serviceSection_data();
+    void serviceSection();
     void saveRoundTripKeepsUnencodableText();
 
     void searchHistory_data();
@@ -183,17 +185,46 @@ void SettingsTest::saveWritesSixteenKeysInOrder()
     QVERIFY(saveSettings(path, settings));
 
     const IniDocument document = IniDocument::load(path);
-    QCOMPARE(document.sections(), (QStringList{u"FORM MAIN"_qs, u"OPTION"_qs}));
-    QStringList written = document.keys(u"FORM MAIN") + document.keys(u"OPTION");
+    QCOMPARE(document.sections(), (QStringList{u"FORM MAIN"_qs, u"OPTION"_qs, u"SERVICE"_qs}));
+    QStringList written = document.keys(u"FORM MAIN") + document.keys(u"OPTION") + document.keys(u"SERVICE");
     QStringList expected;
     for (const SettingsKey &key : settingsKeys()) {
         expected.append(QString::fromUtf16(key.key));
     }
     QCOMPARE(written, expected);
-    QCOMPARE(expected.size(), 16);
+    // The sixteen keys of the old program come first, the SERVICE section after them.
+    QCOMPARE(expected.size(), 18);
+    QCOMPARE(expected.mid(14), (QStringList{u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"API"_qs, u"ALLOWED SITE"_qs}));
+    QCOMPARE(document.value(u"SERVICE", u"API"), u"current"_qs);
     QCOMPARE(document.value(u"OPTION", u"START ADDRESS"), u"東京都千代田区"_qs);
     QCOMPARE(document.value(u"OPTION", u"PROXY USE"), u"True"_qs);
     QCOMPARE(document.value(u"FORM MAIN", u"LEFT"), QString::number((19200 - 12800) / 2));
+}
+
+void SettingsTest::serviceSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("api");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("old program's file") << QByteArray("[OPTION]\r\nPAGES=3\r\n") << u"current"_qs << QString();
+    QTest::newRow("classic") << QByteArray("[SERVICE]\r\nAPI=Classic\r\nALLOWED SITE= https://example.com \r\n")
+                             << u"classic"_qs << u"https://example.com"_qs;
+    QTest::newRow("unknown profile") << QByteArray("[SERVICE]\r\nAPI=rest\r\n") << u"current"_qs << QString();
+}
+
+void SettingsTest::serviceSection()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, api);
+    QFETCH(QString, site);
+    const QString path = write(file);
+    const Settings read = loadSettings(path, 0, 0);
+    QCOMPARE(read.api, api);
+    QCOMPARE(read.allowedSite, site);
+    QVERIFY(saveSettings(path, read));
+    const Settings again = loadSettings(path, 0, 0);
+    QCOMPARE(again.api, api);
+    QCOMPARE(again.allowedSite, site);
 }
 
 void SettingsTest::saveRoundTripKeepsUnencodableText()

@@ -280,7 +280,7 @@ void MainWindowTest::rankingFromThePopup()
     ageEntry->trigger();
     waitForRequests();
 
-    const QList<QUrlQuery> sent = m_fixture.requests(u"ItemRanking"_qs);
+    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Ranking"_qs);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].queryItemValue(u"sex"_qs), sentSex);
     QCOMPARE(sent[0].hasQueryItem(u"sex"_qs), !sentSex.isEmpty());

@@ -264,12 +264,12 @@ void MarketsTest::booksCategories_data()
                          << QList<int>{2} << u"Card_RakutenBooksDVD"_qs;
     QTest::newRow("software") << 4 << u"BooksSoftware"_qs
                               << QList<BooksField>{{0, u"os"_qs, u"Windows"_qs, u"Windows"_qs},
-                                                   {1, u"makercode"_qs, u"ABC-123"_qs, u"ABC-123"_qs},
+                                                   {1, u"makerCode"_qs, u"ABC-123"_qs, u"ABC-123"_qs},
                                                    {2, u"label"_qs, u"ジャストシステム"_qs, u"ジャストシステム"_qs}}
                               << QList<int>{} << u"Card_RakutenBooksSoftware"_qs;
     QTest::newRow("foreign books") << 5 << u"BooksForeignBook"_qs
                                    << QList<BooksField>{{0, u"author"_qs, u"Tolkien"_qs, u"Tolkien"_qs},
-                                                        {1, u"publisher"_qs, u"Penguin"_qs, u"Penguin"_qs}}
+                                                        {1, u"publisherName"_qs, u"Penguin"_qs, u"Penguin"_qs}}
                                    << QList<int>{2} << u"Card_RakutenBooksForeignBook"_qs;
     QTest::newRow("games") << 6 << u"BooksGame"_qs
                            << QList<BooksField>{{0, u"hardware"_qs, u"Switch"_qs, u"Switch"_qs},
@@ -277,7 +277,7 @@ void MarketsTest::booksCategories_data()
                                                 {3, u"jan"_qs, u"4902370 548495"_qs, u"4902370548495"_qs}}
                            << QList<int>{} << u"Card_RakutenBooksGame"_qs;
     QTest::newRow("magazines") << 7 << u"BooksMagazine"_qs
-                               << QList<BooksField>{{1, u"publisher"_qs, u"小学館"_qs, u"小学館"_qs}}
+                               << QList<BooksField>{{1, u"publisherName"_qs, u"小学館"_qs, u"小学館"_qs}}
                                << QList<int>{0, 2} << u"Card_RakutenBooksMagazine"_qs;
 }
 

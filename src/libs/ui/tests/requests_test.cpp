@@ -158,7 +158,7 @@ void RequestsTest::stopDuringRetries_data()
     QTest::addColumn<bool>("ranking");
     QTest::addColumn<int>("listed");
 
-    // The REST form reports "ServerError", which is tried again and again; the first page stays none.
+    // The service reports a server error, which is tried again; the first page stays none.
     QTest::newRow("server errors of a ranking") << u"servererror:59"_qs << true << 0;
     // Unreadable answers are tried as often; the page read before them stays listed.
     QTest::newRow("unreadable second page") << u"malformed:59"_qs << false << 30;
@@ -169,7 +169,7 @@ void RequestsTest::stopDuringRetries()
     QFETCH(QString, fault);
     QFETCH(bool, ranking);
     QFETCH(int, listed);
-    const QString path = ranking ? u"ItemRanking"_qs : u"IchibaItem/Search"_qs;
+    const QString path = ranking ? u"IchibaItem/Ranking"_qs : u"IchibaItem/Search"_qs;
     const auto sent = [this, &path] { return int(m_fixture.requests(path).size()); };
 
     m_fixture.setPacing(2000);

@@ -16,6 +16,8 @@ class ServiceSetupTest final : public QObject
 private Q_SLOTS:
     void configuredIdsUseTheGivenEndpoints();
     void demoSetupReachesTheDemoService();
+    void profilesGiveTheirPacingAndCredentials_data();
+    void profilesGiveTheirPacingAndCredentials();
 };
 
 void ServiceSetupTest::configuredIdsUseTheGivenEndpoints()
@@ -40,6 +42,10 @@ void ServiceSetupTest::demoSetupReachesTheDemoService()
     const ServiceSetup setup = ServiceSetup::demoAt(server.baseUrl());
     QVERIFY(setup.demo);
     QCOMPARE(setup.developerIds, QStringList{u"demo"_qs});
+    // The demo is spoken to as today's service, the auction aside.
+    QCOMPARE(setup.profile(), WebService::ApiProfile::Current);
+    QCOMPARE(setup.endpoints.accessKey, u"demo"_qs);
+    QVERIFY(setup.serves(WebService::Operation::AuctionItemSearch));
     QCOMPARE(setup.endpoints.restBase, server.baseUrl());
     QCOMPARE(setup.endpoints.applicationBase, server.baseUrl());
     QVERIFY(setup.endpoints.isLoopback());
@@ -52,7 +58,40 @@ void ServiceSetupTest::demoSetupReachesTheDemoService()
     const QList<WebService::GenreEntry> genres = WebService::requestIchibaGenres(client, 0, 0);
     QVERIFY(!genres.isEmpty());
     QCOMPARE(client.apiStatus(), u"Success"_qs);
+    QVERIFY(server.requestLog().first().startsWith(u"/ichibagt/api/IchibaGenre/Search/"));
     QVERIFY(server.requestLog().first().contains(u"applicationId=demo"));
+}
+
+void ServiceSetupTest::profilesGiveTheirPacingAndCredentials_data()
+{
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("servesAuction");
+    QTest::newRow("current") << true << 1000 << false;
+    QTest::newRow("classic") << false << 2000 << true;
+}
+
+void ServiceSetupTest::profilesGiveTheirPacingAndCredentials()
+{
+    QFETCH(bool, current);
+    QFETCH(int, interval);
+    QFETCH(bool, servesAuction);
+    const ServiceSetup setup = ServiceSetup::configured(
+        current ? WebService::ApiProfile::Current : WebService::ApiProfile::Classic, {u"app"_qs}, u"pk_key"_qs,
+        u"https://example.com"_qs);
+    QCOMPARE(setup.minRequestInterval(), interval);
+    QCOMPARE(setup.serves(WebService::Operation::AuctionItemSearch), servesAuction);
+    const EngineSetup engine = setup.engineSetup(u"proxy:8080"_qs);
+    QCOMPARE(engine.minRequestInterval, interval);
+    QCOMPARE(engine.endpoints.accessKey, u"pk_key"_qs);
+    QCOMPARE(engine.endpoints.allowedSite, u"https://example.com"_qs);
+    QCOMPARE(engine.proxy, u"proxy:8080"_qs);
+    QCOMPARE(engine.endpoints.profile, setup.profile());
+
+    WebService::Client client(nullptr);
+    setup.apply(client);
+    QCOMPARE(client.accessKey(), u"pk_key"_qs);
+    QCOMPARE(client.allowedSite(), u"https://example.com"_qs);
 }
 
 QTEST_GUILESS_MAIN(ServiceSetupTest)

@@ -62,6 +62,8 @@ private slots:
     void storedText();
     void idFilesReadAsSecrets_data();
     void idFilesReadAsSecrets();
+    void accessKeySources_data();
+    void accessKeySources();
 
 private:
     DeveloperIdStore store() const
@@ -78,11 +80,13 @@ void CredentialsTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qunsetenv(DeveloperIdVariable);
+    qunsetenv(AccessKeyVariable);
 }
 
 void CredentialsTest::cleanup()
 {
     qunsetenv(DeveloperIdVariable);
+    qunsetenv(AccessKeyVariable);
     m_dir.reset();
 }
 
@@ -301,6 +305,53 @@ void CredentialsTest::idFilesReadAsSecrets()
     } else {
         QVERIFY2(read.problem.contains(problem), qPrintable(read.problem));
     }
+}
+
+void CredentialsTest::accessKeySources_data()
+{
+    // As sources_data(); "<open>" is a key file that others may read.
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::addColumn<QByteArray>("storedText");
+    QTest::addColumn<QString>("key");
+    const QByteArray none;
+    QTest::newRow("nothing configured") << none << none << none << QString();
+    QTest::newRow("environment wins") << QByteArray(" pk_env\n") << QByteArray("pk_file\n") << QByteArray("pk_store")
+                                      << u"pk_env"_qs;
+    QTest::newRow("file before store") << none << QByteArray("pk_file\n") << QByteArray("pk_store") << u"pk_file"_qs;
+    QTest::newRow("file others may read is refused") << none << QByteArray("<open>") << QByteArray("pk_store")
+                                                     << u"pk_store"_qs;
+    QTest::newRow("store only") << none << none << QByteArray("pk_store\n") << u"pk_store"_qs;
+}
+
+void CredentialsTest::accessKeySources()
+{
+    QFETCH(QByteArray, environment);
+    QFETCH(QByteArray, fileText);
+    QFETCH(QByteArray, storedText);
+    QFETCH(QString, key);
+    if (!environment.isNull()) {
+        qputenv(AccessKeyVariable, environment);
+    }
+    // The developer ID's variable and store are not the key's.
+    qputenv(DeveloperIdVariable, "some-id");
+    QString fileName;
+    if (!fileText.isNull()) {
+        fileName = m_dir->path() + u"/key.txt"_qs;
+        writeWhole(fileName, fileText == "<open>" ? QByteArray("pk_open") : fileText);
+        QFile::setPermissions(fileName, fileText == "<open>"
+                                            ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                            : QFile::ReadOwner | QFile::WriteOwner);
+    }
+    DeveloperIdStore::Options options{m_dir->path() + u"/config"_qs, false};
+    options.entryName = QString::fromUtf16(AccessKeyEntryName);
+    const DeveloperIdStore keyStore(options);
+    QCOMPARE(keyStore.fileName(), m_dir->path() + u"/config/Tomobrowse/access-key"_qs);
+    writeWhole(store().fileName(), "stored-developer-id");
+    if (!storedText.isNull()) {
+        writeWhole(keyStore.fileName(), storedText);
+    }
+    QCOMPARE(initAccessKey(fileName, keyStore), key);
 }
 
 QTEST_GUILESS_MAIN(CredentialsTest)

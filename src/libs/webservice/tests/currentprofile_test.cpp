@@ -1,0 +1,464 @@
+#include "shell/logging.h"
+#include "webservice/auction.h"
+#include "webservice/books.h"
+#include "webservice/client.h"
+#include "webservice/endpointtable.h"
+#include "webservice/genres.h"
+#include "webservice/ichiba.h"
+#include "webservice/travel.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+using namespace Tomo;
+using namespace Tomo::WebService;
+
+namespace {
+
+// Hands out scripted results in order (the last one again when they run out), recording when each
+// request was sent and the headers it carried.
+class ScriptedTransport final : public Transport
+{
+public:
+    FetchResult fetch(const QString &url, int) override
+    {
+        urls.append(url);
+        sentAt.append(clock ? *clock : 0);
+        return script.size() > 1 ? script.takeFirst() : script.value(0);
+    }
+    void setRequestHeaders(const Headers &sent) override { headers = sent; }
+
+    QList<FetchResult> script;
+    QStringList urls;
+    QList<qint64> sentAt;
+    Headers headers;
+    const qint64 *clock = nullptr;
+};
+
+Util::TickSource fakeTicks(qint64 *clock)
+{
+    Util::TickSource ticks;
+    ticks.now = [clock] { return *clock; };
+    ticks.pumpEvents = [] {};
+    ticks.sleep = [clock](qint64 ms) { *clock += ms; };
+    return ticks;
+}
+
+FetchResult answer(int status, const QByteArray &body)
+{
+    FetchResult result(body);
+    result.httpStatus = status;
+    return result;
+}
+
+FetchResult errorAnswer(int status, const char *error, const char *description)
+{
+    return answer(status, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><error>") + error
+                              + "</error><error_description>" + description + "</error_description></root>");
+}
+
+const QByteArray OkBody = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><count>1</count></root>";
+
+Endpoints currentEndpoints()
+{
+    Endpoints endpoints;
+    endpoints.profile = ApiProfile::Current;
+    return endpoints;
+}
+
+} // namespace
+
+class CurrentProfileTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void operationUrls_data();
+    void operationUrls();
+    void buildersUseTodaysNames_data();
+    void buildersUseTodaysNames();
+    void accessKeyAsHeaderAndSiteHeaders();
+    void auctionIsNotSentToTodaysService();
+    void sortChoices_data();
+    void sortChoices();
+    void damagedTablesAreRefused_data();
+    void damagedTablesAreRefused();
+    void missingFileFallsBackToBuiltIn();
+    void shippedFileIsTheBuiltInTable();
+    void statusFromHttp_data();
+    void statusFromHttp();
+    void tooManyRequestsWaitsASecond();
+    void pacingIsOneSecond();
+    void vacancyHotelsWithAndWithoutWrapper_data();
+    void vacancyHotelsWithAndWithoutWrapper();
+    void accessKeyIsMaskedInTheLog();
+};
+
+void CurrentProfileTest::operationUrls_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("classic");
+    QTest::addColumn<QString>("current");
+    const QString rest = u"http://api.rakuten.co.jp/rws/"_qs;
+    const QString ids = u"/rest?developerId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation="_qs;
+    const QString host = u"https://openapi.rakuten.co.jp/"_qs;
+    const QString tail
+        = u"?applicationId=app-id&accessKey=pk_key&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs;
+    QTest::newRow("item search")
+        << Operation::IchibaItemSearch
+        << u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs
+        << host + u"ichibams/api/IchibaItem/Search/20260701" + tail;
+    QTest::newRow("ranking") << Operation::ItemRanking << rest + u"3.0" + ids + u"ItemRanking&version=2010-08-05&x=1"
+                             << host + u"ichibaranking/api/IchibaItem/Ranking/20220601" + tail;
+    QTest::newRow("ichiba genres")
+        << Operation::IchibaGenreSearch
+        << u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs
+        << host + u"ichibagt/api/IchibaGenre/Search/20170711" + tail;
+    const struct
+    {
+        Operation operation;
+        const char16_t *kind;
+    } books[] = {
+        {Operation::BooksTotalSearch, u"Total"},       {Operation::BooksBookSearch, u"Book"},
+        {Operation::BooksCDSearch, u"CD"},             {Operation::BooksDVDSearch, u"DVD"},
+        {Operation::BooksSoftwareSearch, u"Software"}, {Operation::BooksForeignBookSearch, u"ForeignBook"},
+        {Operation::BooksGameSearch, u"Game"},         {Operation::BooksMagazineSearch, u"Magazine"},
+    };
+    for (const auto &each : books) {
+        const QString kind = QString::fromUtf16(each.kind);
+        QTest::addRow("books %s", qPrintable(kind))
+            << each.operation << rest + u"3.0" + ids + u"Books" + kind + u"Search&version=2011-07-07&x=1"
+            << host + u"services/api/Books" + kind + u"/Search/20170404" + tail;
+    }
+    QTest::newRow("books genres") << Operation::BooksGenreSearch
+                                  << rest + u"2.0" + ids + u"BooksGenreSearch&version=2009-03-26&x=1"
+                                  << host + u"services/api/BooksGenre/Search/20121128" + tail;
+    QTest::newRow("auction") << Operation::AuctionItemSearch
+                             << rest + u"3.0" + ids + u"AuctionItemSearch&version=2012-02-02&x=1" << QString();
+    QTest::newRow("auction genres") << Operation::AuctionGenreSearch
+                                    << rest + u"3.0" + ids + u"AuctionGenreSearch&version=2010-09-15&x=1"
+                                    << QString();
+    QTest::newRow("simple hotels") << Operation::SimpleHotelSearch
+                                   << rest + u"3.0" + ids + u"SimpleHotelSearch&version=2009-10-20&x=1"
+                                   << host + u"engine/api/Travel/SimpleHotelSearch/20170426" + tail;
+    QTest::newRow("keyword hotels") << Operation::KeywordHotelSearch
+                                    << rest + u"3.0" + ids + u"KeywordHotelSearch&version=2009-10-20&x=1"
+                                    << host + u"engine/api/Travel/KeywordHotelSearch/20170426" + tail + u"&hits=20";
+    QTest::newRow("vacancy") << Operation::VacantHotelSearch
+                             << rest + u"3.0" + ids + u"VacantHotelSearch&version=2009-10-20&x=1"
+                             << host + u"engine/api/Travel/VacantHotelSearch/20170426" + tail;
+    QTest::newRow("areas") << Operation::GetAreaClass << rest + u"2.0" + ids + u"GetAreaClass&version=2009-03-26&x=1"
+                           << host + u"engine/api/Travel/GetAreaClass/20140210" + tail;
+}
+
+void CurrentProfileTest::operationUrls()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, classic);
+    QFETCH(QString, current);
+    Client client(nullptr);
+    client.setDeveloperIds({u"app-id"_qs});
+    client.setAccessKey(u"pk_key"_qs);
+    QCOMPARE(client.operationUrl(operation, u"&x=1"), classic);
+    client.setEndpoints(currentEndpoints());
+    client.setAccessKey(u"pk_key"_qs);
+    QCOMPARE(client.operationUrl(operation, u"&x=1"), current);
+    QCOMPARE(client.endpoints().serves(operation), !current.isEmpty());
+}
+
+void CurrentProfileTest::buildersUseTodaysNames_data()
+{
+    QTest::addColumn<QString>("built");
+    QTest::addColumn<QString>("query");
+
+    Client client(nullptr);
+    client.setDeveloperIds({u"id"_qs});
+    client.setEndpoints(currentEndpoints());
+    client.setAccessKey(u"key"_qs);
+    const auto queryOf = [](const QString &url) { return url.mid(url.indexOf(u"&format=xml") + 11); };
+
+    BooksSearchQuery software;
+    software.kind = 4;
+    software.text3 = u"X"_qs;
+    QTest::newRow("software maker") << queryOf(buildBooksSearchUrl(client, software))
+                                    << u"&makerCode=X&booksGenreId=&sort=standard"_qs;
+    BooksSearchQuery magazine;
+    magazine.kind = 7;
+    magazine.text2 = u"P"_qs;
+    magazine.sortIndex = 11; // "発売日(新しい順)"
+    QTest::newRow("magazine publisher") << queryOf(buildBooksSearchUrl(client, magazine))
+                                        << u"&publisherName=P&booksGenreId=&sort=-releaseDate"_qs;
+    IchibaSearchQuery reviews;
+    reviews.keyword = u"a"_qs;
+    reviews.sortIndex = 4; // "レビューの件数が多い順"
+    reviews.catalogCode = u"123"_qs;
+    QTest::newRow("unsigned review count, catalog code") << queryOf(buildIchibaSearchUrl(client, reviews))
+                                                         << u"&keyword=a&sort=-reviewCount"_qs;
+    IchibaSearchQuery sales;
+    sales.sortIndex = 18; // "売れてる順": no counterpart
+    QTest::newRow("sales left out") << queryOf(buildIchibaSearchUrl(client, sales)) << QString();
+    IchibaSearchQuery price;
+    price.sortIndex = 8;
+    QTest::newRow("accepted key kept") << queryOf(buildIchibaSearchUrl(client, price)) << u"&sort=%2BitemPrice"_qs;
+    KeywordHotelQuery hotels;
+    hotels.keyword = u"yu"_qs;
+    QTest::newRow("keyword hotels send hits 20") << queryOf(buildKeywordHotelSearchUrl(client, hotels))
+                                                 << u"&keyword=yu&responseType=large&hits=20"_qs;
+    hotels.hits = 10;
+    QTest::newRow("keyword hotels own hits") << queryOf(buildKeywordHotelSearchUrl(client, hotels))
+                                             << u"&keyword=yu&hits=10&responseType=large"_qs;
+}
+
+void CurrentProfileTest::buildersUseTodaysNames()
+{
+    QFETCH(QString, built);
+    QFETCH(QString, query);
+    QCOMPARE(built, query);
+}
+
+void CurrentProfileTest::accessKeyAsHeaderAndSiteHeaders()
+{
+    const QByteArray file = EndpointTable::builtInText().replace("accessKey\tquery", "accessKey\theader");
+    QString problem;
+    const std::optional<EndpointTable> table = EndpointTable::fromBytes(file, &problem);
+    QVERIFY2(table, qPrintable(problem));
+    Endpoints endpoints = currentEndpoints();
+    endpoints.table = *table;
+
+    ScriptedTransport transport;
+    Client client(&transport);
+    client.setEndpoints(endpoints);
+    client.setDeveloperIds({u"id"_qs});
+    client.setAccessKey(u"pk_secret"_qs);
+    client.setAllowedSite(u"https://example.com/app/page.html"_qs);
+    const QString url = client.operationUrl(Operation::GetAreaClass, {});
+    QVERIFY(!url.contains(u"accessKey"));
+    const Transport::Headers expected = {
+        {"accessKey", "pk_secret"},
+        {"Origin", "https://example.com"},
+        {"Referer", "https://example.com/app/page.html"},
+    };
+    QCOMPARE(transport.headers, expected);
+
+    // The classic profile sends none of them.
+    client.setEndpoints(Endpoints{});
+    QVERIFY(transport.headers.isEmpty());
+}
+
+void CurrentProfileTest::auctionIsNotSentToTodaysService()
+{
+    ScriptedTransport transport;
+    transport.script = {answer(200, OkBody)};
+    Client client(&transport);
+    client.setEndpoints(currentEndpoints());
+    client.setDeveloperIds({u"id"_qs});
+    AuctionQuery query;
+    query.keyword = u"a"_qs;
+    const QString url = buildAuctionSearchUrl(client, query);
+    QVERIFY(url.isEmpty());
+    QVERIFY(readAuctionItems(client, url).isEmpty());
+    QCOMPARE(client.lastFailure(), RequestFailure::ServiceClosed);
+    QCOMPARE(requestFailureMessage(client.lastFailure()), u"楽天オークションは2016年10月31日にサービスを終了しました。"_qs);
+    QVERIFY(transport.urls.isEmpty());
+
+    // The demo service keeps the auction at its classic path.
+    client.setEndpoints(Endpoints::local(u"http://127.0.0.1:9"_qs, ApiProfile::Current));
+    QVERIFY(buildAuctionSearchUrl(client, query).startsWith(u"http://127.0.0.1:9/rws/3.0/rest?developerId=id"));
+}
+
+void CurrentProfileTest::sortChoices_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("ichiba review count") << Operation::IchibaItemSearch << u"レビューの件数が多い順"_qs << true;
+    QTest::newRow("ichiba sales") << Operation::IchibaItemSearch << u"売れてる順"_qs << false;
+    QTest::newRow("ichiba standard") << Operation::IchibaItemSearch << u"楽天標準"_qs << true;
+    QTest::newRow("books release date") << Operation::BooksTotalSearch << u"発売日(新しい順)"_qs << true;
+    QTest::newRow("books affiliate rate") << Operation::BooksTotalSearch << u"アフィリエイト料率が高い順"_qs << false;
+    QTest::newRow("travel") << Operation::VacantHotelSearch << u"料金が安い順"_qs << true;
+}
+
+void CurrentProfileTest::sortChoices()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, choice);
+    QFETCH(bool, accepted);
+    QCOMPARE(currentEndpoints().acceptsSortChoice(operation, choice), accepted);
+    QVERIFY(Endpoints{}.acceptsSortChoice(operation, choice));
+}
+
+void CurrentProfileTest::damagedTablesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    const QByteArray good = EndpointTable::builtInText();
+    QTest::newRow("unknown line") << good + "port\t80\n" << u"unknown line \"port\""_qs;
+    QTest::newRow("missing operation")
+        << QByteArray(good).replace("operation\tGetAreaClass\tengine\tTravel\tGetAreaClass\t20140210\n", "")
+        << u"no endpoint for GetAreaClass"_qs;
+    QTest::newRow("short operation line") << good + "operation\tGetAreaClass\tengine\tTravel\n"
+                                          << u"operation takes 5 fields"_qs;
+    QTest::newRow("path injection") << good + "operation\tGetAreaClass\tengine\tTravel\t../x\t1\n"
+                                    << u"a path part holds letters, digits and \"_\" only"_qs;
+    QTest::newRow("auction endpoint") << good + "operation\tAuctionItemSearch\ta\tb\tc\t1\n"
+                                      << u"an endpoint belongs to one operation other than the auction's"_qs;
+    QTest::newRow("host with path") << good + "host\thttps://example.com/\n" << u"a host is an http or https address"_qs;
+    QTest::newRow("access key place") << good + "accessKey\tcookie\n" << u"accessKey is"_qs;
+    QTest::newRow("not UTF-8") << QByteArray("host\t\xff\xfe\n") << u"not UTF-8 text"_qs;
+}
+
+void CurrentProfileTest::damagedTablesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QString said;
+    QVERIFY(!EndpointTable::fromBytes(bytes, &said));
+    QVERIFY2(said.contains(problem), qPrintable(said));
+}
+
+void CurrentProfileTest::missingFileFallsBackToBuiltIn()
+{
+    QStringList lines;
+    const QMetaObject::Connection connection = connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
+                                                       this, [&lines](const QString &line) { lines.append(line); });
+    const EndpointTable table = EndpointTable::loadFile(u"/nonexistent/service-endpoints.txt"_qs);
+    disconnect(connection);
+    QCOMPARE(table.entry(Operation::IchibaItemSearch)->version, u"20260701"_qs);
+    QVERIFY(lines.join(u'\n').contains(u"the built-in endpoints are used"));
+}
+
+void CurrentProfileTest::shippedFileIsTheBuiltInTable()
+{
+    QFile file(QFINDTESTDATA(u"../../../data/service-endpoints.txt"_qs));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), EndpointTable::builtInText());
+}
+
+void CurrentProfileTest::statusFromHttp_data()
+{
+    QTest::addColumn<FetchResult>("first");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<RequestFailure>("failure");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("200") << answer(200, OkBody) << true << u"Success"_qs << QString() << RequestFailure::None << 1;
+    QTest::newRow("404 no retry") << errorAnswer(404, "not_found", "not found") << false << u"NotFound"_qs
+                                  << u"not found"_qs << RequestFailure::None << 1;
+    QTest::newRow("400 description") << errorAnswer(400, "wrong_parameter", "keyword parameter is not valid") << false
+                                     << u"ClientError"_qs << u"keyword parameter is not valid"_qs
+                                     << RequestFailure::WrongParameter << 1;
+    QTest::newRow("403") << errorAnswer(403, "forbidden", "specify valid accessKey") << false
+                         << u"AccessForbidden"_qs << u"specify valid accessKey"_qs << RequestFailure::AccessRefused
+                         << 1;
+    QTest::newRow("503 maintenance") << errorAnswer(503, "service_unavailable", "X is under maintenance") << false
+                                     << u"Maintenance"_qs << u"X is under maintenance"_qs << RequestFailure::None << 1;
+    QTest::newRow("500 bounded retries") << errorAnswer(500, "system_error", "api logic error") << false
+                                         << u"ServerError"_qs << u"api logic error"_qs
+                                         << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
+    QTest::newRow("502 without body") << answer(502, "<html>bad gateway") << false << u"ServerError"_qs
+                                      << u"HTTP 502"_qs << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
+    QTest::newRow("200 unreadable") << answer(200, "<root>") << false << QString() << QString()
+                                    << RequestFailure::Unreadable << Client::MaxCurrentAttempts;
+    QTest::newRow("429 until the retries run out")
+        << errorAnswer(429, "too_many_requests", "please try again soon.") << false << u"TooManyRequests"_qs
+        << u"please try again soon."_qs << RequestFailure::TooManyRequests << 1 + Client::MaxTooManyRequestsRetries;
+}
+
+void CurrentProfileTest::statusFromHttp()
+{
+    QFETCH(FetchResult, first);
+    QFETCH(bool, success);
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+    QFETCH(RequestFailure, failure);
+    QFETCH(int, attempts);
+    qint64 clock = 1000;
+    ScriptedTransport transport;
+    transport.script = {first};
+    Client client(&transport, currentEndpoints(), fakeTicks(&clock));
+    client.setDeveloperIds({u"id"_qs});
+    pugi::xml_document document;
+    QCOMPARE(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document), success);
+    if (!status.isEmpty()) {
+        QCOMPARE(client.apiStatus(), status);
+        QCOMPARE(client.apiStatusMessage(), message);
+    }
+    QCOMPARE(client.lastFailure(), failure);
+    QCOMPARE(transport.urls.size(), attempts);
+}
+
+void CurrentProfileTest::tooManyRequestsWaitsASecond()
+{
+    qint64 clock = 1000;
+    ScriptedTransport transport;
+    transport.clock = &clock;
+    transport.script = {errorAnswer(429, "too_many_requests", "x"), errorAnswer(429, "too_many_requests", "x"),
+                        answer(200, OkBody)};
+    Client client(&transport, currentEndpoints(), fakeTicks(&clock));
+    client.setMinRequestInterval(0); // even without pacing of its own
+    client.setDeveloperIds({u"id"_qs});
+    pugi::xml_document document;
+    QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
+    QCOMPARE(transport.sentAt, (QList<qint64>{1000, 2000, 3000}));
+    QCOMPARE(client.lastFailure(), RequestFailure::None);
+}
+
+void CurrentProfileTest::pacingIsOneSecond()
+{
+    QCOMPARE(Client::defaultMinRequestInterval(ApiProfile::Current), 1000);
+    QCOMPARE(Client::defaultMinRequestInterval(ApiProfile::Classic), 2000);
+    qint64 clock = 1000;
+    ScriptedTransport transport;
+    transport.clock = &clock;
+    transport.script = {answer(200, OkBody)};
+    Client client(&transport, currentEndpoints(), fakeTicks(&clock));
+    client.setMinRequestInterval(Client::defaultMinRequestInterval(ApiProfile::Current));
+    client.setDeveloperIds({u"id"_qs});
+    pugi::xml_document document;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
+    }
+    QCOMPARE(transport.sentAt, (QList<qint64>{1000, 2000, 3000}));
+}
+
+void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray basic = "<hotelBasicInfo><hotelNo>42</hotelNo><hotelName>Inn</hotelName></hotelBasicInfo>";
+    const QByteArray room = "<roomInfo><roomBasicInfo><planName>Plan</planName></roomBasicInfo></roomInfo>";
+    QTest::newRow("classic wrapper") << "<root><hotels><hotel><hotelInfo>" + basic + "</hotelInfo>" + room
+            + "</hotel></hotels></root>";
+    QTest::newRow("today, no wrapper") << "<root><hotels><hotel>" + basic + room + "</hotel></hotels></root>";
+}
+
+void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper()
+{
+    QFETCH(QByteArray, body);
+    qint64 clock = 1000;
+    ScriptedTransport transport;
+    transport.script = {answer(200, body)};
+    Client client(&transport, currentEndpoints(), fakeTicks(&clock));
+    client.setDeveloperIds({u"id"_qs});
+    const VacancyAnswer vacancy = readVacantHotels(client, client.operationUrl(Operation::VacantHotelSearch, {}));
+    QCOMPARE(vacancy.hotels.size(), 1);
+    QCOMPARE(vacancy.hotels.first().hotelNo, 42);
+    QCOMPARE(vacancy.hotels.first().hotelName, u"Inn"_qs);
+    QCOMPARE(vacancy.plans.size(), 1);
+}
+
+void CurrentProfileTest::accessKeyIsMaskedInTheLog()
+{
+    // Given with the endpoints from the start, as the request engine and the tool do.
+    Endpoints endpoints = currentEndpoints();
+    endpoints.accessKey = u"pk_0123456789abcdef"_qs;
+    const Client client(nullptr, endpoints);
+    const QString masked = Shell::DebugLogger::instance()->masked(u"GET /x?accessKey=pk_0123456789abcdef&y=1"_qs);
+    QVERIFY(!masked.contains(u"pk_0123456789abcdef"));
+}
+
+QTEST_GUILESS_MAIN(CurrentProfileTest)
+#include "currentprofile_test.moc"
