@@ -15,6 +15,7 @@
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
 #include "webservice/credentials.h"
+#include "webservice/endpointtable.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,34 +39,64 @@ struct Program
     Tomo::Web::HandOverServer handOver;
 };
 
-// Points the engine at the service of the developer IDs, or at the demo service started here when there are
-// none. False when the demo service could not be started.
-bool setUpService(Program &program, const QStringList &developerIds, Tomo::Ui::Services &services)
+// The demo service, started the first time it is needed; empty when it cannot be started.
+QString demoBase(Program &program)
 {
-    Tomo::Web::EngineSetup setup;
-    if (!developerIds.isEmpty()) {
-        services.service = Tomo::Web::ServiceSetup::configured(developerIds);
-    } else {
-        // Without a developer ID the program talks to the demo service, which runs inside the process.
-        program.demoServer = std::make_unique<Tomo::Simulator::Server>();
-        if (!program.demoServer->start(0)) {
-            Tomo::Util::showMessage(u"デモサービスを開始できませんでした: "_qs + program.demoServer->lastError(),
+    if (!program.demoServer) {
+        auto server = std::make_unique<Tomo::Simulator::Server>();
+        if (!server->start(0)) {
+            Tomo::Util::showMessage(u"デモサービスを開始できませんでした: "_qs + server->lastError(),
                                     Tomo::Util::MessageIcon::Error);
-            return false;
+            return {};
         }
-        services.service = Tomo::Web::ServiceSetup::demoAt(program.demoServer->baseUrl());
+        program.demoServer = std::move(server);
+        Tomo::Shell::debugLog(u"Demo service: "_qs + program.demoServer->baseUrl(), false);
+    }
+    return program.demoServer->baseUrl();
+}
+
+// Where requests go: the configured service of the developer IDs (in the profile and with the access key and
+// allowed site of the settings), or, without an ID, the demo service inside the process.
+std::optional<Tomo::Web::ServiceSetup> serviceOf(Program &program, const QStringList &developerIds,
+                                                 const QString &accessKey, const Tomo::Shell::Settings &settings)
+{
+    if (!developerIds.isEmpty()) {
+        const Tomo::WebService::ApiProfile profile =
+            Tomo::WebService::apiProfileFromName(settings.api).value_or(Tomo::WebService::ApiProfile::Current);
+        return Tomo::Web::ServiceSetup::configured(profile, developerIds, accessKey, settings.allowedSite);
+    }
+    const QString base = demoBase(program);
+    if (base.isEmpty()) {
+        return std::nullopt;
+    }
+    return Tomo::Web::ServiceSetup::demoAt(base);
+}
+
+// Points the engine at the service, and gives the window what it works with. False when the demo service
+// could not be started.
+bool setUpService(Program &program, const QStringList &developerIds, const QString &accessKey,
+                  Tomo::Ui::Services &services)
+{
+    const Tomo::Shell::Settings settings = Tomo::Shell::loadSettings(Tomo::Shell::settingsFilePath(), 0, 0);
+    const std::optional<Tomo::Web::ServiceSetup> service = serviceOf(program, developerIds, accessKey, settings);
+    if (!service) {
+        return false;
+    }
+    services.service = *service;
+    program.engine.setSetup(services.service.engineSetup());
+    if (program.demoServer) {
         // The demo serves the program's start page as well.
         services.makerSite = program.demoServer->baseUrl();
-        Tomo::Shell::debugLog(u"Demo service: "_qs + program.demoServer->baseUrl(), false);
-        // The demo service runs on this machine; its requests need no spacing.
-        setup.minRequestInterval = 0;
     }
-    setup.endpoints = services.service.endpoints;
-    setup.developerIds = services.service.developerIds;
-    program.engine.setSetup(setup);
+    // The options dialog points the requests elsewhere when the user changes the credentials.
+    services.serviceFor = [&program](const Tomo::Shell::Settings &edited, const Tomo::Ui::ServiceCredentials &given) {
+        const QStringList ids = given.applicationId.isEmpty() ? QStringList() : QStringList{given.applicationId};
+        return serviceOf(program, ids, given.accessKey, edited).value_or(Tomo::Web::ServiceSetup());
+    };
     services.engine = &program.engine;
     services.thumbnails = &program.thumbnails;
     services.panelPictures = &program.panelPictures;
+    services.pageEngine = Tomo::Pages::engineName();
     return true;
 }
 
@@ -121,11 +152,15 @@ int main(int argc, char *argv[])
     // The developer ID may sit in the desktop's secret store, which can take a while to answer: it is read on a
     // thread of its own, and the windows come up when it has answered.
     QStringList developerIds;
-    QThread *reader = QThread::create([&developerIds] { developerIds = Tomo::WebService::initDeveloperIds(); });
+    QString accessKey;
+    QThread *reader = QThread::create([&developerIds, &accessKey] {
+        developerIds = Tomo::WebService::initDeveloperIds();
+        accessKey = Tomo::WebService::initAccessKey();
+    });
     QObject::connect(reader, &QThread::finished, &app, [&] {
         reader->deleteLater();
         Tomo::Ui::Services services;
-        if (!setUpService(program, developerIds, services)) {
+        if (!setUpService(program, developerIds, accessKey, services)) {
             QApplication::exit(1);
             return;
         }

@@ -36,6 +36,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QDialog>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,17 @@ int main(int argc, char *argv[])
     }
     Tomo::Ui::FormMain *main = splash.mainWindow();
     const QSize defaultSize = main->size();
+
+    // The first start opens the options for the initial settings: both tabs.
+    if (auto *options = qobject_cast<QDialog *>(main->optionDialog())) {
+        options->raise();
+        shoot(u"16-options-general.png"_qs);
+        if (auto *tabs = options->findChild<QTabWidget *>(u"TabS"_qs)) {
+            tabs->setCurrentIndex(1);
+        }
+        shoot(u"17-options-advanced.png"_qs);
+        options->reject();
+    }
 
     // The window after a search, three panes, at the default size and at 1280x800.
     main->move(0, 0);

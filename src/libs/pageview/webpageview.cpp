@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtWebEngineCoreVersion>
 
 namespace Tomo::Pages {
 
@@ -160,6 +161,11 @@ void WebPageView::startDownload(QWebEngineDownloadRequest *download)
     });
     Shell::StatusModel::instance()->setStatusText(u"ダウンロード中: "_qs + download->downloadFileName());
     download->accept();
+}
+
+QString engineName()
+{
+    return u"Qt WebEngine "_qs + QStringLiteral(QTWEBENGINECORE_VERSION_STR);
 }
 
 Ui::PageViewFactory webPageViewFactory(const QString &profileFolder)

@@ -45,6 +45,9 @@ private:
     QWebEngineView *m_view = nullptr;
 };
 
+// "Qt WebEngine 6.4.2": the engine the page views run on.
+QString engineName();
+
 // Makes the window's page views with their profile in that folder.
 Ui::PageViewFactory webPageViewFactory(const QString &profileFolder);
 

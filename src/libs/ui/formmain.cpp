@@ -305,7 +305,7 @@ void FormMain::wireCommands()
     for (const ToolCommand command :
          {ToolCommand::WindowShade, ToolCommand::TwoPane, ToolCommand::ThreePane, ToolCommand::SwitchRightPane,
           ToolCommand::FilterTax, ToolCommand::FilterPostage, ToolCommand::FilterCard, ToolCommand::ItemImages,
-          ToolCommand::Help, ToolCommand::ShowLog}) {
+          ToolCommand::Help, ToolCommand::ShowLog, ToolCommand::Options}) {
         m_toolBar->wire(command);
     }
     connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
@@ -560,9 +560,11 @@ void FormMain::runToolCommand(ToolCommand command)
         cons->show();
         break;
     }
+    case ToolCommand::Options:
+        showOptions();
+        break;
     // Not wired yet: their buttons stay disabled.
     case ToolCommand::TaskTray:
-    case ToolCommand::Options:
     case ToolCommand::SearchBoxPlaceholder:
         break;
     default:

@@ -13,6 +13,7 @@
 #include "webservice/ichiba.h"
 #include "webservice/requesttables.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -21,6 +22,7 @@
 
 class QLabel;
 class QAction;
+class QDialog;
 class QMenu;
 class QToolButton;
 class QScrollArea;
@@ -43,6 +45,7 @@ enum class ToolCommand;
 // The address a marketplace entry of the 楽天トップ button or menu opens; empty for other commands.
 QString marketplaceLinkAddress(ToolCommand command);
 
+enum class ConnectionTestResult;
 class AuctionPanel;
 class BooksPanel;
 class FavoriteTreeView;
@@ -163,6 +166,22 @@ public:
     // A button or drop-down menu entry of the main toolbar.
     void runToolCommand(ToolCommand command);
 
+    // ---- Options ----
+    // The options dialog "環境設定" (modal; the window goes on meanwhile).
+    void showOptions();
+    QDialog *optionDialog() const { return m_optionDialog; }
+    // What the credentials store holds.
+    ServiceCredentials storedCredentials() const;
+    // The dialog's 適用: stores the settings (the whole settings file) and the credentials (their store only),
+    // points the requests at the service they name and starts paging again.
+    void applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials);
+    // ジャンルデータ初期化: Genre.Dat goes, the first levels of the three markets and the areas are fetched again
+    // as jobs; done() runs when both came back.
+    void resetGenreData(std::function<void()> done);
+    // One small request with the settings' service and the credentials, not yet applied.
+    void testConnection(const Shell::Settings &settings, const ServiceCredentials &credentials,
+                        std::function<void(ConnectionTestResult, QString)> done);
+
     // ---- Favorites ----
     // Saves the search of the panel (Ichiba, Books, Auction, Travel; NoPanel makes an Ichiba preset) as a preset
     // next to the selected favorite, shows the favorites tab and runs it.
@@ -201,9 +220,14 @@ private:
     void applyLayoutSettings();
     void saveSettings();
     void initialiseGenreTree();
+    // The first level of the three markets from the service into the table, saved and shown; then().
+    void fetchFirstGenreLevels(std::function<void()> then);
     void showGenreTree();
     void startupAfterGenreTree();
     void initialiseAreaTree();
+    // The Travel areas from the service into the tree; then().
+    void fetchAreaTree(std::function<void()> then);
+    void showServiceStatus();
     void startupAfterAreaTree();
     void loadSearchHistory();
     void saveSearchHistory();
@@ -337,6 +361,8 @@ private:
     bool m_bodyFocusPending = false;
     bool m_optionsOpen = false;
     QMenu *m_rowMenu = nullptr;
+    QPointer<QDialog> m_optionDialog;
+    QLabel *m_serviceLabel = nullptr;
     int m_rowMenuPosition = -1;
 };
 

@@ -25,10 +25,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace Tomo::Ui {
@@ -119,9 +121,7 @@ void FormMain::startupAfterAreaTree()
     }
     m_ichibaPanel->setDeliveryAreas(m_deliveryAreas.asurakuAreaNames(), m_deliveryAreas.overseasAreaNames());
     setWindowTitle(Shell::mainWindowCaption());
-    if (m_services.service.demo) {
-        statusBar()->addPermanentWidget(new QLabel(QString::fromUtf16(Web::DemoServiceMessage), statusBar()));
-    }
+    showServiceStatus();
 
     if (m_firstStart) {
         Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
@@ -131,6 +131,13 @@ void FormMain::startupAfterAreaTree()
     }
     pageNavigate(startPageAddress());
     Q_EMIT loaded();
+    if (m_firstStart) {
+        // The initial settings, once the window is up, in the middle of the screen.
+        showOptions();
+        if (QScreen *screen = this->screen(); screen && m_optionDialog) {
+            m_optionDialog->move(screen->availableGeometry().center() - m_optionDialog->rect().center());
+        }
+    }
 }
 
 void FormMain::formLoadComplete()
@@ -147,13 +154,18 @@ void FormMain::initialiseGenreTree()
         return;
     }
     Q_EMIT progressLine(u"・楽天市場ツリー構築。"_qs);
-    const QString folder = Catalogue::catalogueFolder();
-    if (Catalogue::loadGenreTable(m_genres, Catalogue::genreFilePath(folder))) {
+    if (Catalogue::loadGenreTable(m_genres, Catalogue::genreFilePath(Catalogue::catalogueFolder()))) {
         showGenreTree();
         startupAfterGenreTree();
         return;
     }
     // A first start (or a damaged file): the first level of each market comes from the service.
+    fetchFirstGenreLevels([this] { startupAfterGenreTree(); });
+}
+
+void FormMain::fetchFirstGenreLevels(std::function<void()> then)
+{
+    const QString folder = Catalogue::catalogueFolder();
     m_services.engine->start<Catalogue::GenreTable>(
         this,
         [table = m_genres](Web::JobContext &job) mutable {
@@ -161,11 +173,11 @@ void FormMain::initialiseGenreTree()
                                                [&job](const QString &line) { job.reportLine(line); });
             return table;
         },
-        [this, folder](Catalogue::GenreTable table, const Web::JobReport &) {
+        [this, folder, then = std::move(then)](Catalogue::GenreTable table, const Web::JobReport &) {
             m_genres = std::move(table);
             Catalogue::saveGenreTable(m_genres, Catalogue::genreFilePath(folder));
             showGenreTree();
-            startupAfterGenreTree();
+            then();
         });
 }
 
@@ -181,12 +193,17 @@ void FormMain::initialiseAreaTree()
         return;
     }
     Q_EMIT progressLine(u"・楽天トラベル地域データ取得。"_qs);
+    fetchAreaTree([this] { startupAfterAreaTree(); });
+}
+
+void FormMain::fetchAreaTree(std::function<void()> then)
+{
     m_services.engine->start<QList<WebService::AreaRecord>>(
         this,
         [](Web::JobContext &job) {
             return WebService::readAreaClasses(job.client(), WebService::buildAreaClassUrl(job.client()));
         },
-        [this](const QList<WebService::AreaRecord> &areas, const Web::JobReport &) {
+        [this, then = std::move(then)](const QList<WebService::AreaRecord> &areas, const Web::JobReport &) {
             if (!Catalogue::setAreaClasses(m_areas, areas)) {
                 Util::showMessage(QString::fromUtf16(Catalogue::AreaNetworkErrorMessage),
                                   Util::MessageIcon::Warning);
@@ -194,7 +211,7 @@ void FormMain::initialiseAreaTree()
             m_grid->setAreaTable(m_areas);
             m_genreTree->addNodes(Catalogue::buildAreaTree(m_areas));
             m_genreTree->expandFirstNode();
-            startupAfterAreaTree();
+            then();
         });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/launcher.h"
+#include "shell/settings.h"
+#include "webservice/credentials.h"
 #include "ui/pageview.h"
 #include "web/servicesetup.h"
 
@@ -15,6 +17,16 @@ class RequestEngine;
 } // namespace Tomo::Web
 
 namespace Tomo::Ui {
+
+// What the user keeps in the credentials store for the service (never in the settings file).
+struct ServiceCredentials
+{
+    QString applicationId;
+    QString accessKey;
+    QString affiliateId;
+
+    friend bool operator==(const ServiceCredentials &, const ServiceCredentials &) = default;
+};
 
 // What the program hands its window: made in main() (or by a test) and living longer than the window.
 struct Services
@@ -36,6 +48,14 @@ struct Services
     Shell::AppSearchPlaces appPlaces = Shell::AppSearchPlaces::system();
     // The maker's web site: the start page, the help and the sibling programs' pages.
     QString makerSite = u"https://tomobrowse.example"_qs;
+    // Where the requests go for the settings and credentials the user applied in the options: the configured
+    // service, or the demo service (started when first needed) without an application ID. Without it the
+    // window keeps the service it was given.
+    std::function<Web::ServiceSetup(const Shell::Settings &, const ServiceCredentials &)> serviceFor;
+    // Where the credentials are kept (tests keep them in a folder of their own, without the secret service).
+    WebService::DeveloperIdStore::Options credentialStore;
+    // The name and version of the page view's browser engine, for the debug sheet ("Qt WebEngine 6.4.2").
+    QString pageEngine;
     // Makes the window's page view; without one the window shows a blank page view.
     PageViewFactory makePageView;
 };

@@ -285,6 +285,7 @@ public:
     // The cancellation the requests look at (not owned; nullptr for none). A cancelled request ends at
     // once with RequestFailure::Cancelled, and so does every later one until the cancellation is reset.
     void setCancellation(const Cancellation *cancellation) { m_cancellation = cancellation; }
+    const Cancellation *cancellation() const { return m_cancellation; }
     bool isCancelled() const { return m_cancellation && m_cancellation->isCancelled(); }
 
     QString apiStatus() const { return m_apiStatus; }

@@ -15,6 +15,7 @@
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
 
+#include <QDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,10 @@ public:
         if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); },
                              20000)) {
             return nullptr;
+        }
+        // A first start opens the options for the initial settings; the tests go on without them.
+        if (QDialog *options = splash->mainWindow()->optionDialog()) {
+            options->reject();
         }
         return splash;
     }
