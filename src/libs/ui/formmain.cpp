@@ -193,6 +193,8 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     m_timerForm->start();
 
     wireCommands();
+    setUpTray();
+    setUpDebugWindow();
     resize(800, 600);
 }
 
@@ -560,8 +562,10 @@ void FormMain::runToolCommand(ToolCommand command)
         cons->show();
         break;
     }
-    // Not wired yet: their buttons stay disabled.
     case ToolCommand::TaskTray:
+        m_tray->hideToTray();
+        break;
+    // Not wired yet: their buttons stay disabled.
     case ToolCommand::Options:
     case ToolCommand::SearchBoxPlaceholder:
         break;

@@ -2,6 +2,7 @@
 
 #include "shell/launcher.h"
 #include "ui/pageview.h"
+#include "ui/traycontroller.h"
 #include "web/servicesetup.h"
 
 #include <QDesktopServices>
@@ -38,6 +39,8 @@ struct Services
     QString makerSite = u"https://tomobrowse.example"_qs;
     // Makes the window's page view; without one the window shows a blank page view.
     PageViewFactory makePageView;
+    // Makes the window's notification-area icon. Tests put a double here.
+    TrayIconFactory makeTrayIcon = systemTrayIconFactory();
 };
 
 } // namespace Tomo::Ui
