@@ -99,7 +99,7 @@ void shootDebugWindow(Tomo::Ui::FormMain *main)
                                                 &main->keywordHotels(), &main->vacancyHotels(),
                                                 &main->vacancyPlans()};
         debug->showRecordDump(
-            Tomo::Search::dumpListRecord(main->resultType(), table->item(1, 0)->text().toInt(), stores));
+            Tomo::Search::dumpListRecord(main->resultType(), main->resultGrid()->positionOfRow(2), stores));
     }
     debug->setGeometry(340, 80, 920, 680);
     debug->show();

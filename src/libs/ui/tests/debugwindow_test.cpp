@@ -61,6 +61,7 @@ private:
 
     TestSupport::ProgramFixture m_fixture;
     std::unique_ptr<Ui::FormLogo> m_splash;
+    QRect m_startFrame; // the main window's frame as the start left it
 };
 
 void DebugWindowTest::initTestCase()
@@ -74,6 +75,7 @@ void DebugWindowTest::init()
     m_splash = m_fixture.start();
     QVERIFY(m_splash);
     QVERIFY(debug());
+    m_startFrame = main()->frameGeometry();
     main()->resize(1280, 800);
     m_fixture.server()->clearRequestLog();
     m_fixture.messages.messages.clear();
@@ -132,8 +134,8 @@ void DebugWindowTest::shownAtStartInThePremiumBuildOnly()
     QCOMPARE(main()->console()->isVisible(), premium);
     QCOMPARE(debug()->windowTitle(), u"DEBUG WINDOW"_qs);
     if (premium) {
-        QCOMPARE(debug()->x(), main()->frameGeometry().right() + 1);
-        QCOMPARE(debug()->y(), main()->frameGeometry().top());
+        QCOMPARE(debug()->x(), m_startFrame.right() + 1);
+        QCOMPARE(debug()->y(), m_startFrame.top());
     }
     // Closing only hides it: it stays for the whole run.
     debug()->show();
@@ -160,23 +162,26 @@ void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
         QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
     };
-    const auto nameOfRow = [this, table](int row) {
-        return main()->searchResults().at(table->item(row, 0)->text().toInt()).name.toString();
+    const auto nameOfRow = [this](int row) {
+        return main()->searchResults().at(main()->resultGrid()->positionOfRow(row + 1)).name.toString();
     };
 
     clickRow(1);
+    // The grid reports the click once the table has taken it.
     if (!Shell::isPremium()) {
+        QTest::qWait(100);
         QVERIFY(debug()->debugLines().isEmpty());
         return;
     }
+    QTRY_VERIFY(debug()->debugLines().size() > 5);
     QStringList lines = debug()->debugLines();
-    QVERIFY(lines.size() > 5);
     QVERIFY2(lines.join(u'\n').contains(nameOfRow(1)), qPrintable(lines.join(u'\n')));
     // Every line is a label ending in ":" followed by its value.
     QVERIFY(std::all_of(lines.cbegin(), lines.cend(), [](const QString &line) { return line.contains(u':'); }));
 
     // The next click replaces the dump.
     clickRow(2);
+    QTRY_VERIFY(debug()->debugLines().join(u'\n').contains(nameOfRow(2)));
     lines = debug()->debugLines();
     QVERIFY(lines.join(u'\n').contains(nameOfRow(2)));
     if (nameOfRow(1) != nameOfRow(2)) {
