@@ -13,6 +13,8 @@
 #include "ui/resultgrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void shownAtStartInThePremiumBuildOnly();
     void completedPageShowsItsAddress();
     void clickedRowIsDumpedInThePremiumBuild();
+    void debugLineShowsAsTooltipAndCopies();
     void debugConditionsReachTheSearch();
     void presetGridListsAndRunsPresets();
     void genreListAndToolbar();
@@ -187,6 +190,19 @@ void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
     if (nameOfRow(1) != nameOfRow(2)) {
         QVERIFY(!lines.join(u'\n').contains(nameOfRow(1)));
     }
+}
+
+void DebugWindowTest::debugLineShowsAsTooltipAndCopies()
+{
+    debug()->show();
+    debug()->showRecordDump({u"商品名　　　:ボードゲーム"_qs, u"商品価格　　:1680"_qs});
+    QListWidget *list = debug()->listDebug();
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(list->toolTip(), u"商品価格　　:1680"_qs);
+    QApplication::clipboard()->clear();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(QApplication::clipboard()->text(), u"商品価格　　:1680"_qs);
 }
 
 void DebugWindowTest::debugConditionsReachTheSearch()

@@ -353,7 +353,7 @@ void MainWindowTest::toolbarButtons()
     QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
     QCOMPARE(keys.last(), u"PH"_qs);
     QVERIFY(bar->button(ToolCommand::TwoPane)->isEnabled());
-    QVERIFY(!bar->button(ToolCommand::TaskTray)->isEnabled());
+    QVERIFY(bar->button(ToolCommand::TaskTray)->isEnabled());
     QVERIFY(!bar->button(ToolCommand::Options)->isEnabled());
     QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
 
@@ -386,7 +386,7 @@ void MainWindowTest::toolCommandsKeepTheirCaptions_data()
         QTest::newRow(name) << command << caption << enabled << true;
     };
     button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_qs, 1);
-    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 0);
+    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 1);
     button("two panes", ToolCommand::TwoPane, u"２ペイン"_qs, 1);
     button("three panes", ToolCommand::ThreePane, u"３ペイン"_qs, 1);
     button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_qs, -1);
