@@ -28,12 +28,13 @@ namespace Tomo::Ui {
 
 namespace {
 
-constexpr char16_t PresetGridFormat[] =
-    u"  |^市場|店舗コード|キーワード|Or/&|除外キーワード|ジャンル(エリア)ＩＤ|> ソート |最小価格|最大価格|In時刻|Out時刻|"
-    u"部屋数|^    同行者数    |禁イ浴温朝夕全施|^販売|^検索|^ｷｬﾘｱ|^画像|<　　　フラグ　　　|^購入";
+constexpr char16_t PresetGridFormat[]
+    = u"  |^市場|店舗コード|キーワード|Or/&|除外キーワード|ジャンル(エリア)ＩＤ|> ソート "
+      u"|最小価格|最大価格|In時刻|Out時刻|"
+      u"部屋数|^    同行者数    |禁イ浴温朝夕全施|^販売|^検索|^ｷｬﾘｱ|^画像|<　　　フラグ　　　|^購入";
 
 // The market column by the preset file's number of the market.
-constexpr const char16_t *MarketLabels[] = {u"市場", u"BOOK", u"フリ", u"共同", u"懸賞", u"店別", u"オク", u"トラ"};
+constexpr const char16_t *MarketLabels[] = { u"市場", u"BOOK", u"フリ", u"共同", u"懸賞", u"店別", u"オク", u"トラ" };
 
 QString mark(bool set)
 {
@@ -58,7 +59,7 @@ std::pair<QString, Qt::Alignment> headingCaption(QString entry)
     } else if (entry.startsWith(u'<')) {
         entry.remove(0, 1);
     }
-    return {entry.trimmed(), alignment};
+    return { entry.trimmed(), alignment };
 }
 
 struct FetchDepthEntry
@@ -70,12 +71,12 @@ struct FetchDepthEntry
 const QList<FetchDepthEntry> &fetchDepthEntries()
 {
     static const QList<FetchDepthEntry> entries = {
-        {u"０階層"_qs, u"ルートのみ取得"_qs},
-        {u"１階層"_qs, u"第１階層まで取得"_qs},
-        {u"２階層"_qs, u"第２階層まで取得"_qs},
-        {u"３階層"_qs, u"第３階層まで取得"_qs},
-        {u"４階層"_qs, u"第４階層まで取得"_qs},
-        {u"５階層"_qs, u"第５階層まで取得（全階層）"_qs},
+        { u"０階層"_qs, u"ルートのみ取得"_qs },
+        { u"１階層"_qs, u"第１階層まで取得"_qs },
+        { u"２階層"_qs, u"第２階層まで取得"_qs },
+        { u"３階層"_qs, u"第３階層まで取得"_qs },
+        { u"４階層"_qs, u"第４階層まで取得"_qs },
+        { u"５階層"_qs, u"第５階層まで取得（全階層）"_qs },
     };
     return entries;
 }
@@ -119,7 +120,7 @@ QStringList presetGridRow(const Favorites::SearchPreset &preset, int number)
     return {
         QString::number(number),
         kind >= 0 && kind < qsizetype(std::size(MarketLabels)) ? QString::fromUtf16(MarketLabels[kind])
-                                                                : QString::number(kind),
+                                                               : QString::number(kind),
         preset.shopCode,
         preset.keyword,
         (preset.flags & OrSearch) ? u"OR"_qs : u"AND"_qs,
@@ -220,9 +221,9 @@ FormDebug::FormDebug(QWidget *parent)
     m_listDebug = new QListWidget(upper);
     m_listDebug->setObjectName(u"ListDebug"_qs);
     connect(m_listDebug, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { m_listDebug->setToolTip(item->text()); });
+        [this](QListWidgetItem *item) { m_listDebug->setToolTip(item->text()); });
     connect(m_listDebug, &QListWidget::itemDoubleClicked, this,
-            [](QListWidgetItem *item) { QApplication::clipboard()->setText(item->text()); });
+        [](QListWidgetItem *item) { QApplication::clipboard()->setText(item->text()); });
     upperLayout->addWidget(m_listDebug, 3);
     split->addWidget(upper);
 
@@ -276,7 +277,7 @@ QWidget *FormDebug::buildFrameDebug()
     m_textPage->setObjectName(u"TextPage"_qs);
     form->addRow(u"取得ページ"_qs, m_textPage);
 
-    for (QLineEdit *box : {m_textGenreId, m_textNumber}) {
+    for (QLineEdit *box : { m_textGenreId, m_textNumber }) {
         connect(box, &QLineEdit::textChanged, this, &FormDebug::emitOverrides);
     }
     connect(m_optionCarrier[1], &QRadioButton::toggled, this, &FormDebug::emitOverrides);
@@ -390,7 +391,7 @@ void FormDebug::runCommand(DebugCommand command)
         break;
     case DebugCommand::UpdateGenres:
         Util::showMessage(u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_qs,
-                          Util::MessageIcon::Information);
+            Util::MessageIcon::Information);
         break;
     case DebugCommand::Test:
         break;
@@ -402,9 +403,9 @@ void FormDebug::chooseFetchDepth(int depth)
     if (depth < 0 || depth > MaximumFetchDepth) {
         return;
     }
-    const Util::MessageAnswer answer =
-        Util::showMessage(u"ジャンル一覧を第 "_qs + QString::number(depth) + u" 階層まで取得します。本当に実行しますか？"_qs,
-                          Util::MessageIcon::Question, Util::MessageButtons::OkCancel);
+    const Util::MessageAnswer answer = Util::showMessage(
+        u"ジャンル一覧を第 "_qs + QString::number(depth) + u" 階層まで取得します。本当に実行しますか？"_qs,
+        Util::MessageIcon::Question, Util::MessageButtons::OkCancel);
     if (answer != Util::MessageAnswer::Cancel) {
         Q_EMIT bulkFetchRequested(depth);
     }

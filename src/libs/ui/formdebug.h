@@ -114,7 +114,7 @@ private:
     QLineEdit *m_textGenreId = nullptr;
     QLineEdit *m_textNumber = nullptr;
     QLineEdit *m_textPage = nullptr;
-    QRadioButton *m_optionCarrier[2] = {nullptr, nullptr};
+    QRadioButton *m_optionCarrier[2] = { nullptr, nullptr };
     QStatusBar *m_sbar = nullptr;
     QWidget *m_body = nullptr;
     bool m_premium = false;

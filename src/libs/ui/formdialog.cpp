@@ -78,8 +78,8 @@ bool FormDialog::start(int depth, const QString &folder, bool premium)
                 }
             };
             hooks.cancelled = [&job] { return job.isCancelled(); };
-            outcome.saved = Catalogue::fetchAllGenres(outcome.table, job.client(), depth, folder, hooks,
-                                                      Util::TickSource::system(), premium);
+            outcome.saved = Catalogue::fetchAllGenres(
+                outcome.table, job.client(), depth, folder, hooks, Util::TickSource::system(), premium);
             job.progress()->finish();
             return outcome;
         },

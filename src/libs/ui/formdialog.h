@@ -20,7 +20,7 @@ namespace Tomo::Ui {
 struct BulkFetchOutcome
 {
     Catalogue::GenreTable table; // what was fetched (the whole walk, or the part before a cancel)
-    bool saved = false;          // its files were written
+    bool saved = false; // its files were written
     bool cancelled = false;
 };
 

@@ -1,23 +1,21 @@
 // The main window's smaller companions: the notification-area icon, the debug window with its record dumps,
 // debug search conditions and preset grid, and the bulk genre fetch with its progress window.
 
-#include "formmain.h"
-
+#include "catalogue/catalogfiles.h"
+#include "catalogue/genrefetch.h"
+#include "favorites/keyedtreemodel.h"
 #include "favoritetreeview.h"
 #include "formcons.h"
 #include "formdebug.h"
 #include "formdialog.h"
+#include "formmain.h"
 #include "genretreeview.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
 #include "resultgrid.h"
-#include "traycontroller.h"
-
-#include "catalogue/catalogfiles.h"
-#include "catalogue/genrefetch.h"
-#include "favorites/keyedtreemodel.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
+#include "traycontroller.h"
 #include "util/messagebox.h"
 #include "web/requestengine.h"
 
@@ -45,7 +43,8 @@ FormDialog *FormMain::progressDialog() const
 void FormMain::setUpTray()
 {
     TrayIcon *icon = m_services.makeTrayIcon ? m_services.makeTrayIcon(this) : nullptr;
-    m_tray = new TrayController(this, icon, [this](const QString &text) { m_statusBar->showMessage(text); }, this);
+    m_tray = new TrayController(
+        this, icon, [this](const QString &text) { m_statusBar->showMessage(text); }, this);
     connect(m_tray, &TrayController::restored, this, &FormMain::formResize);
     m_toolBar->wire(ToolCommand::TaskTray);
 }
@@ -57,7 +56,7 @@ void FormMain::setUpDebugWindow()
     m_debugWindow = new FormDebug(this);
     m_debugWindow->setOverrides(m_debug);
     connect(m_debugWindow, &FormDebug::overridesChanged, this,
-            [this](const Search::DebugOverrides &overrides) { m_debug = overrides; });
+        [this](const Search::DebugOverrides &overrides) { m_debug = overrides; });
     connect(m_debugWindow, &FormDebug::treeExportRequested, this, &FormMain::exportGenreTreeFile);
     connect(m_debugWindow, &FormDebug::bulkFetchRequested, this, &FormMain::startBulkGenreFetch);
     connect(m_debugWindow, &FormDebug::presetActivated, this, &FormMain::runPresetOfDebugGrid);
@@ -102,8 +101,8 @@ void FormMain::dumpRecordToDebugWindow(int position)
     if (!Shell::isPremium() || !m_debugWindow) {
         return;
     }
-    const Search::ResultStores stores{&m_searchResults, &m_auctionResults, &m_keywordHotels, &m_vacancyHotels,
-                                      &m_vacancyPlans};
+    const Search::ResultStores stores { &m_searchResults, &m_auctionResults, &m_keywordHotels, &m_vacancyHotels,
+        &m_vacancyPlans };
     const QStringList lines = Search::dumpListRecord(m_resultType, position, stores);
     if (!lines.isEmpty()) {
         m_debugWindow->showRecordDump(lines);
@@ -126,8 +125,8 @@ void FormMain::exportGenreTreeFile()
 {
     const QList<qsizetype> listed = Catalogue::exportGenreTree(m_genres, 0, Catalogue::catalogueFolder());
     if (m_debugWindow) {
-        m_debugWindow->statusBar()->showMessage(QString::fromUtf16(Catalogue::TreeExportFileName) + u": "
-                                                + QString::number(listed.size()));
+        m_debugWindow->statusBar()->showMessage(
+            QString::fromUtf16(Catalogue::TreeExportFileName) + u": " + QString::number(listed.size()));
     }
 }
 
@@ -154,8 +153,8 @@ void FormMain::bulkGenreFetchEnded(const BulkFetchOutcome &outcome)
     if (!outcome.saved) {
         Util::showMessage(u"ジャンル一覧のファイルを書き込めませんでした。"_qs, Util::MessageIcon::Warning);
     } else if (outcome.cancelled) {
-        Util::showMessage(u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_qs,
-                          Util::MessageIcon::Information);
+        Util::showMessage(
+            u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_qs, Util::MessageIcon::Information);
     } else {
         Util::showMessage(u"指定のジャンルを全て取得しました。"_qs, Util::MessageIcon::Information);
     }

@@ -46,8 +46,8 @@ TrayIconFactory systemTrayIconFactory()
     return [](QObject *parent) -> TrayIcon * { return new SystemTrayIcon(parent); };
 }
 
-TrayController::TrayController(QWidget *window, TrayIcon *icon, std::function<void(const QString &)> statusMessage,
-                               QObject *parent)
+TrayController::TrayController(
+    QWidget *window, TrayIcon *icon, std::function<void(const QString &)> statusMessage, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_icon(icon)

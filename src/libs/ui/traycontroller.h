@@ -22,8 +22,7 @@ class TrayIcon : public QObject
 public:
     explicit TrayIcon(QObject *parent = nullptr)
         : QObject(parent)
-    {
-    }
+    { }
     ~TrayIcon() override = default;
 
     // Whether the desktop has a notification area at all.
@@ -55,8 +54,8 @@ class TrayController final : public QObject
     Q_DISABLE_COPY_MOVE(TrayController)
 
 public:
-    TrayController(QWidget *window, TrayIcon *icon, std::function<void(const QString &)> statusMessage,
-                   QObject *parent = nullptr);
+    TrayController(
+        QWidget *window, TrayIcon *icon, std::function<void(const QString &)> statusMessage, QObject *parent = nullptr);
     // Removes an icon that is still shown.
     ~TrayController() override;
 

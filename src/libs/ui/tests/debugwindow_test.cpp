@@ -2,9 +2,9 @@
 // completed page, the record dumps, the debug search conditions, the preset grid, and the bulk genre fetch
 // with its progress window.
 
-#include "mainwindow_testsupport.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genretable.h"
+#include "mainwindow_testsupport.h"
 #include "ui/favoritetreeview.h"
 #include "ui/formcons.h"
 #include "ui/formdebug.h"
@@ -126,7 +126,7 @@ qsizetype DebugWindowTest::topGenreCount(const Catalogue::GenreTable &table)
 {
     return std::count_if(table.cbegin(), table.cend(), [&table](const Catalogue::GenreRecord &record) {
         return record.market == Catalogue::Market::Ichiba && record.level == 1 && record.parent >= 0
-               && table[record.parent].market == Catalogue::Market::Ichiba;
+            && table[record.parent].market == Catalogue::Market::Ichiba;
     });
 }
 
@@ -195,7 +195,7 @@ void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
 void DebugWindowTest::debugLineShowsAsTooltipAndCopies()
 {
     debug()->show();
-    debug()->showRecordDump({u"商品名　　　:ボードゲーム"_qs, u"商品価格　　:1680"_qs});
+    debug()->showRecordDump({ u"商品名　　　:ボードゲーム"_qs, u"商品価格　　:1680"_qs });
     QListWidget *list = debug()->listDebug();
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -234,7 +234,7 @@ void DebugWindowTest::presetGridListsAndRunsPresets()
     QCOMPARE(grid->horizontalHeaderItem(19)->text(), u"　　　フラグ　　　"_qs.trimmed());
     // The seven built-in presets.
     QCOMPARE(grid->rowCount(), 7);
-    const QStringList markets = {u"市場"_qs, u"市場"_qs, u"市場"_qs, u"市場"_qs, u"BOOK"_qs, u"オク"_qs, u"トラ"_qs};
+    const QStringList markets = { u"市場"_qs, u"市場"_qs, u"市場"_qs, u"市場"_qs, u"BOOK"_qs, u"オク"_qs, u"トラ"_qs };
     for (int row = 0; row < 7; ++row) {
         QCOMPARE(grid->item(row, 0)->text(), QString::number(row + 1));
         QCOMPARE(grid->item(row, 1)->text(), markets[row]);
@@ -267,7 +267,7 @@ void DebugWindowTest::genreListAndToolbar()
     QVERIFY(topGenres > 0);
     QCOMPARE(list->count(), int(topGenres));
     const auto first = std::find_if(main()->genreTable().cbegin(), main()->genreTable().cend(),
-                                    [](const Catalogue::GenreRecord &r) { return r.level == 1; });
+        [](const Catalogue::GenreRecord &r) { return r.level == 1; });
     QCOMPARE(list->item(0)->text(), first->name + u'(' + first->genreId + u')');
 
     // "全選択" selects every genre, and a second time none.
@@ -285,7 +285,7 @@ void DebugWindowTest::genreListAndToolbar()
     // The button itself only explains its drop-down.
     debug()->action(Ui::DebugCommand::UpdateGenres)->trigger();
     QCOMPARE(messageTexts(),
-             QStringList{u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_qs});
+        QStringList { u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_qs });
     QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
     QVERIFY(!main()->progressDialog());
 }
@@ -316,7 +316,7 @@ void DebugWindowTest::bulkFetchShowsProgressAndRebuildsTheTree()
 {
     const qsizetype topGenres = topGenreCount(main()->genreTable());
     depthEntry(u"１階層"_qs)->trigger();
-    QCOMPARE(messageTexts(), QStringList{u"ジャンル一覧を第 1 階層まで取得します。本当に実行しますか？"_qs});
+    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 1 階層まで取得します。本当に実行しますか？"_qs });
     QCOMPARE(m_fixture.messages.messages[0].buttons, Util::MessageButtons::OkCancel);
 
     // The window's thread goes on while the dialog shows the walk.
@@ -344,9 +344,9 @@ void DebugWindowTest::bulkFetchShowsProgressAndRebuildsTheTree()
 void DebugWindowTest::bulkFetchAskedAndCancelledFetchesNothing()
 {
     const Catalogue::GenreTable before = main()->genreTable();
-    m_fixture.messages.answers = {Util::MessageAnswer::Cancel};
+    m_fixture.messages.answers = { Util::MessageAnswer::Cancel };
     depthEntry(u"２階層"_qs)->trigger();
-    QCOMPARE(messageTexts(), QStringList{u"ジャンル一覧を第 2 階層まで取得します。本当に実行しますか？"_qs});
+    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 2 階層まで取得します。本当に実行しますか？"_qs });
     QVERIFY(!main()->progressDialog());
     QTest::qWait(50);
     QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());

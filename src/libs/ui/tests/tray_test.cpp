@@ -20,8 +20,7 @@ public:
     FakeTray(bool available, QObject *parent)
         : TrayIcon(parent)
         , m_available(available)
-    {
-    }
+    { }
 
     bool isAvailable() const override { return m_available; }
     void showIcon(const QIcon &icon, const QString &toolTip) override
@@ -146,8 +145,8 @@ void TrayTest::placeWindow_data()
     QTest::newRow("on it") << QRect(10, 20, 800, 600) << QRect(10, 20, 800, 600) << false;
     QTest::newRow("on a monitor to the right that is gone")
         << QRect(1500, 100, 800, 600) << QRect(480, 100, 800, 600) << false;
-    QTest::newRow("on a monitor below that is gone") << QRect(200, 1000, 800, 600) << QRect(200, 200, 800, 600)
-                                                     << false;
+    QTest::newRow("on a monitor below that is gone")
+        << QRect(200, 1000, 800, 600) << QRect(200, 200, 800, 600) << false;
     QTest::newRow("on a monitor to the left that is gone")
         << QRect(-1600, -50, 800, 600) << QRect(0, 0, 800, 600) << false;
     QTest::newRow("a wide window of two monitors") << QRect(0, 0, 2560, 800) << QRect(0, 0, 1280, 800) << true;
