@@ -14,6 +14,8 @@
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
 #include "ui/favoritetreeview.h"
+#include "ui/formdebug.h"
+#include "ui/formdialog.h"
 #include "ui/genretreeview.h"
 #include "ui/infopanel.h"
 #include "ui/travelpanel.h"
@@ -23,6 +25,7 @@
 #include "ui/resources.h"
 #include "ui/resultgrid.h"
 #include "util/messagebox.h"
+#include "search/resultlist.h"
 #include "simulator/server.h"
 #include "ui/services.h"
 #include "web/downloader.h"
@@ -34,6 +37,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -79,6 +83,42 @@ void waitForJobs(Tomo::Ui::FormMain *main)
     if (!QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000)) {
         fprintf(stderr, "a request did not end\n");
     }
+}
+
+// The debug window over the main window with the dump of a clicked row (the Premium build shows the window at
+// start and dumps the row itself; otherwise it is opened here and given the row's dump), then the progress
+// window of a bulk genre fetch.
+void shootDebugWindow(Tomo::Ui::FormMain *main)
+{
+    main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
+    QTableWidget *table = main->resultGrid()->table();
+    if (table->rowCount() > 1) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
+    }
+    Tomo::Ui::FormDebug *debug = main->debugWindow();
+    if (debug->debugLines().isEmpty() && table->rowCount() > 1) {
+        const Tomo::Search::ResultStores stores{&main->searchResults(), &main->auctionResults(),
+                                                &main->keywordHotels(), &main->vacancyHotels(),
+                                                &main->vacancyPlans()};
+        debug->showRecordDump(
+            Tomo::Search::dumpListRecord(main->resultType(), main->resultGrid()->positionOfRow(2), stores));
+    }
+    debug->setGeometry(340, 80, 920, 680);
+    debug->show();
+    debug->raise();
+    shoot(u"16-debug-window.png"_qs);
+
+    debug->action(Tomo::Ui::DebugCommand::UpdateGenres)->menu()->findChild<QAction *>(u"１階層"_qs)->trigger();
+    if (QTest::qWaitFor([main] {
+            const Tomo::Ui::FormDialog *dialog = main->progressDialog();
+            return dialog && !dialog->labelInfo()->text().isEmpty();
+        }, 10000)) {
+        shoot(u"17-progress-window.png"_qs);
+    }
+    if (!QTest::qWaitFor([main] { return !main->progressDialog(); }, 30000)) {
+        fprintf(stderr, "the bulk genre fetch did not end\n");
+    }
+    shoot(u"18-debug-window-after-fetch.png"_qs);
 }
 
 } // namespace
@@ -318,6 +358,8 @@ int main(int argc, char *argv[])
     main->mainArea()->setViewMode(Tomo::Ui::RightPaneView::Page);
     QTest::qWait(800);
     shoot(u"15-item-page-two-pane-1280x800.png"_qs);
+
+    shootDebugWindow(main);
 
     main->close();
     return 0;

@@ -114,6 +114,9 @@ void FormLogo::mainWindowLoaded()
     m_main->show();
     m_main->formLoadComplete();
     hide();
+    if (Shell::isPremium()) {
+        m_main->showPremiumWindows();
+    }
     Shell::debugLog(u"Main window shown"_qs, false);
     // Start-up measurements ask the program to say when its window is up and to end there.
     if (qEnvironmentVariableIntValue("TOMOBROWSE_EXIT_WHEN_SHOWN") == 1) {

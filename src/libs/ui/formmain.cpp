@@ -193,6 +193,8 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     m_timerForm->start();
 
     wireCommands();
+    setUpTray();
+    setUpDebugWindow();
     resize(800, 600);
 }
 
@@ -563,8 +565,9 @@ void FormMain::runToolCommand(ToolCommand command)
     case ToolCommand::Options:
         showOptions();
         break;
-    // Not wired yet: their buttons stay disabled.
     case ToolCommand::TaskTray:
+        m_tray->hideToTray();
+        break;
     case ToolCommand::SearchBoxPlaceholder:
         break;
     default:

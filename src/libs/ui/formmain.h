@@ -48,6 +48,10 @@ QString marketplaceLinkAddress(ToolCommand command);
 enum class ConnectionTestResult;
 class AuctionPanel;
 class BooksPanel;
+class FormDebug;
+class FormDialog;
+class TrayController;
+struct BulkFetchOutcome;
 class FavoriteTreeView;
 class FormCons;
 class GenreTreeView;
@@ -182,6 +186,19 @@ public:
     void testConnection(const Shell::Settings &settings, const ServiceCredentials &credentials,
                         std::function<void(ConnectionTestResult, QString)> done);
 
+    // ---- Tray, debug window and bulk genre fetch ----
+    TrayController *tray() const { return m_tray; }
+    // The debug window "DEBUG WINDOW" (made with the main window, shown at start in the Premium build only).
+    FormDebug *debugWindow() const;
+    // The progress window of a bulk genre fetch while one runs.
+    FormDialog *progressDialog() const;
+    const Search::DebugOverrides &debugOverrides() const { return m_debug; }
+    // The Premium build's start: the debug window beside the main window, and the log console.
+    void showPremiumWindows();
+    // The bulk fetch of the Ichiba genres to that depth, with its progress window; the genre tree is rebuilt
+    // from what it fetched.
+    void startBulkGenreFetch(int depth);
+
     // ---- Favorites ----
     // Saves the search of the panel (Ichiba, Books, Auction, Travel; NoPanel makes an Ichiba preset) as a preset
     // next to the selected favorite, shows the favorites tab and runs it.
@@ -293,6 +310,16 @@ private:
     void addComboHistory(bool removeDuplicate);
     void findInResultList(int step);
 
+    // Tray, debug window and bulk genre fetch
+    void setUpTray();
+    void setUpDebugWindow();
+    void fillDebugWindow();
+    void syncDebugWindow();
+    void dumpRecordToDebugWindow(int position);
+    void runPresetOfDebugGrid(int index);
+    void exportGenreTreeFile();
+    void bulkGenreFetchEnded(const BulkFetchOutcome &outcome);
+
     QStringList m_arguments;
     QString m_systemFont;
     Shell::Settings m_settings;
@@ -364,6 +391,9 @@ private:
     QPointer<QDialog> m_optionDialog;
     QLabel *m_serviceLabel = nullptr;
     int m_rowMenuPosition = -1;
+    TrayController *m_tray = nullptr;
+    QPointer<FormDebug> m_debugWindow;
+    QPointer<FormDialog> m_progressDialog;
 };
 
 } // namespace Tomo::Ui

@@ -123,6 +123,7 @@ void FormMain::applySelectedPreset()
     }
     Search::PanelValues values = panelValues();
     const std::optional<Catalogue::Market> panel = m_favorites.applyPreset(index, values, m_debug, m_deliveryAreas);
+    syncDebugWindow();
     if (!panel) {
         return;
     }

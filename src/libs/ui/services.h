@@ -4,6 +4,7 @@
 #include "shell/settings.h"
 #include "webservice/credentials.h"
 #include "ui/pageview.h"
+#include "ui/traycontroller.h"
 #include "web/servicesetup.h"
 
 #include <QDesktopServices>
@@ -58,6 +59,8 @@ struct Services
     QString pageEngine;
     // Makes the window's page view; without one the window shows a blank page view.
     PageViewFactory makePageView;
+    // Makes the window's notification-area icon. Tests put a double here.
+    TrayIconFactory makeTrayIcon = systemTrayIconFactory();
 };
 
 } // namespace Tomo::Ui

@@ -353,8 +353,8 @@ void MainWindowTest::toolbarButtons()
     QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
     QCOMPARE(keys.last(), u"PH"_qs);
     QVERIFY(bar->button(ToolCommand::TwoPane)->isEnabled());
-    QVERIFY(!bar->button(ToolCommand::TaskTray)->isEnabled());
-    QVERIFY(!bar->button(ToolCommand::Options)->isEnabled());
+    QVERIFY(bar->button(ToolCommand::TaskTray)->isEnabled());
+    QVERIFY(bar->button(ToolCommand::Options)->isEnabled());
     QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
 
     // "ログ表示" shows the console below the window with the log's last characters.
@@ -386,34 +386,34 @@ void MainWindowTest::toolCommandsKeepTheirCaptions_data()
         QTest::newRow(name) << command << caption << enabled << true;
     };
     button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_qs, 1);
-    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 0);
+    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 1);
     button("two panes", ToolCommand::TwoPane, u"２ペイン"_qs, 1);
     button("three panes", ToolCommand::ThreePane, u"３ペイン"_qs, 1);
     button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_qs, -1);
     button("postage filter", ToolCommand::FilterPostage, u"絞込：送料込"_qs, -1);
     button("card filter", ToolCommand::FilterCard, u"絞込：カード"_qs, -1);
     button("item images", ToolCommand::ItemImages, u"商品画像表示"_qs, 1);
-    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_qs, 0);
-    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_qs, 0);
-    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_qs, 0);
-    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_qs, 0);
-    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_qs, 0);
-    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_qs, 0);
+    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_qs, 0); // nothing to go back to yet
+    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_qs, 0); // nor forward
+    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_qs, 1);
+    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_qs, 1);
+    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_qs, 1);
+    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_qs, 1);
     button("help", ToolCommand::Help, u"ヘルプ"_qs, 1);
-    button("options", ToolCommand::Options, u"環境設定"_qs, 0);
+    button("options", ToolCommand::Options, u"環境設定"_qs, 1);
     button("placeholder", ToolCommand::SearchBoxPlaceholder, u"PH"_qs, 0);
-    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_qs, 0);
-    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_qs, 0);
-    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_qs, 0);
-    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs, 0);
-    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_qs, 0);
-    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_qs, 0);
-    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs, 0);
-    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs, 0);
-    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_qs, 0);
-    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_qs, 0);
-    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_qs, 0);
-    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs, 0);
+    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_qs, 1);
+    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_qs, 1);
+    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_qs, 1);
+    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs, 1);
+    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_qs, 1);
+    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_qs, 1);
+    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs, 1);
+    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs, 1);
+    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_qs, 1);
+    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_qs, 1);
+    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_qs, 1);
+    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs, 1);
     entry("log", ToolCommand::ShowLog, u"ログ表示"_qs, 1);
 }
 
