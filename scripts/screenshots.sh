@@ -3,7 +3,8 @@
 # with the splash, the main window after a search in three-pane and two-pane layout, the
 # information panel, a search under way and stopped, and a Books, an Auction and a Travel search
 # with a row's information frame, each at 1280x800 and at the default window size; then the
-# favorites with those searches saved and a folder.
+# favorites with those searches saved and a folder; an item page in the page view (three panes, and
+# alone in two panes); the debug window with its progress window; both tabs of the options dialog.
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
 
@@ -16,5 +17,9 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 cmake --build "$build_dir" -j2 --target tomobrowse-screenshots
 mkdir -p docs/screenshots
+if [ "$(id -u)" -eq 0 ]; then
+    # The page view's Chromium refuses to run as root with its sandbox on.
+    export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --no-sandbox"
+fi
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
     "$build_dir/bin/tomobrowse-screenshots" docs/screenshots

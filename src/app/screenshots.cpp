@@ -181,11 +181,11 @@ int main(int argc, char *argv[])
     // The first start opens the options for the initial settings: both tabs.
     if (auto *options = qobject_cast<QDialog *>(main->optionDialog())) {
         options->raise();
-        shoot(u"16-options-general.png"_qs);
+        shoot(u"19-options-general.png"_qs);
         if (auto *tabs = options->findChild<QTabWidget *>(u"TabS"_qs)) {
             tabs->setCurrentIndex(1);
         }
-        shoot(u"17-options-advanced.png"_qs);
+        shoot(u"20-options-advanced.png"_qs);
         options->reject();
     }
 

@@ -1,22 +1,29 @@
 #pragma once
 
 // What the end-to-end tests share: the simulator on a free loopback port, a client that reaches
-// it over real HTTP through the program's downloader, and runs of tomobrowse-cli as a process.
+// it over real HTTP through the program's downloader, runs of tomobrowse-cli as a process, and the
+// program itself started as a process.
 
 #include "simulator/fault.h"
 #include "simulator/server.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
+#include "webservice/credentials.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace Tomo::E2e {
 
@@ -103,6 +110,76 @@ inline Run runCli(const QStringList &arguments, const QProcessEnvironment &envir
     result.out = process.readAllStandardOutput();
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+
+// A running copy of the program (tomobrowse) whose log lines ("--verbose") are collected as they come.
+class ProgramRun
+{
+public:
+    ProgramRun(const QProcessEnvironment &environment, const QStringList &arguments)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(TOMO_GUI_PATH), arguments);
+    }
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // Waits (at most the time limit) for a log line that matches; its first capture, or the line.
+    std::optional<QString> waitForLine(const QRegularExpression &pattern, int milliseconds = 60000)
+    {
+        std::optional<QString> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_log += QString::fromUtf8(m_process.readAllStandardError());
+                const QRegularExpressionMatch match = pattern.match(m_log);
+                if (match.hasMatch()) {
+                    found = match.lastCapturedIndex() > 0 ? match.captured(1) : match.captured(0);
+                    return true;
+                }
+                return m_process.state() == QProcess::NotRunning;
+            },
+            milliseconds);
+        return found;
+    }
+    QString log() const { return m_log; }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+// The environment the program runs in for a test: no developer ID anywhere (the demo service), a home and
+// XDG folders of the test's own below `home`, and a virtual display's platform for the page view.
+inline QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(WebService::DeveloperIdVariable));
+    environment.remove(QString::fromLatin1(WebService::AccessKeyVariable));
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
+    environment.insert(u"HOME"_qs, home);
+    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
+    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
+    environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/cache"_qs);
+    environment.insert(u"XDG_RUNTIME_DIR"_qs, home + u"/runtime"_qs);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--no-sandbox --disable-gpu"_qs);
+    return environment;
+}
+
+// A private runtime folder below `home`, as the desktop gives every user one.
+inline bool makeRuntimeFolder(const QString &home)
+{
+    return QDir(home).mkpath(u"runtime"_qs)
+           && QFile::setPermissions(home + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace Tomo::E2e

@@ -20,50 +20,6 @@ using namespace Tomo::E2e;
 
 namespace {
 
-// A running copy of the program whose log lines ("--verbose") are collected as they come.
-class Program
-{
-public:
-    Program(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(TOMO_GUI_PATH), arguments);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    // Waits (at most the time limit) for a log line that matches; its first capture, or the line.
-    std::optional<QString> waitForLine(const QRegularExpression &pattern, int milliseconds = 60000)
-    {
-        std::optional<QString> found;
-        (void)QTest::qWaitFor(
-            [&] {
-                m_log += QString::fromUtf8(m_process.readAllStandardError());
-                const QRegularExpressionMatch match = pattern.match(m_log);
-                if (match.hasMatch()) {
-                    found = match.lastCapturedIndex() > 0 ? match.captured(1) : match.captured(0);
-                    return true;
-                }
-                return m_process.state() == QProcess::NotRunning;
-            },
-            milliseconds);
-        return found;
-    }
-    QString log() const { return m_log; }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
-
 // Runs a second start to its end; its exit code, or -1 when it did not end within the limit.
 int runToEnd(const QProcessEnvironment &environment, const QStringList &arguments)
 {
@@ -107,31 +63,17 @@ void HandOverTest::initTestCase()
     QFile settings(m_data.filePath(u"SYSTEM.INI"_qs));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.close();
-    QVERIFY(QDir(m_home.path()).mkpath(u"runtime"_qs));
-    QVERIFY(QFile::setPermissions(m_home.filePath(u"runtime"_qs),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(makeRuntimeFolder(m_home.path()));
 }
 
 QProcessEnvironment HandOverTest::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No developer ID anywhere: the programs use their demo service. Nothing of the user's is touched.
-    environment.remove(QString::fromLatin1(Tomo::WebService::DeveloperIdVariable));
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
-    environment.insert(u"HOME"_qs, m_home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_qs, m_home.filePath(u"config"_qs));
-    environment.insert(u"XDG_DATA_HOME"_qs, m_home.filePath(u"data"_qs));
-    environment.insert(u"XDG_CACHE_HOME"_qs, m_home.filePath(u"cache"_qs));
-    environment.insert(u"XDG_RUNTIME_DIR"_qs, m_home.filePath(u"runtime"_qs));
-    // The page view's browser engine needs a display: the test runs on a virtual one.
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--no-sandbox --disable-gpu"_qs);
-    return environment;
+    return programEnvironment(m_home.path());
 }
 
 void HandOverTest::secondStartHandsOverAndEnds()
 {
-    Program first(environment(), arguments());
+    ProgramRun first(environment(), arguments());
     const std::optional<QString> demo = first.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_qs));
     QVERIFY2(demo, qPrintable(first.log()));
     QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
@@ -160,7 +102,7 @@ void HandOverTest::secondStartHandsOverAndEnds()
 void HandOverTest::killedProgramDoesNotBlockTheNextStart()
 {
     {
-        Program first(environment(), arguments());
+        ProgramRun first(environment(), arguments());
         QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
         first.process().kill(); // no chance to clean up its socket
         QVERIFY(first.process().waitForFinished(10000));
@@ -168,7 +110,7 @@ void HandOverTest::killedProgramDoesNotBlockTheNextStart()
     QVERIFY(!QDir(m_home.filePath(u"runtime"_qs)).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)); // the socket left behind
 
     // Started with an address, the next one finds nobody to hand it to and comes up itself.
-    Program next(environment(), arguments({u"/url"_qs, u"https://example.org/"_qs}));
+    ProgramRun next(environment(), arguments({u"/url"_qs, u"https://example.org/"_qs}));
     QVERIFY2(next.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(next.log()));
     // And it takes addresses from later starts.
     const std::optional<QString> demo = next.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_qs));

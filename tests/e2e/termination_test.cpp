@@ -15,51 +15,9 @@
 
 #include <csignal>
 
+using namespace Tomo::E2e;
+
 namespace {
-
-// A running copy of the program whose log lines ("--verbose") are collected as they come.
-class Program
-{
-public:
-    Program(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(TOMO_GUI_PATH), arguments);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    // Waits (at most the time limit) for a log line that matches; its first capture, or the line.
-    std::optional<QString> waitForLine(const QRegularExpression &pattern, int milliseconds = 60000)
-    {
-        std::optional<QString> found;
-        (void)QTest::qWaitFor(
-            [&] {
-                m_log += QString::fromUtf8(m_process.readAllStandardError());
-                const QRegularExpressionMatch match = pattern.match(m_log);
-                if (match.hasMatch()) {
-                    found = match.lastCapturedIndex() > 0 ? match.captured(1) : match.captured(0);
-                    return true;
-                }
-                return m_process.state() == QProcess::NotRunning;
-            },
-            milliseconds);
-        return found;
-    }
-    QString log() const { return m_log; }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
 
 // Every file below the folder with a digest of its bytes, the page view's own profile left out.
 QMap<QString, QByteArray> filesOf(const QString &folder)
@@ -97,31 +55,19 @@ private:
 
 QProcessEnvironment TerminationTest::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QString::fromLatin1(Tomo::WebService::DeveloperIdVariable));
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
-    environment.insert(u"HOME"_qs, m_home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_qs, m_home.filePath(u"config"_qs));
-    environment.insert(u"XDG_DATA_HOME"_qs, m_home.filePath(u"data"_qs));
-    environment.insert(u"XDG_CACHE_HOME"_qs, m_home.filePath(u"cache"_qs));
-    environment.insert(u"XDG_RUNTIME_DIR"_qs, m_home.filePath(u"runtime"_qs));
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs); // a virtual display: the page view needs one
-    environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--no-sandbox --disable-gpu"_qs);
-    return environment;
+    return programEnvironment(m_home.path());
 }
 
 void TerminationTest::terminatedDuringTheDamagedFileMessage()
 {
-    QVERIFY(QDir(m_home.path()).mkpath(u"runtime"_qs));
-    QVERIFY(QFile::setPermissions(m_home.filePath(u"runtime"_qs),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(makeRuntimeFolder(m_home.path()));
     const QStringList arguments{u"--data-dir"_qs, m_data.path(), u"--verbose"_qs};
     {
         // A first run leaves the user's files: settings, favorites, history and the fetched catalogues.
         QFile settings(m_data.filePath(u"SYSTEM.INI"_qs));
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.close();
-        Program first(environment(), arguments);
+        ProgramRun first(environment(), arguments);
         QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
         ::kill(pid_t(first.process().processId()), SIGTERM);
         QVERIFY(first.process().waitForFinished(30000));
@@ -138,14 +84,23 @@ void TerminationTest::terminatedDuringTheDamagedFileMessage()
     history.close();
     const QMap<QString, QByteArray> before = filesOf(m_data.path());
 
-    Program second(environment(), arguments);
+    ProgramRun second(environment(), arguments);
     QVERIFY2(second.waitForLine(QRegularExpression(u"Message: お気に入りデータが古いか、壊れています"_qs)),
              qPrintable(second.log()));
     ::kill(pid_t(second.process().processId()), SIGTERM);
     QVERIFY2(second.process().waitForFinished(30000), "the program did not end");
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QVERIFY2(second.waitForLine(QRegularExpression(u"Start-up abandoned"_qs), 1000), qPrintable(second.log()));
-    const QMap<QString, QByteArray> after = filesOf(m_data.path());
+    // Every file is as it was. The one exception is the program's own rule for damaged favorites: the load
+    // keeps the list (and the tree that goes with it) aside, under the name with ".damaged", before anything
+    // could write over them, their bytes unchanged.
+    QMap<QString, QByteArray> after = filesOf(m_data.path());
+    for (const QString &name : {u"TaskList.Dat"_qs, u"TaskTree.Dat"_qs}) {
+        const QString aside = name + u".damaged"_qs;
+        if (after.contains(aside) && !after.contains(name)) {
+            after.insert(name, after.take(aside));
+        }
+    }
     QCOMPARE(after.keys(), before.keys());
     QCOMPARE(after, before);
 }

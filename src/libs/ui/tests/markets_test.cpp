@@ -13,6 +13,7 @@
 #include "ui/mainarea.h"
 #include "ui/mainstatusbar.h"
 #include "ui/maintoolbar.h"
+#include "ui/pageview.h"
 #include "ui/resultgrid.h"
 #include "ui/travelpanel.h"
 #include "favorites/keyedtreemodel.h"
@@ -563,7 +564,9 @@ void MarketsTest::hotelFrame()
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0][0].toString(), hotel.planListUrl);
         QCOMPARE(opened[0][1].toBool(), false);
-        QCOMPARE(m_fixture.opened.value(0), QUrl(hotel.planListUrl));
+        // It opens in the page view, not in the desktop's browser.
+        QCOMPARE(main()->pageView()->currentUrl(), QUrl(hotel.planListUrl));
+        QVERIFY(m_fixture.opened.isEmpty());
     }
 }
 
@@ -824,12 +827,12 @@ void MarketsTest::routeWithoutHomeAddress()
     QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Information);
     QVERIFY(m_fixture.opened.isEmpty());
 
-    // The map opens the hotel's address.
+    // The map opens the hotel's address in the page view.
     auto *map = info->findChild<QAbstractButton *>(u"CommandGoogleMap"_qs);
     QVERIFY(map);
     map->click();
-    QCOMPARE(m_fixture.opened.size(), 1);
-    QVERIFY(m_fixture.opened[0].toString().contains(u"/maps?"_qs));
+    QVERIFY(m_fixture.opened.isEmpty());
+    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/maps?"_qs));
 }
 
 void MarketsTest::treeKeepsItsHeightAcrossMarkets()

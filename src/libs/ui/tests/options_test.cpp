@@ -4,7 +4,11 @@
 // logged, and clearing it returns to the demo.
 
 #include "mainwindow_testsupport.h"
+#include "catalogue/catalogfiles.h"
+#include "catalogue/genretable.h"
+#include "favorites/keyedtreemodel.h"
 #include "shell/inifile.h"
+#include "ui/genretreeview.h"
 #include "shell/logging.h"
 #include "ui/formoption.h"
 #include "ui/ichibapanel.h"
@@ -44,6 +48,7 @@ private slots:
     void debugSheetHidesAddressesAndCredentials();
     void applicationIdSwitchesTheService();
     void connectionTestInWords();
+    void genreDataReset();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -362,6 +367,49 @@ void OptionsTest::connectionTestInWords()
     QTRY_COMPARE_WITH_TIMEOUT(result->text(), Ui::connectionTestText(Ui::ConnectionTestResult::Success), 20000);
     // Testing stores nothing.
     QCOMPARE(main()->storedCredentials().applicationId, QString());
+}
+
+void OptionsTest::genreDataReset()
+{
+    const QString genreFile = Catalogue::genreFilePath(Catalogue::catalogueFolder());
+    QVERIFY(QFile::exists(genreFile));
+    // A catalogue that differs from the service's: the reset must not keep any of it.
+    QFile::remove(genreFile);
+    QFile stale(genreFile);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+
+    QVERIFY(openOptions());
+    m_fixture.server()->clearRequestLog();
+    // No: nothing happens.
+    m_fixture.messages.answers = {Util::MessageAnswer::No};
+    child<QPushButton>(u"CommandGenreReset"_qs)->click();
+    QCOMPARE(m_fixture.messages.messages.last().text, u"ジャンルデータを初期化しますか？"_qs);
+    QVERIFY(m_fixture.server()->requestLog().isEmpty());
+
+    m_fixture.messages.answers = {Util::MessageAnswer::Yes};
+    child<QPushButton>(u"CommandGenreReset"_qs)->click();
+    QCOMPARE(child<QLabel>(u"LabelGenreReset"_qs)->text(), u"ジャンルデータ初期化中・・・"_qs);
+    QVERIFY(!child<QPushButton>(u"CommandGenreReset"_qs)->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(u"LabelGenreReset"_qs)->text(), u"初期化しました。"_qs, 30000);
+    QVERIFY(child<QPushButton>(u"CommandGenreReset"_qs)->isEnabled());
+
+    // The first levels of the three markets and the areas were fetched, shown and saved; the file loads.
+    const QStringList sent = m_fixture.server()->requestLog();
+    const auto asked = [&sent](const QString &part) {
+        return std::any_of(sent.begin(), sent.end(), [&part](const QString &target) { return target.contains(part); });
+    };
+    QVERIFY(asked(u"IchibaGenre"_qs));
+    QVERIFY(asked(u"BooksGenre"_qs));
+    QVERIFY(asked(u"AuctionGenre"_qs));
+    QVERIFY(asked(u"GetAreaClass"_qs));
+    Catalogue::GenreTable loaded;
+    QVERIFY(Catalogue::loadGenreTable(loaded, genreFile));
+    Favorites::KeyedTreeModel *tree = main()->genreTree()->keyedModel();
+    for (const QString &root : {u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs}) {
+        QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
+    }
 }
 
 QTEST_MAIN(OptionsTest)
