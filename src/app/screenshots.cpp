@@ -154,6 +154,7 @@ int main(int argc, char *argv[])
     services.service = Tomo::Web::ServiceSetup::demoAt(demo.baseUrl());
     services.makerSite = demo.baseUrl();
     services.makePageView = Tomo::Pages::webPageViewFactory(data.filePath(u"WebEngine"_qs));
+    services.pageEngine = Tomo::Pages::engineName();
     engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
     // Pages and programs the program would hand to the desktop go nowhere.
     services.openExternal = [](const QUrl &) { return true; };

@@ -321,22 +321,34 @@ QLineEdit *FormOption::secretBox(const QString &name, const QString &toolTip)
     box->setToolTip(toolTip);
     box->setEchoMode(QLineEdit::Password);
     stripControlsOnChange(box);
-    // Show and hide the text.
-    QAction *toggle = box->addAction(QIcon(), QLineEdit::TrailingPosition);
-    toggle->setObjectName(name + u"Show"_qs);
-    toggle->setText(u"表示"_qs);
-    toggle->setToolTip(u"入力した内容を表示します。"_qs);
-    toggle->setCheckable(true);
-    connect(toggle, &QAction::toggled, box, [box, toggle](bool shown) {
-        box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        toggle->setText(shown ? u"隠す"_qs : u"表示"_qs);
-    });
-    auto *show = new QToolButton(box);
-    show->setDefaultAction(toggle);
-    show->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    show->setAutoRaise(true);
     return box;
 }
+
+namespace {
+
+// The box with a button beside it that shows and hides what was typed.
+QWidget *withShowButton(QLineEdit *box)
+{
+    auto *row = new QWidget(box->parentWidget());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    box->setParent(row);
+    layout->addWidget(box, 1);
+    auto *show = new QToolButton(row);
+    show->setObjectName(box->objectName() + u"Show"_qs);
+    show->setText(u"表示"_qs);
+    show->setToolTip(u"入力した内容を表示します。"_qs);
+    show->setCheckable(true);
+    QObject::connect(show, &QToolButton::toggled, box, [box, show](bool shown) {
+        box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        show->setText(shown ? u"隠す"_qs : u"表示"_qs);
+    });
+    layout->addWidget(show);
+    return row;
+}
+
+} // namespace
 
 QWidget *FormOption::buildAdvancedTab()
 {
@@ -404,9 +416,9 @@ QWidget *FormOption::buildAdvancedTab()
     };
     addRow(u"API"_qs, m_api);
     addRow(u"許可サイト"_qs, m_allowedSite);
-    addRow(u"アプリケーションID"_qs, m_applicationId);
-    addRow(u"アクセスキー"_qs, m_accessKey);
-    addRow(u"アフィリエイトID"_qs, m_affiliateId);
+    addRow(u"アプリケーションID"_qs, withShowButton(m_applicationId));
+    addRow(u"アクセスキー"_qs, withShowButton(m_accessKey));
+    addRow(u"アフィリエイトID"_qs, withShowButton(m_affiliateId));
     m_connectionTest = new QPushButton(u"接続テスト"_qs, serviceFrame);
     m_connectionTest->setObjectName(u"CommandConnectionTest"_qs);
     m_connectionTest->setToolTip(u"入力した接続先と認証情報で、サービスに小さな問い合わせを送ります。"_qs);
