@@ -58,7 +58,11 @@ int runChild(const QString &folder, const QString &change)
     Web::RequestEngine engine;
     Web::Downloader thumbnails;
     Web::Downloader panelPictures;
-    Ui::Services services{&engine, &thumbnails, &panelPictures, Web::ServiceSetup::demoAt(demo.baseUrl())};
+    Ui::Services services;
+    services.engine = &engine;
+    services.thumbnails = &thumbnails;
+    services.panelPictures = &panelPictures;
+    services.service = Web::ServiceSetup::demoAt(demo.baseUrl());
     services.openExternal = [](const QUrl &) { return true; };
     engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
     Ui::FormLogo splash(QStringList{u"tomobrowse"_qs}, services);
