@@ -9,9 +9,10 @@ namespace Tomo::Shell {
 
 namespace {
 
-bool sameName(QStringView a, QStringView b)
+// Section and key names are matched without regard to letter case: the index holds them case-folded.
+QString nameKey(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toString().toCaseFolded();
 }
 
 QString resolveFileName(const QString &fileName)
@@ -34,11 +35,7 @@ IniDocument IniDocument::fromBytes(QByteArrayView bytes)
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
-            current = document.findSection(name);
-            if (!current) {
-                document.m_sections.append(Section{name, {}});
-                current = &document.m_sections.last();
-            }
+            current = &document.sectionNamed(name);
             continue;
         }
         if (!current) {
@@ -50,16 +47,7 @@ IniDocument IniDocument::fromBytes(QByteArrayView bytes)
         }
         const QString key = line.left(equals).trimmed().toString();
         const QString value = line.mid(equals + 1).trimmed().toString();
-        bool found = false;
-        for (const Entry &entry : std::as_const(current->entries)) {
-            if (sameName(entry.key, key)) {
-                found = true; // the first occurrence wins, as in the profile functions
-                break;
-            }
-        }
-        if (!found) {
-            current->entries.append(Entry{key, value});
-        }
+        addEntry(*current, key, value); // the first occurrence wins, as in the profile functions
     }
     return document;
 }
@@ -91,47 +79,31 @@ bool IniDocument::save(const QString &fileName) const
 QString IniDocument::value(QStringView section, QStringView key, const QString &defaultValue) const
 {
     const Section *found = findSection(section);
-    if (!found) {
+    const Entry *entry = found ? findEntry(*found, key) : nullptr;
+    if (!entry) {
         return defaultValue;
     }
-    for (const Entry &entry : found->entries) {
-        if (sameName(entry.key, key)) {
-            QString value = entry.value;
-            const qsizetype nul = value.indexOf(QChar(0));
-            if (nul >= 0) {
-                value.truncate(nul);
-            }
-            value.truncate(MaxValueLength);
-            return value;
-        }
+    QString value = entry->value;
+    const qsizetype nul = value.indexOf(QChar(0));
+    if (nul >= 0) {
+        value.truncate(nul);
     }
-    return defaultValue;
+    value.truncate(MaxValueLength);
+    return value;
 }
 
 bool IniDocument::contains(QStringView section, QStringView key) const
 {
     const Section *found = findSection(section);
-    if (!found) {
-        return false;
-    }
-    return std::any_of(found->entries.cbegin(), found->entries.cend(),
-                       [key](const Entry &entry) { return sameName(entry.key, key); });
+    return found && findEntry(*found, key);
 }
 
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
-    Section *found = findSection(section);
-    if (!found) {
-        m_sections.append(Section{section, {}});
-        found = &m_sections.last();
+    Section &found = sectionNamed(section);
+    if (!addEntry(found, key, value)) {
+        found.entries[found.keyIndex.value(nameKey(key))].value = value;
     }
-    for (Entry &entry : found->entries) {
-        if (sameName(entry.key, key)) {
-            entry.value = value;
-            return;
-        }
-    }
-    found->entries.append(Entry{key, value});
 }
 
 QStringList IniDocument::sections() const
@@ -156,17 +128,41 @@ QStringList IniDocument::keys(QStringView section) const
 
 const IniDocument::Section *IniDocument::findSection(QStringView name) const
 {
-    for (const Section &section : m_sections) {
-        if (sameName(section.name, name)) {
-            return &section;
-        }
-    }
-    return nullptr;
+    const auto found = m_sectionIndex.constFind(nameKey(name));
+    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
 }
 
 IniDocument::Section *IniDocument::findSection(QStringView name)
 {
     return const_cast<Section *>(std::as_const(*this).findSection(name));
+}
+
+IniDocument::Section &IniDocument::sectionNamed(const QString &name)
+{
+    const QString key = nameKey(name);
+    if (const auto found = m_sectionIndex.constFind(key); found != m_sectionIndex.cend()) {
+        return m_sections[*found];
+    }
+    m_sectionIndex.insert(key, m_sections.size());
+    m_sections.append(Section{name, {}, {}});
+    return m_sections.last();
+}
+
+const IniDocument::Entry *IniDocument::findEntry(const Section &section, QStringView key)
+{
+    const auto found = section.keyIndex.constFind(nameKey(key));
+    return found == section.keyIndex.cend() ? nullptr : &section.entries[*found];
+}
+
+bool IniDocument::addEntry(Section &section, const QString &key, const QString &value)
+{
+    const QString folded = nameKey(key);
+    if (section.keyIndex.contains(folded)) {
+        return false;
+    }
+    section.keyIndex.insert(folded, section.entries.size());
+    section.entries.append(Entry{key, value});
+    return true;
 }
 
 QString readIniString(const QString &section, const QString &key, const QString &defaultValue,

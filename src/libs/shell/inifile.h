@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,9 @@ namespace Tomo::Shell {
 // A profile file in the Windows INI format: "[section]" lines followed by "key=value" lines,
 // section and key names matched without regard to letter case, text in CP932 with CR LF line ends.
 // Values keep a line break or a character CP932 cannot hold as a numeric character reference.
+// A section named again adds to the first one of that name, and of a key named twice in a section the
+// first value counts. The file is read once: sections and keys are found through an index, so reading
+// and looking up take time in proportion to the file's size however many sections it holds.
 class IniDocument final
 {
 public:
@@ -44,12 +48,19 @@ private:
     {
         QString name;
         QList<Entry> entries;
+        QHash<QString, qsizetype> keyIndex; // case-folded key -> index into entries
     };
 
     const Section *findSection(QStringView name) const;
     Section *findSection(QStringView name);
+    // The section of that name, added at the end when there is none.
+    Section &sectionNamed(const QString &name);
+    static const Entry *findEntry(const Section &section, QStringView key);
+    // Adds the key with its value unless the section has it already; true when added.
+    static bool addEntry(Section &section, const QString &key, const QString &value);
 
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // case-folded section name -> index into m_sections
 };
 
 // The classic one-value access. An empty file name means the settings file of the data folder.

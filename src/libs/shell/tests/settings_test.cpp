@@ -75,6 +75,12 @@ void SettingsTest::iniLookup_data()
     QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << u"A"_qs << u"k"_qs << u"a=b"_qs;
     QTest::newRow("shift_jis value") << QByteArray("[A]\nk=\x83\x41\n") << u"A"_qs << u"k"_qs << u"ア"_qs;
     QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << u"A"_qs << u"k"_qs << u"default"_qs;
+    QTest::newRow("section named again adds to the first")
+        << QByteArray("[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n") << u"A"_qs << u"z"_qs << u"3"_qs;
+    QTest::newRow("first of duplicates in a section named again")
+        << QByteArray("[A]\nk=1\n[B]\n[a]\nk=2\n") << u"a"_qs << u"K"_qs << u"1"_qs;
+    QTest::newRow("full-width names without regard to case")
+        << QByteArray("[\x82\x60]\n\x82\x61=1\n") << u"ａ"_qs << u"ｂ"_qs << u"1"_qs;
 }
 
 void SettingsTest::iniLookup()

@@ -1,0 +1,15 @@
+// The area class file "Area.Dat" and the area tree built from what it holds.
+#include "fuzzsupport.h"
+
+#include "catalogue/areatable.h"
+
+using namespace Tomo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (const auto table = Catalogue::decodeAreaTable(QByteArrayView(data, qsizetype(size)))) {
+        Catalogue::buildAreaTree(*table);
+        Catalogue::encodeAreaTable(*table);
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The hand-over message a second start sends to the running program.
+#include "fuzzsupport.h"
+
+#include "web/handover.h"
+
+using namespace Tomo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Web::readHandOverMessage(Fuzz::bytesOf(data, size));
+    return 0;
+}
