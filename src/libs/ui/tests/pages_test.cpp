@@ -453,6 +453,7 @@ void PagesTest::configuredBrowserGetsTheAddressAsOneArgument()
     QVERIFY(Shell::saveSettings(Shell::settingsFilePath(), settings));
     m_splash = m_fixture.start();
     QVERIFY(m_splash);
+    m_fixture.messages.messages.clear(); // the Premium build greets a start without SYSTEM.INI
     QCOMPARE(main()->settings().browser, browser);
     main()->toolBar()->button(Ui::ToolCommand::PointClub)->trigger();
     QCOMPARE(m_fixture.started,
@@ -475,6 +476,15 @@ void PagesTest::helpMenu()
     m_fixture.opened.clear();
     main()->toolBar()->button(C::Help)->trigger();
     if (Shell::isPremium()) {
+        // The program's history of changes in the data folder, with the desktop's text handler; a missing one
+        // is reported.
+        QVERIFY(m_fixture.opened.isEmpty());
+        QCOMPARE(m_fixture.messages.messages.size(), 1);
+        QCOMPARE(m_fixture.messages.messages.first().text, u"ファイルが見つかりません。"_qs);
+        QFile history(Shell::dataFilePath(u"履歴.txt"_qs));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.close();
+        main()->toolBar()->button(C::Help)->trigger();
         QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl::fromLocalFile(Shell::dataFilePath(u"履歴.txt"_qs))});
     } else {
         QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl(demoAddress(u"/page04_Reference.htm"_qs))});
@@ -506,6 +516,7 @@ void PagesTest::siblingProgram()
         m_splash = m_fixture.start();
         QVERIFY(m_splash);
         m_fixture.services.appPlaces = {};
+        m_fixture.messages.messages.clear(); // the Premium build greets a start without SYSTEM.INI
     }
     searchIchiba(u"セット"_qs);
     const WebService::ItemRecord record = main()->searchResults().at(main()->resultGrid()->positionOfRow(1));
