@@ -138,9 +138,9 @@ QString execOfDesktopFile(const QString &path)
     return {};
 }
 
-QString findOnPath(const ExternalAppSpec &spec, const QStringList &pathFolders)
+QString findOnPath(const ExternalAppEntry &entry, const QStringList &pathFolders)
 {
-    for (const QString &name : spec.executables) {
+    for (const QString &name : entry.executables) {
         if (const QString found = resolveProgram(name, pathFolders); !found.isEmpty()) {
             return found;
         }
@@ -148,9 +148,9 @@ QString findOnPath(const ExternalAppSpec &spec, const QStringList &pathFolders)
     return {};
 }
 
-QString findByDesktopEntry(const ExternalAppSpec &spec, const AppSearchPlaces &places)
+QString findByDesktopEntry(const ExternalAppEntry &entry, const AppSearchPlaces &places)
 {
-    for (const QString &id : spec.desktopIds) {
+    for (const QString &id : entry.desktopIds) {
         for (const QString &folder : places.applicationFolders) {
             const QString desktopFile = QDir(folder).filePath(id + u".desktop");
             if (!QFileInfo::exists(desktopFile)) {
@@ -190,9 +190,9 @@ bool isWebAddress(const QString &address)
     return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
-const QList<ExternalAppSpec> &externalApps()
+const QList<ExternalAppEntry> &externalApps()
 {
-    static const QList<ExternalAppSpec> apps {
+    static const QList<ExternalAppEntry> apps {
         { ExternalApp::Firefox, u"Firefox"_qs, { u"FF "_qs, u"FireFox"_qs, u"Firefox"_qs },
             { u"firefox"_qs, u"firefox-esr"_qs }, { u"firefox"_qs, u"firefox-esr"_qs, u"org.mozilla.firefox"_qs } },
         { ExternalApp::Chromium, u"Chromium"_qs, { u"Chromium"_qs }, { u"chromium"_qs, u"chromium-browser"_qs },
@@ -216,10 +216,10 @@ const QList<ExternalAppSpec> &externalApps()
     return apps;
 }
 
-const ExternalAppSpec &externalAppSpec(ExternalApp app)
+const ExternalAppEntry &externalAppEntry(ExternalApp app)
 {
-    const QList<ExternalAppSpec> &apps = externalApps();
-    const auto it = std::find_if(apps.cbegin(), apps.cend(), [app](const ExternalAppSpec &s) { return s.app == app; });
+    const QList<ExternalAppEntry> &apps = externalApps();
+    const auto it = std::find_if(apps.cbegin(), apps.cend(), [app](const ExternalAppEntry &s) { return s.app == app; });
     Q_ASSERT(it != apps.cend());
     return *it;
 }
@@ -265,18 +265,18 @@ QString programOfExecLine(const QString &exec)
 
 QString findExternalApp(ExternalApp app, const AppSearchPlaces &places)
 {
-    const ExternalAppSpec &spec = externalAppSpec(app);
-    if (QString found = findOnPath(spec, places.pathFolders); !found.isEmpty()) {
+    const ExternalAppEntry &entry = externalAppEntry(app);
+    if (QString found = findOnPath(entry, places.pathFolders); !found.isEmpty()) {
         return found;
     }
-    return findByDesktopEntry(spec, places);
+    return findByDesktopEntry(entry, places);
 }
 
 std::optional<ExternalApp> externalAppOfCode(const QString &code)
 {
-    for (const ExternalAppSpec &spec : externalApps()) {
-        if (spec.codes.contains(code)) {
-            return spec.app;
+    for (const ExternalAppEntry &entry : externalApps()) {
+        if (entry.codes.contains(code)) {
+            return entry.app;
         }
     }
     return std::nullopt;
@@ -381,7 +381,7 @@ void openInSibling(Sibling sibling, const QString &address, const StartProgram &
         launchOrHandOver(start, executable, address);
         return;
     }
-    const QString name = externalAppSpec(app).name;
+    const QString name = externalAppEntry(app).name;
     const Util::MessageAnswer answer
         = Util::showMessage(name + u"がインストールされていません。"_qs + name + u"の情報を表示しますか？"_qs,
             Util::MessageIcon::Warning, Util::MessageButtons::YesNo);

@@ -38,7 +38,7 @@ enum class ExternalApp {
     Hammerlook
 };
 
-struct ExternalAppSpec
+struct ExternalAppEntry
 {
     ExternalApp app;
     QString name;
@@ -47,8 +47,8 @@ struct ExternalAppSpec
     QStringList desktopIds; // without ".desktop"
 };
 
-const QList<ExternalAppSpec> &externalApps();
-const ExternalAppSpec &externalAppSpec(ExternalApp app);
+const QList<ExternalAppEntry> &externalApps();
+const ExternalAppEntry &externalAppEntry(ExternalApp app);
 
 // Where programs are looked for: the folders of PATH and the "applications" folders of the XDG data folders.
 struct AppSearchPlaces

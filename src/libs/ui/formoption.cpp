@@ -236,16 +236,16 @@ QWidget *FormOption::buildGeneralTab()
     // One button per browser of the table of external programs; a browser that is not installed keeps its
     // button disabled.
     int index = 0;
-    for (const Shell::ExternalAppSpec &spec : Shell::externalApps()) {
-        if (spec.app == Shell::ExternalApp::Belltrail || spec.app == Shell::ExternalApp::Hammerlook) {
+    for (const Shell::ExternalAppEntry &entry : Shell::externalApps()) {
+        if (entry.app == Shell::ExternalApp::Belltrail || entry.app == Shell::ExternalApp::Hammerlook) {
             continue;
         }
-        auto *button = new QPushButton(spec.name, browserFrame);
+        auto *button = new QPushButton(entry.name, browserFrame);
         button->setObjectName(u"CommandBrowser"_qs + QString::number(index));
-        const QString path = Shell::findExternalApp(spec.app, m_main->services().appPlaces);
+        const QString path = Shell::findExternalApp(entry.app, m_main->services().appPlaces);
         button->setEnabled(!path.isEmpty());
-        button->setToolTip(path.isEmpty() ? spec.name + u"は見つかりませんでした。"_qs : path);
-        connect(button, &QPushButton::clicked, this, [this, app = spec.app] {
+        button->setToolTip(path.isEmpty() ? entry.name + u"は見つかりませんでした。"_qs : path);
+        connect(button, &QPushButton::clicked, this, [this, app = entry.app] {
             const QString found = Shell::findExternalApp(app, m_main->services().appPlaces);
             if (!found.isEmpty()) {
                 m_browser->setText(found);
