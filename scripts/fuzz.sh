@@ -17,7 +17,7 @@ cd "$here"
 
 targets=(answer_status ichiba_items books_items auction_items hotels vacancies areas genres
     genre_file area_file preset_file tree_file settings_file search_history delivery_areas
-    credentials handover affiliate_url decoders)
+    credentials handover affiliate_url decoders endpoint_table)
 
 dictionary() {
     case "$1" in
