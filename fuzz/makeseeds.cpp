@@ -1,4 +1,4 @@
-// Writes the seed corpora of the fuzz targets into a folder (fuzz/corpus in the repository):
+// Writes the starting inputs of the fuzz targets into a folder (fuzz/corpus in the repository):
 // the answers of the local simulator for every reader, and the program's own files as it writes
 // them. Run again after a change of a file format or of the simulator; scripts/fuzz.sh --seeds
 // builds and runs it.
