@@ -178,7 +178,8 @@ public:
     ServiceCredentials storedCredentials() const;
     // The dialog's 適用: stores the settings (the whole settings file) and the credentials (their store only),
     // points the requests at the service they name and starts paging again.
-    void applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials);
+    // credentialsChanged: they differ from what the store holds (the dialog knows; the store is not read again).
+    void applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials, bool credentialsChanged);
     // ジャンルデータ初期化: Genre.Dat goes, the first levels of the three markets and the areas are fetched again
     // as jobs; done() runs when both came back.
     void resetGenreData(std::function<void()> done);

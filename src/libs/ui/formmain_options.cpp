@@ -77,7 +77,8 @@ ServiceCredentials FormMain::storedCredentials() const
     return credentials;
 }
 
-void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials)
+void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials,
+                            bool credentialsChanged)
 {
     m_settings.proxyUse = edited.proxyUse;
     m_settings.proxyAddress = edited.proxyAddress.trimmed();
@@ -94,7 +95,7 @@ void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredenti
     saveSettings();
 
     // The credentials go to their store only, never into the settings file or a log line.
-    if (credentials != storedCredentials()) {
+    if (credentialsChanged) {
         storeCredential(m_services, QString::fromUtf16(ApplicationIdEntry), credentials.applicationId);
         storeCredential(m_services, QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
         storeCredential(m_services, QString::fromUtf16(AffiliateIdEntry), credentials.affiliateId);

@@ -521,7 +521,7 @@ bool FormOption::apply()
         || edited.proxyAddress.trimmed() != m_stored.proxyAddress.trimmed() || edited.proxyUse != m_stored.proxyUse) {
         Util::showMessage(QString::fromUtf16(ProxyRestartMessage), Util::MessageIcon::Information);
     }
-    m_main->applyOptions(edited, editedCredentials());
+    m_main->applyOptions(edited, editedCredentials(), editedCredentials() != m_storedCredentials);
     m_stored = m_main->settings();
     m_storedCredentials = editedCredentials();
     // The boxes show what was stored (trimmed).
