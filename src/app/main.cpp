@@ -55,30 +55,41 @@ QString demoBase(Program &program)
     return program.demoServer->baseUrl();
 }
 
-// Where requests go: the configured service of the developer IDs (in the profile and with the access key and
-// allowed site of the settings), or, without an ID, the demo service inside the process.
-std::optional<Tomo::Web::ServiceSetup> serviceOf(Program &program, const QStringList &developerIds,
-                                                 const QString &accessKey, const Tomo::Shell::Settings &settings)
+// The user's credentials for the service, read from the environment and the per-user store.
+struct Credentials
 {
-    if (!developerIds.isEmpty()) {
+    QStringList developerIds;
+    QString accessKey;
+    QString affiliateId;
+};
+
+// Where requests go: the configured service of the developer IDs (in the profile and with the access key and
+// allowed site of the settings), or, without an ID, the demo service inside the process; either with the
+// user's affiliate ID.
+std::optional<Tomo::Web::ServiceSetup> serviceOf(Program &program, const Credentials &credentials,
+                                                 const Tomo::Shell::Settings &settings)
+{
+    std::optional<Tomo::Web::ServiceSetup> service;
+    if (!credentials.developerIds.isEmpty()) {
         const Tomo::WebService::ApiProfile profile =
             Tomo::WebService::apiProfileFromName(settings.api).value_or(Tomo::WebService::ApiProfile::Current);
-        return Tomo::Web::ServiceSetup::configured(profile, developerIds, accessKey, settings.allowedSite);
+        service = Tomo::Web::ServiceSetup::configured(profile, credentials.developerIds, credentials.accessKey,
+                                                      settings.allowedSite);
+    } else if (const QString base = demoBase(program); !base.isEmpty()) {
+        service = Tomo::Web::ServiceSetup::demoAt(base);
     }
-    const QString base = demoBase(program);
-    if (base.isEmpty()) {
-        return std::nullopt;
+    if (service) {
+        service->endpoints.affiliateId = credentials.affiliateId;
     }
-    return Tomo::Web::ServiceSetup::demoAt(base);
+    return service;
 }
 
 // Points the engine at the service, and gives the window what it works with. False when the demo service
 // could not be started.
-bool setUpService(Program &program, const QStringList &developerIds, const QString &accessKey,
-                  Tomo::Ui::Services &services)
+bool setUpService(Program &program, const Credentials &credentials, Tomo::Ui::Services &services)
 {
     const Tomo::Shell::Settings settings = Tomo::Shell::loadSettings(Tomo::Shell::settingsFilePath(), 0, 0);
-    const std::optional<Tomo::Web::ServiceSetup> service = serviceOf(program, developerIds, accessKey, settings);
+    const std::optional<Tomo::Web::ServiceSetup> service = serviceOf(program, credentials, settings);
     if (!service) {
         return false;
     }
@@ -90,8 +101,13 @@ bool setUpService(Program &program, const QStringList &developerIds, const QStri
     }
     // The options dialog points the requests elsewhere when the user changes the credentials.
     services.serviceFor = [&program](const Tomo::Shell::Settings &edited, const Tomo::Ui::ServiceCredentials &given) {
-        const QStringList ids = given.applicationId.isEmpty() ? QStringList() : QStringList{given.applicationId};
-        return serviceOf(program, ids, given.accessKey, edited).value_or(Tomo::Web::ServiceSetup());
+        Credentials credentials;
+        if (!given.applicationId.isEmpty()) {
+            credentials.developerIds = QStringList{given.applicationId};
+        }
+        credentials.accessKey = given.accessKey;
+        credentials.affiliateId = given.affiliateId;
+        return serviceOf(program, credentials, edited).value_or(Tomo::Web::ServiceSetup());
     };
     services.engine = &program.engine;
     services.thumbnails = &program.thumbnails;
@@ -151,16 +167,16 @@ int main(int argc, char *argv[])
 
     // The developer ID may sit in the desktop's secret store, which can take a while to answer: it is read on a
     // thread of its own, and the windows come up when it has answered.
-    QStringList developerIds;
-    QString accessKey;
-    QThread *reader = QThread::create([&developerIds, &accessKey] {
-        developerIds = Tomo::WebService::initDeveloperIds();
-        accessKey = Tomo::WebService::initAccessKey();
+    Credentials credentials;
+    QThread *reader = QThread::create([&credentials] {
+        credentials.developerIds = Tomo::WebService::initDeveloperIds();
+        credentials.accessKey = Tomo::WebService::initAccessKey();
+        credentials.affiliateId = Tomo::WebService::affiliateIdFromStore(Tomo::WebService::affiliateIdStore());
     });
     QObject::connect(reader, &QThread::finished, &app, [&] {
         reader->deleteLater();
         Tomo::Ui::Services services;
-        if (!setUpService(program, developerIds, accessKey, services)) {
+        if (!setUpService(program, credentials, services)) {
             QApplication::exit(1);
             return;
         }

@@ -610,10 +610,23 @@ template <typename T> qsizetype sizeOf(const QList<T> *store)
     return store ? store->size() : qsizetype(0);
 }
 
+// The page of an item: its affiliate link, or the plain item page when the service sent none (as it does
+// for requests without an affiliate ID).
+QString itemPage(const WebService::ItemRecord &item)
+{
+    const QString affiliate = item.affiliateUrl.toString();
+    return affiliate.isEmpty() ? item.itemUrl.toString() : affiliate;
+}
+
+QString itemPage(const WebService::AuctionItem &item)
+{
+    return item.affiliateUrl.isEmpty() ? item.itemUrl : item.affiliateUrl;
+}
+
 std::optional<QString> itemAddress(const ResultStores &stores, int position)
 {
     if (const auto *record = recordAt(stores.items, position)) {
-        return record->affiliateUrl.toString();
+        return itemPage(*record);
     }
     return std::nullopt;
 }
@@ -621,7 +634,7 @@ std::optional<QString> itemAddress(const ResultStores &stores, int position)
 std::optional<QString> auctionAddress(const ResultStores &stores, int position)
 {
     if (const auto *item = recordAt(stores.auctions, position)) {
-        return item->affiliateUrl;
+        return itemPage(*item);
     }
     return std::nullopt;
 }
@@ -1087,7 +1100,7 @@ RowMenuEffect rowMenuEffect(RowCommand command, ResultType resultType, int posit
         break;
     case OpenItemPage:
     case OpenInBelltrail:
-        effect.address = item ? item->affiliateUrl.toString() : QString();
+        effect.address = item ? itemPage(*item) : QString();
         break;
     case SetAuctionMinPrice:
     case SetAuctionMaxPrice:
@@ -1098,7 +1111,7 @@ RowMenuEffect rowMenuEffect(RowCommand command, ResultType resultType, int posit
         break;
     case OpenInHammerlook:
     case OpenAuctionPage:
-        effect.address = auction ? auction->affiliateUrl : QString();
+        effect.address = auction ? itemPage(*auction) : QString();
         break;
     case OpenReservation:
         if (const auto *plan = recordAt(stores.vacancyPlans, position)) {

@@ -42,8 +42,11 @@ namespace Tomo::Ui {
 inline constexpr char16_t MessageNotWebAddress[] = u"http または https のアドレスだけを開くことができます。";
 
 enum class ToolCommand;
-// The address a marketplace entry of the 楽天トップ button or menu opens; empty for other commands.
-QString marketplaceLinkAddress(ToolCommand command);
+// The address a marketplace entry of the 楽天トップ button or menu opens; empty for other commands. The
+// entries that go through the marketplace's link service use the program's link code while the program's
+// own affiliate ID is in use, the user's own affiliate ID when one is set, and none (the page itself) without
+// an affiliate ID.
+QString marketplaceLinkAddress(ToolCommand command, const WebService::Endpoints &endpoints);
 
 enum class ConnectionTestResult;
 class AuctionPanel;

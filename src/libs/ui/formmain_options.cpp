@@ -26,7 +26,6 @@ namespace {
 
 // The entries of the credentials store.
 constexpr char16_t ApplicationIdEntry[] = u"developer-id";
-constexpr char16_t AffiliateIdEntry[] = u"affiliate-id";
 
 WebService::DeveloperIdStore credentialStore(const Services &services, const QString &entry)
 {
@@ -72,8 +71,7 @@ ServiceCredentials FormMain::storedCredentials() const
         credentialStore(m_services, QString::fromUtf16(ApplicationIdEntry)).load().value_or(QString());
     credentials.accessKey =
         credentialStore(m_services, QString::fromUtf16(WebService::AccessKeyEntryName)).load().value_or(QString());
-    credentials.affiliateId =
-        credentialStore(m_services, QString::fromUtf16(AffiliateIdEntry)).load().value_or(QString());
+    credentials.affiliateId = WebService::affiliateIdFromStore(WebService::affiliateIdStore(m_services.credentialStore));
     return credentials;
 }
 
@@ -98,7 +96,10 @@ void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredenti
     if (credentialsChanged) {
         storeCredential(m_services, QString::fromUtf16(ApplicationIdEntry), credentials.applicationId);
         storeCredential(m_services, QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
-        storeCredential(m_services, QString::fromUtf16(AffiliateIdEntry), credentials.affiliateId);
+        if (!WebService::storeAffiliateId(WebService::affiliateIdStore(m_services.credentialStore),
+                                          credentials.affiliateId)) {
+            Shell::debugLog(u"x The credentials store did not take the affiliate ID"_qs);
+        }
     }
     if (m_services.serviceFor) {
         m_services.service = m_services.serviceFor(m_settings, credentials);

@@ -85,13 +85,18 @@ constexpr char16_t HistoryFile[] = u"履歴.txt";
 
 } // namespace
 
-QString marketplaceLinkAddress(ToolCommand command)
+QString marketplaceLinkAddress(ToolCommand command, const WebService::Endpoints &endpoints)
 {
     for (const MarketplaceLink &link : marketplaceLinks()) {
         if (link.command == command) {
             const QString address = QString::fromUtf16(link.address);
-            if (link.route == LinkRoute::Direct) {
+            if (link.route == LinkRoute::Direct || endpoints.affiliateId.isEmpty()) {
                 return address;
+            }
+            if (endpoints.affiliateId != QStringView(WebService::AffiliateId)) {
+                // The user's own affiliate ID, in the link service's usual form.
+                return QString::fromUtf16(LinkService) + WebService::encodeCode(endpoints.affiliateId) + u"/?pc="
+                       + WebService::urlEncode(address);
             }
             return QString::fromUtf16(LinkService) + QStringView(LinkCode) + u"/?url="
                    + WebService::urlEncode(address);
@@ -298,7 +303,7 @@ bool FormMain::runPageCommand(ToolCommand command)
     default:
         break;
     }
-    const QString link = marketplaceLinkAddress(command);
+    const QString link = marketplaceLinkAddress(command, m_services.service.endpoints);
     if (link.isEmpty()) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "shell/launcher.h"
 #include "util/messagebox.h"
 #include "util/text.h"
+#include "webservice/credentials.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,8 @@ constexpr int DialogWidth = 376;
 constexpr char16_t ProxyRestartMessage[] =
     u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。";
 constexpr char16_t ProxyPortMessage[] = u"ポート番号は1～65535の数字で入力してください。";
+constexpr char16_t CredentialTextMessage[] =
+    u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。";
 // The marketplace's top page through the link service, for the browser test.
 constexpr char16_t BrowserTestAddress[] = u"https://hb.afl.rakuten.co.jp/hsc/9e7d61fb.3c0b9ad6.9e7d61fc.e58f20c7/";
 // A public list of proxy servers.
@@ -515,6 +518,15 @@ bool FormOption::apply()
         m_tabs->setCurrentIndex(1);
         m_proxyPort->setFocus();
         return false;
+    }
+    // What the store could not read back (or the service would not take) is not kept.
+    for (QLineEdit *box : {m_applicationId, m_accessKey, m_affiliateId}) {
+        if (!WebService::isCredentialText(box->text().trimmed())) {
+            Util::showMessage(QString::fromUtf16(CredentialTextMessage), Util::MessageIcon::Warning);
+            m_tabs->setCurrentIndex(1);
+            box->setFocus();
+            return false;
+        }
     }
     setEnabled(false);
     if (edited.proxyPort.trimmed() != m_stored.proxyPort.trimmed()

@@ -37,13 +37,18 @@ QString toAffiliateUrl(const QString &address, const Endpoints &endpoints)
         }
     }
 
+    if (endpoints.affiliateId.isEmpty()) {
+        return target;
+    }
+
     if (target.contains(endpoints.booksHost)) {
         qsizetype start = 1;
         const QString title = Util::extractBetween(start, target, u"rb/"_qs, u"/item"_qs);
         target.replace(u"rb/"_qs + title + u"/item"_qs, u"rb"_qs);
     }
 
-    return endpoints.affiliateHybridBase + u"/hgc/" + QStringView(AffiliateId) + u"/?pc=" + urlEncode(target);
+    return endpoints.affiliateHybridBase + u"/hgc/" + encodeCode(endpoints.affiliateId) + u"/?pc="
+        + urlEncode(target);
 }
 
 } // namespace Tomo::WebService

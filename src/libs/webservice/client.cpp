@@ -240,7 +240,7 @@ QString Client::buildRestPrefix(QStringView apiVersion)
         m_developerIdIndex = (m_developerIdIndex + 1) % m_developerIds.size();
     }
     return m_endpoints.restBase + u"/rws/" + apiVersion + u"/rest?developerId=" + encodeCode(id)
-        + u"&affiliateId=" + QStringView(AffiliateId);
+        + affiliateParameter();
 }
 
 void Client::setAccessKey(const QString &key)
@@ -344,15 +344,23 @@ QString Client::applicationOperationUrl(Operation operation, QStringView query) 
     if (m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Query) {
         url += u"&accessKey=" + encodeCode(m_endpoints.accessKey);
     }
-    return url + u"&affiliateId=" + QStringView(AffiliateId) + u"&format=xml"
+    return url + affiliateParameter() + u"&format=xml"
         + m_endpoints.table.adaptQuery(operation, query);
+}
+
+QString Client::affiliateParameter() const
+{
+    if (m_endpoints.affiliateId.isEmpty()) {
+        return {};
+    }
+    return u"&affiliateId="_qs + encodeCode(m_endpoints.affiliateId);
 }
 
 QString Client::buildApplicationPrefix(QStringView service, QStringView version) const
 {
     const QString id = m_developerIds.value(0);
     return m_endpoints.applicationBase + u"/services/api/" + service + u"/Search/" + version
-        + u"?applicationId=" + encodeCode(id) + u"&affiliateId=" + QStringView(AffiliateId) + u"&format=xml";
+        + u"?applicationId=" + encodeCode(id) + affiliateParameter() + u"&format=xml";
 }
 
 bool Client::requestXml(const QString &url, pugi::xml_document &document)

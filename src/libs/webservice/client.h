@@ -19,7 +19,8 @@ class xml_node;
 
 namespace Tomo::WebService {
 
-// The program's affiliate ID, sent with every request and used for affiliate links.
+// The program's affiliate ID: sent with every request and used for affiliate links unless the user gives
+// one of their own (or none).
 inline constexpr char16_t AffiliateId[] = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa";
 
 // Where the service lives. The defaults are the public hosts; the demo service and the tests
@@ -42,6 +43,9 @@ struct Endpoints
     // and the web site address the application is registered for, sent as "Origin" and "Referer" when set.
     QString accessKey;
     QString allowedSite;
+    // The affiliate ID sent with the requests and put into affiliate links; empty: none is sent, and the
+    // marketplace's own addresses are used instead of affiliate links.
+    QString affiliateId = QString::fromUtf16(AffiliateId);
     // In the current profile, auction requests go to the classic REST form at restBase (the demo service
     // still serves the auction there); otherwise today's service has nothing to send them to.
     bool classicAuction = false;
@@ -258,9 +262,13 @@ public:
     void setMinRequestInterval(int milliseconds) { m_minRequestInterval = milliseconds; }
 
     // "<rest base>/rws/<version>/rest?developerId=<id>&affiliateId=<affiliate>"; advances the rotation.
+    // Without an affiliate ID (Endpoints::affiliateId empty) the "affiliateId" parameter is left out, here
+    // and in every other request.
     QString buildRestPrefix(QStringView apiVersion);
     // "<application base>/services/api/<service>/Search/<version>?applicationId=<id>&affiliateId=...&format=xml"
     QString buildApplicationPrefix(QStringView service, QStringView version) const;
+    // "&affiliateId=<affiliate, encoded>", or nothing without an affiliate ID.
+    QString affiliateParameter() const;
 
     // The request URL of the operation with the query its builder made ("&name=value..."): the classic
     // frame (advancing the developer-ID rotation for REST operations) or today's, where the query's names

@@ -1,6 +1,7 @@
 #include "credentials.h"
 
 #include "shell/logging.h"
+#include "webservice/client.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <cerrno>
@@ -75,10 +77,17 @@ std::optional<QString> readTrimmed(const QString &fileName)
 
 bool isIdCharacter(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-' || c == u'_';
+    // Affiliate IDs have dots between their parts.
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-' || c == u'_'
+        || c == u'.';
 }
 
 } // namespace
+
+bool isCredentialText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isIdCharacter);
+}
 
 IdFileText readIdFile(const QString &fileName)
 {
@@ -285,6 +294,30 @@ QString initAccessKey(const QString &keyFileName)
     DeveloperIdStore::Options options;
     options.entryName = QString::fromUtf16(AccessKeyEntryName);
     return initAccessKey(keyFileName, DeveloperIdStore(options));
+}
+
+QString affiliateIdFromStore(const DeveloperIdStore &store)
+{
+    const std::optional<QString> stored = store.load();
+    if (!stored) {
+        return QString::fromUtf16(AffiliateId);
+    }
+    return *stored == QStringView(NoAffiliateIdMark) ? QString() : *stored;
+}
+
+bool storeAffiliateId(const DeveloperIdStore &store, const QString &id)
+{
+    const QString trimmed = id.trimmed();
+    if (trimmed == QStringView(AffiliateId)) {
+        return store.clear();
+    }
+    return store.save(trimmed.isEmpty() ? QString::fromUtf16(NoAffiliateIdMark) : trimmed);
+}
+
+DeveloperIdStore affiliateIdStore(DeveloperIdStore::Options options)
+{
+    options.entryName = QString::fromUtf16(AffiliateIdEntryName);
+    return DeveloperIdStore(options);
 }
 
 } // namespace Tomo::WebService

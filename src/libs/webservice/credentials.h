@@ -9,6 +9,11 @@ namespace Tomo::WebService {
 
 // The environment variable that may hold the user's developer ID.
 inline constexpr char DeveloperIdVariable[] = "TOMOBROWSE_DEVELOPER_ID";
+// The name the user's affiliate ID is kept under. Nothing kept means the program's own ID (AffiliateId);
+// NoAffiliateIdMark kept means none: no affiliate parameter is sent and no affiliate links are made.
+inline constexpr char16_t AffiliateIdEntryName[] = u"affiliate-id";
+inline constexpr char16_t NoAffiliateIdMark[] = u"-";
+
 // The environment variable that may hold the access key of today's service.
 inline constexpr char AccessKeyVariable[] = "TOMOBROWSE_ACCESS_KEY";
 // The name the access key is kept under in the secret store and the per-user config folder.
@@ -20,9 +25,11 @@ QStringList parseDeveloperIds(QStringView text);
 
 // A file that holds developer IDs is read as a secret, as ssh reads its keys: only a regular file (never a
 // device or a pipe, which could hand out endless bytes or block for ever), of at most MaxIdFileBytes, that
-// no other user may read or write, holding nothing but IDs (letters, digits, "-" and "_", separated by
+// no other user may read or write, holding nothing but IDs (letters, digits, "-", "_" and ".", separated by
 // spaces, line breaks or commas).
 inline constexpr qsizetype MaxIdFileBytes = 4096;
+// Whether the text can be kept as one ID or key: only letters, digits, "-", "_" and "." (or nothing).
+bool isCredentialText(QStringView text);
 struct IdFileText
 {
     std::optional<QString> text; // the trimmed text; nullopt when refused, missing or blank
@@ -74,5 +81,13 @@ QStringList initDeveloperIds(const QString &idFileName = {});
 // AccessKeyEntryName). Empty when none is configured.
 QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store);
 QString initAccessKey(const QString &keyFileName = {});
+
+// The affiliate ID to use: the stored one, empty for the stored NoAffiliateIdMark, the program's own
+// when nothing is stored.
+QString affiliateIdFromStore(const DeveloperIdStore &store);
+// Keeps the affiliate ID to use: the program's own removes the entry, an empty one keeps the mark.
+bool storeAffiliateId(const DeveloperIdStore &store, const QString &id);
+// The per-user store's affiliate entry.
+DeveloperIdStore affiliateIdStore(DeveloperIdStore::Options options = {});
 
 } // namespace Tomo::WebService

@@ -77,6 +77,7 @@ private slots:
     void commandCaptions_data();
     void commandCaptions();
     void menuEffects();
+    void itemPageWithoutAffiliateLink();
     void tooltips_data();
     void tooltips();
     void dumps();
@@ -565,6 +566,34 @@ void ResultListTest::menuEffects()
     effect = rowMenuEffect(RowCommand::None, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.command, RowCommand::None);
     QCOMPARE(effect.searchPanel, -1);
+}
+
+void ResultListTest::itemPageWithoutAffiliateLink()
+{
+    // Without an affiliate ID the service sends no affiliate link: the plain item page is opened.
+    QList<ItemRecord> items = { ichibaItem(), ichibaItem() };
+    items[0].affiliateUrl = Util::Utf8Text();
+    items[0].itemUrl = u"https://item.rakuten.co.jp/bunguten/1/"_qs;
+    items[1].itemUrl = u"https://item.rakuten.co.jp/bunguten/2/"_qs;
+    QList<AuctionItem> auctions = { auctionItem() };
+    auctions[0].affiliateUrl.clear();
+    auctions[0].itemUrl = u"https://page.auction.rakuten.co.jp/item/1/"_qs;
+    ResultStores stores;
+    stores.items = &items;
+    stores.auctions = &auctions;
+
+    using Address = std::optional<QString>;
+    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(u"https://item.rakuten.co.jp/bunguten/1/"_qs));
+    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 2, 1, stores), Address(u"http://hb.afl.rakuten.co.jp/item"_qs));
+    QCOMPARE(doubleClickAddress(ResultType::Auction, 1, 0, stores),
+             Address(u"https://page.auction.rakuten.co.jp/item/1/"_qs));
+    QCOMPARE(rowMenuEffect(RowCommand::OpenItemPage, ResultType::Ichiba, 0, stores).address,
+             u"https://item.rakuten.co.jp/bunguten/1/"_qs);
+    QCOMPARE(rowMenuEffect(RowCommand::OpenInHammerlook, ResultType::Auction, 0, stores).address,
+             u"https://page.auction.rakuten.co.jp/item/1/"_qs);
+    // Neither address: the caller says that no address is set.
+    items[0].itemUrl = Util::Utf8Text();
+    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(QString()));
 }
 
 void ResultListTest::tooltips_data()

@@ -44,9 +44,12 @@ private slots:
     void applyFollowsTheValues();
     void proxyPortMustBeANumber_data();
     void proxyPortMustBeANumber();
+    void credentialsOfIdCharactersOnly_data();
+    void credentialsOfIdCharactersOnly();
     void pagesPerSearchRestartsPaging();
     void debugSheetHidesAddressesAndCredentials();
     void applicationIdSwitchesTheService();
+    void affiliateIdFollowsTheUser();
     void connectionTestInWords();
     void genreDataReset();
 
@@ -86,13 +89,14 @@ void OptionsTest::initTestCase()
     const QString configured = m_configured->baseUrl();
     m_fixture.services.serviceFor = [demo, configured](const Shell::Settings &,
                                                        const Ui::ServiceCredentials &credentials) {
-        if (credentials.applicationId.isEmpty()) {
-            return Web::ServiceSetup::demoAt(demo);
+        Web::ServiceSetup setup = Web::ServiceSetup::demoAt(demo);
+        if (!credentials.applicationId.isEmpty()) {
+            setup = Web::ServiceSetup::demoAt(configured);
+            setup.demo = false;
+            setup.developerIds = {credentials.applicationId};
+            setup.endpoints.accessKey = credentials.accessKey;
         }
-        Web::ServiceSetup setup = Web::ServiceSetup::demoAt(configured);
-        setup.demo = false;
-        setup.developerIds = {credentials.applicationId};
-        setup.endpoints.accessKey = credentials.accessKey;
+        setup.endpoints.affiliateId = credentials.affiliateId;
         return setup;
     };
 }
@@ -245,6 +249,43 @@ void OptionsTest::proxyPortMustBeANumber()
     QCOMPARE(main()->settings().proxyText(), u"proxy.example:"_qs + port.trimmed());
 }
 
+void OptionsTest::credentialsOfIdCharactersOnly_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("ID with a space inside") << u"TextApplicationId"_qs << u"10123 456"_qs << false;
+    QTest::newRow("key with a query character") << u"TextAccessKey"_qs << u"pk_a&b=c"_qs << false;
+    QTest::newRow("affiliate ID with a slash") << u"TextAffiliateId"_qs << u"0a1b/../x"_qs << false;
+    QTest::newRow("ID in full-width digits") << u"TextApplicationId"_qs << u"１０１２"_qs << false;
+    QTest::newRow("key of today's form, blanks around") << u"TextAccessKey"_qs << u" pk_Ab-9 "_qs << true;
+    QTest::newRow("affiliate ID with dots") << u"TextAffiliateId"_qs << u"0a1b2c3d.4e5f6a7b"_qs << true;
+}
+
+void OptionsTest::credentialsOfIdCharactersOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    const Ui::ServiceCredentials before = main()->storedCredentials();
+    QVERIFY(openOptions());
+    type(box, text);
+    child<QPushButton>(u"CommandOK"_qs)->click();
+    if (!accepted) {
+        QCOMPARE(m_fixture.messages.messages.size(), 1);
+        QCOMPARE(m_fixture.messages.messages.first().text,
+                 u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。"_qs);
+        // The dialog stays open on the tab of the boxes, and nothing is stored.
+        QVERIFY(m_dialog && m_dialog->isVisible());
+        QCOMPARE(m_dialog->findChild<QTabWidget *>()->currentIndex(), 1);
+        QVERIFY(main()->storedCredentials() == before);
+        return;
+    }
+    QTRY_VERIFY(!m_dialog);
+    QVERIFY(m_fixture.messages.messages.isEmpty());
+    QVERIFY(main()->storedCredentials() != before);
+}
+
 void OptionsTest::pagesPerSearchRestartsPaging()
 {
     main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
@@ -351,6 +392,69 @@ void OptionsTest::applicationIdSwitchesTheService()
     waitForRequests();
     QVERIFY(m_configured->requestLog().isEmpty());
     QVERIFY(!m_fixture.server()->requestLog().isEmpty());
+}
+
+void OptionsTest::affiliateIdFollowsTheUser()
+{
+    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
+    const QString own = u"0a1b2c3d.4e5f6a7b"_qs;
+    // The request of a search (empty when it found nothing).
+    const auto search = [this] {
+        m_fixture.server()->clearRequestLog();
+        main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+        main()->ichibaPanel()->searchButton()->click();
+        waitForRequests();
+        return main()->searchResults().isEmpty() ? QString() : m_fixture.server()->requestLog().value(0);
+    };
+    const auto apply = [this](const QString &id) {
+        QVERIFY(openOptions());
+        type(u"TextAffiliateId"_qs, id);
+        child<QPushButton>(u"CommandOK"_qs)->click();
+        QTRY_VERIFY(!m_dialog);
+    };
+    const auto openMarketplaceTop = [this] {
+        m_fixture.opened.clear();
+        main()->toolBar()->button(Ui::ToolCommand::IchibaTopJapanese)->trigger();
+        return m_fixture.opened.value(0).toString();
+    };
+
+    // Nothing stored: the program's own ID, shown in the dialog and sent.
+    QVERIFY(openOptions());
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->text(), programs);
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->echoMode(), QLineEdit::Password);
+    m_dialog->reject();
+    QTRY_VERIFY(!m_dialog);
+    QVERIFY(search().contains(u"&affiliateId="_qs + programs));
+
+    // The user's own: sent, in the links the service makes and in the marketplace links.
+    apply(own);
+    QVERIFY(search().contains(u"&affiliateId="_qs + own));
+    QVERIFY(main()->searchResults().at(0).affiliateUrl.toString().contains(u"/hgc/"_qs + own + u'/'));
+    QCOMPARE(openMarketplaceTop(), u"https://hb.afl.rakuten.co.jp/hgc/"_qs + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_qs);
+    QCOMPARE(main()->storedCredentials().affiliateId, own);
+
+    // None: no parameter, the item's own page on a double click, the marketplace page itself.
+    apply(QString());
+    const QString sent = search();
+    QVERIFY2(!sent.contains(u"affiliateId"_qs), qPrintable(sent));
+    const WebService::ItemRecord first = main()->searchResults().at(0);
+    QVERIFY(first.affiliateUrl.toString().isEmpty());
+    main()->openRowPage(0);
+    QCOMPARE(main()->pageView()->currentUrl().toString(), first.itemUrl.toString());
+    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/item/"_qs));
+    QCOMPARE(openMarketplaceTop(), u"https://www.rakuten.co.jp/"_qs);
+    // Kept as none, not as "not set": the dialog shows it empty again.
+    QCOMPARE(main()->storedCredentials().affiliateId, QString());
+    QVERIFY(openOptions());
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->text(), QString());
+    QVERIFY(!child<QPushButton>(u"CommandApply"_qs)->isEnabled());
+
+    // The program's own again.
+    type(u"TextAffiliateId"_qs, programs);
+    child<QPushButton>(u"CommandOK"_qs)->click();
+    QTRY_VERIFY(!m_dialog);
+    QVERIFY(search().contains(u"&affiliateId="_qs + programs));
+    QVERIFY(openMarketplaceTop().startsWith(u"https://hb.afl.rakuten.co.jp/hgc/0f3a6c21.7b9d14e8/?url="_qs));
 }
 
 void OptionsTest::connectionTestInWords()

@@ -18,6 +18,8 @@ class AffiliateTest final : public QObject
 private slots:
     void toAffiliateUrl_data();
     void toAffiliateUrl();
+    void withTheUsersOwnIdOrNone_data();
+    void withTheUsersOwnIdOrNone();
 };
 
 void AffiliateTest::toAffiliateUrl_data()
@@ -86,6 +88,39 @@ void AffiliateTest::toAffiliateUrl()
     QFETCH(QString, link);
 
     const Endpoints endpoints = local ? Endpoints::local(u"http://127.0.0.1:8080"_qs) : Endpoints{};
+    QCOMPARE(Tomo::WebService::toAffiliateUrl(address, endpoints), link);
+}
+
+void AffiliateTest::withTheUsersOwnIdOrNone_data()
+{
+    QTest::addColumn<QString>("affiliateId");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("link");
+
+    const QString item = u"http://item.rakuten.co.jp/shop/1/"_qs;
+    QTest::newRow("own ID") << u"0a1b2c3d.4e5f6a7b"_qs << item
+                            << u"http://hb.afl.rakuten.co.jp/hgc/0a1b2c3d.4e5f6a7b/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
+    QTest::newRow("own ID with path characters") << u"a/../b?c"_qs << item
+                                                 << u"http://hb.afl.rakuten.co.jp/hgc/a%2F..%2Fb%3Fc/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
+    QTest::newRow("none: the address itself") << QString() << item << item;
+    QTest::newRow("none: a link is unwrapped")
+        << QString()
+        << u"http://hb.afl.rakuten.co.jp/hgc/7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F&m=x"_qs
+        << item;
+    QTest::newRow("none: books address left whole") << QString()
+                                                    << u"http://books.rakuten.co.jp/rb/title/item/555/"_qs
+                                                    << u"http://books.rakuten.co.jp/rb/title/item/555/"_qs;
+    QTest::newRow("none: outside the marketplace") << QString() << u"http://www.example.com/"_qs << QString();
+}
+
+void AffiliateTest::withTheUsersOwnIdOrNone()
+{
+    QFETCH(QString, affiliateId);
+    QFETCH(QString, address);
+    QFETCH(QString, link);
+
+    Endpoints endpoints;
+    endpoints.affiliateId = affiliateId;
     QCOMPARE(Tomo::WebService::toAffiliateUrl(address, endpoints), link);
 }
 

@@ -64,6 +64,7 @@ private slots:
     void idFilesReadAsSecrets();
     void accessKeySources_data();
     void accessKeySources();
+    void affiliateIdKeptAsTheUserChose();
 
 private:
     DeveloperIdStore store() const
@@ -352,6 +353,37 @@ void CredentialsTest::accessKeySources()
         writeWhole(keyStore.fileName(), storedText);
     }
     QCOMPARE(initAccessKey(fileName, keyStore), key);
+}
+
+void CredentialsTest::affiliateIdKeptAsTheUserChose()
+{
+    DeveloperIdStore::Options options;
+    options.configFolder = m_dir->path() + u"/config"_qs;
+    options.useKeychain = false;
+    const DeveloperIdStore affiliate = affiliateIdStore(options);
+    QCOMPARE(affiliate.fileName(), m_dir->path() + u"/config/Tomobrowse/affiliate-id"_qs);
+    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
+
+    // Nothing kept: the program's own ID.
+    QCOMPARE(affiliateIdFromStore(affiliate), programs);
+
+    // The user's own.
+    QVERIFY(storeAffiliateId(affiliate, u" 0a1b2c3d.4e5f6a7b "_qs));
+    QCOMPARE(readWhole(affiliate.fileName()), QByteArray("0a1b2c3d.4e5f6a7b\n"));
+    QCOMPARE(affiliateIdFromStore(affiliate), u"0a1b2c3d.4e5f6a7b"_qs);
+
+    // None: kept as such, so that it does not fall back to the program's own at the next start.
+    QVERIFY(storeAffiliateId(affiliate, u""_qs));
+    QCOMPARE(readWhole(affiliate.fileName()), QByteArray("-\n"));
+    QCOMPARE(affiliateIdFromStore(affiliate), QString());
+
+    // The program's own again: nothing is kept.
+    QVERIFY(storeAffiliateId(affiliate, programs));
+    QVERIFY(!QFile::exists(affiliate.fileName()));
+    QCOMPARE(affiliateIdFromStore(affiliate), programs);
+
+    // The developer ID's entry is another file.
+    QCOMPARE(store().load(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(CredentialsTest)

@@ -77,6 +77,8 @@ class CurrentProfileTest final : public QObject
 private Q_SLOTS:
     void operationUrls_data();
     void operationUrls();
+    void affiliateIdInEveryForm_data();
+    void affiliateIdInEveryForm();
     void buildersUseTodaysNames_data();
     void buildersUseTodaysNames();
     void accessKeyAsHeaderAndSiteHeaders();
@@ -166,6 +168,55 @@ void CurrentProfileTest::operationUrls()
     client.setAccessKey(u"pk_key"_qs);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), current);
     QCOMPARE(client.endpoints().serves(operation), !current.isEmpty());
+}
+
+void CurrentProfileTest::affiliateIdInEveryForm_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("affiliateId");
+    QTest::addColumn<QString>("parameter"); // empty: no affiliate parameter at all
+    const struct
+    {
+        const char *name;
+        Operation operation;
+        bool current;
+    } forms[] = {
+        {"classic rest", Operation::ItemRanking, false},
+        {"classic application", Operation::IchibaItemSearch, false},
+        {"current", Operation::KeywordHotelSearch, true},
+    };
+    for (const auto &form : forms) {
+        QTest::addRow("%s, own ID", form.name) << form.operation << form.current << u"0a1b2c3d.4e5f6a7b"_qs
+                                               << u"&affiliateId=0a1b2c3d.4e5f6a7b&"_qs;
+        // An ID is the user's text: it cannot add parameters of its own.
+        QTest::addRow("%s, ID with query characters", form.name)
+            << form.operation << form.current << u"a&operation=X #"_qs
+            << u"&affiliateId=a%26operation%3DX%20%23&"_qs;
+        QTest::addRow("%s, none", form.name) << form.operation << form.current << QString() << QString();
+    }
+}
+
+void CurrentProfileTest::affiliateIdInEveryForm()
+{
+    QFETCH(Operation, operation);
+    QFETCH(bool, current);
+    QFETCH(QString, affiliateId);
+    QFETCH(QString, parameter);
+    Endpoints endpoints = current ? currentEndpoints() : Endpoints{};
+    endpoints.affiliateId = affiliateId;
+    Client client(nullptr);
+    client.setDeveloperIds({u"app-id"_qs});
+    client.setEndpoints(endpoints);
+    const QString url = client.operationUrl(operation, u"&x=1");
+    QVERIFY(url.contains(u"applicationId=app-id"_qs) || url.contains(u"developerId=app-id"_qs));
+    if (parameter.isEmpty()) {
+        QVERIFY2(!url.contains(u"affiliateId"_qs), qPrintable(url));
+    } else {
+        QVERIFY2(url.contains(parameter), qPrintable(url));
+        QCOMPARE(url.count(u"affiliateId"_qs), 1);
+    }
+    QVERIFY(url.endsWith(u"&x=1"_qs) || url.contains(u"&x=1&"_qs));
 }
 
 void CurrentProfileTest::buildersUseTodaysNames_data()
