@@ -62,6 +62,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
+# Sets cpu_seconds to the processor time (user and system, in seconds) the script's finished children have
+# used so far. "times" runs in this shell, not in a command substitution, to see them.
+children_cpu() {
+    times >"$fuzz_dir/.times"
+    cpu_seconds="$(awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; i++) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+        print total }' "$fuzz_dir/.times")"
+}
+
 failed=()
 summary=()
 for name in "${targets[@]}"; do
@@ -70,6 +80,8 @@ for name in "${targets[@]}"; do
     mkdir -p "$work" "$crashes"
     log="$fuzz_dir/fuzz-$name.log"
     echo "== $name: $seconds s"
+    children_cpu
+    cpu_before="$cpu_seconds"
     # New inputs go to the work corpus (the first folder); the seeds in the repository are only read.
     if "$fuzz_dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -dict="fuzz/dict/$(dictionary "$name").dict" -artifact_prefix="$crashes/" \
@@ -81,7 +93,9 @@ for name in "${targets[@]}"; do
         tail -n 60 "$log"
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
-    summary+=("$(printf '%-16s %-6s %12s runs' "$name" "$status" "${runs:-?}")")
+    children_cpu
+    cpu="$(awk -v a="$cpu_before" -v b="$cpu_seconds" 'BEGIN { printf "%.0f", b - a }')"
+    summary+=("$(printf '%-16s %-6s %12s runs %6s s CPU' "$name" "$status" "${runs:-?}" "$cpu")")
 done
 
 printf '%s\n' "${summary[@]}"
