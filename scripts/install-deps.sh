@@ -9,7 +9,7 @@ packages=(
     libqt6svg6 qtkeychain-qt6-dev
     libpugixml-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
     desktop-file-utils appstream

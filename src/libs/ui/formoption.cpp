@@ -411,7 +411,9 @@ QWidget *FormOption::buildAdvancedTab()
     stripControlsOnChange(m_allowedSite);
     m_applicationId = secretBox(u"TextApplicationId"_qs, u"楽天ウェブサービスのアプリケーションIDです。"_qs);
     m_accessKey = secretBox(u"TextAccessKey"_qs, u"現行APIでアプリケーションIDと共に必要なアクセスキーです。"_qs);
-    m_affiliateId = secretBox(u"TextAffiliateId"_qs, u"アフィリエイトIDです。"_qs);
+    m_affiliateId = secretBox(u"TextAffiliateId"_qs,
+                              u"検索とリンクに使うアフィリエイトIDです。空欄にするとアフィリエイトを使いません。"_qs);
+    m_affiliateId->setPlaceholderText(u"空欄: アフィリエイトなし"_qs);
     int row = 0;
     const auto addRow = [&](const QString &label, QWidget *widget) {
         serviceLayout->addWidget(new QLabel(label, serviceFrame), row, 0);
