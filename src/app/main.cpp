@@ -11,6 +11,7 @@
 #include "ui/services.h"
 #include "util/messagebox.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/handover.h"
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
@@ -32,7 +33,7 @@ struct Program
 {
     std::unique_ptr<Tomo::Simulator::Server> demoServer;
     Tomo::Web::RequestEngine engine;
-    Tomo::Web::Downloader thumbnails;
+    Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
     std::unique_ptr<Tomo::Ui::FormLogo> splash;
     // Addresses handed over by later starts of the program.

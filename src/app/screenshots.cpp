@@ -29,6 +29,7 @@
 #include "simulator/server.h"
 #include "ui/services.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
 
@@ -145,7 +146,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Tomo::Web::RequestEngine engine;
-    Tomo::Web::Downloader thumbnails;
+    Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
     Tomo::Ui::Services services;
     services.engine = &engine;

@@ -15,6 +15,7 @@
 #include "resultgrid.h"
 #include "travelpanel.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/requestengine.h"
 #include "thumbnailloader.h"
 #include "shell/appshell.h"

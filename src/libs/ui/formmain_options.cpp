@@ -13,6 +13,7 @@
 #include "shell/logging.h"
 #include "util/messagebox.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/requestengine.h"
 #include "webservice/genres.h"
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 namespace Tomo::Web {
+class DownloadPool;
 class Downloader;
 class RequestEngine;
 } // namespace Tomo::Web
@@ -34,8 +35,8 @@ struct Services
 {
     // Every Web Service request runs as a job of the engine, off the window's thread.
     Web::RequestEngine *engine = nullptr;
-    // The result list's thumbnails.
-    Web::Downloader *thumbnails = nullptr;
+    // The result list's thumbnails, several at a time.
+    Web::DownloadPool *thumbnails = nullptr;
     // The information panel's large pictures.
     Web::Downloader *panelPictures = nullptr;
     // Where the engine's requests go (the window needs the endpoints for affiliate addresses).

@@ -4,6 +4,7 @@
 #include "webservice/auction.h"
 #include "webservice/ichiba.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -11,11 +12,13 @@
 #include <QString>
 #include <QTimer>
 
-#include <optional>
-
 namespace Tomo::Web {
-class Downloader;
+class DownloadPool;
 } // namespace Tomo::Web
+
+namespace Tomo::WebService {
+struct FetchResult;
+} // namespace Tomo::WebService
 
 namespace Tomo::Ui {
 
@@ -31,11 +34,14 @@ struct ItemPicture
 // gives the placeholder "NoImageS".
 ItemPicture cachedItemImage(const QString &fileName);
 
-// The background fetch of the result list's thumbnails: every 100 ms, while the thumbnail switch is on
-// and the grid is shown, each record of the listed store whose thumbnail was not tried yet gets its
-// cached picture at once; the first one that is not in the cache is downloaded (status lamp busy
-// meanwhile), and the tick ends. The download runs without blocking; its picture is placed when it
-// arrives, unless a search began in the meantime. No tick starts another download while one runs.
+// The background fetch of the result list's thumbnails. While the thumbnail switch is on and the grid is
+// shown, each record of the listed store whose thumbnail was not tried yet gets its cached picture at
+// once; the others are downloaded, as many at a time as the pool has slots, in the order of the store.
+// Each picture is placed (and the record marked as tried) as it arrives, and a finished download makes
+// room for the next one at once; the timer (every 100 ms while enabled, and right after a list is built)
+// picks up whatever is left. The status lamp is busy while any download runs. Disabling the loader (a
+// search begins) or building a list of another type cancels every running download, and nothing of it is
+// placed any more.
 class ThumbnailLoader final : public QObject
 {
     Q_OBJECT
@@ -44,7 +50,7 @@ class ThumbnailLoader final : public QObject
 public:
     static constexpr int IntervalMs = 100;
 
-    ThumbnailLoader(ResultGrid *grid, Web::Downloader *downloader, QObject *parent = nullptr);
+    ThumbnailLoader(ResultGrid *grid, Web::DownloadPool *pool, QObject *parent = nullptr);
     ~ThumbnailLoader() override;
 
     // The stores of the item lists; the thumbnail bit (bit 0 of the work flags) of their records is set
@@ -58,9 +64,11 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     bool isTimerActive() const { return m_timer.isActive(); }
+    // The downloads started and neither finished nor cancelled.
+    int runningDownloads() const { return int(m_pending.size()); }
 
 public Q_SLOTS:
-    // One tick of the timer.
+    // One tick of the timer: places the cached pictures and fills the free slots of the pool.
     void tick();
 
 private:
@@ -68,26 +76,27 @@ private:
     void fetchStore(QList<Record> &store, Key key, Url url);
     template <typename Record>
     void place(QList<Record> &store, qsizetype index, const ItemPicture &picture);
-    void downloadFinished();
+    bool isPending(qsizetype index, const QString &fileName) const;
+    void downloadFinished(quint64 id, const WebService::FetchResult &result);
+    void listShown(Search::ResultType resultType);
+    void cancelDownloads();
     QString cacheFolder() const;
 
-    // The download under way: which record of which list it is for.
+    // A download under way: which record of which list it is for.
     struct Pending
     {
         Search::ResultType resultType = Search::ResultType::Ichiba;
         qsizetype index = -1;
         QString fileName;
-        quint64 generation = 0;
     };
 
     QPointer<ResultGrid> m_grid;
-    Web::Downloader *m_downloader = nullptr;
+    Web::DownloadPool *m_pool = nullptr;
     QList<WebService::ItemRecord> *m_items = nullptr;
     QList<WebService::AuctionItem> *m_auctions = nullptr;
     QString m_cacheFolder;
     QTimer m_timer;
-    quint64 m_generation = 0; // counts the stops, so that a picture of an earlier list is dropped
-    std::optional<Pending> m_pending;
+    QHash<quint64, Pending> m_pending; // by the pool's request id
     bool m_enabled = false;
 };
 

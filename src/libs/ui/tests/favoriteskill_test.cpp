@@ -15,6 +15,7 @@
 #include "util/messagebox.h"
 #include "util/registry.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
 
@@ -56,7 +57,7 @@ int runChild(const QString &folder, const QString &change)
         return 2;
     }
     Web::RequestEngine engine;
-    Web::Downloader thumbnails;
+    Web::DownloadPool thumbnails;
     Web::Downloader panelPictures;
     Ui::Services services;
     services.engine = &engine;

@@ -150,7 +150,7 @@ void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
     QVERIFY(info->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), grid->positionOfRow(3), 5000);
     QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
-    // The lamp is out once the list's thumbnails have all come (one per tick, slower in a sanitizer build).
+    // The lamp is out once the list's thumbnails have all come (slower in a sanitizer build).
     QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_qs, 30000);
     QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
 }

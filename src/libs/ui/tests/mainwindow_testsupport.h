@@ -12,6 +12,7 @@
 #include "util/registry.h"
 #include "ui/services.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "web/requestengine.h"
 #include "web/servicesetup.h"
 
@@ -107,7 +108,7 @@ public:
 
     std::unique_ptr<Tomo::Simulator::Server> demo = std::make_unique<Tomo::Simulator::Server>();
     Tomo::Web::RequestEngine engine;
-    Tomo::Web::Downloader thumbnails;
+    Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
     Tomo::Ui::Services services;
     std::unique_ptr<QTemporaryDir> dir;

@@ -148,8 +148,9 @@ void RequestsTest::windowTurnsDuringPacing()
     QVERIFY(clock.elapsed() >= 2000);
     QCOMPARE(itemSearches(), 2);
     QCOMPARE(main()->searchResults().size(), 60);
-    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
     QVERIFY(!main()->statusBarPanels()->stopButton()->isVisible());
+    // The list's thumbnails start with the list and keep the lamp busy until the last one has come.
+    QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_qs, 15000);
 }
 
 void RequestsTest::stopDuringRetries_data()

@@ -4,6 +4,7 @@
 #include "ui/resultgrid.h"
 #include "ui/thumbnailloader.h"
 #include "web/downloader.h"
+#include "web/downloadpool.h"
 #include "webservice/client.h"
 #include "webservice/ichiba.h"
 
@@ -32,7 +33,32 @@ int pictureRequests(const Simulator::Server &server)
     return count;
 }
 
+// The request target of a record's thumbnail, as the simulator logs it.
+QString targetOf(const Simulator::Server &server, const ItemRecord &record)
+{
+    return record.images[0].small.toString().mid(server.baseUrl().size());
+}
+
+bool allTried(const QList<ItemRecord> &records)
+{
+    return std::all_of(records.cbegin(), records.cend(), [](const ItemRecord &r) { return r.workFlags & 1; });
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// How the list changes while pictures are on their way.
+enum class ListChange {
+    SearchBegins,
+    OtherStore,
+    SameListAgain,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ListChange)
 
 class ThumbnailsTest : public QObject
 {
@@ -42,26 +68,30 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void oneDownloadPerTick();
+    void placesEachPictureAsItArrives();
+    void thirtyPicturesSixAtATime();
     void cachedPicturesArePlacedAtOnce();
     void shortFilesAreNoPictures();
-    void emptyAddressEndsTheTick();
+    void emptyAddressKeepsThePlaceholder();
     void nothingWithoutSwitchOrGrid();
     void filteredRecordsAreStillFetched();
     void sharedAndLongNames();
-    void timerFetchesEverything();
-    void searchDuringDownload();
+    void listChangeDuringDownloads_data();
+    void listChangeDuringDownloads();
+    void noLatePictureInTheNewList();
 
 private:
     QString fileOf(const ItemRecord &record) const;
     void list(bool thumbnails = true);
+    // Runs one tick and waits until the downloads it started (if any) have ended.
+    void tickAndWait();
+    // Holds every picture answer back until releasePictures().
+    void holdPictures() { m_server.setPictureDelay(600000); }
+    void releasePictures() { m_server.setPictureDelay(0); }
 
     Simulator::Server m_server;
-    // Runs one tick and waits until the download it started (if any) has ended.
-    void tickAndWait();
-
     Web::BlockingDownloader m_transport; // the search that makes the records
-    Web::Downloader m_downloader;
+    Web::DownloadPool m_pool;
     QList<ItemRecord> m_found;
     QList<ItemRecord> m_items;
     std::unique_ptr<QTemporaryDir> m_cache;
@@ -84,33 +114,47 @@ void ThumbnailsTest::initTestCase()
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
     query.keyword = u"ギフト"_qs;
-    query.hits = 6;
-    runIchibaSearch(client, query, 1, 1, m_found);
-    QVERIFY(m_found.size() >= 6);
-    for (const ItemRecord &record : std::as_const(m_found)) {
-        QVERIFY(record.images[0].small.toString().startsWith(m_server.baseUrl() + u"/img/"));
+    query.hits = 30;
+    // Thirty records with pictures; a few items of the service have none.
+    QList<ItemRecord> found;
+    runIchibaSearch(client, query, 1, 2, found);
+    QSet<QString> addresses;
+    for (const ItemRecord &record : std::as_const(found)) {
+        const QString address = record.images[0].small.toString();
+        if (!address.isEmpty() && m_found.size() < 30) {
+            QVERIFY(address.startsWith(m_server.baseUrl() + u"/img/"));
+            m_found.append(record);
+            addresses.insert(address);
+        }
     }
+    QCOMPARE(m_found.size(), 30);
+    QCOMPARE(addresses.size(), 30);
+    QCOMPARE(m_pool.slotCount(), 6);
 }
 
 void ThumbnailsTest::init()
 {
-    m_items = m_found;
+    // Six records unless a test needs more: one tick starts them all.
+    m_items = m_found.mid(0, 6);
     m_cache = std::make_unique<QTemporaryDir>();
     QVERIFY(m_cache->isValid());
     m_grid = std::make_unique<ResultGrid>();
     m_grid->setCacheFolder(m_cache->path());
     m_grid->setStores({ &m_items });
-    m_loader = std::make_unique<ThumbnailLoader>(m_grid.get(), &m_downloader);
+    m_loader = std::make_unique<ThumbnailLoader>(m_grid.get(), &m_pool);
     m_loader->setCacheFolder(m_cache->path());
     m_loader->setItemStore(&m_items);
+    releasePictures();
     m_server.clearRequestLog();
 }
 
 void ThumbnailsTest::cleanup()
 {
+    releasePictures();
     m_loader.reset();
     m_grid.reset();
     m_cache.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pool.hasFreeSlot(), true, 5000);
 }
 
 QString ThumbnailsTest::fileOf(const ItemRecord &record) const
@@ -121,7 +165,7 @@ QString ThumbnailsTest::fileOf(const ItemRecord &record) const
 void ThumbnailsTest::tickAndWait()
 {
     m_loader->tick();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 20000);
 }
 
 void ThumbnailsTest::list(bool thumbnails)
@@ -130,58 +174,113 @@ void ThumbnailsTest::list(bool thumbnails)
     m_grid->showIchibaResults();
 }
 
-void ThumbnailsTest::oneDownloadPerTick()
+void ThumbnailsTest::placesEachPictureAsItArrives()
 {
     list();
     QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs);
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
 
-    tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 1);
-    QVERIFY(Search::isPictureFile(fileOf(m_items[0])));
-    QCOMPARE(m_items[0].workFlags & 1, 1);
-    QCOMPARE(m_items[1].workFlags & 1, 0);
-    QCOMPARE(m_grid->pictureKey(1, 1), ResultGrid::CachedThumbnail);
-    QCOMPARE(m_grid->pictureKey(2, 1), u"ImageNowLoading"_qs);
-    // The lamp was busy for the download and is idle again.
+    // One tick asks for all six pictures at once; none is placed before it has come.
+    holdPictures();
+    m_loader->tick();
+    QCOMPARE(m_loader->runningDownloads(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    QCOMPARE(lamp.size(), 1);
+    QCOMPARE(lamp[0].first().toBool(), true);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(m_items[i].workFlags & 1, 0);
+        QCOMPARE(m_grid->pictureKey(i + 1, 1), u"ImageNowLoading"_qs);
+        QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
+    }
+
+    releasePictures();
+    QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 10000);
+    QCOMPARE(m_loader->runningDownloads(), 0);
+    QCOMPARE(pictureRequests(m_server), 6);
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(Search::isPictureFile(fileOf(m_items[i])));
+        QCOMPARE(m_grid->pictureKey(i + 1, 1), ResultGrid::CachedThumbnail);
+        // The picture placed is the one of the record's own file.
+        QCOMPARE(rgb(m_grid->cellPicture(i + 1, 1).toImage()), rgb(QImage(fileOf(m_items[i]))));
+    }
+    // The lamp was busy while pictures came, and went out with the last one.
+    QCOMPARE(lamp.size(), 2);
+    QCOMPARE(lamp[1].first().toBool(), false);
+}
+
+void ThumbnailsTest::thirtyPicturesSixAtATime()
+{
+    m_items = m_found;
+    list();
+    QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
+    holdPictures();
+    m_loader->setEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    // Further ticks find every slot busy: no seventh request while the six are held back.
+    QTest::qWait(3 * ThumbnailLoader::IntervalMs);
+    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(m_loader->runningDownloads(), 6);
+    // The first six records of the store are the ones asked for.
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
+    }
+
+    releasePictures();
+    QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
+    QCOMPARE(pictureRequests(m_server), 30);
+    for (int i = 0; i < 30; ++i) {
+        QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
+        QVERIFY(Search::isPictureFile(fileOf(m_items[i])));
+        const int row = m_grid->findGridRow(i);
+        QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
+    }
+    QCOMPARE(m_loader->runningDownloads(), 0);
+    // Busy once, from the first request to the last answer.
     QCOMPARE(lamp.size(), 2);
     QCOMPARE(lamp[0].first().toBool(), true);
     QCOMPARE(lamp[1].first().toBool(), false);
-
-    tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 2);
-    QCOMPARE(m_items[1].workFlags & 1, 1);
-    QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
-    // The picture placed is the one of the file.
-    QCOMPARE(m_grid->cellPicture(2, 1).toImage().convertToFormat(QImage::Format_RGB32),
-             QImage(fileOf(m_items[1])).convertToFormat(QImage::Format_RGB32));
+    m_loader->setEnabled(false);
+    QVERIFY(!m_loader->isTimerActive());
 }
 
 void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
 {
-    // Records 0 to 2 are in the cache from an earlier search; record 4 as well.
-    for (const int i : { 0, 1, 2, 4 }) {
+    m_items = m_found;
+    // Some records are in the cache from an earlier search.
+    const QList<int> cached{ 0, 1, 2, 4, 20 };
+    for (const int i : cached) {
         QVERIFY(QFile::copy(QFINDTESTDATA("tests/data/picture.png"), fileOf(m_items[i])));
     }
     list();
-    tickAndWait();
-    // One tick places the three cached ones and downloads record 3; record 4 waits.
-    QCOMPARE(pictureRequests(m_server), 1);
-    QCOMPARE(m_server.requestLog().first(), m_items[3].images[0].small.toString().mid(m_server.baseUrl().size()));
-    for (int row = 1; row <= 4; ++row) {
-        QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
+    holdPictures();
+    m_loader->tick();
+    // The cached ones are placed by the tick itself, also those past the busy slots; the six slots take
+    // the first six others.
+    for (const int i : cached) {
+        QCOMPARE(m_grid->pictureKey(m_grid->findGridRow(i), 1), ResultGrid::CachedThumbnail);
+        QCOMPARE(m_items[i].workFlags & 1, 1);
     }
-    QCOMPARE(m_items[4].workFlags & 1, 0);
-    tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 2); // record 4 from the cache, record 5 downloaded
-    QCOMPARE(m_items[5].workFlags & 1, 1);
+    QCOMPARE(m_loader->runningDownloads(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    for (const int i : { 3, 5, 6, 7, 8, 9 }) {
+        QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
+    }
+
+    releasePictures();
+    m_loader->setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
+    QCOMPARE(pictureRequests(m_server), 25);
+    for (const int i : cached) {
+        QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 0);
+    }
 
     // Listing the store again shows the tried pictures at once, without a request.
+    m_loader->setEnabled(false);
     m_grid->setCardFilter(false);
-    for (int row = 1; row <= 6; ++row) {
+    for (int row = 1; row <= 30; ++row) {
         QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
     }
-    QCOMPARE(pictureRequests(m_server), 2);
+    QCOMPARE(pictureRequests(m_server), 25);
 }
 
 void ThumbnailsTest::shortFilesAreNoPictures()
@@ -189,31 +288,33 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 1);
+    QCOMPARE(pictureRequests(m_server), 6);
     QCOMPARE(QFileInfo(fileOf(m_items[0])).size(), 100);
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
     QCOMPARE(m_items[0].workFlags & 1, 1);
 
     // The next search of the same day keeps the file: no new download, still no picture.
-    m_items = m_found;
+    m_items = m_found.mid(0, 6);
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 2); // the short file stays, record 1 is downloaded
+    QCOMPARE(pictureRequests(m_server), 6);
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
+    QVERIFY(allTried(m_items));
 }
 
-void ThumbnailsTest::emptyAddressEndsTheTick()
+void ThumbnailsTest::emptyAddressKeepsThePlaceholder()
 {
     m_items[0].images[0].small = {};
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 0);
+    QCOMPARE(pictureRequests(m_server), 5);
     QVERIFY(!QFileInfo::exists(fileOf(m_items[0])));
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
-    QCOMPARE(m_items[0].workFlags & 1, 1);
-    QCOMPARE(m_items[1].workFlags & 1, 0);
+    // The others are fetched in the same tick.
+    QVERIFY(allTried(m_items));
+    QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
 }
 
 void ThumbnailsTest::nothingWithoutSwitchOrGrid()
@@ -232,8 +333,8 @@ void ThumbnailsTest::nothingWithoutSwitchOrGrid()
     // The thumbnail switch lists again, and the ticks go on where they stopped.
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 1);
-    QCOMPARE(m_items[0].workFlags & 1, 1);
+    QCOMPARE(pictureRequests(m_server), 6);
+    QVERIFY(allTried(m_items));
 }
 
 void ThumbnailsTest::filteredRecordsAreStillFetched()
@@ -248,7 +349,8 @@ void ThumbnailsTest::filteredRecordsAreStillFetched()
     tickAndWait();
     QCOMPARE(m_items[0].workFlags & 1, 1);
     QVERIFY(Search::isPictureFile(fileOf(m_items[0])));
-    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs); // the row of record 1
+    QCOMPARE(m_grid->positionOfRow(1), 1);
+    QCOMPARE(rgb(m_grid->cellPicture(1, 1).toImage()), rgb(QImage(fileOf(m_items[1]))));
 }
 
 void ThumbnailsTest::sharedAndLongNames()
@@ -257,66 +359,106 @@ void ThumbnailsTest::sharedAndLongNames()
     m_items[1].itemCode = m_items[0].itemCode;
     m_items[2].itemCode = QString(u"shop:"_qs + QString(400, u'9'));
     list();
-    tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 1);
-    tickAndWait(); // record 1 from the shared file, record 2 downloaded
-    QCOMPARE(pictureRequests(m_server), 2);
+    holdPictures();
+    m_loader->tick();
+    // The shared file is fetched once: record 1 waits for the file of record 0.
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 5, 10000);
+    QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[1])), 0);
+    releasePictures();
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
+    QCOMPARE(m_items[1].workFlags & 1, 0);
+    tickAndWait(); // record 1 from the shared file
+    QCOMPARE(pictureRequests(m_server), 5);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
     QCOMPARE(m_grid->pictureKey(3, 1), ResultGrid::CachedThumbnail);
     QVERIFY(Search::isPictureFile(fileOf(m_items[2])));
     QCOMPARE(QFileInfo(fileOf(m_items[2])).absolutePath(), QFileInfo(m_cache->path()).absoluteFilePath());
 
     // The next search finds every tried picture in the cache.
-    const QList<ItemRecord> tried = m_items;
-    m_items = tried;
     for (ItemRecord &record : m_items) {
         record.workFlags = 0;
     }
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 3); // records 0 to 2 from the cache, record 3 downloaded
-    QCOMPARE(m_grid->pictureKey(3, 1), ResultGrid::CachedThumbnail);
+    QCOMPARE(pictureRequests(m_server), 5);
+    QVERIFY(allTried(m_items));
 }
 
-void ThumbnailsTest::timerFetchesEverything()
+void ThumbnailsTest::listChangeDuringDownloads_data()
 {
+    QTest::addColumn<ListChange>("change");
+    QTest::addColumn<bool>("cancels");
+    QTest::newRow("search begins") << ListChange::SearchBegins << true;
+    QTest::newRow("list of another store") << ListChange::OtherStore << true;
+    QTest::newRow("same list again") << ListChange::SameListAgain << false;
+}
+
+void ThumbnailsTest::listChangeDuringDownloads()
+{
+    QFETCH(ListChange, change);
+    QFETCH(bool, cancels);
     list();
-    QVERIFY(!m_loader->isTimerActive());
     m_loader->setEnabled(true);
-    QVERIFY(m_loader->isTimerActive());
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(m_items.cbegin(), m_items.cend(),
-                                         [](const ItemRecord &r) { return r.workFlags & 1; }),
-                             20000);
-    QCOMPARE(pictureRequests(m_server), int(m_items.size()));
-    for (int row = 1; row < m_grid->gridRowCount(); ++row) {
-        QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
+    holdPictures();
+    m_loader->tick();
+    QCOMPARE(m_loader->runningDownloads(), 6);
+    QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
+    switch (change) {
+    case ListChange::SearchBegins:
+        m_loader->setEnabled(false);
+        m_grid->showSearching();
+        break;
+    case ListChange::OtherStore:
+        m_grid->showList(Search::ResultType::Auction);
+        break;
+    case ListChange::SameListAgain:
+        m_grid->showIchibaResults();
+        break;
+    }
+    QCOMPARE(m_loader->runningDownloads(), cancels ? 0 : 6);
+    QCOMPARE(lamp.size(), cancels ? 1 : 0);
+    if (cancels) {
+        QCOMPARE(lamp[0].first().toBool(), false);
+    } else {
+        // The pictures on their way land in the list built again.
+        releasePictures();
+        QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 10000);
+        QCOMPARE(pictureRequests(m_server), 6);
+        QCOMPARE(m_grid->pictureKey(1, 1), ResultGrid::CachedThumbnail);
     }
     m_loader->setEnabled(false);
-    QVERIFY(!m_loader->isTimerActive());
 }
 
-void ThumbnailsTest::searchDuringDownload()
+void ThumbnailsTest::noLatePictureInTheNewList()
 {
+    m_items = m_found.mid(0, 20);
     list();
+    holdPictures();
     m_loader->setEnabled(true);
-    // While the first download waits, a search begins and replaces the store with a shorter one.
-    m_loader->tick();
-    const bool duringDownload = m_downloader.isBusy();
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+
+    // A search begins and brings a shorter store of other records; the held pictures are let go at once.
     m_loader->setEnabled(false);
     m_grid->showSearching();
-    m_items = m_found.mid(3, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_downloader.isBusy(), 20000);
-    QVERIFY(duringDownload);
-    QVERIFY(!m_loader->isTimerActive());
-    QCOMPARE(m_items.size(), 1);
-    QCOMPARE(m_items[0].workFlags, 0);
-    QCOMPARE(m_grid->shownPicture(), u"NowSearching"_qs);
-
-    // The search ends: the new store is fetched from its first record.
+    m_items = m_found.mid(20, 3);
     m_grid->showIchibaResults();
+    releasePictures();
+    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs);
+
+    // The new list is fetched from its first record, and each row gets its own record's picture.
     m_loader->setEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_items[0].workFlags & 1, 1, 20000);
-    QCOMPARE(m_grid->pictureKey(1, 1), ResultGrid::CachedThumbnail);
+    QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
+    QCOMPARE(pictureRequests(m_server), 9);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(m_grid->pictureKey(i + 1, 1), ResultGrid::CachedThumbnail);
+        QCOMPARE(rgb(m_grid->cellPicture(i + 1, 1).toImage()), rgb(QImage(fileOf(m_items[i]))));
+    }
+    // The cancelled downloads wrote nothing into the cache.
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(!QFileInfo::exists(fileOf(m_found[i])));
+    }
+    QCOMPARE(m_items.size(), 3);
 }
 
 QTEST_MAIN(ThumbnailsTest)
