@@ -47,7 +47,9 @@ public:
     // The favorites part of start-up: the root "お気に入り", the drag rules, the seven built-in presets, and then,
     // when the preset file exists and is accepted, the tree from the tree file with every preset node that has no
     // preset dropped. When the tree file is missing or holds no node, the tree shows the root with one node per
-    // preset. The check-in of the built-in Travel preset counts from `today`.
+    // preset. A damaged tree file shows what could be read of it (nodes whose parent is missing under the root);
+    // it is set aside first (Util::setFileAside) and the user is told once (damagedTreeFileMessage()). So is a
+    // tree file refused whole. The check-in of the built-in Travel preset counts from `today`.
     void loadFavorites(
         const QString &presetFileName, const QString &treeFileName, const QDate &today = QDate::currentDate());
     // The same with PresetFileName and TreeFileName in the data folder.
@@ -93,14 +95,20 @@ public:
 
 private:
     void resetTree();
+    // Sets a damaged or refused tree file aside (Util::setFileAside) and tells the user.
+    void keepDamagedTreeFile(const QString &treeFileName);
     void dropNodesWithoutPreset();
     void rebuildPresetNodes();
+    void addMissingPresetNodes();
 
     KeyedTreeModel m_tree;
     PresetList m_presets;
     DragRules m_dragRules;
     QString m_selected;
 };
+
+// What the user is told about a damaged tree file, naming the copy kept aside (none when it could not be kept).
+QString damagedTreeFileMessage(const QString &keptAs);
 
 // The seven built-in presets in the order they are added.
 struct BuiltInPreset
