@@ -13,11 +13,20 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <httplib.h>
 #include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 namespace Tomo::Simulator {
 
@@ -87,10 +96,16 @@ using Clock = std::chrono::steady_clock;
 // workers, so a few answers held back on purpose would keep every other request waiting for one.
 // Connections are few (one request each, from local clients), and finished threads are joined as
 // new connections come.
+//
+// The accept loop ends on stop(); before the threads are joined, `endReading` makes every connection still waiting
+// for (the rest of) a request give up at once, instead of waiting out the library's read time-out.
 class ThreadPerConnection final : public httplib::TaskQueue
 {
 public:
-    ThreadPerConnection() = default;
+    explicit ThreadPerConnection(std::function<void()> endReading)
+        : m_endReading(std::move(endReading))
+    {
+    }
     ~ThreadPerConnection() override { shutdown(); }
     Q_DISABLE_COPY_MOVE(ThreadPerConnection)
 
@@ -125,6 +140,9 @@ public:
             const std::lock_guard lock(m_mutex);
             workers.swap(m_workers);
         }
+        if (!workers.empty() && m_endReading) {
+            m_endReading();
+        }
         for (Worker &worker : workers) {
             worker.thread.join();
         }
@@ -137,9 +155,54 @@ private:
         std::atomic<bool> finished = false;
     };
 
+    std::function<void()> m_endReading;
     std::mutex m_mutex;
     std::list<Worker> m_workers; // a list, so that a worker stays where its thread finds it
 };
+
+// Shuts the reading side of every connection accepted on the port: a connection waiting for a request, or for the
+// rest of one, sees its end at once. Answers being written still go out. The library keeps its connections to
+// itself, so they are found among the process's open sockets by their local port.
+void endReadingOnConnections(quint16 port)
+{
+#ifdef Q_OS_UNIX
+    if (port == 0) {
+        return;
+    }
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir) {
+        dir = ::opendir("/dev/fd");
+    }
+    if (!dir) {
+        return;
+    }
+    std::vector<int> descriptors;
+    while (const dirent *entry = ::readdir(dir)) {
+        char *end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0') {
+            descriptors.push_back(int(descriptor));
+        }
+    }
+    ::closedir(dir);
+    for (const int descriptor : descriptors) {
+        sockaddr_storage local {};
+        socklen_t size = sizeof local;
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) != 0 || local.ss_family != AF_INET
+            || ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port) != port) {
+            continue;
+        }
+        sockaddr_storage peer {};
+        size = sizeof peer;
+        if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &size) != 0) {
+            continue; // the listening socket
+        }
+        ::shutdown(descriptor, SHUT_RD);
+    }
+#else
+    Q_UNUSED(port);
+#endif
+}
 
 QString percentDecode(std::string_view text, bool plusIsSpace)
 {
@@ -329,7 +392,7 @@ Server::Server()
 {
     // One request per connection ("Connection: close"): no idle connection can hold stop() up.
     d->http.set_keep_alive_max_count(1);
-    d->http.new_task_queue = [] { return new ThreadPerConnection; };
+    d->http.new_task_queue = [this] { return new ThreadPerConnection([this] { endReadingOnConnections(d->port); }); };
     d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
     registerBuiltInServices(*this);
 }
@@ -374,7 +437,8 @@ void Server::stop()
         return;
     }
     {
-        // Answers held back go out at once, so that stopping never waits for a delay.
+        // Answers held back go out at once, so that stopping never waits for a delay; connections that have not
+        // sent a whole request are ended (see ThreadPerConnection).
         const QMutexLocker locker(&d->mutex);
         d->stopping = true;
         d->wake.wakeAll();
