@@ -96,7 +96,8 @@ void FavoritesStore::resetTree()
     m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
 }
 
-void FavoritesStore::loadFavorites(const QString &presetFileName, const QString &treeFileName, const QDate &today)
+void FavoritesStore::loadFavorites(
+    const QString &presetFileName, const QString &treeFileName, const QDate &today, DamagedTreeFile damaged)
 {
     resetTree();
     m_tree.setFileName(treeFileName);
@@ -122,7 +123,7 @@ void FavoritesStore::loadFavorites(const QString &presetFileName, const QString 
         return;
     }
     const KeyedTreeModel::FileStatus treeStatus = m_tree.load();
-    switch (treeStatus) {
+    switch (damaged == DamagedTreeFile::LeaveAlone ? KeyedTreeModel::FileStatus::Intact : treeStatus) {
     case KeyedTreeModel::FileStatus::Intact:
         break;
     case KeyedTreeModel::FileStatus::Damaged:

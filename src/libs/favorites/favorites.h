@@ -16,6 +16,12 @@ namespace Tomo::Favorites {
 inline constexpr char16_t PresetFileName[] = u"TaskList.Dat";
 inline constexpr char16_t TreeFileName[] = u"TaskTree.Dat";
 
+// What loading the favorites does with a tree file that is damaged, refused or cannot be read.
+enum class DamagedTreeFile {
+    KeepAsideAndTell, // the program's start-up: the file is set aside before a save can overwrite it, the user is told
+    LeaveAlone, // readers that write nothing back: the file stays where it is and nobody is told
+};
+
 // Node keys of the favorites tree: the root "Root" (NodeKey::favoritesRoot()), folders "Folder_<n>" and presets
 // "Search_<n>" as this program makes them. Keys read from a tree file are told apart by the same rule as the drag
 // rules use: a key that starts with "Folder_" is a folder whatever follows ("Folder_01" from older files), so that
@@ -50,8 +56,8 @@ public:
     // preset. A damaged tree file shows what could be read of it (nodes whose parent is missing under the root);
     // it is set aside first (Util::setFileAside) and the user is told once (damagedTreeFileMessage()). So is a
     // tree file refused whole. The check-in of the built-in Travel preset counts from `today`.
-    void loadFavorites(
-        const QString &presetFileName, const QString &treeFileName, const QDate &today = QDate::currentDate());
+    void loadFavorites(const QString &presetFileName, const QString &treeFileName,
+        const QDate &today = QDate::currentDate(), DamagedTreeFile damaged = DamagedTreeFile::KeepAsideAndTell);
     // The same with PresetFileName and TreeFileName in the data folder.
     void loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and

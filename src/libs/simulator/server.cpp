@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -160,10 +161,12 @@ private:
     std::list<Worker> m_workers; // a list, so that a worker stays where its thread finds it
 };
 
-// Shuts the reading side of every connection accepted on the port: a connection waiting for a request, or for the
-// rest of one, sees its end at once. Answers being written still go out. The library keeps its connections to
-// itself, so they are found among the process's open sockets by their local port.
-void endReadingOnConnections(quint16 port)
+// Shuts the reading side of every connection accepted on the port whose client port is not in `answering`: a
+// connection waiting for a request, or for the rest of one, sees its end at once. Connections that brought their
+// request are left alone (the library writes no answer to a socket it can no longer read), so their answers still
+// go out. The library keeps its connections to itself; they are found among the process's open sockets by their
+// local port.
+void endReadingOnConnections(quint16 port, const QSet<int> &answering)
 {
 #ifdef Q_OS_UNIX
     if (port == 0) {
@@ -194,13 +197,17 @@ void endReadingOnConnections(quint16 port)
         }
         sockaddr_storage peer {};
         size = sizeof peer;
-        if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &size) != 0) {
+        if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &size) != 0 || peer.ss_family != AF_INET) {
             continue; // the listening socket
+        }
+        if (answering.contains(ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port))) {
+            continue;
         }
         ::shutdown(descriptor, SHUT_RD);
     }
 #else
     Q_UNUSED(port);
+    Q_UNUSED(answering);
 #endif
 }
 
@@ -363,6 +370,7 @@ struct Server::Private
     mutable QMutex mutex; // guards the members below
     QWaitCondition wake; // wakes answers held back when a delay changes or the server stops
     bool stopping = false;
+    QSet<int> answering; // client ports of the connections whose request has come (one request per connection)
     Fault fault;
     int pictureDelay = 0;
     int pageDelay = 0;
@@ -392,7 +400,16 @@ Server::Server()
 {
     // One request per connection ("Connection: close"): no idle connection can hold stop() up.
     d->http.set_keep_alive_max_count(1);
-    d->http.new_task_queue = [this] { return new ThreadPerConnection([this] { endReadingOnConnections(d->port); }); };
+    d->http.new_task_queue = [this] {
+        return new ThreadPerConnection([this] {
+            QSet<int> answering;
+            {
+                const QMutexLocker locker(&d->mutex);
+                answering = d->answering;
+            }
+            endReadingOnConnections(d->port, answering);
+        });
+    };
     d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
     registerBuiltInServices(*this);
 }
@@ -448,6 +465,7 @@ void Server::stop()
     d->port = 0;
     const QMutexLocker locker(&d->mutex);
     d->stopping = false;
+    d->answering.clear();
 }
 
 bool Server::isListening() const
@@ -578,6 +596,10 @@ void Server::clearRequestLog()
 void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
 {
     const Clock::time_point arrived = Clock::now();
+    {
+        const QMutexLocker locker(&mutex);
+        answering.insert(raw.remote_port);
+    }
     Request request;
     request.path = QString::fromUtf8(raw.path);
     request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);

@@ -82,6 +82,7 @@ private slots:
     void damagedTreeFileShowsWhatCouldBeRead_data();
     void damagedTreeFileShowsWhatCouldBeRead();
     void intactTreeFileIsReadAndWrittenBackAsItWas();
+    void readerLeavesADamagedTreeFileAlone();
     void addPresetPlacement_data();
     void addPresetPlacement();
     void presetKeysAreUnique();
@@ -474,6 +475,21 @@ void FavoritesTest::intactTreeFileIsReadAndWrittenBackAsItWas()
     QVERIFY(!QFile::exists(f.treeFile() + u".damaged"_qs));
     QVERIFY(f.save());
     QCOMPARE(bytesOf(f.treeFile()), bytes);
+}
+
+void FavoritesTest::readerLeavesADamagedTreeFileAlone()
+{
+    Fixture f;
+    writeThreePresets(f.presetFile());
+    const QByteArray bytes
+        = treeLines(QStringList { u"5"_qs } + Search0Lines + FolderLines + RootLines + Search1Lines + Search2Lines);
+    f.writeFile(f.treeFile(), bytes);
+
+    f.store.loadFavorites(f.presetFile(), f.treeFile(), Today, DamagedTreeFile::LeaveAlone);
+    QCOMPARE(shape(f.store.tree()), StoredShape);
+    QVERIFY(f.presenter.messages.isEmpty());
+    QCOMPARE(bytesOf(f.treeFile()), bytes);
+    QVERIFY(!QFile::exists(f.treeFile() + u".damaged"_qs));
 }
 
 void FavoritesTest::addPresetPlacement_data()
