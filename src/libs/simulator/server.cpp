@@ -105,8 +105,7 @@ class ThreadPerConnection final : public httplib::TaskQueue
 public:
     explicit ThreadPerConnection(std::function<void()> endReading)
         : m_endReading(std::move(endReading))
-    {
-    }
+    { }
     ~ThreadPerConnection() override { shutdown(); }
     Q_DISABLE_COPY_MOVE(ThreadPerConnection)
 

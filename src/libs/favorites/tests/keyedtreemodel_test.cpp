@@ -355,22 +355,21 @@ void KeyedTreeModelTest::loadOddFiles_data()
         << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"???"_qs, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
         << u"R(0) C(1)"_qs << true;
     QTest::newRow("field line with too few fields")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, top }) << none << u"S(0)"_qs
-        << true;
+        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, top }) << none << u"S(0)"_qs << true;
     QTest::newRow("field line with a word for an image")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, u"R\tFalse\tx\t1\t1\t□"_qs }) << none
-        << u"R(0)"_qs << true;
+        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, u"R\tFalse\tx\t1\t1\t□"_qs }) << none << u"R(0)"_qs
+        << true;
     QTest::newRow("checked mark neither of the two")
         << lines({ u"1"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1\t1\t1\t?"_qs }) << none << u"R(0)"_qs << true;
-    QTest::newRow("last node cut short")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs }) << none << u"R(0)"_qs << true;
+    QTest::newRow("last node cut short") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs }) << none
+                                         << u"R(0)"_qs << true;
 
     // Keys.
     QTest::newRow("repeated key: the first one stays")
         << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"u"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
         << u"R(0) C(1)"_qs << true;
-    QTest::newRow("empty key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, QString(), under(u"R"_qs) })
-                               << none << u"R(0)"_qs << true;
+    QTest::newRow("empty key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, QString(), under(u"R"_qs) }) << none
+                               << u"R(0)"_qs << true;
 
     // Parents.
     QTest::newRow("parent later in the file")
@@ -383,10 +382,9 @@ void KeyedTreeModelTest::loadOddFiles_data()
     QTest::newRow("missing parent, no orphan parent: top level with its children")
         << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs) })
         << none << u"R(0) C(0) D(1)"_qs << true;
-    QTest::newRow("missing parent: under the orphan parent with its children")
-        << lines({ u"4"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs),
-               u"t"_qs, u"E"_qs, under(u"R"_qs) })
-        << u"R"_qs << u"R(0) E(1) C(1) D(2)"_qs << true;
+    QTest::newRow("missing parent: under the orphan parent with its children") << lines(
+        { u"4"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs), u"t"_qs,
+            u"E"_qs, under(u"R"_qs) }) << u"R"_qs << u"R(0) E(1) C(1) D(2)"_qs << true;
     QTest::newRow("orphan parent not in the file")
         << lines({ u"2"_qs, u"t"_qs, u"A"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs) }) << u"R"_qs << u"A(0) C(0)"_qs
         << true;
@@ -407,7 +405,8 @@ void KeyedTreeModelTest::loadOddFiles()
     QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
     buildSample(tree);
     tree.setOrphanParentKey(orphanParent);
-    QCOMPARE(tree.fromTreeFile(bytes), damaged ? KeyedTreeModel::FileStatus::Damaged : KeyedTreeModel::FileStatus::Intact);
+    QCOMPARE(
+        tree.fromTreeFile(bytes), damaged ? KeyedTreeModel::FileStatus::Damaged : KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(shape(tree), expected);
 }
 
