@@ -516,7 +516,7 @@ CommandOutput runFavorites(const Invocation &invocation)
     Util::RecordingMessagePresenter messages;
     {
         const Util::ScopedMessagePresenter scope(&messages);
-        store.loadFavorites(presetFile, treeFile);
+        store.loadFavorites(presetFile, treeFile, QDate::currentDate(), Favorites::DamagedTreeFile::LeaveAlone);
     }
     if (!messages.messages.isEmpty()) {
         // The file changed after the check above; its presets were not taken.

@@ -68,6 +68,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // SIGINT and SIGTERM end the event loop, so that the server stops cleanly; one that comes while the catalogue
+    // is being built ends the loop as soon as it runs.
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+
     Tomo::Simulator::Server server;
     // The service's fault, the picture delay and the page delay are kept apart, so all three can be
     // given; a later one of the same sort replaces the earlier.
@@ -95,14 +104,8 @@ int main(int argc, char *argv[])
     std::printf("listening on %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
 
-    // SIGINT and SIGTERM end the event loop, so that the server stops cleanly.
-    if (::pipe(signalPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-    }
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
     const int result = app.exec();
+    // Stopping cuts every delay short and ends the connections, so the process ends at once.
     server.stop();
     return result;
 }

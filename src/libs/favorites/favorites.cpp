@@ -8,6 +8,7 @@
 #include "util/messagebox.h"
 #include "util/text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -95,10 +96,12 @@ void FavoritesStore::resetTree()
     m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
 }
 
-void FavoritesStore::loadFavorites(const QString &presetFileName, const QString &treeFileName, const QDate &today)
+void FavoritesStore::loadFavorites(
+    const QString &presetFileName, const QString &treeFileName, const QDate &today, DamagedTreeFile damaged)
 {
     resetTree();
     m_tree.setFileName(treeFileName);
+    m_tree.setOrphanParentKey(rootKey());
     for (const BuiltInPreset &builtIn : builtInPresets()) {
         addDefaultPreset(builtIn.keyword, builtIn.shopCode, builtIn.kind, today);
     }
@@ -119,18 +122,49 @@ void FavoritesStore::loadFavorites(const QString &presetFileName, const QString 
         }
         return;
     }
-    if (!m_tree.load() && QFile::exists(treeFileName)) {
-        // A tree file that cannot be used is kept aside before the next save writes a new one.
-        const QString aside = Util::setFileAside(treeFileName);
-        Shell::debugLog(u"x Favorites tree file refused"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+    const KeyedTreeModel::FileStatus treeStatus = m_tree.load();
+    switch (damaged == DamagedTreeFile::LeaveAlone ? KeyedTreeModel::FileStatus::Intact : treeStatus) {
+    case KeyedTreeModel::FileStatus::Intact:
+        break;
+    case KeyedTreeModel::FileStatus::Damaged:
+    case KeyedTreeModel::FileStatus::Refused:
+        // What the user had is kept aside before the next save writes the tree again, and the user is told.
+        keepDamagedTreeFile(treeFileName);
+        break;
+    case KeyedTreeModel::FileStatus::Unreadable:
+        if (QFile::exists(treeFileName)) {
+            const QString aside = Util::setFileAside(treeFileName);
+            Shell::debugLog(
+                u"x Favorites tree file unreadable"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+        }
+        break;
     }
     m_selected.clear();
     if (m_tree.count() == 0) {
         rebuildPresetNodes();
     } else {
         dropNodesWithoutPreset();
+        if (treeStatus == KeyedTreeModel::FileStatus::Damaged) {
+            addMissingPresetNodes();
+        }
     }
     m_tree.setExpanded(m_tree.firstNodeKey(), true);
+}
+
+void FavoritesStore::keepDamagedTreeFile(const QString &treeFileName)
+{
+    const QString aside = Util::setFileAside(treeFileName);
+    Shell::debugLog(u"x Favorites tree file damaged"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+    Util::showMessage(damagedTreeFileMessage(aside), Util::MessageIcon::Information);
+}
+
+QString damagedTreeFileMessage(const QString &keptAs)
+{
+    if (keptAs.isEmpty()) {
+        return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示します。"_qs;
+    }
+    return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示し、元のファイルは「"_qs
+        + QDir::toNativeSeparators(keptAs) + u"」として残してあります。"_qs;
 }
 
 void FavoritesStore::loadFavorites(const QDate &today)
@@ -149,6 +183,19 @@ void FavoritesStore::dropNodesWithoutPreset()
     for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
         if (isPresetNodeKey(*it) && !presetKeys.contains(*it)) {
             m_tree.remove(*it);
+        }
+    }
+}
+
+void FavoritesStore::addMissingPresetNodes()
+{
+    // A preset whose node was lost with a damaged line would be out of reach: it goes under the root.
+    if (!m_tree.contains(rootKey())) {
+        m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
+    }
+    for (const SearchPreset &preset : std::as_const(m_presets)) {
+        if (!m_tree.contains(preset.key)) {
+            m_tree.add(rootKey(), Relation::LastChild, preset.key, preset.caption, presetIcon(preset));
         }
     }
 }

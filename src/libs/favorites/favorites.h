@@ -16,6 +16,12 @@ namespace Tomo::Favorites {
 inline constexpr char16_t PresetFileName[] = u"TaskList.Dat";
 inline constexpr char16_t TreeFileName[] = u"TaskTree.Dat";
 
+// What loading the favorites does with a tree file that is damaged, refused or cannot be read.
+enum class DamagedTreeFile {
+    KeepAsideAndTell, // the program's start-up: the file is set aside before a save can overwrite it, the user is told
+    LeaveAlone, // readers that write nothing back: the file stays where it is and nobody is told
+};
+
 // Node keys of the favorites tree: the root "Root" (NodeKey::favoritesRoot()), folders "Folder_<n>" and presets
 // "Search_<n>" as this program makes them. Keys read from a tree file are told apart by the same rule as the drag
 // rules use: a key that starts with "Folder_" is a folder whatever follows ("Folder_01" from older files), so that
@@ -47,9 +53,11 @@ public:
     // The favorites part of start-up: the root "お気に入り", the drag rules, the seven built-in presets, and then,
     // when the preset file exists and is accepted, the tree from the tree file with every preset node that has no
     // preset dropped. When the tree file is missing or holds no node, the tree shows the root with one node per
-    // preset. The check-in of the built-in Travel preset counts from `today`.
-    void loadFavorites(
-        const QString &presetFileName, const QString &treeFileName, const QDate &today = QDate::currentDate());
+    // preset. A damaged tree file shows what could be read of it (nodes whose parent is missing under the root);
+    // it is set aside first (Util::setFileAside) and the user is told once (damagedTreeFileMessage()). So is a
+    // tree file refused whole. The check-in of the built-in Travel preset counts from `today`.
+    void loadFavorites(const QString &presetFileName, const QString &treeFileName,
+        const QDate &today = QDate::currentDate(), DamagedTreeFile damaged = DamagedTreeFile::KeepAsideAndTell);
     // The same with PresetFileName and TreeFileName in the data folder.
     void loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
@@ -93,14 +101,20 @@ public:
 
 private:
     void resetTree();
+    // Sets a damaged or refused tree file aside (Util::setFileAside) and tells the user.
+    void keepDamagedTreeFile(const QString &treeFileName);
     void dropNodesWithoutPreset();
     void rebuildPresetNodes();
+    void addMissingPresetNodes();
 
     KeyedTreeModel m_tree;
     PresetList m_presets;
     DragRules m_dragRules;
     QString m_selected;
 };
+
+// What the user is told about a damaged tree file, naming the copy kept aside (none when it could not be kept).
+QString damagedTreeFileMessage(const QString &keptAs);
 
 // The seven built-in presets in the order they are added.
 struct BuiltInPreset

@@ -4,6 +4,7 @@
 #include "util/atomicfile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tomo::Favorites {
 
@@ -21,6 +22,22 @@ int toIndex(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// A node's third line in a tree file: six fields, the second "True" or "False", the next three numbers.
+bool isFieldLine(const QStringList &fields)
+{
+    if (fields.size() != 6 || (fields.at(1) != TrueText && fields.at(1) != FalseText)) {
+        return false;
+    }
+    for (int i = 2; i <= 4; ++i) {
+        bool ok = false;
+        fields.at(i).trimmed().toInt(&ok);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Counts a run of decimal digits up by one ("09" gives "10", "99" gives "100", "" gives "1").
@@ -548,74 +565,187 @@ QByteArray KeyedTreeModel::toTreeFile() const
     return joinSjisFileLines(lines);
 }
 
-bool KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
+KeyedTreeModel::FileStatus KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
 {
     clear();
     const QStringList lines = splitSjisFileLines(bytes.toByteArray());
-    if (lines.isEmpty()) {
-        return true;
-    }
-    bool ok = false;
-    const qint64 count = lines.first().trimmed().toLongLong(&ok);
-    if (!ok || count <= 0) {
-        return true;
-    }
-    const qint64 present = (lines.size() - 1) / 3;
-    const qint64 nodes = std::min(count, present);
-    // Every node read, in file order (a parent always before its children), and its depth (a top-level node is 1).
-    std::vector<Node *> read;
-    read.reserve(size_t(nodes));
-    QHash<const Node *, int> depthOf;
-    depthOf.reserve(nodes);
-    beginResetModel();
-    for (qint64 i = 0; i < nodes; ++i) {
-        const QString &text = lines.at(1 + i * 3);
-        const QString &key = lines.at(2 + i * 3);
-        const QStringList fields = lines.at(3 + i * 3).split(u'\t');
-        if (fields.size() < 6 || key.isEmpty() || m_byKey.contains(key)) {
-            continue;
+    bool damaged = false;
+
+    // The count line. Without one (a number of nodes) the nodes are looked for from the first line on.
+    qsizetype first = 0;
+    std::optional<qint64> count;
+    if (!lines.isEmpty()) {
+        bool ok = false;
+        const qint64 value = lines.first().trimmed().toLongLong(&ok);
+        if (ok && value >= 0) {
+            count = value;
+            first = 1;
+        } else {
+            damaged = true;
         }
-        Node *holder = m_root.get();
-        int depth = 1;
-        if (fields.at(0) != TopLevelParent) {
-            holder = find(fields.at(0));
-            if (!holder) {
+    }
+    // Blank lines after the last node are left over from an editor, not damage.
+    qsizetype end = lines.size();
+    while (end > first && lines.at(end - 1).isEmpty()) {
+        --end;
+    }
+
+    // First pass: every node as listed. A node is a text line, a key line and a field line; lines that do not
+    // make one up are skipped one by one until three that do.
+    struct Listed
+    {
+        QString text;
+        QString key;
+        QStringList fields;
+    };
+    std::vector<Listed> listed;
+    for (qsizetype i = first; i < end;) {
+        if (i + 2 < end) {
+            QStringList fields = lines.at(i + 2).split(u'\t');
+            if (isFieldLine(fields)) {
+                listed.push_back({ lines.at(i), lines.at(i + 1), std::move(fields) });
+                i += 3;
                 continue;
             }
-            depth = depthOf.value(holder) + 1;
-            if (depth > MaxTreeFileDepth) {
-                m_root->children.clear();
-                m_byKey.clear();
-                endResetModel();
-                return false;
-            }
+        }
+        damaged = true;
+        ++i;
+    }
+    if (count && *count != qint64(listed.size())) {
+        damaged = true;
+    }
+
+    // The nodes, in file order (so node number 1 is the first node of the file). Empty and repeated keys are left
+    // out; the first node with a key keeps it.
+    const auto size = qsizetype(listed.size());
+    std::vector<std::unique_ptr<Node>> made(listed.size());
+    std::vector<Node *> nodes(listed.size(), nullptr);
+    QHash<QString, qsizetype> byKey;
+    byKey.reserve(size);
+    for (qsizetype j = 0; j < size; ++j) {
+        const Listed &entry = listed[size_t(j)];
+        if (entry.key.isEmpty() || byKey.contains(entry.key)) {
+            damaged = true;
+            continue;
         }
         auto node = std::make_unique<Node>();
-        node->data.key = key;
-        node->data.text = text;
-        node->data.image = toIndex(fields.at(2));
-        node->data.selectedImage = toIndex(fields.at(3));
-        node->data.expandedImage = toIndex(fields.at(4));
-        node->data.expanded = fields.at(1) == TrueText;
-        node->data.checked = fields.at(5) != UncheckedMark;
-        node->parent = holder;
+        node->data.key = entry.key;
+        node->data.text = entry.text;
+        node->data.image = toIndex(entry.fields.at(2));
+        node->data.selectedImage = toIndex(entry.fields.at(3));
+        node->data.expandedImage = toIndex(entry.fields.at(4));
+        node->data.expanded = entry.fields.at(1) == TrueText;
+        node->data.checked = entry.fields.at(5) != UncheckedMark;
+        if (entry.fields.at(5) != UncheckedMark && entry.fields.at(5) != CheckedMark) {
+            damaged = true;
+        }
         node->serial = m_nextSerial++;
-        Node *raw = node.get();
-        holder->children.push_back(std::move(node));
-        m_byKey.insert(key, raw);
-        depthOf.insert(raw, depth);
-        read.push_back(raw);
+        nodes[size_t(j)] = node.get();
+        made[size_t(j)] = std::move(node);
+        byKey.insert(entry.key, j);
     }
-    // An expanded node was on show, so its ancestors were open too. Children follow their parents in the file, so
-    // going backwards hands the state up to each parent before the parent's own turn comes.
-    for (auto it = read.rbegin(); it != read.rend(); ++it) {
+
+    // Second pass: who goes where. A parent may come later in the file than its child; a node whose parent is
+    // not in the file goes under the orphan parent, or to the top level when the file does not have that node.
+    const qsizetype orphanParent = m_orphanParentKey.isEmpty() ? -1 : byKey.value(m_orphanParentKey, -1);
+    std::vector<qsizetype> parentOf(listed.size(), -1);
+    std::vector<std::vector<qsizetype>> childrenOf(listed.size());
+    std::vector<qsizetype> topLevel;
+    std::vector<qsizetype> orphans;
+    for (qsizetype j = 0; j < size; ++j) {
+        if (!nodes[size_t(j)]) {
+            continue;
+        }
+        const QString &parentKey = listed[size_t(j)].fields.at(0);
+        if (parentKey == TopLevelParent) {
+            topLevel.push_back(j);
+            continue;
+        }
+        const qsizetype parent = byKey.value(parentKey, -1);
+        if (parent < 0 || parent == j) {
+            damaged = true;
+            (j == orphanParent || orphanParent < 0 ? topLevel : orphans).push_back(j);
+            continue;
+        }
+        if (parent > j) {
+            damaged = true;
+        }
+        parentOf[size_t(j)] = parent;
+        childrenOf[size_t(parent)].push_back(j);
+    }
+    std::sort(topLevel.begin(), topLevel.end());
+    if (orphanParent >= 0) {
+        for (const qsizetype j : orphans) {
+            parentOf[size_t(j)] = orphanParent;
+            childrenOf[size_t(orphanParent)].push_back(j);
+        }
+    }
+
+    beginResetModel();
+    // Every node placed, in pre-order, and the depth of each (a top-level node is 1).
+    std::vector<Node *> placed;
+    placed.reserve(listed.size());
+    std::vector<int> depthOf(listed.size(), 0);
+    const auto plant = [&](qsizetype start, qsizetype under) {
+        Node *holder = under < 0 ? m_root.get() : nodes[size_t(under)];
+        depthOf[size_t(start)] = under < 0 ? 1 : depthOf[size_t(under)] + 1;
+        nodes[size_t(start)]->parent = holder;
+        holder->children.push_back(std::move(made[size_t(start)]));
+        std::vector<qsizetype> stack { start };
+        while (!stack.empty()) {
+            const qsizetype j = stack.back();
+            stack.pop_back();
+            if (depthOf[size_t(j)] > MaxTreeFileDepth) {
+                return false;
+            }
+            Node *node = nodes[size_t(j)];
+            placed.push_back(node);
+            const auto &children = childrenOf[size_t(j)];
+            for (const qsizetype child : children) {
+                nodes[size_t(child)]->parent = node;
+                node->children.push_back(std::move(made[size_t(child)]));
+                depthOf[size_t(child)] = depthOf[size_t(j)] + 1;
+            }
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+        return true;
+    };
+    bool deepEnough = true;
+    for (const qsizetype j : topLevel) {
+        deepEnough = deepEnough && plant(j, -1);
+    }
+    // What is still unplaced hangs on a loop of parents: the loop is cut at its first node in the file, which goes
+    // where an orphan goes.
+    for (qsizetype j = 0; deepEnough && j < size; ++j) {
+        if (!made[size_t(j)]) {
+            continue;
+        }
+        damaged = true;
+        auto &siblings = childrenOf[size_t(parentOf[size_t(j)])];
+        siblings.erase(std::find(siblings.begin(), siblings.end(), j));
+        const bool adopted = orphanParent >= 0 && !made[size_t(orphanParent)] && depthOf[size_t(orphanParent)] > 0;
+        deepEnough = plant(j, adopted ? orphanParent : -1);
+    }
+    if (!deepEnough) {
+        m_root->children.clear();
+        made.clear();
+        m_byKey.clear();
+        endResetModel();
+        return FileStatus::Refused;
+    }
+    for (Node *node : placed) {
+        m_byKey.insert(node->data.key, node);
+    }
+    // An expanded node was on show, so its ancestors were open too. Going backwards through the pre-order hands
+    // the state up to each parent before the parent's own turn comes.
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         const Node *node = *it;
         if (node->data.expanded && node->parent != m_root.get()) {
             node->parent->data.expanded = true;
         }
     }
     endResetModel();
-    return true;
+    return damaged ? FileStatus::Damaged : FileStatus::Intact;
 }
 
 bool KeyedTreeModel::save() const
@@ -623,12 +753,12 @@ bool KeyedTreeModel::save() const
     return Util::writeFileAtomically(m_fileName, toTreeFile());
 }
 
-bool KeyedTreeModel::load(const QString &fileName)
+KeyedTreeModel::FileStatus KeyedTreeModel::load(const QString &fileName)
 {
     const std::optional<QByteArray> bytes = Util::readWholeFile(fileName.isEmpty() ? m_fileName : fileName);
     if (!bytes) {
         clear();
-        return false;
+        return FileStatus::Unreadable;
     }
     return fromTreeFile(*bytes);
 }

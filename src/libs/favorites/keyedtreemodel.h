@@ -127,21 +127,37 @@ public:
 
     static constexpr int MaxTreeFileDepth = 1000;
 
+    // How a tree file was read.
+    enum class FileStatus {
+        Intact, // read as written (an empty file and a count of 0 without nodes included)
+        Damaged, // read as far as it could be; some of it was wrong or missing
+        Refused, // nested deeper than MaxTreeFileDepth: nothing read
+        Unreadable, // load() only: the file could not be opened or read
+    };
+
     QByteArray toTreeFile() const;
-    // Replaces the whole tree by the file content. A node whose lines are incomplete, whose key is empty or already
-    // taken, or whose parent is not among the nodes before it is left out, and so is everything under it. A count
-    // that is not a number reads as 0; a count beyond the lines present reads the nodes that are there. An expanded
-    // node was on show, so its ancestors are expanded too. False for a file nested deeper than MaxTreeFileDepth:
-    // the tree is then left empty, as for a file that cannot be read.
-    bool fromTreeFile(QByteArrayView bytes);
+    // Replaces the whole tree by the file content, reading as much of a damaged file as can be read:
+    // - a count line that is not a number, or that differs from the number of nodes found, marks the file damaged;
+    //   every node found is read whatever the count says;
+    // - lines that do not make up a node (a third line that is not six fields of the right kinds, stray lines) are
+    //   skipped until the next text, key and field lines that do;
+    // - a node with an empty key, or with a key an earlier node of the file has, is left out;
+    // - a node listed before its parent goes under that parent all the same, in file order among its siblings;
+    // - a node whose parent is not in the file (or only through a loop of parents) goes under the orphan parent
+    //   (setOrphanParentKey()) when the file has that node, else to the top level.
+    // Each of these makes the answer Damaged. An expanded node was on show, so its ancestors are expanded too.
+    // Refused for a file nested deeper than MaxTreeFileDepth: the tree is then left empty.
+    FileStatus fromTreeFile(QByteArrayView bytes);
+    // The node that takes in nodes of a tree file whose parent is missing (for the favorites, the root).
+    void setOrphanParentKey(const QString &key) { m_orphanParentKey = key; }
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     QString fileName() const { return m_fileName; }
     // Writes the tree to the file name (replacing the file in one step). False when it could not be written.
     bool save() const;
-    // Rebuilds the tree from `fileName`, or from the model's file name when it is empty. A file that cannot be read
-    // or is refused by fromTreeFile() leaves the tree empty and answers false.
-    bool load(const QString &fileName = {});
+    // Rebuilds the tree from `fileName`, or from the model's file name when it is empty, as fromTreeFile() does.
+    // A file that cannot be read leaves the tree empty and answers Unreadable.
+    FileStatus load(const QString &fileName = {});
 
 private:
     struct Node;
@@ -159,6 +175,7 @@ private:
     QHash<QString, Node *> m_byKey;
     quint64 m_nextSerial = 0;
     QString m_fileName;
+    QString m_orphanParentKey;
 };
 
 } // namespace Tomo::Favorites

@@ -7,17 +7,27 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <httplib.h>
 #include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 namespace Tomo::Simulator {
 
@@ -87,10 +97,15 @@ using Clock = std::chrono::steady_clock;
 // workers, so a few answers held back on purpose would keep every other request waiting for one.
 // Connections are few (one request each, from local clients), and finished threads are joined as
 // new connections come.
+//
+// The accept loop ends on stop(); before the threads are joined, `endReading` makes every connection still waiting
+// for (the rest of) a request give up at once, instead of waiting out the library's read time-out.
 class ThreadPerConnection final : public httplib::TaskQueue
 {
 public:
-    ThreadPerConnection() = default;
+    explicit ThreadPerConnection(std::function<void()> endReading)
+        : m_endReading(std::move(endReading))
+    { }
     ~ThreadPerConnection() override { shutdown(); }
     Q_DISABLE_COPY_MOVE(ThreadPerConnection)
 
@@ -125,6 +140,9 @@ public:
             const std::lock_guard lock(m_mutex);
             workers.swap(m_workers);
         }
+        if (!workers.empty() && m_endReading) {
+            m_endReading();
+        }
         for (Worker &worker : workers) {
             worker.thread.join();
         }
@@ -137,9 +155,60 @@ private:
         std::atomic<bool> finished = false;
     };
 
+    std::function<void()> m_endReading;
     std::mutex m_mutex;
     std::list<Worker> m_workers; // a list, so that a worker stays where its thread finds it
 };
+
+// Shuts the reading side of every connection accepted on the port whose client port is not in `answering`: a
+// connection waiting for a request, or for the rest of one, sees its end at once. Connections that brought their
+// request are left alone (the library writes no answer to a socket it can no longer read), so their answers still
+// go out. The library keeps its connections to itself; they are found among the process's open sockets by their
+// local port.
+void endReadingOnConnections(quint16 port, const QSet<int> &answering)
+{
+#ifdef Q_OS_UNIX
+    if (port == 0) {
+        return;
+    }
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir) {
+        dir = ::opendir("/dev/fd");
+    }
+    if (!dir) {
+        return;
+    }
+    std::vector<int> descriptors;
+    while (const dirent *entry = ::readdir(dir)) {
+        char *end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0') {
+            descriptors.push_back(int(descriptor));
+        }
+    }
+    ::closedir(dir);
+    for (const int descriptor : descriptors) {
+        sockaddr_storage local {};
+        socklen_t size = sizeof local;
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) != 0 || local.ss_family != AF_INET
+            || ntohs(reinterpret_cast<const sockaddr_in *>(&local)->sin_port) != port) {
+            continue;
+        }
+        sockaddr_storage peer {};
+        size = sizeof peer;
+        if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &size) != 0 || peer.ss_family != AF_INET) {
+            continue; // the listening socket
+        }
+        if (answering.contains(ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port))) {
+            continue;
+        }
+        ::shutdown(descriptor, SHUT_RD);
+    }
+#else
+    Q_UNUSED(port);
+    Q_UNUSED(answering);
+#endif
+}
 
 QString percentDecode(std::string_view text, bool plusIsSpace)
 {
@@ -300,6 +369,7 @@ struct Server::Private
     mutable QMutex mutex; // guards the members below
     QWaitCondition wake; // wakes answers held back when a delay changes or the server stops
     bool stopping = false;
+    QSet<int> answering; // client ports of the connections whose request has come (one request per connection)
     Fault fault;
     int pictureDelay = 0;
     int pageDelay = 0;
@@ -329,7 +399,16 @@ Server::Server()
 {
     // One request per connection ("Connection: close"): no idle connection can hold stop() up.
     d->http.set_keep_alive_max_count(1);
-    d->http.new_task_queue = [] { return new ThreadPerConnection; };
+    d->http.new_task_queue = [this] {
+        return new ThreadPerConnection([this] {
+            QSet<int> answering;
+            {
+                const QMutexLocker locker(&d->mutex);
+                answering = d->answering;
+            }
+            endReadingOnConnections(d->port, answering);
+        });
+    };
     d->http.Get(".*", [this](const httplib::Request &raw, httplib::Response &out) { d->handle(raw, out); });
     registerBuiltInServices(*this);
 }
@@ -374,7 +453,8 @@ void Server::stop()
         return;
     }
     {
-        // Answers held back go out at once, so that stopping never waits for a delay.
+        // Answers held back go out at once, so that stopping never waits for a delay; connections that have not
+        // sent a whole request are ended (see ThreadPerConnection).
         const QMutexLocker locker(&d->mutex);
         d->stopping = true;
         d->wake.wakeAll();
@@ -384,6 +464,7 @@ void Server::stop()
     d->port = 0;
     const QMutexLocker locker(&d->mutex);
     d->stopping = false;
+    d->answering.clear();
 }
 
 bool Server::isListening() const
@@ -514,6 +595,10 @@ void Server::clearRequestLog()
 void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
 {
     const Clock::time_point arrived = Clock::now();
+    {
+        const QMutexLocker locker(&mutex);
+        answering.insert(raw.remote_port);
+    }
     Request request;
     request.path = QString::fromUtf8(raw.path);
     request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);

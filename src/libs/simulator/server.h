@@ -37,7 +37,8 @@ namespace Tomo::Simulator {
 //
 // Operations and services are registered before start(); the server runs in a background thread
 // and answers every connection on a thread of its own, so an answer held back never keeps another
-// one waiting. stop() cuts every delay short. The catalogues it reads are built once and never change.
+// one waiting. stop() cuts every delay short and ends connections still waiting for a request, so it never waits
+// for a delay or a client. The catalogues it reads are built once and never change.
 class Server final
 {
 public:

@@ -2,7 +2,9 @@
 #include "shell/appshell.h"
 #include "favorites/treeimages.h"
 #include "util/messagebox.h"
+#include "util/sjis.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,10 @@ private slots:
     void refusedPresetFileLeavesTheBuiltIns();
     void missingTreeFileShowsEveryPreset();
     void refusedTreeFileIsKeptAside();
+    void damagedTreeFileShowsWhatCouldBeRead_data();
+    void damagedTreeFileShowsWhatCouldBeRead();
+    void intactTreeFileIsReadAndWrittenBackAsItWas();
+    void readerLeavesADamagedTreeFileAlone();
     void addPresetPlacement_data();
     void addPresetPlacement();
     void presetKeysAreUnique();
@@ -338,10 +344,152 @@ void FavoritesTest::refusedTreeFileIsKeptAside()
 
     f.load();
     QCOMPARE(shape(f.store.tree()), u"Root(0) Search_0(1)"_qs);
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QVERIFY(f.presenter.messages.first().text.contains(u"TaskTree.Dat.damaged」"_qs));
     QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()));
     QFile aside(f.treeFile() + u".damaged"_qs);
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), bytes);
+}
+
+namespace {
+
+// Three presets, and a tree file of their nodes written line by line: "Root" > "Folder_0" > "Search_0", and
+// "Search_1", "Search_2" under the root. Each node is its text, its key and the fields after its parent.
+QString presetFields(const QString &parent)
+{
+    return parent + u"\tFalse\t4\t4\t4\t□"_qs;
+}
+
+QByteArray treeLines(const QStringList &lines)
+{
+    return Tomo::Util::joinSjisLines(lines);
+}
+
+const QStringList RootLines { u"お気に入り"_qs, u"Root"_qs, u"×\tTrue\t1\t1\t1\t□"_qs };
+const QStringList FolderLines { u"靴"_qs, u"Folder_0"_qs, u"Root\tFalse\t2\t3\t2\t□"_qs };
+const QStringList Search0Lines { u"s0"_qs, u"Search_0"_qs, presetFields(u"Folder_0"_qs) };
+const QStringList Search1Lines { u"s1"_qs, u"Search_1"_qs, presetFields(u"Root"_qs) };
+const QStringList Search2Lines { u"s2"_qs, u"Search_2"_qs, presetFields(u"Root"_qs) };
+const QString StoredShape = u"Root(0) Folder_0(1) Search_0(2) Search_1(1) Search_2(1)"_qs;
+
+void writeThreePresets(const QString &fileName)
+{
+    PresetList presets(3);
+    for (int i = 0; i < 3; ++i) {
+        presets[i].key = u"Search_"_qs + QString::number(i);
+        presets[i].caption = u"s"_qs + QString::number(i);
+    }
+    QVERIFY(writePresetFile(fileName, presets));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+void FavoritesTest::damagedTreeFileShowsWhatCouldBeRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("count line not a number")
+        << treeLines(QStringList { u"five"_qs } + RootLines + FolderLines + Search0Lines + Search1Lines + Search2Lines)
+        << StoredShape;
+    QTest::newRow("count line too small")
+        << treeLines(QStringList { u"2"_qs } + RootLines + FolderLines + Search0Lines + Search1Lines + Search2Lines)
+        << StoredShape;
+    QTest::newRow("children before parents")
+        << treeLines(QStringList { u"5"_qs } + Search0Lines + FolderLines + RootLines + Search1Lines + Search2Lines)
+        << StoredShape;
+    QTest::newRow("missing parent: the folder goes under the root with its preset")
+        << treeLines(QStringList { u"5"_qs } + RootLines
+               + QStringList { u"靴"_qs, u"Folder_0"_qs, u"Folder_7\tFalse\t2\t3\t2\t□"_qs } + Search0Lines
+               + Search1Lines + Search2Lines)
+        << u"Root(0) Search_1(1) Search_2(1) Folder_0(1) Search_0(2)"_qs;
+    QTest::newRow("repeated key")
+        << treeLines(QStringList { u"6"_qs } + RootLines + FolderLines + Search0Lines + Search1Lines
+               + QStringList { u"again"_qs, u"Folder_0"_qs, u"Root\tFalse\t2\t3\t2\t□"_qs } + Search2Lines)
+        << StoredShape;
+    QTest::newRow("stray line")
+        << treeLines(QStringList { u"5"_qs } + RootLines + FolderLines + QStringList { u"#&%"_qs } + Search0Lines
+               + Search1Lines + Search2Lines)
+        << StoredShape;
+    QTest::newRow("a preset's lines garbled: it goes under the root")
+        << treeLines(QStringList { u"5"_qs } + RootLines + FolderLines + Search0Lines
+               + QStringList { u"s1"_qs, u"Search_1"_qs, u"Root\tFalse"_qs } + Search2Lines)
+        << u"Root(0) Folder_0(1) Search_0(2) Search_2(1) Search_1(1)"_qs;
+}
+
+void FavoritesTest::damagedTreeFileShowsWhatCouldBeRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    Fixture f;
+    writeThreePresets(f.presetFile());
+    f.writeFile(f.treeFile(), bytes);
+
+    f.load();
+    QCOMPARE(shape(f.store.tree()), expected);
+    QCOMPARE(f.store.tree().node(u"Folder_0"_qs)->text, u"靴"_qs); // the first node with a key keeps it
+    QCOMPARE(presetKeys(f.store), QStringList({ u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs }));
+    // The file the user had is set aside with its bytes before anything could write over it, and the user is told
+    // once where it is.
+    QVERIFY(!QFile::exists(f.treeFile()));
+    QCOMPARE(bytesOf(f.treeFile() + u".damaged"_qs), bytes);
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QCOMPARE(f.presenter.messages.first().text,
+        u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示し、元のファイルは「"_qs
+            + QDir::toNativeSeparators(f.treeFile() + u".damaged"_qs) + u"」として残してあります。"_qs);
+
+    // Saving writes what is shown and leaves the copy alone; that file reads back without a word.
+    QVERIFY(f.save());
+    QCOMPARE(bytesOf(f.treeFile() + u".damaged"_qs), bytes);
+    f.presenter.messages.clear();
+    f.load();
+    QCOMPARE(shape(f.store.tree()), expected);
+    QVERIFY(f.presenter.messages.isEmpty());
+
+    // A second damaged start numbers its copy and keeps the first.
+    f.writeFile(f.treeFile(), bytes);
+    f.load();
+    QCOMPARE(bytesOf(f.treeFile() + u".damaged"_qs), bytes);
+    QCOMPARE(bytesOf(f.treeFile() + u".damaged.2"_qs), bytes);
+    QCOMPARE(f.presenter.messages.size(), 1);
+    QVERIFY(f.presenter.messages.first().text.contains(u"TaskTree.Dat.damaged.2」"_qs));
+}
+
+void FavoritesTest::intactTreeFileIsReadAndWrittenBackAsItWas()
+{
+    Fixture f;
+    writeThreePresets(f.presetFile());
+    const QByteArray bytes
+        = treeLines(QStringList { u"5"_qs } + RootLines + FolderLines + Search0Lines + Search1Lines + Search2Lines);
+    f.writeFile(f.treeFile(), bytes);
+
+    f.load();
+    QCOMPARE(shape(f.store.tree()), StoredShape);
+    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(!QFile::exists(f.treeFile() + u".damaged"_qs));
+    QVERIFY(f.save());
+    QCOMPARE(bytesOf(f.treeFile()), bytes);
+}
+
+void FavoritesTest::readerLeavesADamagedTreeFileAlone()
+{
+    Fixture f;
+    writeThreePresets(f.presetFile());
+    const QByteArray bytes
+        = treeLines(QStringList { u"5"_qs } + Search0Lines + FolderLines + RootLines + Search1Lines + Search2Lines);
+    f.writeFile(f.treeFile(), bytes);
+
+    f.store.loadFavorites(f.presetFile(), f.treeFile(), Today, DamagedTreeFile::LeaveAlone);
+    QCOMPARE(shape(f.store.tree()), StoredShape);
+    QVERIFY(f.presenter.messages.isEmpty());
+    QCOMPARE(bytesOf(f.treeFile()), bytes);
+    QVERIFY(!QFile::exists(f.treeFile() + u".damaged"_qs));
 }
 
 void FavoritesTest::addPresetPlacement_data()

@@ -44,14 +44,16 @@ QByteArray lines(const QStringList &texts)
     return Tomo::Util::joinSjisLines(texts);
 }
 
-// A tree file of one chain of nested nodes "N0" > "N1" > ... written line by line, not by the model.
-QByteArray chainFile(int depth, bool expanded = false)
+// A tree file of one chain of nested nodes "N0" > "N1" > ... written line by line, not by the model; with
+// `deepestFirst` the nodes are listed from the deepest one up, every child before its parent.
+QByteArray chainFile(int depth, bool expanded = false, bool deepestFirst = false)
 {
     const QString state = expanded ? u"True"_qs : u"False"_qs;
     QStringList texts;
     texts.reserve(qsizetype(depth) * 3 + 1);
     texts.append(QString::number(depth));
-    for (int i = 0; i < depth; ++i) {
+    for (int n = 0; n < depth; ++n) {
+        const int i = deepestFirst ? depth - 1 - n : n;
         texts.append(u"t"_qs);
         texts.append(u"N"_qs + QString::number(i));
         texts.append((i == 0 ? u"×"_qs : u"N"_qs + QString::number(i - 1)) + u'\t' + state + u"\t1\t1\t1\t□"_qs);
@@ -307,8 +309,11 @@ void KeyedTreeModelTest::treeFileRoundTrip()
     tree.setChecked(u"A2"_qs, true);
     tree.setText(u"B1"_qs, u"tab\tinside"_qs);
 
+    const QByteArray bytes = tree.toTreeFile();
     KeyedTreeModel back;
-    back.fromTreeFile(tree.toTreeFile());
+    back.setOrphanParentKey(u"Root"_qs);
+    QCOMPARE(back.fromTreeFile(bytes), KeyedTreeModel::FileStatus::Intact);
+    QCOMPARE(back.toTreeFile(), bytes);
     QCOMPARE(back.preorderKeys(), tree.preorderKeys());
     for (const QString &key : tree.preorderKeys()) {
         QCOMPARE(*back.node(key), *tree.node(key));
@@ -319,35 +324,89 @@ void KeyedTreeModelTest::treeFileRoundTrip()
 void KeyedTreeModelTest::loadOddFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("orphanParent");
     QTest::addColumn<QString>("expected");
-    const QString node = u"×\tFalse\t1\t1\t1\t□"_qs;
-    QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("count 0") << lines({ u"0"_qs, u"t"_qs, u"R"_qs, node }) << QString();
-    QTest::newRow("count not a number") << lines({ u"x"_qs, u"t"_qs, u"R"_qs, node }) << QString();
-    QTest::newRow("count beyond the lines")
-        << lines({ u"5"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs }) << u"R(0) C(1)"_qs;
-    QTest::newRow("count below the lines")
-        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"S"_qs, node }) << u"R(0)"_qs;
-    QTest::newRow("parent missing, and its children") << lines({ u"3"_qs, u"t"_qs, u"R"_qs, node, u"t"_qs, u"C"_qs,
-        u"Q\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"D"_qs, u"C\tFalse\t1\t1\t1\t□"_qs })
-                                                      << u"R(0)"_qs;
-    QTest::newRow("parent later in the file")
-        << lines({ u"2"_qs, u"t"_qs, u"C"_qs, u"R\tFalse\t1\t1\t1\t□"_qs, u"t"_qs, u"R"_qs, node }) << u"R(0)"_qs;
-    QTest::newRow("duplicate key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, node, u"u"_qs, u"R"_qs, node }) << u"R(0)"_qs;
-    QTest::newRow("too few fields") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, node })
-                                    << u"S(0)"_qs;
+    QTest::addColumn<bool>("damaged");
+    const QString top = u"×\tFalse\t1\t1\t1\t□"_qs;
+    const auto under = [](const QString &parent) -> QString { return parent + u"\tFalse\t2\t3\t2\t□"_qs; };
+    const QString none;
+
+    QTest::newRow("empty file") << QByteArray() << none << QString() << false;
+    QTest::newRow("count 0, nothing else") << lines({ u"0"_qs }) << none << QString() << false;
+    QTest::newRow("blank lines after the last node")
+        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, top, QString(), QString() }) << none << u"R(0)"_qs << false;
     // "×" and "□" in CP932.
-    QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << u"R(0)"_qs;
+    QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << none << u"R(0)"_qs
+                                  << false;
+
+    // The count line.
+    QTest::newRow("count 0 before nodes") << lines({ u"0"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
+    QTest::newRow("count not a number") << lines({ u"x"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
+    QTest::newRow("count negative") << lines({ u"-1"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
+    QTest::newRow("count line missing") << lines({ u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
+    QTest::newRow("count beyond the nodes")
+        << lines({ u"5"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none << u"R(0) C(1)"_qs
+        << true;
+    QTest::newRow("count below the nodes")
+        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"S"_qs, top }) << none << u"R(0) S(0)"_qs << true;
+
+    // Lines that make up no node.
+    QTest::newRow("stray line between nodes")
+        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"???"_qs, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
+        << u"R(0) C(1)"_qs << true;
+    QTest::newRow("field line with too few fields")
+        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, top }) << none << u"S(0)"_qs << true;
+    QTest::newRow("field line with a word for an image")
+        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, u"R\tFalse\tx\t1\t1\t□"_qs }) << none << u"R(0)"_qs
+        << true;
+    QTest::newRow("checked mark neither of the two")
+        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1\t1\t1\t?"_qs }) << none << u"R(0)"_qs << true;
+    QTest::newRow("last node cut short") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs }) << none
+                                         << u"R(0)"_qs << true;
+
+    // Keys.
+    QTest::newRow("repeated key: the first one stays")
+        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"u"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
+        << u"R(0) C(1)"_qs << true;
+    QTest::newRow("empty key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, QString(), under(u"R"_qs) }) << none
+                               << u"R(0)"_qs << true;
+
+    // Parents.
+    QTest::newRow("parent later in the file")
+        << lines({ u"2"_qs, u"t"_qs, u"C"_qs, under(u"R"_qs), u"t"_qs, u"R"_qs, top }) << none << u"R(0) C(1)"_qs
+        << true;
+    QTest::newRow("children listed before parents, siblings in file order")
+        << lines({ u"5"_qs, u"t"_qs, u"S1"_qs, under(u"F"_qs), u"t"_qs, u"S2"_qs, under(u"R"_qs), u"t"_qs, u"S3"_qs,
+               under(u"F"_qs), u"t"_qs, u"F"_qs, under(u"R"_qs), u"t"_qs, u"R"_qs, top })
+        << u"R"_qs << u"R(0) S2(1) F(1) S1(2) S3(2)"_qs << true;
+    QTest::newRow("missing parent, no orphan parent: top level with its children")
+        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs) })
+        << none << u"R(0) C(0) D(1)"_qs << true;
+    QTest::newRow("missing parent: under the orphan parent with its children") << lines(
+        { u"4"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs), u"t"_qs,
+            u"E"_qs, under(u"R"_qs) }) << u"R"_qs << u"R(0) E(1) C(1) D(2)"_qs << true;
+    QTest::newRow("orphan parent not in the file")
+        << lines({ u"2"_qs, u"t"_qs, u"A"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs) }) << u"R"_qs << u"A(0) C(0)"_qs
+        << true;
+    QTest::newRow("own parent") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"C"_qs) })
+                                << u"R"_qs << u"R(0) C(1)"_qs << true;
+    QTest::newRow("loop of parents: cut at the first of the file")
+        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"A"_qs, under(u"B"_qs), u"t"_qs, u"B"_qs, under(u"A"_qs) })
+        << u"R"_qs << u"R(0) A(1) B(2)"_qs << true;
 }
 
 void KeyedTreeModelTest::loadOddFiles()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, orphanParent);
     QFETCH(QString, expected);
+    QFETCH(bool, damaged);
     KeyedTreeModel tree;
     QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
     buildSample(tree);
-    tree.fromTreeFile(bytes);
+    tree.setOrphanParentKey(orphanParent);
+    QCOMPARE(
+        tree.fromTreeFile(bytes), damaged ? KeyedTreeModel::FileStatus::Damaged : KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(shape(tree), expected);
 }
 
@@ -360,7 +419,10 @@ void KeyedTreeModelTest::loadTruncatedAtEveryOffset()
     const QStringList all = tree.preorderKeys();
     for (qsizetype size = 0; size <= whole.size(); ++size) {
         KeyedTreeModel part;
-        part.fromTreeFile(QByteArrayView(whole).first(size));
+        // Only the whole file, without its last line end or none at all, and the empty file read as intact.
+        const bool intact = size == 0 || size >= whole.size() - 2;
+        QCOMPARE(part.fromTreeFile(QByteArrayView(whole).first(size)),
+            intact ? KeyedTreeModel::FileStatus::Intact : KeyedTreeModel::FileStatus::Damaged);
         // What is read is always a leading part of the nodes, each with its own parent.
         const QStringList keys = part.preorderKeys();
         QCOMPARE(keys, all.first(keys.size()));
@@ -380,12 +442,12 @@ void KeyedTreeModelTest::saveAndLoadThroughFiles()
 
     KeyedTreeModel back;
     back.setFileName(tree.fileName());
-    QVERIFY(back.load());
+    QCOMPARE(back.load(), KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(shape(back), shape(tree));
-    QVERIFY(back.load(tree.fileName()));
+    QCOMPARE(back.load(tree.fileName()), KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(shape(back), shape(tree));
 
-    QVERIFY(!back.load(dir.filePath(u"missing.Dat"_qs)));
+    QCOMPARE(back.load(dir.filePath(u"missing.Dat"_qs)), KeyedTreeModel::FileStatus::Unreadable);
     QCOMPARE(back.count(), 0);
 
     // An empty tree writes an empty file.
@@ -414,22 +476,29 @@ void KeyedTreeModelTest::loadBoundsTheDepth_data()
 {
     QTest::addColumn<int>("depth");
     QTest::addColumn<bool>("expanded");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("at the limit") << KeyedTreeModel::MaxTreeFileDepth << true << true;
-    QTest::newRow("one level beyond") << KeyedTreeModel::MaxTreeFileDepth + 1 << false << false;
-    QTest::newRow("400,000 levels") << 400000 << false << false;
+    QTest::addColumn<bool>("deepestFirst");
+    QTest::addColumn<KeyedTreeModel::FileStatus>("status");
+    using S = KeyedTreeModel::FileStatus;
+    QTest::newRow("at the limit") << KeyedTreeModel::MaxTreeFileDepth << true << false << S::Intact;
+    QTest::newRow("at the limit, deepest first") << KeyedTreeModel::MaxTreeFileDepth << true << true << S::Damaged;
+    QTest::newRow("one level beyond") << KeyedTreeModel::MaxTreeFileDepth + 1 << false << false << S::Refused;
+    QTest::newRow("one level beyond, deepest first")
+        << KeyedTreeModel::MaxTreeFileDepth + 1 << false << true << S::Refused;
+    QTest::newRow("400,000 levels") << 400000 << false << false << S::Refused;
+    QTest::newRow("400,000 levels, deepest first") << 400000 << false << true << S::Refused;
 }
 
 void KeyedTreeModelTest::loadBoundsTheDepth()
 {
     QFETCH(int, depth);
     QFETCH(bool, expanded);
-    QFETCH(bool, accepted);
+    QFETCH(bool, deepestFirst);
+    QFETCH(KeyedTreeModel::FileStatus, status);
     QCOMPARE(KeyedTreeModel::MaxTreeFileDepth, 1000);
     KeyedTreeModel tree;
     buildSample(tree);
-    QCOMPARE(tree.fromTreeFile(chainFile(depth, expanded)), accepted);
-    if (accepted) {
+    QCOMPARE(tree.fromTreeFile(chainFile(depth, expanded, deepestFirst)), status);
+    if (status != KeyedTreeModel::FileStatus::Refused) {
         QCOMPARE(tree.count(), depth);
         const QString deepest = u"N"_qs + QString::number(depth - 1);
         QCOMPARE(tree.level(deepest), depth - 1);
@@ -451,7 +520,7 @@ void KeyedTreeModelTest::deepTreeIsRefusedThroughLoad()
     file.close();
     KeyedTreeModel tree;
     buildSample(tree);
-    QVERIFY(!tree.load(file.fileName()));
+    QCOMPARE(tree.load(file.fileName()), KeyedTreeModel::FileStatus::Refused);
     QCOMPARE(tree.count(), 0);
 }
 

@@ -12,9 +12,11 @@
 #include "ui/ichibapanel.h"
 #include "ui/pictures.h"
 #include "ui/travelpanel.h"
+#include "util/sjis.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -58,6 +60,7 @@ private slots:
     void savedSearchesRunTheSameAfterARestart();
     void renameKeepsTheSearch();
     void foldersDraggingAndDeleting();
+    void damagedTreeFileIsKeptAsideAndReadAsFarAsItCan();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -429,6 +432,54 @@ void FavoritesTest::foldersDraggingAndDeleting()
     for (const Favorites::SearchPreset &preset : presetsOnDisk()) {
         QVERIFY(preset.key != u"Search_1" && preset.key != u"Search_2");
     }
+}
+
+void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
+{
+    // The first start wrote the seven presets. The tree file is replaced by one that lists a preset before its
+    // folder and the folder before the root, gives a preset a parent that is not there and leaves five out.
+    main()->close();
+    m_splash.reset();
+    QVERIFY(QFile::exists(presetFile()));
+    const QByteArray damaged = Util::joinSjisLines({
+        u"4"_qs,
+        u"s0"_qs, u"Search_0"_qs, u"Folder_0\tFalse\t4\t4\t4\t□"_qs,
+        u"靴"_qs, u"Folder_0"_qs, u"Root\tTrue\t2\t3\t2\t□"_qs,
+        u"お気に入り"_qs, u"Root"_qs, u"×\tTrue\t1\t1\t1\t□"_qs,
+        u"s1"_qs, u"Search_1"_qs, u"Folder_9\tFalse\t4\t4\t4\t□"_qs,
+    });
+    {
+        QFile file(treeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(damaged), damaged.size());
+    }
+    m_fixture.messages.messages.clear();
+    m_splash = m_fixture.start();
+    QVERIFY(m_splash);
+
+    // The window's tree shows what could be read; every preset can be reached from the root.
+    Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
+    QCOMPARE(tree->childKeys(u"Root"_qs),
+             (QStringList{u"Folder_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs,
+                          u"Search_5"_qs, u"Search_6"_qs}));
+    QCOMPARE(tree->childKeys(u"Folder_0"_qs), QStringList{u"Search_0"_qs});
+    QCOMPARE(tree->node(u"Folder_0"_qs)->text, u"靴"_qs);
+    QVERIFY(favorites()->isExpanded(tree->indexOfKey(u"Folder_0"_qs)));
+
+    // The file was set aside untouched, and the user was told once where it is.
+    const QString aside = treeFile() + u".damaged"_qs;
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QVERIFY(m_fixture.messages.messages.first().text.contains(u"「"_qs + QDir::toNativeSeparators(aside) + u"」"_qs));
+
+    // What the window writes back reads without a word next time.
+    restart();
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_qs));
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_qs), QStringList{u"Search_0"_qs});
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_qs).size(), 7);
 }
 
 QTEST_MAIN(FavoritesTest)
