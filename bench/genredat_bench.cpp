@@ -21,8 +21,9 @@ constexpr int RecordCount = 50000;
 // A breadth-first table like a bulk fetch gives: the root, then every genre's children after it.
 GenreTable makeTable()
 {
-    const QString names[] = {u"レディースファッション"_qs, u"メンズファッション・靴"_qs, u"インナー・下着・ナイトウエア"_qs,
-                             u"バッグ・小物・ブランド雑貨"_qs, u"食品・スイーツ・ドリンク"_qs, u"パソコン・周辺機器 PC"_qs};
+    const QString names[]
+        = { u"レディースファッション"_qs, u"メンズファッション・靴"_qs, u"インナー・下着・ナイトウエア"_qs,
+              u"バッグ・小物・ブランド雑貨"_qs, u"食品・スイーツ・ドリンク"_qs, u"パソコン・周辺機器 PC"_qs };
     GenreTable table;
     GenreRecord root;
     root.name = u"全ての商品"_qs;

@@ -36,7 +36,6 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -76,15 +75,14 @@ bool fillStore(Store &store)
 {
     Web::BlockingDownloader transport;
     Client client(&transport, Endpoints::local(server->baseUrl()));
-    client.setDeveloperIds({u"devid"_qs});
+    client.setDeveloperIds({ u"devid"_qs });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
     query.keyword = u"セット"_qs;
     query.hits = 30;
     runIchibaSearch(client, query, 1, 5, store.items);
     for (ItemRecord &record : store.items) {
-        const QString fileName =
-            Search::itemImageFileName(store.cache.path(), Search::itemCacheKey(record), u"S"_qs);
+        const QString fileName = Search::itemImageFileName(store.cache.path(), Search::itemCacheKey(record), u"S"_qs);
         if (!record.images[0].small.isEmpty()) {
             transport.download(record.images[0].small.toString(), fileName);
         }
@@ -102,7 +100,7 @@ void BM_FillGrid(benchmark::State &state)
     }
     Ui::ResultGrid grid;
     grid.setCacheFolder(store.cache.path());
-    grid.setStores({&store.items});
+    grid.setStores({ &store.items });
     grid.setSwitches({}, true);
     grid.resize(1000, 700);
     grid.show();
@@ -143,13 +141,12 @@ void BM_MainWindowSearchMemory(benchmark::State &state)
     services.openExternal = [](const QUrl &) { return true; };
     services.startProgram = [](const QString &, const QStringList &) { return true; };
     services.appPlaces = {};
-    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
+    engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
 
     for (auto _ : state) {
-        Ui::FormLogo splash(QStringList{u"tomobrowse"_qs}, services);
+        Ui::FormLogo splash(QStringList { u"tomobrowse"_qs }, services);
         splash.show();
-        if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); },
-                             30000)) {
+        if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); }, 30000)) {
             state.SkipWithError("the main window did not start");
             break;
         }

@@ -6,6 +6,7 @@
 // Google Benchmark fits the growth to the section count (the "BigO" line): it should be linear, N.
 
 #include "shell/inifile.h"
+
 #include "shell/settings.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,8 @@ QByteArray makeFile(int sections)
     }
     bytes += "[FORM MAIN]\r\nLEFT=100\r\nTOP=200\r\nWIDTH=12000\r\nHEIGHT=9000\r\nWINDOW SHADE=1\r\nSTATE=0\r\n"
              "[OPTION]\r\nPAGES=1\r\nPANE=1\r\nINFORMATION PANEL=1\r\nIMAGE=1\r\nSPLIT=4000\r\n"
-             "START ADDRESS=http://www.rakuten.co.jp/\r\nBROWSER=\r\nPROXY USE=False\r\nPROXY ADDRESS=\r\nPROXY PORT=8080\r\n";
+             "START ADDRESS=http://www.rakuten.co.jp/\r\nBROWSER=\r\nPROXY USE=False\r\nPROXY ADDRESS=\r\nPROXY "
+             "PORT=8080\r\n";
     return bytes;
 }
 
@@ -50,11 +52,7 @@ void BM_LoadSettings(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ParseSettingsFile)
-    ->RangeMultiplier(4)
-    ->Range(1000, 256000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_ParseSettingsFile)->RangeMultiplier(4)->Range(1000, 256000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_LoadSettings)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -16,10 +16,9 @@
 
 #include <QDomDocument>
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
-
-#include <array>
 
 using namespace Tomo::WebService;
 
@@ -28,11 +27,12 @@ namespace {
 // Every item carries its own time-sale period and the shared period of a point campaign.
 QByteArray makeAnswer(int itemCount)
 {
-    const QByteArray paragraph =
-        "【商品説明】&lt;br&gt;北海道産の厳選素材を使用した&quot;こだわり&quot;の逸品です。&lt;br&gt;"
-        "熟練の職人が一つ一つ丁寧に仕上げました。ご家庭用にも、贈答用にも最適です&amp;nbsp;。&lt;br&gt;"
-        "【内容量】500g×2袋&lt;br&gt;【賞味期限】製造日より90日〜120日&lt;br&gt;【保存方法】直射日光、高温多湿を避けて保存してください。"
-        "&lt;br&gt;&lt;b&gt;送料無料&lt;/b&gt; &amp;amp; ポイント10倍 &amp;copy; Rakuten Shop&#39;s best&lt;br&gt;";
+    const QByteArray paragraph
+        = "【商品説明】&lt;br&gt;北海道産の厳選素材を使用した&quot;こだわり&quot;の逸品です。&lt;br&gt;"
+          "熟練の職人が一つ一つ丁寧に仕上げました。ご家庭用にも、贈答用にも最適です&amp;nbsp;。&lt;br&gt;"
+          "【内容量】500g×2袋&lt;br&gt;【賞味期限】製造日より90日〜120日&lt;br&gt;"
+          "【保存方法】直射日光、高温多湿を避けて保存してください。"
+          "&lt;br&gt;&lt;b&gt;送料無料&lt;/b&gt; &amp;amp; ポイント10倍 &amp;copy; Rakuten Shop&#39;s best&lt;br&gt;";
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <count>3485</count>\n  <page>1</page>\n"
                      "  <first>1</first>\n  <last>30</last>\n  <hits>30</hits>\n  <carrier>0</carrier>\n"
                      "  <pageCount>100</pageCount>\n  <Items>\n";
@@ -51,35 +51,44 @@ QByteArray makeAnswer(int itemCount)
         }
         xml += "</itemCaption>\n";
         xml += "      <itemUrl>http://item.rakuten.co.jp/" + shop + "/" + n + "/</itemUrl>\n";
-        xml += "      <affiliateUrl>http://hb.afl.rakuten.co.jp/hgc/7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa/?pc=http%3A%2F%2Fitem"
-               ".rakuten.co.jp%2F" + shop + "%2F" + n + "%2F&amp;m=http%3A%2F%2Fm.rakuten.co.jp%2F" + shop + "%2Fn%2F" + n
+        xml += "      "
+               "<affiliateUrl>http://hb.afl.rakuten.co.jp/hgc/7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa/?pc=http%3A%2F%2Fitem"
+               ".rakuten.co.jp%2F"
+            + shop + "%2F" + n + "%2F&amp;m=http%3A%2F%2Fm.rakuten.co.jp%2F" + shop + "%2Fn%2F" + n
             + "%2F</affiliateUrl>\n";
         xml += "      <imageFlag>1</imageFlag>\n      <smallImageUrls>\n";
         for (int k = 1; k <= 3; ++k) {
-            xml += "        <imageUrl>https://thumbnail.image.rakuten.co.jp/@0_mall/" + shop + "/cabinet/item/" + n + "_"
-                + QByteArray::number(k) + ".jpg?_ex=64x64</imageUrl>\n";
+            xml += "        <imageUrl>https://thumbnail.image.rakuten.co.jp/@0_mall/" + shop + "/cabinet/item/" + n
+                + "_" + QByteArray::number(k) + ".jpg?_ex=64x64</imageUrl>\n";
         }
         xml += "      </smallImageUrls>\n      <mediumImageUrls>\n";
         for (int k = 1; k <= 3; ++k) {
-            xml += "        <imageUrl>https://thumbnail.image.rakuten.co.jp/@0_mall/" + shop + "/cabinet/item/" + n + "_"
-                + QByteArray::number(k) + ".jpg?_ex=128x128</imageUrl>\n";
+            xml += "        <imageUrl>https://thumbnail.image.rakuten.co.jp/@0_mall/" + shop + "/cabinet/item/" + n
+                + "_" + QByteArray::number(k) + ".jpg?_ex=128x128</imageUrl>\n";
         }
         xml += "      </mediumImageUrls>\n";
         xml += "      <availability>1</availability>\n      <taxFlag>0</taxFlag>\n      <postageFlag>0</postageFlag>\n"
-               "      <creditCardFlag>1</creditCardFlag>\n      <shopOfTheYearFlag>" + QByteArray::number(i % 2)
+               "      <creditCardFlag>1</creditCardFlag>\n      <shopOfTheYearFlag>"
+            + QByteArray::number(i % 2)
             + "</shopOfTheYearFlag>\n      <shipOverseasFlag>1</shipOverseasFlag>\n"
               "      <shipOverseasArea>アメリカ/カナダ/オーストラリア/中国/香港/韓国/台湾</shipOverseasArea>\n"
               "      <asurakuFlag>1</asurakuFlag>\n      <asurakuClosingTime>12:00</asurakuClosingTime>\n"
               "      <asurakuArea>群馬県/埼玉県/千葉県/東京都/神奈川県</asurakuArea>\n"
               "      <affiliateRate>4.0</affiliateRate>\n"
-              "      <startTime>2012-06-" + QByteArray::number(10 + i % 20) + " 10:00</startTime>\n"
-              "      <endTime>2012-07-" + QByteArray::number(10 + i % 20) + " 23:59</endTime>\n"
-              "      <reviewCount>" + QByteArray::number(i * 13)
+              "      <startTime>2012-06-"
+            + QByteArray::number(10 + i % 20)
+            + " 10:00</startTime>\n"
+              "      <endTime>2012-07-"
+            + QByteArray::number(10 + i % 20)
+            + " 23:59</endTime>\n"
+              "      <reviewCount>"
+            + QByteArray::number(i * 13)
             + "</reviewCount>\n      <reviewAverage>4.52</reviewAverage>\n      <pointRate>10</pointRate>\n"
               "      <pointRateStartTime>2012-06-15 10:00</pointRateStartTime>\n"
               "      <pointRateEndTime>2012-06-18 09:59</pointRateEndTime>\n"
-              "      <shopName>北海道の&amp;amp;𠮷田農園 楽天市場店</shopName>\n      <shopCode>" + shop
-            + "</shopCode>\n      <shopUrl>http://www.rakuten.co.jp/" + shop + "/</shopUrl>\n"
+              "      <shopName>北海道の&amp;amp;𠮷田農園 楽天市場店</shopName>\n      <shopCode>"
+            + shop + "</shopCode>\n      <shopUrl>http://www.rakuten.co.jp/" + shop
+            + "/</shopUrl>\n"
               "      <genreId>100227</genreId>\n";
         xml += "    </Item>\n";
     }
@@ -130,8 +139,8 @@ void BM_PugixmlParseOnly(benchmark::State &state)
     const QByteArray &bytes = answer();
     for (auto _ : state) {
         pugi::xml_document document;
-        const pugi::xml_parse_result result =
-            document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+        const pugi::xml_parse_result result
+            = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

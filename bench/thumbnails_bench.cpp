@@ -27,7 +27,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -57,7 +56,7 @@ bool prepare(Environment &env)
     }
     Web::BlockingDownloader transport;
     Client client(&transport, Endpoints::local(env.server.baseUrl()));
-    client.setDeveloperIds({u"devid"_qs});
+    client.setDeveloperIds({ u"devid"_qs });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
     query.keyword = u"ギフト"_qs;
@@ -83,7 +82,7 @@ struct Listing
     Listing()
     {
         grid.setCacheFolder(cache.path());
-        grid.setStores({&items});
+        grid.setStores({ &items });
         grid.setSwitches({}, true);
         grid.resize(900, 700);
         grid.show();
@@ -102,7 +101,7 @@ struct Listing
 
 // Runs the event loop until the condition holds after an answer (or 60 s have passed); the seconds from start.
 double runUntilShown(const Listing &listing, const std::function<void()> &start,
-                     const std::function<void(const std::function<void()> &)> &onAnswer)
+    const std::function<void(const std::function<void()> &)> &onAnswer)
 {
     QEventLoop loop;
     onAnswer([&] {
@@ -175,8 +174,8 @@ private:
             if (items.at(i).workFlags & 1) {
                 continue;
             }
-            const QString fileName =
-                Search::itemImageFileName(m_listing.cache.path(), Search::itemCacheKey(items.at(i)), u"S"_qs);
+            const QString fileName
+                = Search::itemImageFileName(m_listing.cache.path(), Search::itemCacheKey(items.at(i)), u"S"_qs);
             if (QFileInfo::exists(fileName)) {
                 place(i, fileName);
                 continue;

@@ -1,7 +1,6 @@
 // The affiliate link made of an address taken from a page or an answer, with the program's own affiliate ID,
 // without one, and with one the user typed (the first input line).
 #include "fuzzsupport.h"
-
 #include "webservice/affiliate.h"
 
 using namespace Tomo;

@@ -1,7 +1,6 @@
 // The area class file "Area.Dat" and the area tree built from what it holds.
-#include "fuzzsupport.h"
-
 #include "catalogue/areatable.h"
+#include "fuzzsupport.h"
 
 using namespace Tomo;
 

@@ -1,6 +1,5 @@
 // The area class reader (nested large, middle, small and detail classes).
 #include "fuzzsupport.h"
-
 #include "webservice/travel.h"
 
 using namespace Tomo;

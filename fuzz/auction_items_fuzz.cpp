@@ -1,6 +1,5 @@
 // The auction item reader as an auction search reaches it.
 #include "fuzzsupport.h"
-
 #include "webservice/auction.h"
 
 using namespace Tomo;

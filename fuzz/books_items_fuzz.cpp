@@ -1,6 +1,5 @@
 // The Books item reader as a Books search reaches it.
 #include "fuzzsupport.h"
-
 #include "webservice/books.h"
 
 using namespace Tomo;

@@ -1,7 +1,7 @@
 // The developer ID file and the ID list parse behind it.
-#include "fuzzsupport.h"
-
 #include "webservice/credentials.h"
+
+#include "fuzzsupport.h"
 
 #include <QFile>
 

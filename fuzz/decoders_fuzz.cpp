@@ -1,6 +1,5 @@
 // The text decoders: percent-decoding, the character references of answer texts, CP932 and UTF-8 bytes.
 #include "fuzzsupport.h"
-
 #include "util/sjis.h"
 #include "util/utf8.h"
 #include "webservice/encoding.h"

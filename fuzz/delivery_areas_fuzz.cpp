@@ -1,6 +1,5 @@
 // The two delivery area lists (next-day and overseas), both given the same bytes, and the name look-ups.
 #include "fuzzsupport.h"
-
 #include "webservice/requesttables.h"
 
 using namespace Tomo;

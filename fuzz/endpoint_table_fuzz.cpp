@@ -1,6 +1,5 @@
 // The endpoint file of today's service ("service-endpoints.txt"), which a user may edit.
 #include "fuzzsupport.h"
-
 #include "webservice/endpointtable.h"
 
 using namespace Tomo;

@@ -41,9 +41,9 @@ QString writeScratchFile(const QString &name, const QByteArray &bytes)
 StubbedService::StubbedService(QByteArray answer)
     : m_answer(std::move(answer))
     , m_client(this, WebService::Endpoints::local(u"http://127.0.0.1:9"_qs),
-               Util::TickSource{[this] { return ++m_tick; }, [] {}, [](qint64) {}})
+          Util::TickSource { [this] { return ++m_tick; }, [] {}, [](qint64) {} })
 {
-    m_client.setDeveloperIds({u"fuzz"_qs});
+    m_client.setDeveloperIds({ u"fuzz"_qs });
     m_client.setMinRequestInterval(0);
     m_client.setCancellation(this);
 }

@@ -1,7 +1,6 @@
 // The genre file "Genre.Dat" and the genre tree built from what it holds.
-#include "fuzzsupport.h"
-
 #include "catalogue/genretable.h"
+#include "fuzzsupport.h"
 
 using namespace Tomo;
 

@@ -1,7 +1,7 @@
 // The three genre answer readers (Ichiba, auction and Books element names); the first byte picks one.
-#include "fuzzsupport.h"
-
 #include "webservice/genres.h"
+
+#include "fuzzsupport.h"
 
 using namespace Tomo;
 
@@ -15,15 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     switch (data[0] % 3) {
     case 0:
         WebService::readGenres(client, WebService::buildIchibaGenreUrl(client, 0, WebService::SearchFlag::GenrePath),
-                               WebService::GenreGroup::Parent);
+            WebService::GenreGroup::Parent);
         break;
     case 1:
         WebService::readGenres(client, WebService::buildAuctionGenreUrl(client, 0, WebService::SearchFlag::GenrePath),
-                               WebService::GenreGroup::Parent);
+            WebService::GenreGroup::Parent);
         break;
     default:
-        WebService::readBooksGenres(client, WebService::buildBooksGenreUrl(client, u"001"_qs, 0),
-                                    WebService::GenreGroup::Parent);
+        WebService::readBooksGenres(
+            client, WebService::buildBooksGenreUrl(client, u"001"_qs, 0), WebService::GenreGroup::Parent);
         break;
     }
     return 0;

@@ -1,7 +1,7 @@
 // The hand-over message a second start sends to the running program.
-#include "fuzzsupport.h"
-
 #include "web/handover.h"
+
+#include "fuzzsupport.h"
 
 using namespace Tomo;
 

@@ -1,6 +1,5 @@
 // The hotel reader of the keyword and simple hotel searches, through the keyword search's page run.
 #include "fuzzsupport.h"
-
 #include "webservice/travel.h"
 
 using namespace Tomo;

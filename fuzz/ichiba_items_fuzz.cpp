@@ -1,6 +1,5 @@
 // The Ichiba item reader as the item search and the ranking request reach it.
 #include "fuzzsupport.h"
-
 #include "webservice/ichiba.h"
 
 using namespace Tomo;

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     }
     RecordingTransport transport;
     WebService::Client client(&transport, WebService::Endpoints::local(server.baseUrl()));
-    client.setDeveloperIds({u"seeds"_qs});
+    client.setDeveloperIds({ u"seeds"_qs });
     client.setMinRequestInterval(0);
     const auto answer = [&](const QString &url) {
         const QByteArray body = transport.get(url);
@@ -174,8 +174,8 @@ int main(int argc, char **argv)
     Catalogue::AreaTable areaTable = Catalogue::defaultAreaTable();
     QTemporaryDir scratch;
     Catalogue::setAreaClasses(areaTable,
-                              WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client)).mid(0, 40),
-                              scratch.filePath(u"Area.Dat"_qs));
+        WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client)).mid(0, 40),
+        scratch.filePath(u"Area.Dat"_qs));
     put(u"area_file"_qs, u"default.dat"_qs, Catalogue::encodeAreaTable(Catalogue::defaultAreaTable()));
     put(u"area_file"_qs, u"fetched.dat"_qs, Catalogue::encodeAreaTable(areaTable));
 
@@ -188,11 +188,11 @@ int main(int argc, char **argv)
     put(u"tree_file"_qs, u"builtin.dat"_qs, readFile(treeFile));
 
     const QString settingsFile = scratch.filePath(u"SYSTEM.INI"_qs);
-    Shell::saveSettings(settingsFile, Shell::Settings{});
+    Shell::saveSettings(settingsFile, Shell::Settings {});
     put(u"settings_file"_qs, u"default.ini"_qs, readFile(settingsFile));
 
     const QString historyFile = scratch.filePath(u"Search.txt"_qs);
-    Shell::saveSearchHistory(historyFile, {u"傘 折りたたみ"_qs, {u"傘"_qs, u"長靴"_qs, u"レインコート"_qs}});
+    Shell::saveSearchHistory(historyFile, { u"傘 折りたたみ"_qs, { u"傘"_qs, u"長靴"_qs, u"レインコート"_qs } });
     put(u"search_history"_qs, u"history.txt"_qs, readFile(historyFile));
 
     put(u"delivery_areas"_qs, u"asuraku.txt"_qs,

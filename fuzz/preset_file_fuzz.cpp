@@ -1,7 +1,6 @@
 // The preset file "TaskList.Dat".
-#include "fuzzsupport.h"
-
 #include "favorites/preset.h"
+#include "fuzzsupport.h"
 
 using namespace Tomo;
 

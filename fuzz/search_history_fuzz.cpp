@@ -1,6 +1,5 @@
 // The search box history "Search.txt".
 #include "fuzzsupport.h"
-
 #include "shell/settings.h"
 
 using namespace Tomo;

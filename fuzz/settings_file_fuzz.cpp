@@ -1,6 +1,5 @@
 // The settings file "SYSTEM.INI": the profile parse, every setting read from it, the file written back.
 #include "fuzzsupport.h"
-
 #include "shell/inifile.h"
 #include "shell/settings.h"
 

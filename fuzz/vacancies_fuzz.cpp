@@ -1,6 +1,5 @@
 // The vacancy reader (hotels and their room plans) through the vacancy search's page run.
 #include "fuzzsupport.h"
-
 #include "webservice/travel.h"
 
 using namespace Tomo;

@@ -46,8 +46,8 @@ QString demoBase(Program &program)
     if (!program.demoServer) {
         auto server = std::make_unique<Tomo::Simulator::Server>();
         if (!server->start(0)) {
-            Tomo::Util::showMessage(u"デモサービスを開始できませんでした: "_qs + server->lastError(),
-                                    Tomo::Util::MessageIcon::Error);
+            Tomo::Util::showMessage(
+                u"デモサービスを開始できませんでした: "_qs + server->lastError(), Tomo::Util::MessageIcon::Error);
             return {};
         }
         program.demoServer = std::move(server);
@@ -67,15 +67,15 @@ struct Credentials
 // Where requests go: the configured service of the developer IDs (in the profile and with the access key and
 // allowed site of the settings), or, without an ID, the demo service inside the process; either with the
 // user's affiliate ID.
-std::optional<Tomo::Web::ServiceSetup> serviceOf(Program &program, const Credentials &credentials,
-                                                 const Tomo::Shell::Settings &settings)
+std::optional<Tomo::Web::ServiceSetup> serviceOf(
+    Program &program, const Credentials &credentials, const Tomo::Shell::Settings &settings)
 {
     std::optional<Tomo::Web::ServiceSetup> service;
     if (!credentials.developerIds.isEmpty()) {
-        const Tomo::WebService::ApiProfile profile =
-            Tomo::WebService::apiProfileFromName(settings.api).value_or(Tomo::WebService::ApiProfile::Current);
-        service = Tomo::Web::ServiceSetup::configured(profile, credentials.developerIds, credentials.accessKey,
-                                                      settings.allowedSite);
+        const Tomo::WebService::ApiProfile profile
+            = Tomo::WebService::apiProfileFromName(settings.api).value_or(Tomo::WebService::ApiProfile::Current);
+        service = Tomo::Web::ServiceSetup::configured(
+            profile, credentials.developerIds, credentials.accessKey, settings.allowedSite);
     } else if (const QString base = demoBase(program); !base.isEmpty()) {
         service = Tomo::Web::ServiceSetup::demoAt(base);
     }
@@ -104,7 +104,7 @@ bool setUpService(Program &program, const Credentials &credentials, Tomo::Ui::Se
     services.serviceFor = [&program](const Tomo::Shell::Settings &edited, const Tomo::Ui::ServiceCredentials &given) {
         Credentials credentials;
         if (!given.applicationId.isEmpty()) {
-            credentials.developerIds = QStringList{given.applicationId};
+            credentials.developerIds = QStringList { given.applicationId };
         }
         credentials.accessKey = given.accessKey;
         credentials.affiliateId = given.affiliateId;
@@ -152,11 +152,11 @@ int main(int argc, char *argv[])
 
     // "--verbose": the program's log lines go to the standard error output as well.
     if (QApplication::arguments().contains(u"--verbose"_qs)) {
-        QObject::connect(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &app,
-                         [](const QString &line) {
-                             fputs(qPrintable(line + u'\n'), stderr);
-                             fflush(stderr);
-                         });
+        QObject::connect(
+            Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &app, [](const QString &line) {
+                fputs(qPrintable(line + u'\n'), stderr);
+                fflush(stderr);
+            });
     }
 
     Tomo::Shell::initialiseDataFolder(dataFolder);
@@ -185,22 +185,22 @@ int main(int argc, char *argv[])
         program.splash = std::make_unique<Tomo::Ui::FormLogo>(QApplication::arguments(), services);
         program.splash->show();
         if (!program.handOver.listen(handOverPath)) {
-            Tomo::Shell::debugLog(u"x Addresses from other starts cannot be received: "_qs
-                                  + program.handOver.errorString());
+            Tomo::Shell::debugLog(
+                u"x Addresses from other starts cannot be received: "_qs + program.handOver.errorString());
         }
     });
     const QPointer<QThread> readerAlive(reader);
     reader->start();
 
-    QObject::connect(&program.handOver, &Tomo::Web::HandOverServer::addressReceived, &app,
-                     [&program](const QString &handed) {
-                         Tomo::Ui::FormMain *main = program.splash ? program.splash->mainWindow() : nullptr;
-                         if (!main || !main->startupComplete()) {
-                             Tomo::Shell::debugLog(u"x Address handed over before the window was up: "_qs + handed);
-                             return;
-                         }
-                         main->importAddress(handed);
-                     });
+    QObject::connect(
+        &program.handOver, &Tomo::Web::HandOverServer::addressReceived, &app, [&program](const QString &handed) {
+            Tomo::Ui::FormMain *main = program.splash ? program.splash->mainWindow() : nullptr;
+            if (!main || !main->startupComplete()) {
+                Tomo::Shell::debugLog(u"x Address handed over before the window was up: "_qs + handed);
+                return;
+            }
+            main->importAddress(handed);
+        });
 
     // A termination request closes the main window as the user would, so its shutdown runs; during the
     // window's load, the load is abandoned and nothing is written. Quitting also ends a message box the

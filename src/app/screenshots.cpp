@@ -4,30 +4,30 @@
 //   tomobrowse-screenshots OUTPUT_FOLDER
 
 #include "catalogue/genretable.h"
-#include "pageview/webpageview.h"
-#include "shell/appshell.h"
-#include "shell/logging.h"
-#include "ui/formlogo.h"
-#include "ui/formmain.h"
 #include "catalogue/nodekey.h"
 #include "favorites/keyedtreemodel.h"
+#include "pageview/webpageview.h"
+#include "search/resultlist.h"
+#include "shell/appshell.h"
+#include "shell/logging.h"
+#include "simulator/server.h"
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
 #include "ui/favoritetreeview.h"
 #include "ui/formdebug.h"
 #include "ui/formdialog.h"
+#include "ui/formlogo.h"
+#include "ui/formmain.h"
 #include "ui/genretreeview.h"
-#include "ui/infopanel.h"
-#include "ui/travelpanel.h"
 #include "ui/ichibapanel.h"
+#include "ui/infopanel.h"
 #include "ui/mainarea.h"
 #include "ui/maintoolbar.h"
 #include "ui/resources.h"
 #include "ui/resultgrid.h"
-#include "util/messagebox.h"
-#include "search/resultlist.h"
-#include "simulator/server.h"
 #include "ui/services.h"
+#include "ui/travelpanel.h"
+#include "util/messagebox.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -35,15 +35,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
-#include <QDialog>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -98,9 +98,8 @@ void shootDebugWindow(Tomo::Ui::FormMain *main)
     }
     Tomo::Ui::FormDebug *debug = main->debugWindow();
     if (debug->debugLines().isEmpty() && table->rowCount() > 1) {
-        const Tomo::Search::ResultStores stores{&main->searchResults(), &main->auctionResults(),
-                                                &main->keywordHotels(), &main->vacancyHotels(),
-                                                &main->vacancyPlans()};
+        const Tomo::Search::ResultStores stores { &main->searchResults(), &main->auctionResults(),
+            &main->keywordHotels(), &main->vacancyHotels(), &main->vacancyPlans() };
         debug->showRecordDump(
             Tomo::Search::dumpListRecord(main->resultType(), main->resultGrid()->positionOfRow(2), stores));
     }
@@ -110,10 +109,12 @@ void shootDebugWindow(Tomo::Ui::FormMain *main)
     shoot(u"16-debug-window.png"_qs);
 
     debug->action(Tomo::Ui::DebugCommand::UpdateGenres)->menu()->findChild<QAction *>(u"１階層"_qs)->trigger();
-    if (QTest::qWaitFor([main] {
-            const Tomo::Ui::FormDialog *dialog = main->progressDialog();
-            return dialog && !dialog->labelInfo()->text().isEmpty();
-        }, 10000)) {
+    if (QTest::qWaitFor(
+            [main] {
+                const Tomo::Ui::FormDialog *dialog = main->progressDialog();
+                return dialog && !dialog->labelInfo()->text().isEmpty();
+            },
+            10000)) {
         shoot(u"17-progress-window.png"_qs);
     }
     if (!QTest::qWaitFor([main] { return !main->progressDialog(); }, 30000)) {
@@ -156,7 +157,7 @@ int main(int argc, char *argv[])
     services.makerSite = demo.baseUrl();
     services.makePageView = Tomo::Pages::webPageViewFactory(data.filePath(u"WebEngine"_qs));
     services.pageEngine = Tomo::Pages::engineName();
-    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
+    engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
     // Pages and programs the program would hand to the desktop go nowhere.
     services.openExternal = [](const QUrl &) { return true; };
     services.startProgram = [](const QString &, const QStringList &) { return true; };
@@ -224,8 +225,8 @@ int main(int argc, char *argv[])
     shoot(u"07-information-panel-default-size.png"_qs);
 
     // A search under way at the service's own pacing: the progress bar and the Stop button.
-    engine.setSetup({services.service.endpoints, services.service.developerIds,
-                     Tomo::WebService::Client::DefaultMinRequestInterval, {}});
+    engine.setSetup({ services.service.endpoints, services.service.developerIds,
+        Tomo::WebService::Client::DefaultMinRequestInterval, {} });
     main->setPagesPerSearch(3);
     QLineEdit *box = main->ichibaPanel()->keywordBox();
     box->setText(u"ギフト"_qs);
@@ -237,7 +238,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "the search did not stop\n");
     }
     shoot(u"09-search-stopped.png"_qs);
-    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
+    engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
     main->setPagesPerSearch(1);
 
     // Each of the other markets: its panel filled, its list and a row's information frame, at 1280x800
@@ -251,8 +252,7 @@ int main(int argc, char *argv[])
     };
     const auto chooseRow = [&] {
         if (table->rowCount() > 1) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                              table->visualItemRect(table->item(1, 1)).center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
         }
         QTest::qWait(1500);
         waitForJobs(main);
@@ -298,7 +298,7 @@ int main(int argc, char *argv[])
         waitForJobs(main);
         chooseRow();
         shootBoth(u"11-auction"_qs);
-    saveFavorite();
+        saveFavorite();
     }
 
     // Travel: the vacancies of a lowest-level area for two adults, and a hotel.
@@ -320,7 +320,7 @@ int main(int argc, char *argv[])
         clickNode(key);
         chooseRow();
         shootBoth(u"12-travel"_qs);
-    saveFavorite();
+        saveFavorite();
     }
 
     // The favorites: the built-in searches, the three saved above and a folder holding two of them.
@@ -332,7 +332,7 @@ int main(int argc, char *argv[])
     Tomo::Favorites::KeyedTreeModel *model = favorites->keyedModel();
     const QString folder = favorites->selectedKey();
     model->setText(folder, u"旅行とゲーム"_qs);
-    for (const QString &key : {u"Search_6"_qs, u"Search_5"_qs}) {
+    for (const QString &key : { u"Search_6"_qs, u"Search_5"_qs }) {
         model->move(key, folder, Tomo::Favorites::Relation::LastChild);
     }
     model->setExpanded(folder, true);

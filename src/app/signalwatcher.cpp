@@ -8,7 +8,7 @@
 
 namespace {
 
-int g_signalSockets[2] = {-1, -1};
+int g_signalSockets[2] = { -1, -1 };
 
 void handleSignal(int)
 {
@@ -32,14 +32,14 @@ SignalWatcher::SignalWatcher(QObject *parent)
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         sigaction(signalNumber, &action, nullptr);
     }
 }
 
 SignalWatcher::~SignalWatcher()
 {
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         std::signal(signalNumber, SIG_DFL);
     }
 }

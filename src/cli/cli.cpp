@@ -25,106 +25,126 @@ struct OptionSpec
 
 // Every option; the help text lists them in this order.
 constexpr OptionSpec Options[] = {
-    {"Service", "demo", nullptr, "Start the local demo service inside the program and send every request to it "
-                                 "(developer ID \"demo\")."},
-    {"Service", "rest-base", "URL", "Base address of the REST endpoint (default http://api.rakuten.co.jp)."},
-    {"Service", "app-base", "URL", "Base address of the application endpoint (default https://app.rakuten.co.jp)."},
-    {"Service", "api", "current|classic", "The form of the service: current (today's service, default) or classic "
-                                          "(the REST and application forms; the default with --rest-base or "
-                                          "--app-base)."},
-    {"Service", "api-base", "URL", "Base address of the current form's endpoints (default from the endpoint file "
-                                   "service-endpoints.txt, https://openapi.rakuten.co.jp)."},
-    {"Service", "developer-id-file", "FILE", "Read the developer ID (the current form's application ID) from this "
-                                             "file. Without it the ID comes from TOMOBROWSE_DEVELOPER_ID, then from "
-                                             "the program's per-user store."},
-    {"Service", "access-key-file", "FILE", "Read the access key of the current form from this file. Without it the "
-                                           "key comes from TOMOBROWSE_ACCESS_KEY, then from the per-user store."},
-    {"Service", "proxy", "HOST:PORT", "Send the requests through this HTTP proxy (never used for loopback hosts)."},
-    {"Service", "data-dir", "DIR", "The program's data folder (default the per-user folder, e.g. "
-                                   "~/.local/share/Tomobrowse)."},
-    {"Service", "fast", nullptr, "Do not wait between requests (1 second in the current form, 2 in the classic "
-                                 "one); only allowed when every endpoint is on this machine."},
-    {"Service", "print-url", nullptr, "Print the request URL(s), one per line, with the developer ID and the access "
-                                      "key masked, and send nothing."},
-    {"Service", "format", "json|tsv", "Output format (default json)."},
-    {"Service", "verbose", nullptr, "Write the client's debug lines to stderr."},
-    {"Service", "help", nullptr, "Show this text."},
-    {"Service", "version", nullptr, "Show the version."},
+    { "Service", "demo", nullptr,
+        "Start the local demo service inside the program and send every request to it "
+        "(developer ID \"demo\")." },
+    { "Service", "rest-base", "URL", "Base address of the REST endpoint (default http://api.rakuten.co.jp)." },
+    { "Service", "app-base", "URL", "Base address of the application endpoint (default https://app.rakuten.co.jp)." },
+    { "Service", "api", "current|classic",
+        "The form of the service: current (today's service, default) or classic "
+        "(the REST and application forms; the default with --rest-base or "
+        "--app-base)." },
+    { "Service", "api-base", "URL",
+        "Base address of the current form's endpoints (default from the endpoint file "
+        "service-endpoints.txt, https://openapi.rakuten.co.jp)." },
+    { "Service", "developer-id-file", "FILE",
+        "Read the developer ID (the current form's application ID) from this "
+        "file. Without it the ID comes from TOMOBROWSE_DEVELOPER_ID, then from "
+        "the program's per-user store." },
+    { "Service", "access-key-file", "FILE",
+        "Read the access key of the current form from this file. Without it the "
+        "key comes from TOMOBROWSE_ACCESS_KEY, then from the per-user store." },
+    { "Service", "proxy", "HOST:PORT", "Send the requests through this HTTP proxy (never used for loopback hosts)." },
+    { "Service", "data-dir", "DIR",
+        "The program's data folder (default the per-user folder, e.g. "
+        "~/.local/share/Tomobrowse)." },
+    { "Service", "fast", nullptr,
+        "Do not wait between requests (1 second in the current form, 2 in the classic "
+        "one); only allowed when every endpoint is on this machine." },
+    { "Service", "print-url", nullptr,
+        "Print the request URL(s), one per line, with the developer ID and the access "
+        "key masked, and send nothing." },
+    { "Service", "format", "json|tsv", "Output format (default json)." },
+    { "Service", "verbose", nullptr, "Write the client's debug lines to stderr." },
+    { "Service", "help", nullptr, "Show this text." },
+    { "Service", "version", nullptr, "Show the version." },
 
-    {"Searches", "keyword", "TEXT", "Keyword (Travel keyword search: required)."},
-    {"Searches", "any-word", nullptr, "Match any of the words (OR) instead of all of them."},
-    {"Searches", "ng-word", "TEXT", "Leave out items with this word."},
-    {"Searches", "genre", "ID", "Genre: marketplace or auction genre number, or Books genre ID such as 001004. "
-                                "Without a genre a keyword is required."},
-    {"Searches", "sort", "NAME", "Sort order by its display name, e.g. 楽天標準, 価格が安い順, 価格が高い順, "
-                                 "売れてる順, 残り時間が短い順; Travel: おすすめ順, 料金が安い順, 料金が高い順."},
-    {"Searches", "min-price", "YEN", "Lowest price (Travel: lowest charge)."},
-    {"Searches", "max-price", "YEN", "Highest price (Travel: highest charge)."},
-    {"Searches", "name-only", nullptr, "Search the item names only, not the captions."},
-    {"Searches", "image-only", nullptr, "Only items with a picture."},
-    {"Searches", "postage-free", nullptr, "Only items without postage."},
-    {"Searches", "page", "N", "Result page (default 1); with --pages-per-search it selects the service pages."},
-    {"Searches", "pages-per-search", "N", "Service pages fetched per result page, 1 to 5 (default 1)."},
-    {"Searches", "pages", "FROM-TO", "The service pages to fetch, e.g. 2-4 (instead of --page)."},
-    {"Searches", "mobile", nullptr, "Ask for the answers of mobile phones."},
+    { "Searches", "keyword", "TEXT", "Keyword (Travel keyword search: required)." },
+    { "Searches", "any-word", nullptr, "Match any of the words (OR) instead of all of them." },
+    { "Searches", "ng-word", "TEXT", "Leave out items with this word." },
+    { "Searches", "genre", "ID",
+        "Genre: marketplace or auction genre number, or Books genre ID such as 001004. "
+        "Without a genre a keyword is required." },
+    { "Searches", "sort", "NAME",
+        "Sort order by its display name, e.g. 楽天標準, 価格が安い順, 価格が高い順, "
+        "売れてる順, 残り時間が短い順; Travel: おすすめ順, 料金が安い順, 料金が高い順." },
+    { "Searches", "min-price", "YEN", "Lowest price (Travel: lowest charge)." },
+    { "Searches", "max-price", "YEN", "Highest price (Travel: highest charge)." },
+    { "Searches", "name-only", nullptr, "Search the item names only, not the captions." },
+    { "Searches", "image-only", nullptr, "Only items with a picture." },
+    { "Searches", "postage-free", nullptr, "Only items without postage." },
+    { "Searches", "page", "N", "Result page (default 1); with --pages-per-search it selects the service pages." },
+    { "Searches", "pages-per-search", "N", "Service pages fetched per result page, 1 to 5 (default 1)." },
+    { "Searches", "pages", "FROM-TO", "The service pages to fetch, e.g. 2-4 (instead of --page)." },
+    { "Searches", "mobile", nullptr, "Ask for the answers of mobile phones." },
 
-    {"Ichiba", "shop", "CODE", "Shop code."},
-    {"Ichiba", "available-only", nullptr, "Only items that can be bought now."},
-    {"Ichiba", "credit-card", nullptr, "Only items payable by credit card."},
-    {"Ichiba", "point-rate", "N", "Only items with at least N times the points (2 to 10)."},
-    {"Ichiba", "asuraku", "AREA", "Next-day delivery to this area (name from the area list, or its code)."},
-    {"Ichiba", "overseas", "AREA", "Delivery abroad to this area (name from the area list, or its code)."},
-    {"Ichiba", "purchase-type", "TYPE", "normal (default), regular or distribution."},
+    { "Ichiba", "shop", "CODE", "Shop code." },
+    { "Ichiba", "available-only", nullptr, "Only items that can be bought now." },
+    { "Ichiba", "credit-card", nullptr, "Only items payable by credit card." },
+    { "Ichiba", "point-rate", "N", "Only items with at least N times the points (2 to 10)." },
+    { "Ichiba", "asuraku", "AREA", "Next-day delivery to this area (name from the area list, or its code)." },
+    { "Ichiba", "overseas", "AREA", "Delivery abroad to this area (name from the area list, or its code)." },
+    { "Ichiba", "purchase-type", "TYPE", "normal (default), regular or distribution." },
 
-    {"Books", "books-kind", "KIND", "total, book, cd, dvd, software, foreign, game or magazine (default: from the "
-                                    "genre, else total)."},
-    {"Books", "author", "TEXT", "Author (book, foreign)."},
-    {"Books", "artist", "TEXT", "Artist (cd, dvd)."},
-    {"Books", "publisher", "TEXT", "Publisher (book, foreign, magazine)."},
-    {"Books", "label", "TEXT", "Label (cd, dvd, software, game)."},
-    {"Books", "os", "TEXT", "Operating system (software)."},
-    {"Books", "hardware", "TEXT", "Hardware (game)."},
-    {"Books", "maker-code", "TEXT", "Maker code (software, game)."},
-    {"Books", "isbn", "CODE", "ISBN (total, book, foreign); hyphens allowed, ISBN-10 is sent as ISBN-13."},
-    {"Books", "jan", "CODE", "JAN code (total, cd, dvd, software, game, magazine); hyphens allowed."},
-    {"Books", "size", "N", "Book size 0 (all) to 10."},
-    {"Books", "availability", "N", "Availability 0 (all) to 6."},
-    {"Books", "exclude-unavailable", nullptr, "Leave out items that cannot be bought."},
-    {"Books", "preview", nullptr, "Only items with a preview (total, book, magazine)."},
-    {"Books", "limited", nullptr, "Only limited editions."},
+    { "Books", "books-kind", "KIND",
+        "total, book, cd, dvd, software, foreign, game or magazine (default: from the "
+        "genre, else total)." },
+    { "Books", "author", "TEXT", "Author (book, foreign)." },
+    { "Books", "artist", "TEXT", "Artist (cd, dvd)." },
+    { "Books", "publisher", "TEXT", "Publisher (book, foreign, magazine)." },
+    { "Books", "label", "TEXT", "Label (cd, dvd, software, game)." },
+    { "Books", "os", "TEXT", "Operating system (software)." },
+    { "Books", "hardware", "TEXT", "Hardware (game)." },
+    { "Books", "maker-code", "TEXT", "Maker code (software, game)." },
+    { "Books", "isbn", "CODE", "ISBN (total, book, foreign); hyphens allowed, ISBN-10 is sent as ISBN-13." },
+    { "Books", "jan", "CODE", "JAN code (total, cd, dvd, software, game, magazine); hyphens allowed." },
+    { "Books", "size", "N", "Book size 0 (all) to 10." },
+    { "Books", "availability", "N", "Availability 0 (all) to 6." },
+    { "Books", "exclude-unavailable", nullptr, "Leave out items that cannot be bought." },
+    { "Books", "preview", nullptr, "Only items with a preview (total, book, magazine)." },
+    { "Books", "limited", nullptr, "Only limited editions." },
 
-    {"Auction", "min-buy-it-now", "YEN", "Lowest buy-it-now price."},
-    {"Auction", "max-buy-it-now", "YEN", "Highest buy-it-now price."},
-    {"Auction", "seller", "KINDS", "Comma-separated seller kinds: private, shop, business (default all)."},
-    {"Auction", "buy-it-now", nullptr, "Only items with a buy-it-now price."},
-    {"Auction", "anonymous", nullptr, "Only anonymous trades."},
-    {"Auction", "one-yen-start", nullptr, "Only auctions starting at 1 yen."},
-    {"Auction", "exclude-closed", nullptr, "Leave out ended auctions."},
-    {"Auction", "bids", "any|with|without", "Bids placed or not (default any)."},
-    {"Auction", "condition", "any|used|new", "Item condition (default any)."},
+    { "Auction", "min-buy-it-now", "YEN", "Lowest buy-it-now price." },
+    { "Auction", "max-buy-it-now", "YEN", "Highest buy-it-now price." },
+    { "Auction", "seller", "KINDS", "Comma-separated seller kinds: private, shop, business (default all)." },
+    { "Auction", "buy-it-now", nullptr, "Only items with a buy-it-now price." },
+    { "Auction", "anonymous", nullptr, "Only anonymous trades." },
+    { "Auction", "one-yen-start", nullptr, "Only auctions starting at 1 yen." },
+    { "Auction", "exclude-closed", nullptr, "Leave out ended auctions." },
+    { "Auction", "bids", "any|with|without", "Bids placed or not (default any)." },
+    { "Auction", "condition", "any|used|new", "Item condition (default any)." },
 
-    {"Travel", "area", "CODES", "Area class codes: for vacancies large/middle/small/detail such as "
-                                "japan/hokkaido/sapporo/A, for the keyword search a middle class code."},
-    {"Travel", "facility-name-only", nullptr, "Keyword search: search the facility names only."},
-    {"Travel", "checkin", "YYYY-MM-DD", "Check-in date (default today)."},
-    {"Travel", "checkout", "YYYY-MM-DD", "Check-out date (default the day after check-in)."},
-    {"Travel", "party", "N[,N...]", "Guests: adults, then upper- and lower-grade pupils, infants with meals and "
-                                    "bedding, with meals, with bedding, with neither (default 1)."},
-    {"Travel", "rooms", "N", "Rooms, 1 to 10 (default 1)."},
-    {"Travel", "breakfast", nullptr, "With breakfast."},
-    {"Travel", "dinner", nullptr, "With dinner."},
-    {"Travel", "non-smoking", nullptr, "Non-smoking rooms."},
-    {"Travel", "internet", nullptr, "Internet access."},
-    {"Travel", "large-bath", nullptr, "Large bath."},
-    {"Travel", "hot-spring", nullptr, "Hot spring."},
+    { "Travel", "area", "CODES",
+        "Area class codes: for vacancies large/middle/small/detail such as "
+        "japan/hokkaido/sapporo/A, for the keyword search a middle class code." },
+    { "Travel", "facility-name-only", nullptr, "Keyword search: search the facility names only." },
+    { "Travel", "checkin", "YYYY-MM-DD", "Check-in date (default today)." },
+    { "Travel", "checkout", "YYYY-MM-DD", "Check-out date (default the day after check-in)." },
+    { "Travel", "party", "N[,N...]",
+        "Guests: adults, then upper- and lower-grade pupils, infants with meals and "
+        "bedding, with meals, with bedding, with neither (default 1)." },
+    { "Travel", "rooms", "N", "Rooms, 1 to 10 (default 1)." },
+    { "Travel", "breakfast", nullptr, "With breakfast." },
+    { "Travel", "dinner", nullptr, "With dinner." },
+    { "Travel", "non-smoking", nullptr, "Non-smoking rooms." },
+    { "Travel", "internet", nullptr, "Internet access." },
+    { "Travel", "large-bath", nullptr, "Large bath." },
+    { "Travel", "hot-spring", nullptr, "Hot spring." },
 
-    {"Ranking and genres", "age", "N", "Ranking: age group 10, 20, 30, 40 or 50."},
-    {"Ranking and genres", "sex", "male|female", "Ranking: sex."},
-    {"Ranking and genres", "genre-path", nullptr, "Genres: list the ancestors and the genre itself too."},
+    { "Ranking and genres", "age", "N", "Ranking: age group 10, 20, 30, 40 or 50." },
+    { "Ranking and genres", "sex", "male|female", "Ranking: sex." },
+    { "Ranking and genres", "genre-path", nullptr, "Genres: list the ancestors and the genre itself too." },
 };
 
 const QStringList BooksKindNames = {
-    u"total"_qs, u"book"_qs, u"cd"_qs, u"dvd"_qs, u"software"_qs, u"foreign"_qs, u"game"_qs, u"magazine"_qs,
+    u"total"_qs,
+    u"book"_qs,
+    u"cd"_qs,
+    u"dvd"_qs,
+    u"software"_qs,
+    u"foreign"_qs,
+    u"game"_qs,
+    u"magazine"_qs,
 };
 
 const QStringList TravelSortNames = { u"おすすめ順"_qs, u"料金が安い順"_qs, u"料金が高い順"_qs };
@@ -135,15 +155,15 @@ struct AnswerKindName
     AnswerKind kind;
 };
 constexpr AnswerKindName AnswerKindNames[] = {
-    {u"items", AnswerKind::Items},
-    {u"books", AnswerKind::Books},
-    {u"auction", AnswerKind::Auction},
-    {u"hotels", AnswerKind::Hotels},
-    {u"vacancy", AnswerKind::Vacancy},
-    {u"areas", AnswerKind::Areas},
-    {u"genres-ichiba", AnswerKind::GenresIchiba},
-    {u"genres-books", AnswerKind::GenresBooks},
-    {u"genres-auction", AnswerKind::GenresAuction},
+    { u"items", AnswerKind::Items },
+    { u"books", AnswerKind::Books },
+    { u"auction", AnswerKind::Auction },
+    { u"hotels", AnswerKind::Hotels },
+    { u"vacancy", AnswerKind::Vacancy },
+    { u"areas", AnswerKind::Areas },
+    { u"genres-ichiba", AnswerKind::GenresIchiba },
+    { u"genres-books", AnswerKind::GenresBooks },
+    { u"genres-auction", AnswerKind::GenresAuction },
 };
 
 QList<QCommandLineOption> commandLineOptions()
@@ -167,8 +187,7 @@ class Reader
 public:
     explicit Reader(const QCommandLineParser &parser)
         : m_parser(parser)
-    {
-    }
+    { }
 
     bool isSet(const char *name) const { return m_parser.isSet(QString::fromLatin1(name)); }
     QString text(const char *name) const { return m_parser.value(QString::fromLatin1(name)); }
@@ -182,7 +201,7 @@ public:
         const std::optional<qint64> value = WebService::toInteger(text(name));
         if (!value || *value < low || *value > high) {
             fail(u"--"_qs + QString::fromLatin1(name) + u" needs a whole number from "_qs + QString::number(low)
-                 + u" to "_qs + QString::number(high));
+                + u" to "_qs + QString::number(high));
             return fallback;
         }
         return int(*value);
@@ -298,8 +317,8 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
     invocation.fast = reader.isSet("fast");
     invocation.printUrl = reader.isSet("print-url");
     invocation.verbose = reader.isSet("verbose");
-    invocation.format = reader.choice("format", { u"json"_qs, u"tsv"_qs }, 0) == 1 ? OutputFormat::Tsv
-                                                                                 : OutputFormat::Json;
+    invocation.format
+        = reader.choice("format", { u"json"_qs, u"tsv"_qs }, 0) == 1 ? OutputFormat::Tsv : OutputFormat::Json;
 
     if (invocation.demo && (reader.isSet("rest-base") || reader.isSet("app-base"))) {
         reader.fail(u"--demo sends every request to the demo service; leave out --rest-base and --app-base"_qs);
@@ -668,7 +687,7 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(commandLineOptions());
-    if (!parser.parse(QStringList{ u"tomobrowse-cli"_qs } + arguments)) {
+    if (!parser.parse(QStringList { u"tomobrowse-cli"_qs } + arguments)) {
         parsed.error = parser.errorText();
         return parsed;
     }
@@ -694,9 +713,8 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     invocation.mobile = reader.isSet("mobile");
 
     const QString command = positional.first();
-    static const QStringList commands = { u"search"_qs,    u"ranking"_qs, u"genres"_qs,    u"areas"_qs,
-                                          u"hotel"_qs,     u"affiliate"_qs, u"parse"_qs,   u"favorites"_qs,
-                                          u"genre-file"_qs, u"kml"_qs };
+    static const QStringList commands = { u"search"_qs, u"ranking"_qs, u"genres"_qs, u"areas"_qs, u"hotel"_qs,
+        u"affiliate"_qs, u"parse"_qs, u"favorites"_qs, u"genre-file"_qs, u"kml"_qs };
     if (!commands.contains(command)) {
         parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
         return parsed;
@@ -705,8 +723,8 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         = (command == u"ranking" || command == u"areas" || command == u"favorites") ? 1 : (command == u"parse" ? 3 : 2);
     if (positional.size() != expected) {
         parsed.error = command + u": "_qs
-            + (positional.size() < expected ? u"missing argument"_qs : u"unexpected argument \""_qs
-                                                                           + positional.at(expected) + u"\""_qs)
+            + (positional.size() < expected ? u"missing argument"_qs
+                                            : u"unexpected argument \""_qs + positional.at(expected) + u"\""_qs)
             + u" (see --help)"_qs;
         return parsed;
     }
@@ -738,8 +756,8 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         case Market::NoPanel:
             break;
         }
-        if ((invocation.market == Market::Ichiba || invocation.market == Market::Auction)
-            && !invocation.genre.isEmpty() && !isDecimalNumber(invocation.genre)) {
+        if ((invocation.market == Market::Ichiba || invocation.market == Market::Auction) && !invocation.genre.isEmpty()
+            && !isDecimalNumber(invocation.genre)) {
             reader.fail(u"--genre needs a genre number"_qs);
         }
         if (invocation.market == Market::Books && !invocation.genre.isEmpty() && !isDecimalNumber(invocation.genre)) {
@@ -811,8 +829,8 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
             for (const AnswerKindName &each : AnswerKindNames) {
                 names.append(QString::fromUtf16(each.name));
             }
-            parsed.error = u"parse: unknown answer kind \""_qs + positional.at(1) + u"\" ("_qs
-                + names.join(u", "_qs) + u")"_qs;
+            parsed.error
+                = u"parse: unknown answer kind \""_qs + positional.at(1) + u"\" ("_qs + names.join(u", "_qs) + u")"_qs;
             return parsed;
         }
         invocation.file = positional.at(2);
@@ -845,26 +863,27 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
 
 QString helpText()
 {
-    QString text = u"Usage: tomobrowse-cli [options] COMMAND [ARGUMENTS]\n"
-                   "\n"
-                   "Searches the Rakuten marketplace services through the Rakuten Web Service and prints what it\n"
-                   "finds as JSON (an object with status, message, paging and records) or as TSV.\n"
-                   "\n"
-                   "Commands:\n"
-                   "  search ichiba|books|auction|hotels|vacancy   search a market (hotels: Travel keyword search)\n"
-                   "  ranking                                      the marketplace item ranking\n"
-                   "  genres ichiba|books|auction                  the sub-genres of a genre (--genre, default the root)\n"
-                   "  areas                                        the Travel area classes\n"
-                   "  hotel NUMBER                                 one Travel hotel by its number\n"
-                   "  affiliate URL                                the program's affiliate link for a marketplace address\n"
-                   "  parse KIND FILE                              read a saved answer file; KIND is one of items, books,\n"
-                   "                                               auction, hotels, vacancy, areas, genres-ichiba,\n"
-                   "                                               genres-books, genres-auction\n"
-                   "  favorites                                    the saved searches of the data folder (TaskList.Dat)\n"
-                   "                                               with their places in the favorites tree (TaskTree.Dat)\n"
-                   "  genre-file FILE                              the records of a genre file (Genre.Dat)\n"
-                   "  kml NUMBER                                   write the placemark file of a Travel hotel into the\n"
-                   "                                               data folder and print its path\n"_qs;
+    QString text
+        = u"Usage: tomobrowse-cli [options] COMMAND [ARGUMENTS]\n"
+          "\n"
+          "Searches the Rakuten marketplace services through the Rakuten Web Service and prints what it\n"
+          "finds as JSON (an object with status, message, paging and records) or as TSV.\n"
+          "\n"
+          "Commands:\n"
+          "  search ichiba|books|auction|hotels|vacancy   search a market (hotels: Travel keyword search)\n"
+          "  ranking                                      the marketplace item ranking\n"
+          "  genres ichiba|books|auction                  the sub-genres of a genre (--genre, default the root)\n"
+          "  areas                                        the Travel area classes\n"
+          "  hotel NUMBER                                 one Travel hotel by its number\n"
+          "  affiliate URL                                the program's affiliate link for a marketplace address\n"
+          "  parse KIND FILE                              read a saved answer file; KIND is one of items, books,\n"
+          "                                               auction, hotels, vacancy, areas, genres-ichiba,\n"
+          "                                               genres-books, genres-auction\n"
+          "  favorites                                    the saved searches of the data folder (TaskList.Dat)\n"
+          "                                               with their places in the favorites tree (TaskTree.Dat)\n"
+          "  genre-file FILE                              the records of a genre file (Genre.Dat)\n"
+          "  kml NUMBER                                   write the placemark file of a Travel hotel into the\n"
+          "                                               data folder and print its path\n"_qs;
     const char *group = nullptr;
     for (const OptionSpec &option : Options) {
         if (!group || qstrcmp(group, option.group) != 0) {

@@ -14,12 +14,12 @@ namespace Tomo::Cli {
 
 // The exit statuses of tomobrowse-cli.
 enum ExitStatus : int {
-    ExitSuccess = 0,   // records were found (or the command needs no answer)
+    ExitSuccess = 0, // records were found (or the command needs no answer)
     ExitNoResults = 1, // the service answered, but with nothing
-    ExitUsage = 2,     // the command line is wrong; nothing was sent
-    ExitService = 3,   // the service failed, refused the request or its answer could not be read (also on a
-                       // later page of a search, with the records of the pages before it)
-    ExitFile = 4,      // a data file is damaged or too old, or a file could not be read or written
+    ExitUsage = 2, // the command line is wrong; nothing was sent
+    ExitService = 3, // the service failed, refused the request or its answer could not be read (also on a
+                     // later page of a search, with the records of the pages before it)
+    ExitFile = 4, // a data file is damaged or too old, or a file could not be read or written
 };
 
 enum class Command { Search, Ranking, Genres, Areas, Hotel, Affiliate, Parse, Favorites, GenreFile, Kml };
@@ -36,13 +36,13 @@ struct Invocation
     Command command = Command::Search;
     Market market = Market::Ichiba;
     AnswerKind answerKind = AnswerKind::Items;
-    QString file;       // parse: the answer file; genre-file: the genre file
-    QString address;    // affiliate: the address to convert
+    QString file; // parse: the answer file; genre-file: the genre file
+    QString address; // affiliate: the address to convert
     qint32 hotelNo = 0; // hotel, kml: the hotel number
 
     // Where the requests go and how.
     bool demo = false;
-    QString restBase;        // empty: the public host
+    QString restBase; // empty: the public host
     QString applicationBase; // empty: the public host
     QString developerIdFile; // empty: the environment, then the per-user store
     // The form of the service: today's (the default) or the classic forms (the default when --rest-base or
@@ -50,11 +50,11 @@ struct Invocation
     WebService::ApiProfile api = WebService::ApiProfile::Current;
     QString apiBase;
     QString accessKeyFile; // empty: the environment, then the per-user store
-    QString proxy;           // "host:port", empty for a direct connection
-    QString dataFolder;      // empty: the default data folder
-    bool fast = false;       // no spacing between requests (only against a local service)
-    bool printUrl = false;   // print the requests instead of sending them
-    bool verbose = false;    // the client's debug lines go to stderr
+    QString proxy; // "host:port", empty for a direct connection
+    QString dataFolder; // empty: the default data folder
+    bool fast = false; // no spacing between requests (only against a local service)
+    bool printUrl = false; // print the requests instead of sending them
+    bool verbose = false; // the client's debug lines go to stderr
     OutputFormat format = OutputFormat::Json;
 
     // The Web Service pages of a search.
@@ -67,7 +67,7 @@ struct Invocation
     Search::BooksPanelValues books;
     Search::AuctionPanelValues auction;
     Search::TravelPanelValues travel;
-    QString asurakuCode;  // a next-day delivery area given by its code
+    QString asurakuCode; // a next-day delivery area given by its code
     QString overseasCode; // an overseas delivery area given by its code
 
     // The genre: a marketplace or auction genre number, or the Books genre ID text.

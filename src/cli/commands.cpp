@@ -6,9 +6,9 @@
 #include "search/requests.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
+#include "simulator/server.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
-#include "simulator/server.h"
 #include "web/downloader.h"
 #include "web/servicesetup.h"
 #include "webservice/affiliate.h"
@@ -35,8 +35,7 @@ class FileTransport final : public WS::Transport
 public:
     explicit FileTransport(QByteArray bytes)
         : m_bytes(std::move(bytes))
-    {
-    }
+    { }
     WebService::FetchResult fetch(const QString &, int) override { return m_bytes; }
 
 private:
@@ -49,12 +48,12 @@ class ReadErrorWatch final
 public:
     ReadErrorWatch()
     {
-        QObject::connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged, &m_context,
-                         [this](const QString &line) {
-                             if (line.startsWith(u"x Read Error ")) {
-                                 m_errors.append(line.mid(13));
-                             }
-                         });
+        QObject::connect(
+            Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged, &m_context, [this](const QString &line) {
+                if (line.startsWith(u"x Read Error ")) {
+                    m_errors.append(line.mid(13));
+                }
+            });
     }
     QStringList errors() const { return m_errors; }
 
@@ -69,7 +68,7 @@ class PageCounter final : public WS::ProgressSink
 public:
     void start(int) override { pagesRead = 0; }
     void setValue(int value) override { pagesRead = value; }
-    void finish() override {}
+    void finish() override { }
 
     int pagesRead = 0;
 };
@@ -226,7 +225,7 @@ QString deliveryAreaFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     for (const QString &relative :
-         { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
+        { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
         const QString folder = QDir::cleanPath(programFolder + relative);
         if (QFileInfo::exists(folder + u'/' + WS::DeliveryAreas::AsurakuFileName)) {
             return folder;
@@ -339,37 +338,37 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         switch (invocation.market) {
         case Market::Ichiba: {
             QList<WS::ItemRecord> items;
-            result.range = WS::runIchibaSearch(client, ichibaQueryFor(invocation, areas), invocation.pageFrom,
-                                               invocation.pageTo, items, &pages);
+            result.range = WS::runIchibaSearch(
+                client, ichibaQueryFor(invocation, areas), invocation.pageFrom, invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Books: {
             QList<WS::ItemRecord> items;
-            result.range = WS::runBooksSearch(client, booksQueryFor(invocation), invocation.pageFrom,
-                                              invocation.pageTo, items, &pages);
+            result.range = WS::runBooksSearch(
+                client, booksQueryFor(invocation), invocation.pageFrom, invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Auction: {
             QList<WS::AuctionItem> items;
-            result.range = WS::runAuctionSearch(client, auctionQueryFor(invocation), invocation.pageFrom,
-                                                invocation.pageTo, items, &pages);
+            result.range = WS::runAuctionSearch(
+                client, auctionQueryFor(invocation), invocation.pageFrom, invocation.pageTo, items, &pages);
             result.records = toJsonArray(items);
             break;
         }
         case Market::Travel: {
             QList<WS::HotelInfo> hotels;
-            result.range = WS::runKeywordHotelSearch(client, keywordHotelQueryFor(invocation), invocation.pageFrom,
-                                                     invocation.pageTo, hotels, &pages);
+            result.range = WS::runKeywordHotelSearch(
+                client, keywordHotelQueryFor(invocation), invocation.pageFrom, invocation.pageTo, hotels, &pages);
             result.records = toJsonArray(hotels);
             break;
         }
         case Market::TravelVacancy: {
             QList<WS::HotelInfo> hotels;
             QList<WS::RoomPlan> plans;
-            result.range = WS::runVacantHotelSearch(client, vacancyQueryFor(invocation), invocation.pageFrom,
-                                                    invocation.pageTo, hotels, plans, &pages);
+            result.range = WS::runVacantHotelSearch(
+                client, vacancyQueryFor(invocation), invocation.pageFrom, invocation.pageTo, hotels, plans, &pages);
             result.records = vacancyRecords(hotels, plans);
             break;
         }
@@ -400,8 +399,8 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         result.records = toJsonArray(WS::readAreaClasses(client, WS::buildAreaClassUrl(client)));
         break;
     case Command::Hotel:
-        result.records = toJsonArray(WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client,
-                                                                                          hotelQueryFor(invocation))));
+        result.records
+            = toJsonArray(WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client, hotelQueryFor(invocation))));
         break;
     case Command::Kml:
         return runKml(invocation, client);
@@ -413,7 +412,8 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage()); !failure.isEmpty()) {
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage());
+        !failure.isEmpty()) {
         // No answer came at all: say why instead of the status of an earlier answer.
         result.status.clear();
         result.message = failure;
@@ -428,8 +428,8 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         output.exitStatus = ExitService;
         output.err = u"service error on page "_qs + QString::number(failedPage) + u" of "_qs
             + QString::number(invocation.pageFrom) + u"-"_qs + QString::number(invocation.pageTo)
-            + u", the search stopped early with "_qs + QString::number(result.records.size())
-            + u" records: "_qs + (result.status.isEmpty() ? QString() : result.status + u": "_qs)
+            + u", the search stopped early with "_qs + QString::number(result.records.size()) + u" records: "_qs
+            + (result.status.isEmpty() ? QString() : result.status + u": "_qs)
             + Shell::DebugLogger::instance()->masked(result.message);
     }
     return output;
@@ -476,7 +476,7 @@ CommandOutput runFavorites(const Invocation &invocation)
     const QString folder = dataFolderFor(invocation);
     const QString presetFile = folder + u'/' + QStringView(Favorites::PresetFileName);
     const QString treeFile = folder + u'/' + QStringView(Favorites::TreeFileName);
-    const QJsonObject head{ { u"presetFile"_qs, presetFile }, { u"treeFile"_qs, treeFile } };
+    const QJsonObject head { { u"presetFile"_qs, presetFile }, { u"treeFile"_qs, treeFile } };
 
     if (!QFileInfo(presetFile).isFile()) {
         output.exitStatus = ExitNoResults;
@@ -645,24 +645,22 @@ CommandOutput runParse(const Invocation &invocation)
         result.records = toJsonArray(WS::readAreaClasses(client, WS::buildAreaClassUrl(client)));
         break;
     case AnswerKind::GenresIchiba:
-        result.records = toJsonArray(
-            WS::readGenres(client, WS::buildIchibaGenreUrl(client, 0, WS::SearchFlag::GenrePath),
-                           WS::GenreGroup::Parent));
+        result.records = toJsonArray(WS::readGenres(
+            client, WS::buildIchibaGenreUrl(client, 0, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
         break;
     case AnswerKind::GenresBooks:
-        result.records = toJsonArray(
-            WS::readBooksGenres(client, WS::buildBooksGenreUrl(client, u"000"_qs, WS::SearchFlag::GenrePath),
-                                WS::GenreGroup::Parent));
+        result.records = toJsonArray(WS::readBooksGenres(
+            client, WS::buildBooksGenreUrl(client, u"000"_qs, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
         break;
     case AnswerKind::GenresAuction:
-        result.records = toJsonArray(
-            WS::readGenres(client, WS::buildAuctionGenreUrl(client, 0, WS::SearchFlag::GenrePath),
-                           WS::GenreGroup::Parent));
+        result.records = toJsonArray(WS::readGenres(
+            client, WS::buildAuctionGenreUrl(client, 0, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
         break;
     }
     result.status = client.apiStatus();
     result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage()); !failure.isEmpty()) {
+    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage());
+        !failure.isEmpty()) {
         // No answer came at all: say why instead of the status of an earlier answer.
         result.status.clear();
         result.message = failure;

@@ -2,7 +2,6 @@
 
 #include "cli.h"
 #include "jsonout.h"
-
 #include "webservice/requesttables.h"
 
 #include <QByteArray>
@@ -24,12 +23,12 @@ WebService::Endpoints endpointsFor(const Invocation &invocation);
 
 // The request URLs the command sends, in order, built with the client's endpoints and developer
 // IDs (not masked). Empty for commands that send nothing (affiliate, parse, favorites, genre-file).
-QStringList requestUrls(const Invocation &invocation, WebService::Client &client,
-                        const WebService::DeliveryAreas &areas);
+QStringList requestUrls(
+    const Invocation &invocation, WebService::Client &client, const WebService::DeliveryAreas &areas);
 
 // Runs a search, ranking, genre, area, hotel or kml command through the client and formats what it read.
-CommandOutput runServiceCommand(const Invocation &invocation, WebService::Client &client,
-                                const WebService::DeliveryAreas &areas);
+CommandOutput runServiceCommand(
+    const Invocation &invocation, WebService::Client &client, const WebService::DeliveryAreas &areas);
 
 // Fetches the hotel by its number and writes its placemark file into the data folder of this run;
 // prints the file's path.

@@ -27,10 +27,7 @@ public:
     Fields &add(const char *name, qint16 value) { return set(name, qint64(value)); }
     Fields &add(const char *name, quint8 value) { return set(name, qint64(value)); }
     // A float goes out as its shortest decimal form (1.1, not 1.100000023841858).
-    Fields &add(const char *name, float value)
-    {
-        return set(name, QString::number(double(value), 'g', 7).toDouble());
-    }
+    Fields &add(const char *name, float value) { return set(name, QString::number(double(value), 'g', 7).toDouble()); }
     Fields &add(const char *name, Util::Currency value)
     {
         if (value.raw() % Util::Currency::Scale == 0) {
@@ -55,9 +52,8 @@ public:
     {
         QJsonArray array;
         for (const WebService::ItemImage &image : images) {
-            array.append(QJsonObject{ { u"small"_qs, image.small.toString() },
-                                      { u"medium"_qs, image.medium.toString() },
-                                      { u"large"_qs, image.large.toString() } });
+            array.append(QJsonObject { { u"small"_qs, image.small.toString() },
+                { u"medium"_qs, image.medium.toString() }, { u"large"_qs, image.large.toString() } });
         }
         return set(name, array);
     }
@@ -208,9 +204,8 @@ QJsonObject toJson(const Favorites::SearchPreset &r)
         areaCodes.append(r.areaCode[i]);
     }
     // Day 0 of the data files stands for "no date", not for a time of day.
-    const auto date = [](const QDateTime &value) {
-        return value == Favorites::SearchPreset::zeroDate() ? QDateTime() : value;
-    };
+    const auto date
+        = [](const QDateTime &value) { return value == Favorites::SearchPreset::zeroDate() ? QDateTime() : value; };
     return Fields()
         .add("caption", r.caption)
         .add("reserved", r.reserved)
@@ -260,14 +255,14 @@ QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QLis
     QJsonArray records;
     for (qsizetype i = 0; i < hotels.size(); ++i) {
         const QJsonValue plan = i < plans.size() ? QJsonValue(toJson(plans.at(i))) : QJsonValue(QJsonValue::Null);
-        records.append(QJsonObject{ { u"hotel"_qs, toJson(hotels.at(i)) }, { u"plan"_qs, plan } });
+        records.append(QJsonObject { { u"hotel"_qs, toJson(hotels.at(i)) }, { u"plan"_qs, plan } });
     }
     return records;
 }
 
 QByteArray formatJson(const CommandResult &result)
 {
-    QJsonObject object{
+    QJsonObject object {
         { u"status"_qs, result.status },
         { u"message"_qs, result.message },
         { u"paging"_qs, toJson(result.paging) },

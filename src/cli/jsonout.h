@@ -35,8 +35,7 @@ QJsonObject toJson(const Favorites::SearchPreset &record);
 // three flags in market order.
 QJsonObject toJson(const Catalogue::GenreRecord &record);
 
-template <typename Record>
-QJsonArray toJsonArray(const QList<Record> &records)
+template <typename Record> QJsonArray toJsonArray(const QList<Record> &records)
 {
     QJsonArray array;
     for (const Record &record : records) {
@@ -52,7 +51,7 @@ QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QLis
 // What a command prints.
 struct CommandResult
 {
-    QString status;  // the answer's status ("Success", "NotFound", "ServerError"...)
+    QString status; // the answer's status ("Success", "NotFound", "ServerError"...)
     QString message; // the answer's status message
     WebService::PageInfo paging;
     std::optional<WebService::ResultRange> range; // the pages a search run covered

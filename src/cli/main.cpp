@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     if (parsed.version) {
         const Tomo::Shell::Version version;
         std::printf("tomobrowse-cli %s (%d.%d.%d)\n", Tomo::Shell::versionText(version).toUtf8().constData(),
-                    version.major, version.minor, version.revision);
+            version.major, version.minor, version.revision);
         return Tomo::Cli::ExitSuccess;
     }
     if (!parsed.invocation) {
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     if (parsed.invocation->verbose) {
         // Logged lines never carry the developer ID.
         QObject::connect(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &logContext,
-                         [](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
+            [](const QString &line) { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); });
     }
 
     const Tomo::Cli::CommandOutput output = Tomo::Cli::runInvocation(*parsed.invocation);

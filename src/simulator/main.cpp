@@ -48,8 +48,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption rejectKeyOption(
         u"reject-access-key"_qs, u"Refuse this access key (today's form, HTTP 403)."_qs, u"KEY"_qs);
     const QCommandLineOption siteOption(u"required-site"_qs,
-        u"Refuse today's requests whose Origin and Referer do not start with this address (HTTP 403)."_qs,
-        u"URL"_qs);
+        u"Refuse today's requests whose Origin and Referer do not start with this address (HTTP 403)."_qs, u"URL"_qs);
     const QCommandLineOption rateLimitOption(u"rate-limit"_qs,
         u"Answer HTTP 429 to a request of today's form less than one second after the previous one with the "
         "same application ID."_qs);

@@ -1,6 +1,5 @@
-#include "e2e_support.h"
-
 #include "catalogue/genretable.h"
+#include "e2e_support.h"
 #include "favorites/keyedtreemodel.h"
 #include "favorites/preset.h"
 #include "maps/placemark.h"
@@ -90,7 +89,7 @@ Favorites::PresetList samplePresets()
 // The JSON the favorites command gives for the Travel preset, written out by hand.
 QJsonObject travelPresetJson(const QJsonValue &path)
 {
-    return QJsonObject{
+    return QJsonObject {
         { u"caption"_qs, u"札幌 𠮷野家の近く"_qs },
         { u"reserved"_qs, u"r"_qs },
         { u"kind"_qs, 7 },
@@ -109,10 +108,10 @@ QJsonObject travelPresetJson(const QJsonValue &path)
         { u"checkIn"_qs, u"2030-01-10T00:00:00"_qs },
         { u"checkOut"_qs, u"2030-01-12T00:00:00"_qs },
         { u"rooms"_qs, 2 },
-        { u"members"_qs, QJsonArray{ 2, 1, 0, 0, 0, 0, 1 } },
+        { u"members"_qs, QJsonArray { 2, 1, 0, 0, 0, 0, 1 } },
         { u"facilities"_qs, 24 },
-        { u"areaName"_qs, QJsonArray{ u"日本"_qs, u"北海道"_qs, u"札幌"_qs, u"すすきの"_qs } },
-        { u"areaCode"_qs, QJsonArray{ u"japan"_qs, u"hokkaido"_qs, u"sapporo"_qs, u"A"_qs } },
+        { u"areaName"_qs, QJsonArray { u"日本"_qs, u"北海道"_qs, u"札幌"_qs, u"すすきの"_qs } },
+        { u"areaCode"_qs, QJsonArray { u"japan"_qs, u"hokkaido"_qs, u"sapporo"_qs, u"A"_qs } },
         { u"path"_qs, path },
     };
 }
@@ -154,15 +153,15 @@ void CliFilesTest::favoritesWithTheirPaths_data()
     QTest::addColumn<QStringList>("paths"); // per preset; "null" for none
 
     QTest::newRow("folders") << "folders"
-                             << QStringList{ u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
-                                             u"お気に入り / 本"_qs, u"お気に入り / バッグ & 財布"_qs };
+                             << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
+                                    u"お気に入り / 本"_qs, u"お気に入り / バッグ & 財布"_qs };
     // Without a tree file the program shows every preset under the root.
     QTest::newRow("no tree file") << "none"
-                                  << QStringList{ u"お気に入り / 札幌 𠮷野家の近く"_qs, u"お気に入り / 小説"_qs,
-                                                  u"お気に入り / バッグ & 財布"_qs };
+                                  << QStringList { u"お気に入り / 札幌 𠮷野家の近く"_qs, u"お気に入り / 小説"_qs,
+                                         u"お気に入り / バッグ & 財布"_qs };
     QTest::newRow("preset without node") << "without ichiba"
-                                         << QStringList{ u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
-                                                         u"お気に入り / 本"_qs, u"null"_qs };
+                                         << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
+                                                u"お気に入り / 本"_qs, u"null"_qs };
 }
 
 void CliFilesTest::favoritesWithTheirPaths()
@@ -239,8 +238,8 @@ void CliFilesTest::refusedFavorites_data()
     QTest::newRow("ends inside a preset") << current.left(current.size() - 7) << 4 << "壊れています";
     QTest::newRow("version 1.9.9") << Favorites::encodePresetFile(presets, { 1, 9, 9 }) << 4
                                    << "引き継ぐ事はできません";
-    QTest::newRow("version 1.9.10: accepted, no presets") << Favorites::encodePresetFile(presets, { 1, 9, 10 }) << 1
-                                                          << "older version";
+    QTest::newRow("version 1.9.10: accepted, no presets")
+        << Favorites::encodePresetFile(presets, { 1, 9, 10 }) << 1 << "older version";
     QTest::newRow("no preset file") << QByteArray() << 1 << "does not exist";
 }
 
@@ -273,8 +272,7 @@ void CliFilesTest::genreFileRoundTrip()
     Catalogue::GenreTable table = Catalogue::defaultGenreTable();
     const qsizetype ladies = Catalogue::appendGenreRecord(
         table, 0, { 0, u"100371"_qs, u"レディースファッション・靴"_qs, 1 }, Catalogue::Market::Ichiba);
-    Catalogue::appendGenreRecord(table, ladies, { 0, u"555086"_qs, u"トップス & 𠮷"_qs, 2 },
-                                 Catalogue::Market::Ichiba);
+    Catalogue::appendGenreRecord(table, ladies, { 0, u"555086"_qs, u"トップス & 𠮷"_qs, 2 }, Catalogue::Market::Ichiba);
     Catalogue::appendGenreRecord(table, 1, { 0, u"001004"_qs, u"小説・エッセイ"_qs, 1 }, Catalogue::Market::Books);
     table[0].setFetched(Catalogue::Market::Ichiba);
     table[0].setFetched(Catalogue::Market::Auction);
@@ -290,7 +288,7 @@ void CliFilesTest::genreFileRoundTrip()
     QCOMPARE(records.size(), table.size());
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Catalogue::GenreRecord &row = table.at(i);
-        const QJsonObject expected{
+        const QJsonObject expected {
             { u"index"_qs, i },
             { u"name"_qs, row.name },
             { u"genreId"_qs, row.genreId },
@@ -303,13 +301,13 @@ void CliFilesTest::genreFileRoundTrip()
                 row.market == Catalogue::Market::Books         ? 1
                     : row.market == Catalogue::Market::Auction ? 2
                                                                : 0 },
-            { u"fetched"_qs, QJsonArray{ row.fetched[0], row.fetched[1], row.fetched[2] } },
+            { u"fetched"_qs, QJsonArray { row.fetched[0], row.fetched[1], row.fetched[2] } },
         };
         QCOMPARE(records.at(i).toObject(), expected);
     }
     // Leading zeros of Books IDs stay.
     QCOMPARE(records.at(5).toObject().value(u"genreId"_qs).toString(), u"001004"_qs);
-    QCOMPARE(records.at(0).toObject().value(u"fetched"_qs).toArray(), (QJsonArray{ true, false, true }));
+    QCOMPARE(records.at(0).toObject().value(u"fetched"_qs).toArray(), (QJsonArray { true, false, true }));
 }
 
 void CliFilesTest::damagedGenreFile_data()
@@ -344,7 +342,7 @@ void CliFilesTest::damagedGenreFile()
     QVERIFY2(result.err.contains(u"Genre.Dat\" is damaged"), qPrintable(result.err));
     // The file stays where it is, unchanged; nothing is set aside.
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{ u"Genre.Dat"_qs });
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
 }
 
 void CliFilesTest::placemarkOfADemoHotel()
@@ -353,8 +351,8 @@ void CliFilesTest::placemarkOfADemoHotel()
     QVERIFY(folder.isValid());
     // A hotel number the demo service knows.
     const Run hotels = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
-                             u"--area"_qs, u"hokkaido"_qs },
-                           m_home.path());
+                               u"--area"_qs, u"hokkaido"_qs },
+        m_home.path());
     QVERIFY2(hotels.exitCode == 0, qPrintable(hotels.err));
     WebService::HotelInfo hotel;
     const QJsonObject first = hotels.records().at(0).toObject();
@@ -362,9 +360,9 @@ void CliFilesTest::placemarkOfADemoHotel()
     hotel.hotelName = first.value(u"hotelName"_qs).toString();
     QVERIFY(hotel.hotelNo > 0);
 
-    const Run result = run({ u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs,
-                             QString::number(hotel.hotelNo) },
-                           m_home.path());
+    const Run result = run(
+        { u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs, QString::number(hotel.hotelNo) },
+        m_home.path());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     const QString path = folder.filePath(Maps::kPlacemarkFileName);
     QCOMPARE(QString::fromUtf8(result.out), path + u'\n');
@@ -376,9 +374,8 @@ void CliFilesTest::placemarkOfAMissingHotel()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const Run result = run({ u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs,
-                             u"2147483647"_qs },
-                           m_home.path());
+    const Run result = run(
+        { u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs, u"2147483647"_qs }, m_home.path());
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(u"no hotel number 2147483647"), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());

@@ -1,5 +1,4 @@
 #include "e2e_support.h"
-
 #include "webservice/auction.h"
 #include "webservice/books.h"
 #include "webservice/credentials.h"
@@ -97,13 +96,13 @@ Run CliProcessTest::run(const QStringList &arguments, const QString &developerId
 QStringList CliProcessTest::localBases() const
 {
     return { u"--rest-base"_qs, m_service.server.baseUrl(), u"--app-base"_qs, m_service.server.baseUrl(),
-             u"--fast"_qs };
+        u"--fast"_qs };
 }
 
 void CliProcessTest::demoSearchPrintsRecords()
 {
     const Run result = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"バッグ"_qs,
-                             u"--pages"_qs, u"1-2"_qs });
+        u"--pages"_qs, u"1-2"_qs });
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     const QJsonObject json = result.json();
     QCOMPARE(json.value(u"status"_qs).toString(), u"Success"_qs);
@@ -117,7 +116,7 @@ void CliProcessTest::demoSearchPrintsRecords()
         QVERIFY(!item.value(u"itemCode"_qs).toString().isEmpty());
         QVERIFY(item.value(u"price"_qs).toDouble() > 0);
         QVERIFY(item.value(u"name"_qs).toString().contains(u"バッグ")
-                || item.value(u"caption"_qs).toString().contains(u"バッグ"));
+            || item.value(u"caption"_qs).toString().contains(u"バッグ"));
     }
 }
 
@@ -127,28 +126,28 @@ void CliProcessTest::demoCommands_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("field"); // a field every record has
 
-    QTest::newRow("ichiba genres") << QStringList{ u"genres"_qs, u"ichiba"_qs } << 0 << "genreName";
-    QTest::newRow("books genres") << QStringList{ u"genres"_qs, u"books"_qs } << 0 << "genreId";
-    QTest::newRow("auction genres") << QStringList{ u"genres"_qs, u"auction"_qs } << 0 << "genreName";
-    QTest::newRow("ranking") << QStringList{ u"ranking"_qs, u"--sex"_qs, u"male"_qs } << 0 << "itemCode";
-    QTest::newRow("nothing found") << QStringList{ u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"zzqxv-nothing"_qs }
+    QTest::newRow("ichiba genres") << QStringList { u"genres"_qs, u"ichiba"_qs } << 0 << "genreName";
+    QTest::newRow("books genres") << QStringList { u"genres"_qs, u"books"_qs } << 0 << "genreId";
+    QTest::newRow("auction genres") << QStringList { u"genres"_qs, u"auction"_qs } << 0 << "genreName";
+    QTest::newRow("ranking") << QStringList { u"ranking"_qs, u"--sex"_qs, u"male"_qs } << 0 << "itemCode";
+    QTest::newRow("nothing found") << QStringList { u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"zzqxv-nothing"_qs }
                                    << 1 << "";
-    QTest::newRow("books cd") << QStringList{ u"search"_qs, u"books"_qs, u"--books-kind"_qs, u"cd"_qs } << 0 << "name";
-    QTest::newRow("books total") << QStringList{ u"search"_qs, u"books"_qs, u"--keyword"_qs, u"の"_qs } << 0 << "name";
-    QTest::newRow("auction") << QStringList{ u"search"_qs, u"auction"_qs, u"--keyword"_qs, u"カメラ"_qs,
-                                             u"--sort"_qs, u"価格が安い順"_qs }
-                             << 0 << "itemCode";
-    QTest::newRow("keyword hotels") << QStringList{ u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
-                                                    u"--area"_qs, u"hokkaido"_qs }
+    QTest::newRow("books cd") << QStringList { u"search"_qs, u"books"_qs, u"--books-kind"_qs, u"cd"_qs } << 0 << "name";
+    QTest::newRow("books total") << QStringList { u"search"_qs, u"books"_qs, u"--keyword"_qs, u"の"_qs } << 0 << "name";
+    QTest::newRow("auction") << QStringList { u"search"_qs, u"auction"_qs, u"--keyword"_qs, u"カメラ"_qs, u"--sort"_qs,
+        u"価格が安い順"_qs } << 0
+                             << "itemCode";
+    QTest::newRow("keyword hotels") << QStringList { u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
+        u"--area"_qs, u"hokkaido"_qs }
                                     << 0 << "hotelName";
-    QTest::newRow("keyword hotels, nothing found") << QStringList{ u"search"_qs, u"hotels"_qs, u"--keyword"_qs,
-                                                                   u"zzqxv"_qs, u"--area"_qs, u"hokkaido"_qs }
-                                                   << 1 << "";
-    QTest::newRow("vacancies") << QStringList{ u"search"_qs, u"vacancy"_qs, u"--area"_qs, u"japan/hokkaido/sapporo/A"_qs,
-                                               u"--checkin"_qs, QDate::currentDate().addDays(7).toString(Qt::ISODate),
-                                               u"--party"_qs, u"2"_qs }
+    QTest::newRow("keyword hotels, nothing found")
+        << QStringList { u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"zzqxv"_qs, u"--area"_qs, u"hokkaido"_qs } << 1
+        << "";
+    QTest::newRow("vacancies") << QStringList { u"search"_qs, u"vacancy"_qs, u"--area"_qs,
+        u"japan/hokkaido/sapporo/A"_qs, u"--checkin"_qs, QDate::currentDate().addDays(7).toString(Qt::ISODate),
+        u"--party"_qs, u"2"_qs }
                                << 0 << "plan.planId";
-    QTest::newRow("areas") << QStringList{ u"areas"_qs } << 0 << "code";
+    QTest::newRow("areas") << QStringList { u"areas"_qs } << 0 << "code";
 }
 
 void CliProcessTest::demoCommands()
@@ -157,7 +156,7 @@ void CliProcessTest::demoCommands()
     QFETCH(int, exitCode);
     QFETCH(QString, field);
 
-    const Run result = run(QStringList{ u"--demo"_qs, u"--fast"_qs } + arguments);
+    const Run result = run(QStringList { u"--demo"_qs, u"--fast"_qs } + arguments);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     const QJsonArray records = result.records();
     QCOMPARE(records.isEmpty(), field.isEmpty());
@@ -166,7 +165,7 @@ void CliProcessTest::demoCommands()
     }
 
     // The same as TSV: a header naming the field, one line per record.
-    const Run tsv = run(QStringList{ u"--demo"_qs, u"--fast"_qs, u"--format"_qs, u"tsv"_qs } + arguments);
+    const Run tsv = run(QStringList { u"--demo"_qs, u"--fast"_qs, u"--format"_qs, u"tsv"_qs } + arguments);
     QCOMPARE(tsv.exitCode, exitCode);
     const QStringList lines = QString::fromUtf8(tsv.out).split(u'\n', Qt::SkipEmptyParts);
     if (!field.isEmpty()) {
@@ -180,8 +179,7 @@ void CliProcessTest::demoCommands()
 void CliProcessTest::hotelByNumber()
 {
     const Run vacancies = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"vacancy"_qs, u"--area"_qs,
-                                u"japan/tokyo/tokyo/A"_qs, u"--checkin"_qs,
-                                QDate::currentDate().addDays(3).toString(Qt::ISODate) });
+        u"japan/tokyo/tokyo/A"_qs, u"--checkin"_qs, QDate::currentDate().addDays(3).toString(Qt::ISODate) });
     QVERIFY2(vacancies.exitCode == 0, qPrintable(vacancies.err));
     const QJsonObject first = valueAt(vacancies.json(), u"records.0.hotel"_qs).toObject();
     const QString number = QString::number(first.value(u"hotelNo"_qs).toInteger());
@@ -200,12 +198,12 @@ void CliProcessTest::exitStatuses_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // in stderr, or the JSON status
 
-    const QStringList ranking{ u"ranking"_qs };
-    const QStringList genres{ u"genres"_qs, u"ichiba"_qs };
+    const QStringList ranking { u"ranking"_qs };
+    const QStringList genres { u"genres"_qs, u"ichiba"_qs };
     QTest::newRow("found") << "" << ranking << 0 << "";
     QTest::newRow("developer ID from a file") << "id file" << genres << 0 << "";
-    QTest::newRow("no keyword") << "" << QStringList{ u"search"_qs, u"ichiba"_qs } << 2 << "キーワード";
-    QTest::newRow("unknown option") << "" << QStringList{ u"ranking"_qs, u"--colour"_qs } << 2 << "colour";
+    QTest::newRow("no keyword") << "" << QStringList { u"search"_qs, u"ichiba"_qs } << 2 << "キーワード";
+    QTest::newRow("unknown option") << "" << QStringList { u"ranking"_qs, u"--colour"_qs } << 2 << "colour";
     QTest::newRow("empty developer ID file") << "empty id file" << genres << 2 << "no developer ID";
     QTest::newRow("developer ID file others can read") << "shared id file" << genres << 2 << "chmod 600";
     QTest::newRow("endless device as developer ID file") << "device id file" << genres << 2 << "not a regular file";
@@ -263,11 +261,10 @@ void CliProcessTest::exitStatuses()
     }
     if (exitCode == 3) {
         QVERIFY2(result.err.contains(message) || result.json().value(u"status"_qs).toString() == message,
-                 qPrintable(result.err));
+            qPrintable(result.err));
     }
     if (setup == u"id file") {
-        QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"applicationId"_qs),
-                 u"from-file-id"_qs);
+        QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"applicationId"_qs), u"from-file-id"_qs);
     }
 }
 
@@ -277,9 +274,9 @@ void CliProcessTest::printUrlMasksTheDeveloperId_data()
     QTest::addColumn<int>("lines");
 
     QTest::newRow("search over three pages")
-        << QStringList{ u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"k"_qs, u"--pages"_qs, u"1-3"_qs } << 3;
-    QTest::newRow("ranking") << QStringList{ u"ranking"_qs } << 1;
-    QTest::newRow("books genres") << QStringList{ u"genres"_qs, u"books"_qs } << 1;
+        << QStringList { u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"k"_qs, u"--pages"_qs, u"1-3"_qs } << 3;
+    QTest::newRow("ranking") << QStringList { u"ranking"_qs } << 1;
+    QTest::newRow("books genres") << QStringList { u"genres"_qs, u"books"_qs } << 1;
 }
 
 void CliProcessTest::printUrlMasksTheDeveloperId()
@@ -288,7 +285,7 @@ void CliProcessTest::printUrlMasksTheDeveloperId()
     QFETCH(int, lines);
 
     const QString secret = u"secret-4711"_qs;
-    const Run result = run(localBases() + QStringList{ u"--print-url"_qs } + arguments, secret);
+    const Run result = run(localBases() + QStringList { u"--print-url"_qs } + arguments, secret);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(!result.out.contains(secret.toUtf8()));
     const QStringList urls = QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts);
@@ -304,7 +301,7 @@ void CliProcessTest::verboseLinesMaskTheDeveloperId()
 {
     const QString secret = u"secret-4711"_qs;
     m_service.setFault(u"servererror:1"_qs);
-    const Run result = run(localBases() + QStringList{ u"--verbose"_qs, u"ranking"_qs }, secret);
+    const Run result = run(localBases() + QStringList { u"--verbose"_qs, u"ranking"_qs }, secret);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.contains(u"Retry Count(1)"), qPrintable(result.err));
     QVERIFY(!result.err.contains(secret));
@@ -316,8 +313,8 @@ void CliProcessTest::parseSavedAnswers_data()
 {
     QTest::addColumn<QString>("kind");
 
-    for (const char *kind : { "items", "books", "auction", "hotels", "vacancy", "areas", "genres-ichiba", "genres-books",
-                              "genres-auction" }) {
+    for (const char *kind : { "items", "books", "auction", "hotels", "vacancy", "areas", "genres-ichiba",
+             "genres-books", "genres-auction" }) {
         QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 }
@@ -418,32 +415,43 @@ void CliProcessTest::parseRealShapedAnswers_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonValue>("expected");
 
-    QTest::newRow("items: decoded name") << "items" << "ichiba_items.xml" << 2 << "records.0.name"
+    QTest::newRow("items: decoded name") << "items"
+                                         << "ichiba_items.xml" << 2 << "records.0.name"
                                          << QJsonValue(u"【送料無料】帆布 トート&ポーチ 2点セット 📦"_qs);
-    QTest::newRow("items: price") << "items" << "ichiba_items.xml" << 2 << "records.1.price" << QJsonValue(1200);
-    QTest::newRow("items: second picture") << "items" << "ichiba_items.xml" << 2 << "records.0.images.1.small"
+    QTest::newRow("items: price") << "items"
+                                  << "ichiba_items.xml" << 2 << "records.1.price" << QJsonValue(1200);
+    QTest::newRow("items: second picture") << "items"
+                                           << "ichiba_items.xml" << 2 << "records.0.images.1.small"
                                            << QJsonValue(u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/"
                                                          "cabinet/b.jpg?_ex=64x64"_qs);
-    QTest::newRow("items: date") << "items" << "ichiba_items.xml" << 2 << "records.0.startTime"
+    QTest::newRow("items: date") << "items"
+                                 << "ichiba_items.xml" << 2 << "records.0.startTime"
                                  << QJsonValue(u"2012-06-01T10:00:00"_qs);
-    QTest::newRow("items: paging") << "items" << "ichiba_items.xml" << 2 << "paging.count" << QJsonValue(2);
-    QTest::newRow("books: title") << "books" << "books_book.xml" << 1 << "records.0.name"
+    QTest::newRow("items: paging") << "items"
+                                   << "ichiba_items.xml" << 2 << "paging.count" << QJsonValue(2);
+    QTest::newRow("books: title") << "books"
+                                  << "books_book.xml" << 1 << "records.0.name"
                                   << QJsonValue(u"星の王子さま & その後"_qs);
-    QTest::newRow("books: paging") << "books" << "books_book.xml" << 1 << "paging.first" << QJsonValue(61);
-    QTest::newRow("auction: name") << "auction" << "auction_items.xml" << 1 << "records.0.name"
+    QTest::newRow("books: paging") << "books"
+                                   << "books_book.xml" << 1 << "paging.first" << QJsonValue(61);
+    QTest::newRow("auction: name") << "auction"
+                                   << "auction_items.xml" << 1 << "records.0.name"
                                    << QJsonValue(u"<美品> 腕時計 & 箱"_qs);
-    QTest::newRow("auction: buy-it-now price") << "auction" << "auction_items.xml" << 1
-                                               << "records.0.buyItNowPrice" << QJsonValue(30000);
-    QTest::newRow("vacancy: plan") << "vacancy" << "travel_vacancy.xml" << 2 << "records.0.plan.planId"
-                                   << QJsonValue(u"1234567"_qs);
-    QTest::newRow("vacancy: hotel without plan") << "vacancy" << "travel_vacancy.xml" << 2 << "records.1.plan"
-                                                 << QJsonValue(QJsonValue::Null);
-    QTest::newRow("vacancy: address") << "vacancy" << "travel_vacancy.xml" << 2 << "records.0.hotel.address2"
+    QTest::newRow("auction: buy-it-now price")
+        << "auction"
+        << "auction_items.xml" << 1 << "records.0.buyItNowPrice" << QJsonValue(30000);
+    QTest::newRow("vacancy: plan") << "vacancy"
+                                   << "travel_vacancy.xml" << 2 << "records.0.plan.planId" << QJsonValue(u"1234567"_qs);
+    QTest::newRow("vacancy: hotel without plan")
+        << "vacancy"
+        << "travel_vacancy.xml" << 2 << "records.1.plan" << QJsonValue(QJsonValue::Null);
+    QTest::newRow("vacancy: address") << "vacancy"
+                                      << "travel_vacancy.xml" << 2 << "records.0.hotel.address2"
                                       << QJsonValue(u"札幌市中央区北5条西2丁目　𠮷田ビル"_qs);
-    QTest::newRow("vacancy: record count") << "vacancy" << "travel_vacancy.xml" << 2 << "paging.count"
-                                           << QJsonValue(2);
-    QTest::newRow("areas: depth first") << "areas" << "travel_areas.xml" << 6 << "records.3.code"
-                                        << QJsonValue(u"A"_qs);
+    QTest::newRow("vacancy: record count") << "vacancy"
+                                           << "travel_vacancy.xml" << 2 << "paging.count" << QJsonValue(2);
+    QTest::newRow("areas: depth first") << "areas"
+                                        << "travel_areas.xml" << 6 << "records.3.code" << QJsonValue(u"A"_qs);
 }
 
 void CliProcessTest::parseRealShapedAnswers()

@@ -3,7 +3,6 @@
 // limit of one request per second, and tomobrowse-cli printing the requests of both profiles.
 
 #include "e2e_support.h"
-
 #include "webservice/auction.h"
 #include "webservice/books.h"
 #include "webservice/genres.h"
@@ -148,7 +147,7 @@ void CurrentProfileTest::ranking()
     runItemRanking(client(), 0, 20, 1, items);
     QVERIFY(!items.isEmpty());
     QCOMPARE(client().apiStatus(), u"Success"_qs);
-    QCOMPARE(paths(), QStringList{u"/ichibaranking/api/IchibaItem/Ranking/20220601"_qs});
+    QCOMPARE(paths(), QStringList { u"/ichibaranking/api/IchibaItem/Ranking/20220601"_qs });
     QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"age"_qs), u"20"_qs);
 }
 
@@ -164,7 +163,8 @@ void CurrentProfileTest::genreCatalogues()
 {
     QFETCH(bool, books);
     QFETCH(QString, path);
-    const QList<GenreEntry> roots = books ? requestBooksGenres(client(), u"000"_qs, 0) : requestIchibaGenres(client(), 0, 0);
+    const QList<GenreEntry> roots
+        = books ? requestBooksGenres(client(), u"000"_qs, 0) : requestIchibaGenres(client(), 0, 0);
     QVERIFY(!roots.isEmpty());
     for (const GenreEntry &entry : roots) {
         QCOMPARE(entry.level, qint16(1));
@@ -180,7 +180,7 @@ void CurrentProfileTest::booksKinds_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("path");
-    const char *kinds[] = {"Total", "Book", "CD", "DVD", "Software", "ForeignBook", "Game", "Magazine"};
+    const char *kinds[] = { "Total", "Book", "CD", "DVD", "Software", "ForeignBook", "Game", "Magazine" };
     for (int kind = 0; kind <= 7; ++kind) {
         QTest::addRow("%s", kinds[kind]) << kind
                                          << u"/services/api/Books"_qs + QLatin1StringView(kinds[kind])
@@ -285,7 +285,7 @@ void CurrentProfileTest::areaClasses()
     const QList<AreaRecord> areas = readAreaClasses(client(), buildAreaClassUrl(client()));
     QVERIFY(!areas.isEmpty());
     QCOMPARE(areas.first().code, u"japan"_qs);
-    QCOMPARE(paths(), QStringList{u"/engine/api/Travel/GetAreaClass/20140210"_qs});
+    QCOMPARE(paths(), QStringList { u"/engine/api/Travel/GetAreaClass/20140210"_qs });
 }
 
 void CurrentProfileTest::auctionSendsNothing()
@@ -306,7 +306,7 @@ void CurrentProfileTest::auctionSendsNothing()
     // The demo service still serves it, at its classic path.
     runAuctionSearch(client(), query, 1, 1, items);
     QCOMPARE(items.size(), 30);
-    QCOMPARE(paths(), QStringList{u"/rws/3.0/rest"_qs});
+    QCOMPARE(paths(), QStringList { u"/rws/3.0/rest"_qs });
 }
 
 void CurrentProfileTest::errors_data()
@@ -320,20 +320,20 @@ void CurrentProfileTest::errors_data()
     QTest::newRow("400 shows the service's description")
         << u"http400"_qs << false << u"ClientError"_qs << RequestFailure::WrongParameter
         << u"keyword parameter is not valid"_qs << 1;
-    QTest::newRow("403 names the likely cause") << u"http403"_qs << false << u"AccessForbidden"_qs
-                                                << RequestFailure::AccessRefused << u"アクセスキー"_qs << 1;
+    QTest::newRow("403 names the likely cause")
+        << u"http403"_qs << false << u"AccessForbidden"_qs << RequestFailure::AccessRefused << u"アクセスキー"_qs << 1;
     QTest::newRow("404 is NotFound") << u"http404"_qs << false << u"NotFound"_qs << RequestFailure::None << QString()
                                      << 1;
-    QTest::newRow("500 retried to the answer") << u"servererror:2"_qs << true << u"Success"_qs << RequestFailure::None
-                                               << QString() << 3;
-    QTest::newRow("500 until the attempts run out") << u"servererror"_qs << false << u"ServerError"_qs
-                                                    << RequestFailure::ServerErrors << QString()
-                                                    << Client::MaxCurrentAttempts;
+    QTest::newRow("500 retried to the answer")
+        << u"servererror:2"_qs << true << u"Success"_qs << RequestFailure::None << QString() << 3;
+    QTest::newRow("500 until the attempts run out")
+        << u"servererror"_qs << false << u"ServerError"_qs << RequestFailure::ServerErrors << QString()
+        << Client::MaxCurrentAttempts;
     QTest::newRow("503 is maintenance") << u"maintenance"_qs << false << u"Maintenance"_qs << RequestFailure::None
                                         << QString() << 1;
     QTest::newRow("429 until the retries run out")
-        << u"http429"_qs << false << u"TooManyRequests"_qs << RequestFailure::TooManyRequests
-        << u"多すぎる"_qs << 1 + Client::MaxTooManyRequestsRetries;
+        << u"http429"_qs << false << u"TooManyRequests"_qs << RequestFailure::TooManyRequests << u"多すぎる"_qs
+        << 1 + Client::MaxTooManyRequestsRetries;
 }
 
 void CurrentProfileTest::errors()
@@ -358,13 +358,14 @@ void CurrentProfileTest::tooManyRequestsIsRetriedAfterASecond()
 {
     TimedTransport transport;
     Client paced(&transport, currentAt(m_service.server.baseUrl()));
-    paced.setDeveloperIds({u"demo"_qs});
+    paced.setDeveloperIds({ u"demo"_qs });
     paced.setMinRequestInterval(0);
     m_service.setFault(u"http429:2"_qs);
     const QList<AreaRecord> areas = readAreaClasses(paced, buildAreaClassUrl(paced));
     QVERIFY(!areas.isEmpty());
     QCOMPARE(transport.sentAt.size(), 3);
-    QVERIFY2(transport.shortestGap() >= Client::TooManyRequestsWait, qPrintable(QString::number(transport.shortestGap())));
+    QVERIFY2(
+        transport.shortestGap() >= Client::TooManyRequestsWait, qPrintable(QString::number(transport.shortestGap())));
 }
 
 void CurrentProfileTest::burstIsPacedOnePerSecond()
@@ -372,7 +373,7 @@ void CurrentProfileTest::burstIsPacedOnePerSecond()
     m_service.server.setRateLimit(true);
     TimedTransport transport;
     Client paced(&transport, currentAt(m_service.server.baseUrl()));
-    paced.setDeveloperIds({u"burst"_qs});
+    paced.setDeveloperIds({ u"burst"_qs });
     paced.setMinRequestInterval(Client::defaultMinRequestInterval(ApiProfile::Current));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
@@ -384,7 +385,7 @@ void CurrentProfileTest::burstIsPacedOnePerSecond()
     // Without pacing the service refuses the second request at once, and the retry a second later gets through.
     transport.sentAt.clear();
     paced.setMinRequestInterval(0);
-    paced.setDeveloperIds({u"burst2"_qs});
+    paced.setDeveloperIds({ u"burst2"_qs });
     QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
     QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
     QCOMPARE(transport.sentAt.size(), 3);
@@ -435,7 +436,7 @@ void CurrentProfileTest::unansweredRequestsEndInWords()
     endpoints.profile = ApiProfile::Current;
     endpoints.currentBase = u"http://127.0.0.1:"_qs + QString::number(port);
     Client configured(&transport, endpoints);
-    configured.setDeveloperIds({u"app-id"_qs});
+    configured.setDeveloperIds({ u"app-id"_qs });
     configured.setAccessKey(u"pk_key"_qs);
     configured.setMinRequestInterval(0);
     configured.setTimeLimitSeconds(1);
@@ -463,10 +464,11 @@ void CurrentProfileTest::cliPrintsBothProfiles_data()
                                 u"?applicationId=********&accessKey=********"
                                 u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&makerCode=X"
                                 u"&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_qs;
-    QTest::newRow("classic") << u"classic"_qs
-                             << u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=********"
-                                u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation=BooksSoftwareSearch"
-                                u"&version=2011-07-07&makercode=X&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_qs;
+    QTest::newRow("classic")
+        << u"classic"_qs
+        << u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=********"
+           u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation=BooksSoftwareSearch"
+           u"&version=2011-07-07&makercode=X&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_qs;
 }
 
 void CurrentProfileTest::cliPrintsBothProfiles()
@@ -476,9 +478,9 @@ void CurrentProfileTest::cliPrintsBothProfiles()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"TOMOBROWSE_DEVELOPER_ID"_qs, u"secret-app-id"_qs);
     environment.insert(u"TOMOBROWSE_ACCESS_KEY"_qs, u"pk_secretkey"_qs);
-    const E2e::Run run = E2e::runCli({u"--api"_qs, api, u"--print-url"_qs, u"search"_qs, u"books"_qs,
-                                      u"--books-kind"_qs, u"software"_qs, u"--maker-code"_qs, u"X"_qs},
-                                     environment);
+    const E2e::Run run = E2e::runCli({ u"--api"_qs, api, u"--print-url"_qs, u"search"_qs, u"books"_qs,
+                                         u"--books-kind"_qs, u"software"_qs, u"--maker-code"_qs, u"X"_qs },
+        environment);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), url);
     QVERIFY(!run.err.contains(u"secret"));

@@ -17,8 +17,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -57,7 +57,7 @@ struct LocalService
     void setFault(const QString &text)
     {
         const std::optional<Simulator::Fault> fault = Simulator::Fault::parse(text);
-        server.setFault(fault.value_or(Simulator::Fault{}));
+        server.setFault(fault.value_or(Simulator::Fault {}));
     }
 };
 
@@ -111,7 +111,6 @@ inline Run runCli(const QStringList &arguments, const QProcessEnvironment &envir
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
-
 
 // A running copy of the program (tomobrowse) whose log lines ("--verbose") are collected as they come.
 class ProgramRun
@@ -179,7 +178,7 @@ inline QProcessEnvironment programEnvironment(const QString &home)
 inline bool makeRuntimeFolder(const QString &home)
 {
     return QDir(home).mkpath(u"runtime"_qs)
-           && QFile::setPermissions(home + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        && QFile::setPermissions(home + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace Tomo::E2e

@@ -1,5 +1,4 @@
 #include "e2e_support.h"
-
 #include "webservice/auction.h"
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
@@ -62,20 +61,32 @@ void FaultsTest::requestLoop_data()
     QTest::addColumn<int>("attempts");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("server error 3 times, rest") << "servererror:3" << "rest" << true << 4 << "Success";
+    QTest::newRow("server error 3 times, rest") << "servererror:3"
+                                                << "rest" << true << 4 << "Success";
     // The application form reports a server error with HTTP 500 and "system_error", which is not the
     // REST status the loop retries: the request ends at once.
-    QTest::newRow("server error, application") << "servererror:3" << "app" << false << 1 << "system_error";
-    QTest::newRow("server error 59 times") << "servererror:59" << "rest" << true << 60 << "Success";
-    QTest::newRow("server error every time") << "servererror" << "rest" << false << 60 << "ServerError";
-    QTest::newRow("not XML twice") << "malformed:2" << "app" << true << 3 << "Success";
-    QTest::newRow("cut off once") << "truncated:1" << "rest" << true << 2 << "Success";
-    QTest::newRow("empty body twice") << "empty:2" << "rest" << true << 3 << "Success";
-    QTest::newRow("connection closed twice") << "close:2" << "app" << true << 3 << "Success";
-    QTest::newRow("maintenance, rest") << "maintenance:1" << "rest" << false << 1 << "Maintenance";
-    QTest::newRow("maintenance, application") << "maintenance:1" << "app" << false << 1 << "service_unavailable";
-    QTest::newRow("too many requests, application") << "http429" << "app" << false << 1 << "too_many_requests";
-    QTest::newRow("unavailable, rest") << "http503" << "rest" << false << 1 << "AccessForbidden";
+    QTest::newRow("server error, application") << "servererror:3"
+                                               << "app" << false << 1 << "system_error";
+    QTest::newRow("server error 59 times") << "servererror:59"
+                                           << "rest" << true << 60 << "Success";
+    QTest::newRow("server error every time") << "servererror"
+                                             << "rest" << false << 60 << "ServerError";
+    QTest::newRow("not XML twice") << "malformed:2"
+                                   << "app" << true << 3 << "Success";
+    QTest::newRow("cut off once") << "truncated:1"
+                                  << "rest" << true << 2 << "Success";
+    QTest::newRow("empty body twice") << "empty:2"
+                                      << "rest" << true << 3 << "Success";
+    QTest::newRow("connection closed twice") << "close:2"
+                                             << "app" << true << 3 << "Success";
+    QTest::newRow("maintenance, rest") << "maintenance:1"
+                                       << "rest" << false << 1 << "Maintenance";
+    QTest::newRow("maintenance, application") << "maintenance:1"
+                                              << "app" << false << 1 << "service_unavailable";
+    QTest::newRow("too many requests, application") << "http429"
+                                                    << "app" << false << 1 << "too_many_requests";
+    QTest::newRow("unavailable, rest") << "http503"
+                                       << "rest" << false << 1 << "AccessForbidden";
 }
 
 void FaultsTest::requestLoop()

@@ -49,7 +49,7 @@ private:
     QProcessEnvironment environment() const;
     QStringList arguments(const QStringList &more = {}) const
     {
-        return QStringList{u"--data-dir"_qs, m_data.path(), u"--verbose"_qs} + more;
+        return QStringList { u"--data-dir"_qs, m_data.path(), u"--verbose"_qs } + more;
     }
 
     QTemporaryDir m_home;
@@ -80,17 +80,17 @@ void HandOverTest::secondStartHandsOverAndEnds()
 
     // An item address of the demo's marketplace: the first program opens its affiliate form.
     const QString item = *demo + u"/item/shop01/10001/"_qs;
-    QCOMPARE(runToEnd(environment(), arguments({u"/url"_qs, item})), 0);
+    QCOMPARE(runToEnd(environment(), arguments({ u"/url"_qs, item })), 0);
     const QString expected = *demo + u"/hb/hgc/"_qs + QStringView(Tomo::WebService::AffiliateId) + u"/?pc="_qs;
-    const std::optional<QString> page =
-        first.waitForLine(QRegularExpression(u"Page: (" + QRegularExpression::escape(expected) + u"\\S+)"));
+    const std::optional<QString> page
+        = first.waitForLine(QRegularExpression(u"Page: (" + QRegularExpression::escape(expected) + u"\\S+)"));
     QVERIFY2(page, qPrintable(first.log()));
     QVERIFY2(page->contains(QString::fromLatin1(QUrl::toPercentEncoding(item))), qPrintable(*page));
 
     // An address outside the marketplace is taken and dropped.
-    QCOMPARE(runToEnd(environment(), arguments({u"https://example.org/item/"_qs})), 0);
+    QCOMPARE(runToEnd(environment(), arguments({ u"https://example.org/item/"_qs })), 0);
     QVERIFY2(first.waitForLine(QRegularExpression(u"outside the marketplace dropped: https://example.org/item/"_qs)),
-             qPrintable(first.log()));
+        qPrintable(first.log()));
     QVERIFY(!first.log().contains(u"Page: https://example.org"_qs));
 
     QCOMPARE(first.process().state(), QProcess::Running);
@@ -107,15 +107,16 @@ void HandOverTest::killedProgramDoesNotBlockTheNextStart()
         first.process().kill(); // no chance to clean up its socket
         QVERIFY(first.process().waitForFinished(10000));
     }
-    QVERIFY(!QDir(m_home.filePath(u"runtime"_qs)).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)); // the socket left behind
+    QVERIFY(!QDir(m_home.filePath(u"runtime"_qs))
+                 .isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)); // the socket left behind
 
     // Started with an address, the next one finds nobody to hand it to and comes up itself.
-    ProgramRun next(environment(), arguments({u"/url"_qs, u"https://example.org/"_qs}));
+    ProgramRun next(environment(), arguments({ u"/url"_qs, u"https://example.org/"_qs }));
     QVERIFY2(next.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(next.log()));
     // And it takes addresses from later starts.
     const std::optional<QString> demo = next.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_qs));
     QVERIFY(demo);
-    QCOMPARE(runToEnd(environment(), arguments({*demo + u"/item/shop01/10001/"_qs})), 0);
+    QCOMPARE(runToEnd(environment(), arguments({ *demo + u"/item/shop01/10001/"_qs })), 0);
     QVERIFY2(next.waitForLine(QRegularExpression(u"Page: \\S+/hb/hgc/"_qs)), qPrintable(next.log()));
     ::kill(pid_t(next.process().processId()), SIGTERM);
     QVERIFY(next.process().waitForFinished(30000));

@@ -1,5 +1,4 @@
 #include "e2e_support.h"
-
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
 
@@ -71,9 +70,8 @@ void ProxyTest::initTestCase()
     }
     const QHostInfo lookup = QHostInfo::fromName(m_hostName);
     const QList<QHostAddress> addresses = lookup.addresses();
-    const bool leadsToLoopback = std::any_of(addresses.begin(), addresses.end(), [](const QHostAddress &address) {
-        return address == QHostAddress(QHostAddress::LocalHost);
-    });
+    const bool leadsToLoopback = std::any_of(addresses.begin(), addresses.end(),
+        [](const QHostAddress &address) { return address == QHostAddress(QHostAddress::LocalHost); });
     if (!leadsToLoopback) {
         QSKIP("the machine's name does not lead to 127.0.0.1, where the simulator listens; reaching it through the "
               "proxy would need traffic off the loopback interface");
@@ -85,13 +83,16 @@ void ProxyTest::initTestCase()
     QVERIFY(m_proxyPort != 0);
     QFile config(m_folder.filePath(u"tinyproxy.conf"_qs));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("Port " + QByteArray::number(m_proxyPort) + "\n"
-                 "Listen 127.0.0.1\n"
-                 "Timeout 30\n"
-                 "LogFile \"" + m_folder.filePath(u"tinyproxy.log"_qs).toUtf8() + "\"\n"
-                 "LogLevel Info\n"
-                 "MaxClients 10\n"
-                 "Allow 127.0.0.1\n");
+    config.write("Port " + QByteArray::number(m_proxyPort)
+        + "\n"
+          "Listen 127.0.0.1\n"
+          "Timeout 30\n"
+          "LogFile \""
+        + m_folder.filePath(u"tinyproxy.log"_qs).toUtf8()
+        + "\"\n"
+          "LogLevel Info\n"
+          "MaxClients 10\n"
+          "Allow 127.0.0.1\n");
     config.close();
 
     m_proxy.setProcessChannelMode(QProcess::MergedChannels);
@@ -156,7 +157,7 @@ void ProxyTest::requestsGoThroughTheProxy()
     // Each request reached the service and shows in the proxy's log, addressed by the machine's name.
     const QString prefix = u"http://"_qs + m_hostName + u':' + QString::number(m_service.server.port());
     QVERIFY2(waitForProxyLog(u"GET "_qs + prefix + u"/services/api/IchibaGenre/Search/20120723?"_qs),
-             qPrintable(proxyLog()));
+        qPrintable(proxyLog()));
     QVERIFY2(waitForProxyLog(u"operation=ItemRanking"_qs), qPrintable(proxyLog()));
     QCOMPARE(m_service.server.requestLog().size(), 2);
 }

@@ -1,5 +1,4 @@
 #include "e2e_support.h"
-
 #include "search/requests.h"
 #include "webservice/auction.h"
 #include "webservice/books.h"
@@ -159,9 +158,12 @@ void SearchTest::genreCatalogues_data()
     QTest::addColumn<QString>("market");
     QTest::addColumn<QString>("knownChild"); // a first-level genre every catalogue has
 
-    QTest::newRow("ichiba") << "ichiba" << "100371";
-    QTest::newRow("books") << "books" << "001";
-    QTest::newRow("auction") << "auction" << "";
+    QTest::newRow("ichiba") << "ichiba"
+                            << "100371";
+    QTest::newRow("books") << "books"
+                           << "001";
+    QTest::newRow("auction") << "auction"
+                             << "";
 }
 
 void SearchTest::genreCatalogues()
@@ -198,9 +200,8 @@ void SearchTest::genreCatalogues()
         below = requestAuctionGenres(client, first.genreId.toInt(), SearchFlag::GenrePath);
     }
     QVERIFY(!below.isEmpty());
-    const auto current = std::find_if(below.begin(), below.end(), [&](const GenreEntry &e) {
-        return e.genreId == first.genreId;
-    });
+    const auto current
+        = std::find_if(below.begin(), below.end(), [&](const GenreEntry &e) { return e.genreId == first.genreId; });
     QVERIFY(current != below.end());
     QCOMPARE(current->genreName, first.genreName);
     for (auto it = current + 1; it != below.end(); ++it) {
@@ -242,7 +243,7 @@ void SearchTest::booksKinds()
         QVERIFY(!item.name.isEmpty());
         // The item's genre lies below the genre searched (an item of several genres keeps none).
         QVERIFY2(item.genreId.isEmpty() || kind == int(BooksKind::Total) || item.genreId.startsWith(query.booksGenreId),
-                 qPrintable(item.genreId));
+            qPrintable(item.genreId));
     }
     const QStringList log = m_service.server.requestLog();
     QCOMPARE(log.size(), 2);
@@ -321,7 +322,8 @@ void SearchTest::vacanciesAndTheirHotels()
     // The first hotel by its number, with the simple hotel search.
     SimpleHotelQuery byNumber;
     byNumber.hotelNo = hotels.first().hotelNo;
-    const QList<HotelInfo> found = readHotels(*m_service.client, buildSimpleHotelSearchUrl(*m_service.client, byNumber));
+    const QList<HotelInfo> found
+        = readHotels(*m_service.client, buildSimpleHotelSearchUrl(*m_service.client, byNumber));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().hotelNo, hotels.first().hotelNo);
     QCOMPARE(found.first().hotelName, hotels.first().hotelName);

@@ -31,9 +31,9 @@ QMap<QString, QByteArray> filesOf(const QString &folder)
             continue;
         }
         QFile file(path);
-        files.insert(relative, file.open(QIODevice::ReadOnly)
-                                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                   : QByteArray("(unreadable)"));
+        files.insert(relative,
+            file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray("(unreadable)"));
     }
     return files;
 }
@@ -61,7 +61,7 @@ QProcessEnvironment TerminationTest::environment() const
 void TerminationTest::terminatedDuringTheDamagedFileMessage()
 {
     QVERIFY(makeRuntimeFolder(m_home.path()));
-    const QStringList arguments{u"--data-dir"_qs, m_data.path(), u"--verbose"_qs};
+    const QStringList arguments { u"--data-dir"_qs, m_data.path(), u"--verbose"_qs };
     {
         // A first run leaves the user's files: settings, favorites, history and the fetched catalogues.
         QFile settings(m_data.filePath(u"SYSTEM.INI"_qs));
@@ -86,7 +86,7 @@ void TerminationTest::terminatedDuringTheDamagedFileMessage()
 
     ProgramRun second(environment(), arguments);
     QVERIFY2(second.waitForLine(QRegularExpression(u"Message: お気に入りデータが古いか、壊れています"_qs)),
-             qPrintable(second.log()));
+        qPrintable(second.log()));
     ::kill(pid_t(second.process().processId()), SIGTERM);
     QVERIFY2(second.process().waitForFinished(30000), "the program did not end");
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
@@ -95,7 +95,7 @@ void TerminationTest::terminatedDuringTheDamagedFileMessage()
     // keeps the list (and the tree that goes with it) aside, under the name with ".damaged", before anything
     // could write over them, their bytes unchanged.
     QMap<QString, QByteArray> after = filesOf(m_data.path());
-    for (const QString &name : {u"TaskList.Dat"_qs, u"TaskTree.Dat"_qs}) {
+    for (const QString &name : { u"TaskList.Dat"_qs, u"TaskTree.Dat"_qs }) {
         const QString aside = name + u".damaged"_qs;
         if (after.contains(aside) && !after.contains(name)) {
             after.insert(name, after.take(aside));

@@ -50,8 +50,8 @@ void UnansweredTest::endsAfterThreeAttempts_data()
     QTest::addColumn<QString>("messagePart");
 
     QTest::newRow("closed port") << u"closed"_qs << int(RequestFailure::ConnectionRefused) << u"接続が拒否"_qs;
-    QTest::newRow("server that never answers") << u"blackhole"_qs << int(RequestFailure::TimedOut)
-                                               << u"タイムアウト"_qs;
+    QTest::newRow("server that never answers")
+        << u"blackhole"_qs << int(RequestFailure::TimedOut) << u"タイムアウト"_qs;
     QTest::newRow("closed proxy port") << u"proxy"_qs << int(RequestFailure::ProxyFailed) << u"プロキシ"_qs;
 }
 
@@ -87,14 +87,15 @@ void UnansweredTest::endsAfterThreeAttempts()
     }
 
     Client client(&transport, Endpoints::local(base));
-    client.setDeveloperIds({u"demo"_qs});
+    client.setDeveloperIds({ u"demo"_qs });
     client.setMinRequestInterval(0);
     client.setTimeLimitSeconds(1);
     pugi::xml_document document;
-    QVERIFY(!client.requestXml(client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=0"_qs,
-                               document));
+    QVERIFY(
+        !client.requestXml(client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=0"_qs, document));
     QCOMPARE(transport.attempts, Client::MaxUnansweredAttempts);
-    QVERIFY2(int(client.lastFailure()) == failure, qPrintable(Shell::DebugLogger::instance()->consoleText().right(300)));
+    QVERIFY2(
+        int(client.lastFailure()) == failure, qPrintable(Shell::DebugLogger::instance()->consoleText().right(300)));
     const QString message = requestFailureMessage(client.lastFailure());
     QVERIFY2(message.contains(messagePart), qPrintable(message));
     qDeleteAll(held);

@@ -1,6 +1,6 @@
 #include "cli/cli.h"
-#include "cli/commands.h"
 
+#include "cli/commands.h"
 #include "simulator/server.h"
 #include "web/downloader.h"
 
@@ -83,75 +83,140 @@ void CliTest::usageErrors_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("error"); // a part of the error; empty: accepted
 
-    QTest::newRow("no command") << "" << "no command";
-    QTest::newRow("unknown command") << "frobnicate" << "unknown command";
-    QTest::newRow("unknown market") << "search shoes" << "unknown market";
-    QTest::newRow("genres of travel") << "genres hotels" << "unknown market";
-    QTest::newRow("whole market without keyword") << "search ichiba" << "キーワードを設定して下さい";
-    QTest::newRow("whole auction without keyword") << "search auction" << "キーワードを設定して下さい";
-    QTest::newRow("whole books without keyword") << "search books" << "キーワードを設定して下さい";
-    QTest::newRow("genre without keyword") << "search ichiba --genre 100371" << "";
-    QTest::newRow("books kind without keyword") << "search books --books-kind cd" << "";
-    QTest::newRow("genre not a number") << "search ichiba --genre 10x" << "genre number";
-    QTest::newRow("hotels without keyword") << "search hotels --area tokyo" << "キーワードは必ず指定";
-    QTest::newRow("hotels without area") << "search hotels --keyword spa" << "都道府県";
-    QTest::newRow("vacancy without area") << "search vacancy" << "最下層の地域";
-    QTest::newRow("too many guests") << "search vacancy --area a/b/c --party 60,40" << "あと、 1 人減らして";
-    QTest::newRow("no adult") << "search vacancy --area a/b/c --party 0,2" << "adults 1 to 99";
-    QTest::newRow("eight party numbers") << "search vacancy --area a --party 1,0,0,0,0,0,0,0" << "at most seven";
-    QTest::newRow("bad date") << "search vacancy --area a --checkin 2030-02-30" << "YYYY-MM-DD";
+    QTest::newRow("no command") << ""
+                                << "no command";
+    QTest::newRow("unknown command") << "frobnicate"
+                                     << "unknown command";
+    QTest::newRow("unknown market") << "search shoes"
+                                    << "unknown market";
+    QTest::newRow("genres of travel") << "genres hotels"
+                                      << "unknown market";
+    QTest::newRow("whole market without keyword") << "search ichiba"
+                                                  << "キーワードを設定して下さい";
+    QTest::newRow("whole auction without keyword") << "search auction"
+                                                   << "キーワードを設定して下さい";
+    QTest::newRow("whole books without keyword") << "search books"
+                                                 << "キーワードを設定して下さい";
+    QTest::newRow("genre without keyword") << "search ichiba --genre 100371"
+                                           << "";
+    QTest::newRow("books kind without keyword") << "search books --books-kind cd"
+                                                << "";
+    QTest::newRow("genre not a number") << "search ichiba --genre 10x"
+                                        << "genre number";
+    QTest::newRow("hotels without keyword") << "search hotels --area tokyo"
+                                            << "キーワードは必ず指定";
+    QTest::newRow("hotels without area") << "search hotels --keyword spa"
+                                         << "都道府県";
+    QTest::newRow("vacancy without area") << "search vacancy"
+                                          << "最下層の地域";
+    QTest::newRow("too many guests") << "search vacancy --area a/b/c --party 60,40"
+                                     << "あと、 1 人減らして";
+    QTest::newRow("no adult") << "search vacancy --area a/b/c --party 0,2"
+                              << "adults 1 to 99";
+    QTest::newRow("eight party numbers") << "search vacancy --area a --party 1,0,0,0,0,0,0,0"
+                                         << "at most seven";
+    QTest::newRow("bad date") << "search vacancy --area a --checkin 2030-02-30"
+                              << "YYYY-MM-DD";
     QTest::newRow("checkout not later") << "search vacancy --area a --checkin 2030-02-03 --checkout 2030-02-03"
                                         << "later than";
-    QTest::newRow("rooms") << "search vacancy --area a --rooms 11" << "--rooms";
-    QTest::newRow("pages per search") << "search ichiba --keyword x --pages-per-search 6" << "1 to 5";
-    QTest::newRow("reversed range") << "search ichiba --keyword x --pages 3-2" << "FROM-TO";
-    QTest::newRow("range past 100") << "search ichiba --keyword x --pages 99-101" << "FROM-TO";
-    QTest::newRow("range and page") << "search ichiba --keyword x --pages 1-2 --page 2" << "replaces";
-    QTest::newRow("page span past 100") << "search ichiba --keyword x --page 21 --pages-per-search 5" << "100";
-    QTest::newRow("unknown sort") << "search ichiba --keyword x --sort 安い順" << "unknown sort";
-    QTest::newRow("affiliate rate sort") << "search ichiba --keyword x --sort アフィリエイト料率が低い順" << "";
-    QTest::newRow("travel sort") << "search hotels --keyword x --area a --sort 価格が安い順" << "おすすめ順";
-    QTest::newRow("price") << "search ichiba --keyword x --min-price abc" << "amount in yen";
-    QTest::newRow("price with yen sign") << "search ichiba --keyword x --max-price \\1,980" << "";
-    QTest::newRow("point rate") << "search ichiba --keyword x --point-rate 11" << "--point-rate";
-    QTest::newRow("purchase type") << "search ichiba --keyword x --purchase-type yearly" << "normal";
-    QTest::newRow("books kind") << "search books --keyword x --books-kind vinyl" << "--books-kind";
-    QTest::newRow("seller") << "search auction --keyword x --seller robot" << "--seller";
-    QTest::newRow("age") << "ranking --age 25" << "--age";
-    QTest::newRow("sex") << "ranking --sex other" << "--sex";
-    QTest::newRow("hotel number") << "hotel 12a" << "positive whole number";
-    QTest::newRow("hotel zero") << "hotel 0" << "positive whole number";
-    QTest::newRow("parse kind") << "parse xml answer.xml" << "unknown answer kind";
-    QTest::newRow("parse without file") << "parse items" << "missing argument";
-    QTest::newRow("extra argument") << "areas extra" << "unexpected argument";
-    QTest::newRow("format") << "--format xml areas" << "json, tsv";
-    QTest::newRow("print-url with parse") << "--print-url parse items a.xml" << "does not apply";
+    QTest::newRow("rooms") << "search vacancy --area a --rooms 11"
+                           << "--rooms";
+    QTest::newRow("pages per search") << "search ichiba --keyword x --pages-per-search 6"
+                                      << "1 to 5";
+    QTest::newRow("reversed range") << "search ichiba --keyword x --pages 3-2"
+                                    << "FROM-TO";
+    QTest::newRow("range past 100") << "search ichiba --keyword x --pages 99-101"
+                                    << "FROM-TO";
+    QTest::newRow("range and page") << "search ichiba --keyword x --pages 1-2 --page 2"
+                                    << "replaces";
+    QTest::newRow("page span past 100") << "search ichiba --keyword x --page 21 --pages-per-search 5"
+                                        << "100";
+    QTest::newRow("unknown sort") << "search ichiba --keyword x --sort 安い順"
+                                  << "unknown sort";
+    QTest::newRow("affiliate rate sort") << "search ichiba --keyword x --sort アフィリエイト料率が低い順"
+                                         << "";
+    QTest::newRow("travel sort") << "search hotels --keyword x --area a --sort 価格が安い順"
+                                 << "おすすめ順";
+    QTest::newRow("price") << "search ichiba --keyword x --min-price abc"
+                           << "amount in yen";
+    QTest::newRow("price with yen sign") << "search ichiba --keyword x --max-price \\1,980"
+                                         << "";
+    QTest::newRow("point rate") << "search ichiba --keyword x --point-rate 11"
+                                << "--point-rate";
+    QTest::newRow("purchase type") << "search ichiba --keyword x --purchase-type yearly"
+                                   << "normal";
+    QTest::newRow("books kind") << "search books --keyword x --books-kind vinyl"
+                                << "--books-kind";
+    QTest::newRow("seller") << "search auction --keyword x --seller robot"
+                            << "--seller";
+    QTest::newRow("age") << "ranking --age 25"
+                         << "--age";
+    QTest::newRow("sex") << "ranking --sex other"
+                         << "--sex";
+    QTest::newRow("hotel number") << "hotel 12a"
+                                  << "positive whole number";
+    QTest::newRow("hotel zero") << "hotel 0"
+                                << "positive whole number";
+    QTest::newRow("parse kind") << "parse xml answer.xml"
+                                << "unknown answer kind";
+    QTest::newRow("parse without file") << "parse items"
+                                        << "missing argument";
+    QTest::newRow("extra argument") << "areas extra"
+                                    << "unexpected argument";
+    QTest::newRow("format") << "--format xml areas"
+                            << "json, tsv";
+    QTest::newRow("print-url with parse") << "--print-url parse items a.xml"
+                                          << "does not apply";
     // The developer ID is never an argument.
-    QTest::newRow("developer id argument") << "--developer-id abc areas" << "developer-id";
-    QTest::newRow("fast against public hosts") << "--fast areas" << "--fast";
-    QTest::newRow("fast with one public host") << "--fast --rest-base http://127.0.0.1:1 areas" << "--fast";
+    QTest::newRow("developer id argument") << "--developer-id abc areas"
+                                           << "developer-id";
+    QTest::newRow("fast against public hosts") << "--fast areas"
+                                               << "--fast";
+    QTest::newRow("fast with one public host") << "--fast --rest-base http://127.0.0.1:1 areas"
+                                               << "--fast";
     QTest::newRow("fast with local hosts")
-        << "--fast --rest-base http://127.0.0.1:1 --app-base http://localhost:1/ areas" << "";
-    QTest::newRow("fast with demo") << "--fast --demo areas" << "";
-    QTest::newRow("demo with a base") << "--demo --rest-base http://127.0.0.1:1 areas" << "--demo";
-    QTest::newRow("base not http") << "--rest-base ftp://host areas" << "--rest-base";
-    QTest::newRow("base with a query") << "--app-base http://host/?x=1 areas" << "--app-base";
-    QTest::newRow("proxy without port") << "--proxy proxyhost areas" << "HOST:PORT";
-    QTest::newRow("proxy port too large") << "--proxy proxyhost:99999 areas" << "HOST:PORT";
-    QTest::newRow("proxy") << "--proxy proxyhost:3128 areas" << "";
-    QTest::newRow("favorites") << "favorites" << "";
-    QTest::newRow("favorites with an argument") << "favorites TaskList.Dat" << "unexpected argument";
-    QTest::newRow("print-url with favorites") << "--print-url favorites" << "does not apply";
-    QTest::newRow("genre file") << "genre-file Genre.Dat" << "";
-    QTest::newRow("genre file without file") << "genre-file" << "missing argument";
-    QTest::newRow("genre file, two files") << "genre-file a.dat b.dat" << "unexpected argument";
-    QTest::newRow("print-url with genre-file") << "--print-url genre-file Genre.Dat" << "does not apply";
-    QTest::newRow("kml") << "--demo kml 123" << "";
-    QTest::newRow("kml printing its request") << "--print-url kml 123" << "";
-    QTest::newRow("kml without number") << "kml" << "missing argument";
-    QTest::newRow("kml number") << "kml 12a" << "positive whole number";
-    QTest::newRow("kml zero") << "kml 0" << "positive whole number";
-    QTest::newRow("kml past 32 bits") << "kml 2147483648" << "positive whole number";
+        << "--fast --rest-base http://127.0.0.1:1 --app-base http://localhost:1/ areas"
+        << "";
+    QTest::newRow("fast with demo") << "--fast --demo areas"
+                                    << "";
+    QTest::newRow("demo with a base") << "--demo --rest-base http://127.0.0.1:1 areas"
+                                      << "--demo";
+    QTest::newRow("base not http") << "--rest-base ftp://host areas"
+                                   << "--rest-base";
+    QTest::newRow("base with a query") << "--app-base http://host/?x=1 areas"
+                                       << "--app-base";
+    QTest::newRow("proxy without port") << "--proxy proxyhost areas"
+                                        << "HOST:PORT";
+    QTest::newRow("proxy port too large") << "--proxy proxyhost:99999 areas"
+                                          << "HOST:PORT";
+    QTest::newRow("proxy") << "--proxy proxyhost:3128 areas"
+                           << "";
+    QTest::newRow("favorites") << "favorites"
+                               << "";
+    QTest::newRow("favorites with an argument") << "favorites TaskList.Dat"
+                                                << "unexpected argument";
+    QTest::newRow("print-url with favorites") << "--print-url favorites"
+                                              << "does not apply";
+    QTest::newRow("genre file") << "genre-file Genre.Dat"
+                                << "";
+    QTest::newRow("genre file without file") << "genre-file"
+                                             << "missing argument";
+    QTest::newRow("genre file, two files") << "genre-file a.dat b.dat"
+                                           << "unexpected argument";
+    QTest::newRow("print-url with genre-file") << "--print-url genre-file Genre.Dat"
+                                               << "does not apply";
+    QTest::newRow("kml") << "--demo kml 123"
+                         << "";
+    QTest::newRow("kml printing its request") << "--print-url kml 123"
+                                              << "";
+    QTest::newRow("kml without number") << "kml"
+                                        << "missing argument";
+    QTest::newRow("kml number") << "kml 12a"
+                                << "positive whole number";
+    QTest::newRow("kml zero") << "kml 0"
+                              << "positive whole number";
+    QTest::newRow("kml past 32 bits") << "kml 2147483648"
+                                      << "positive whole number";
 }
 
 void CliTest::usageErrors()
@@ -173,10 +238,10 @@ void CliTest::helpListsEveryCommand()
     const ParsedArguments parsed = parseArguments({ u"--help"_qs });
     QVERIFY(parsed.help);
     const QString text = helpText();
-    for (const char *expected : { "search ichiba|books|auction|hotels|vacancy", "ranking", "genres ichiba|books|auction",
-                                  "areas", "hotel NUMBER", "affiliate URL", "parse KIND FILE", "--demo", "--print-url",
-                                  "--developer-id-file FILE", "TOMOBROWSE_DEVELOPER_ID", "Exit status", "favorites",
-                                  "genre-file FILE", "kml NUMBER", "4 damaged" }) {
+    for (const char *expected :
+        { "search ichiba|books|auction|hotels|vacancy", "ranking", "genres ichiba|books|auction", "areas",
+            "hotel NUMBER", "affiliate URL", "parse KIND FILE", "--demo", "--print-url", "--developer-id-file FILE",
+            "TOMOBROWSE_DEVELOPER_ID", "Exit status", "favorites", "genre-file FILE", "kml NUMBER", "4 damaged" }) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 }
@@ -190,13 +255,12 @@ void CliTest::fileCommands_data()
     QTest::addColumn<QString>("dataFolder");
 
     QTest::newRow("favorites of the per-user folder") << "favorites" << int(Command::Favorites) << "" << 0 << "";
-    QTest::newRow("favorites of a folder") << "--data-dir /tmp/tb favorites" << int(Command::Favorites) << ""
-                                           << 0 << "/tmp/tb";
-    QTest::newRow("genre file") << "genre-file /x/Genre.Dat --format tsv" << int(Command::GenreFile)
-                                << "/x/Genre.Dat" << 0 << "";
+    QTest::newRow("favorites of a folder")
+        << "--data-dir /tmp/tb favorites" << int(Command::Favorites) << "" << 0 << "/tmp/tb";
+    QTest::newRow("genre file") << "genre-file /x/Genre.Dat --format tsv" << int(Command::GenreFile) << "/x/Genre.Dat"
+                                << 0 << "";
     QTest::newRow("kml") << "--demo kml 0042" << int(Command::Kml) << "" << 42 << "";
-    QTest::newRow("kml into a folder") << "kml 2147483647 --data-dir d" << int(Command::Kml) << ""
-                                       << 2147483647 << "d";
+    QTest::newRow("kml into a folder") << "kml 2147483647 --data-dir d" << int(Command::Kml) << "" << 2147483647 << "d";
 }
 
 void CliTest::fileCommands()
@@ -232,14 +296,14 @@ void CliTest::pageRanges_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QStringList>("pages"); // the page parameter of each request ("(none)": page 1)
 
-    QTest::newRow("default") << "" << QStringList{ u"(none)"_qs };
-    QTest::newRow("second page") << "--page 2" << QStringList{ u"2"_qs };
-    QTest::newRow("three per search, page 2") << "--page 2 --pages-per-search 3"
-                                              << QStringList{ u"4"_qs, u"5"_qs, u"6"_qs };
+    QTest::newRow("default") << "" << QStringList { u"(none)"_qs };
+    QTest::newRow("second page") << "--page 2" << QStringList { u"2"_qs };
+    QTest::newRow("three per search, page 2")
+        << "--page 2 --pages-per-search 3" << QStringList { u"4"_qs, u"5"_qs, u"6"_qs };
     QTest::newRow("five per search") << "--pages-per-search 5"
-                                     << QStringList{ u"(none)"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs };
-    QTest::newRow("explicit range") << "--pages 7-8" << QStringList{ u"7"_qs, u"8"_qs };
-    QTest::newRow("one page range") << "--pages 100" << QStringList{ u"100"_qs };
+                                     << QStringList { u"(none)"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs };
+    QTest::newRow("explicit range") << "--pages 7-8" << QStringList { u"7"_qs, u"8"_qs };
+    QTest::newRow("one page range") << "--pages 100" << QStringList { u"100"_qs };
 }
 
 void CliTest::pageRanges()
@@ -247,10 +311,10 @@ void CliTest::pageRanges()
     QFETCH(QString, arguments);
     QFETCH(QStringList, pages);
     for (const char *market : { "ichiba", "books", "auction" }) {
-        const ParsedArguments parsed = parseArguments(
-            QStringList{ u"search"_qs, QString::fromLatin1(market), u"--keyword"_qs, u"k"_qs }
-                + arguments.split(u' ', Qt::SkipEmptyParts),
-            Today);
+        const ParsedArguments parsed
+            = parseArguments(QStringList { u"search"_qs, QString::fromLatin1(market), u"--keyword"_qs, u"k"_qs }
+                    + arguments.split(u' ', Qt::SkipEmptyParts),
+                Today);
         QVERIFY2(parsed.invocation, qPrintable(parsed.error));
         WebService::Client client(nullptr);
         client.setDeveloperIds({ u"devid"_qs });
@@ -271,60 +335,60 @@ void CliTest::requestParameters_data()
         << "search ichiba --keyword k --any-word --ng-word ng --shop a&b=c --genre 100371 --sort 価格が安い順 "
            "--min-price 1,000 --max-price 5000 --available-only --image-only --point-rate 5 --postage-free "
            "--credit-card --purchase-type regular"
-        << QStringList{ u"keyword=k"_qs,          u"orFlag=1"_qs,      u"NGKeyword=ng"_qs,   u"shopCode=a&b=c"_qs,
-                        u"genreId=100371"_qs,     u"sort=+itemPrice"_qs, u"minPrice=1000"_qs, u"maxPrice=5000"_qs,
-                        u"imageFlag=1"_qs,        u"pointRate=5"_qs,   u"postageFlag=1"_qs,  u"creditCardFlag=1"_qs,
-                        u"purchaseType=1"_qs,     u"availability=(none)"_qs, u"carrier=(none)"_qs };
-    QTest::newRow("ichiba mobile") << "search ichiba --keyword k --mobile" << QStringList{ u"carrier=1"_qs };
+        << QStringList { u"keyword=k"_qs, u"orFlag=1"_qs, u"NGKeyword=ng"_qs, u"shopCode=a&b=c"_qs,
+               u"genreId=100371"_qs, u"sort=+itemPrice"_qs, u"minPrice=1000"_qs, u"maxPrice=5000"_qs, u"imageFlag=1"_qs,
+               u"pointRate=5"_qs, u"postageFlag=1"_qs, u"creditCardFlag=1"_qs, u"purchaseType=1"_qs,
+               u"availability=(none)"_qs, u"carrier=(none)"_qs };
+    QTest::newRow("ichiba mobile") << "search ichiba --keyword k --mobile" << QStringList { u"carrier=1"_qs };
     QTest::newRow("books by genre") << "search books --genre 001004 --author au --publisher pu --isbn 978"
-                                    << QStringList{ u"operation=BooksBookSearch"_qs, u"booksGenreId=001004"_qs,
-                                                    u"author=au"_qs, u"publisherName=pu"_qs, u"isbn=978"_qs };
-    QTest::newRow("books by a 10-digit ISBN") << "search books --genre 001004 --isbn 4-06-263427-9"
-                                              << QStringList{ u"operation=BooksBookSearch"_qs, u"isbn=9784062634274"_qs };
-    QTest::newRow("books total by JAN with hyphens") << "search books --keyword k --jan 4901234-567894"
-                                                     << QStringList{ u"isbnjan=4901234567894"_qs };
+                                    << QStringList { u"operation=BooksBookSearch"_qs, u"booksGenreId=001004"_qs,
+                                           u"author=au"_qs, u"publisherName=pu"_qs, u"isbn=978"_qs };
+    QTest::newRow("books by a 10-digit ISBN")
+        << "search books --genre 001004 --isbn 4-06-263427-9"
+        << QStringList { u"operation=BooksBookSearch"_qs, u"isbn=9784062634274"_qs };
+    QTest::newRow("books total by JAN with hyphens")
+        << "search books --keyword k --jan 4901234-567894" << QStringList { u"isbnjan=4901234567894"_qs };
     QTest::newRow("books cd") << "search books --books-kind cd --artist ar --label la --jan 49"
-                              << QStringList{ u"operation=BooksCDSearch"_qs, u"booksGenreId=002"_qs,
-                                              u"artistName=ar"_qs, u"label=la"_qs, u"jan=49"_qs };
+                              << QStringList { u"operation=BooksCDSearch"_qs, u"booksGenreId=002"_qs,
+                                     u"artistName=ar"_qs, u"label=la"_qs, u"jan=49"_qs };
     QTest::newRow("books software") << "search books --books-kind software --os win --maker-code mk --label la"
-                                    << QStringList{ u"operation=BooksSoftwareSearch"_qs, u"os=win"_qs,
-                                                    u"makercode=mk"_qs, u"label=la"_qs };
-    QTest::newRow("books game by number") << "search books --books-kind 6 --hardware ps --keyword t"
-                                          << QStringList{ u"operation=BooksGameSearch"_qs, u"hardware=ps"_qs,
-                                                          u"title=t"_qs };
+                                    << QStringList { u"operation=BooksSoftwareSearch"_qs, u"os=win"_qs,
+                                           u"makercode=mk"_qs, u"label=la"_qs };
+    QTest::newRow("books game by number")
+        << "search books --books-kind 6 --hardware ps --keyword t"
+        << QStringList { u"operation=BooksGameSearch"_qs, u"hardware=ps"_qs, u"title=t"_qs };
     QTest::newRow("books total") << "search books --keyword k --ng-word ng --jan 49 --exclude-unavailable"
-                                 << QStringList{ u"operation=BooksTotalSearch"_qs, u"booksGenreId=000"_qs,
-                                                 u"keyword=k"_qs, u"NGKeyword=ng"_qs, u"isbnjan=49"_qs,
-                                                 u"outOfStockFlag=(none)"_qs };
+                                 << QStringList { u"operation=BooksTotalSearch"_qs, u"booksGenreId=000"_qs,
+                                        u"keyword=k"_qs, u"NGKeyword=ng"_qs, u"isbnjan=49"_qs,
+                                        u"outOfStockFlag=(none)"_qs };
     QTest::newRow("auction") << "search auction --keyword k --seller shop,business --buy-it-now --condition new "
                                 "--max-buy-it-now 9000 --bids with --one-yen-start"
-                             << QStringList{ u"operation=AuctionItemSearch"_qs, u"itemType=2,3"_qs, u"blowFlag=1"_qs,
-                                             u"newFlag=2"_qs, u"maxBlowPrice=9000"_qs, u"bidStatus=1"_qs,
-                                             u"y1startFlag=1"_qs, u"sort=+endTime"_qs };
+                             << QStringList { u"operation=AuctionItemSearch"_qs, u"itemType=2,3"_qs, u"blowFlag=1"_qs,
+                                    u"newFlag=2"_qs, u"maxBlowPrice=9000"_qs, u"bidStatus=1"_qs, u"y1startFlag=1"_qs,
+                                    u"sort=+endTime"_qs };
     QTest::newRow("keyword hotels") << "search hotels --keyword 温泉 --area tokyo --facility-name-only"
-                                    << QStringList{ u"operation=KeywordHotelSearch"_qs, u"keyword=温泉"_qs,
-                                                    u"middleClassCode=tokyo"_qs, u"searchField=1"_qs };
-    QTest::newRow("unknown option") << "search vacancy --area a --onsen" << QStringList{};
-    QTest::newRow("vacancy defaults") << "search vacancy --area japan/tokyo/shinjuku/A --party 2,1 --rooms 2 --hot-spring"
-                                      << QStringList{ u"largeClassCode=japan"_qs, u"middleClassCode=tokyo"_qs,
-                                                      u"smallClassCode=shinjuku"_qs, u"detailClassCode=A"_qs,
-                                                      u"checkinDate=2030-01-10"_qs, u"checkoutDate=2030-01-11"_qs,
-                                                      u"adultNum=2"_qs, u"upClassNum=1"_qs, u"roomNum=2"_qs,
-                                                      u"squeezeCondition=onsen"_qs };
+                                    << QStringList { u"operation=KeywordHotelSearch"_qs, u"keyword=温泉"_qs,
+                                           u"middleClassCode=tokyo"_qs, u"searchField=1"_qs };
+    QTest::newRow("unknown option") << "search vacancy --area a --onsen" << QStringList {};
+    QTest::newRow("vacancy defaults")
+        << "search vacancy --area japan/tokyo/shinjuku/A --party 2,1 --rooms 2 --hot-spring"
+        << QStringList { u"largeClassCode=japan"_qs, u"middleClassCode=tokyo"_qs, u"smallClassCode=shinjuku"_qs,
+               u"detailClassCode=A"_qs, u"checkinDate=2030-01-10"_qs, u"checkoutDate=2030-01-11"_qs, u"adultNum=2"_qs,
+               u"upClassNum=1"_qs, u"roomNum=2"_qs, u"squeezeCondition=onsen"_qs };
     QTest::newRow("vacancy dates") << "search vacancy --area a/b/c --checkin 2030-03-01 --checkout 2030-03-04"
-                                   << QStringList{ u"checkinDate=2030-03-01"_qs, u"checkoutDate=2030-03-04"_qs };
+                                   << QStringList { u"checkinDate=2030-03-01"_qs, u"checkoutDate=2030-03-04"_qs };
     QTest::newRow("ranking") << "ranking --genre 100371 --age 20 --sex female"
-                             << QStringList{ u"operation=ItemRanking"_qs, u"genreId=100371"_qs, u"age=20"_qs,
-                                             u"sex=1"_qs, u"carrier=0"_qs };
-    QTest::newRow("ranking of everyone") << "ranking" << QStringList{ u"age=(none)"_qs, u"sex=(none)"_qs };
-    QTest::newRow("ichiba genres") << "genres ichiba" << QStringList{ u"genreId=0"_qs, u"genrePath=0"_qs };
+                             << QStringList { u"operation=ItemRanking"_qs, u"genreId=100371"_qs, u"age=20"_qs,
+                                    u"sex=1"_qs, u"carrier=0"_qs };
+    QTest::newRow("ranking of everyone") << "ranking" << QStringList { u"age=(none)"_qs, u"sex=(none)"_qs };
+    QTest::newRow("ichiba genres") << "genres ichiba" << QStringList { u"genreId=0"_qs, u"genrePath=0"_qs };
     QTest::newRow("books genres") << "genres books --genre 001004 --genre-path"
-                                  << QStringList{ u"operation=BooksGenreSearch"_qs, u"booksGenreId=001004"_qs,
-                                                  u"genrePath=1"_qs };
+                                  << QStringList { u"operation=BooksGenreSearch"_qs, u"booksGenreId=001004"_qs,
+                                         u"genrePath=1"_qs };
     QTest::newRow("auction genres") << "genres auction --genre 23000"
-                                    << QStringList{ u"operation=AuctionGenreSearch"_qs, u"auctionGenreId=23000"_qs };
-    QTest::newRow("areas") << "areas" << QStringList{ u"operation=GetAreaClass"_qs };
-    QTest::newRow("hotel") << "hotel 12345" << QStringList{ u"operation=SimpleHotelSearch"_qs, u"hotelNo=12345"_qs };
+                                    << QStringList { u"operation=AuctionGenreSearch"_qs, u"auctionGenreId=23000"_qs };
+    QTest::newRow("areas") << "areas" << QStringList { u"operation=GetAreaClass"_qs };
+    QTest::newRow("hotel") << "hotel 12345" << QStringList { u"operation=SimpleHotelSearch"_qs, u"hotelNo=12345"_qs };
 }
 
 void CliTest::requestParameters()
@@ -342,7 +406,7 @@ void CliTest::requestParameters()
     const QStringList urls = requestUrls(*parsed.invocation, client, {});
     QCOMPARE(urls.size(), 1);
     QVERIFY(parameter(urls.first(), u"developerId"_qs) == u"devid"
-            || parameter(urls.first(), u"applicationId"_qs) == u"devid");
+        || parameter(urls.first(), u"applicationId"_qs) == u"devid");
     for (const QString &pair : expected) {
         const qsizetype equals = pair.indexOf(u'=');
         QCOMPARE(pair.left(equals) + u'=' + parameter(urls.first(), pair.left(equals)), pair);
@@ -382,8 +446,8 @@ void CliTest::deliveryAreasByNameOrCode()
         QCOMPARE(parameter(url, u"asurakuArea"_qs), QString::fromUtf8(each.asuraku));
     }
     // A name is looked up in the list: "United States" is there.
-    const ParsedArguments parsed = parseArguments(
-        words("search ichiba --keyword k --overseas") + QStringList{ u"United States"_qs }, Today);
+    const ParsedArguments parsed
+        = parseArguments(words("search ichiba --keyword k --overseas") + QStringList { u"United States"_qs }, Today);
     QVERIFY(parsed.invocation);
     WebService::Client client(nullptr);
     QCOMPARE(parameter(requestUrls(*parsed.invocation, client, areas).value(0), u"shipOverseasArea"_qs), u"US"_qs);
@@ -396,14 +460,17 @@ void CliTest::maskDeveloperIds_data()
 
     QTest::newRow("rest") << "http://h/rws/3.0/rest?developerId=abc123&affiliateId=x&operation=ItemRanking"
                           << "http://h/rws/3.0/rest?developerId=********&affiliateId=x&operation=ItemRanking";
-    QTest::newRow("application") << "https://h/services/api/IchibaItem/Search/20120723?applicationId=a%26b&format=xml"
-                                 << "https://h/services/api/IchibaItem/Search/20120723?applicationId=********&format=xml";
+    QTest::newRow("application")
+        << "https://h/services/api/IchibaItem/Search/20120723?applicationId=a%26b&format=xml"
+        << "https://h/services/api/IchibaItem/Search/20120723?applicationId=********&format=xml";
     QTest::newRow("empty id") << "http://h/rws/3.0/rest?developerId=&affiliateId=x"
                               << "http://h/rws/3.0/rest?developerId=********&affiliateId=x";
-    QTest::newRow("id at the end") << "http://h/?applicationId=abc" << "http://h/?applicationId=********";
+    QTest::newRow("id at the end") << "http://h/?applicationId=abc"
+                                   << "http://h/?applicationId=********";
     QTest::newRow("look-alike in a value") << "http://h/?developerId=i&keyword=xdeveloperId%3Dy"
                                            << "http://h/?developerId=********&keyword=xdeveloperId%3Dy";
-    QTest::newRow("look-alike name") << "http://h/?mydeveloperId=v" << "http://h/?mydeveloperId=v";
+    QTest::newRow("look-alike name") << "http://h/?mydeveloperId=v"
+                                     << "http://h/?mydeveloperId=v";
 }
 
 void CliTest::maskDeveloperIds()
@@ -444,12 +511,18 @@ void CliTest::localEndpoints_data()
     QTest::addColumn<QString>("application");
     QTest::addColumn<bool>("local");
 
-    QTest::newRow("public") << "http://api.rakuten.co.jp" << "https://app.rakuten.co.jp" << false;
-    QTest::newRow("loopback") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080" << true;
-    QTest::newRow("localhost and ipv6") << "http://localhost:1" << "http://[::1]:2" << true;
-    QTest::newRow("127/8") << "http://127.1.2.3:1" << "http://127.0.0.1:1" << true;
-    QTest::newRow("one public") << "http://127.0.0.1:1" << "https://app.rakuten.co.jp" << false;
-    QTest::newRow("look-alike") << "http://127.0.0.1.example.com" << "http://127.0.0.1:1" << false;
+    QTest::newRow("public") << "http://api.rakuten.co.jp"
+                            << "https://app.rakuten.co.jp" << false;
+    QTest::newRow("loopback") << "http://127.0.0.1:8080"
+                              << "http://127.0.0.1:8080" << true;
+    QTest::newRow("localhost and ipv6") << "http://localhost:1"
+                                        << "http://[::1]:2" << true;
+    QTest::newRow("127/8") << "http://127.1.2.3:1"
+                           << "http://127.0.0.1:1" << true;
+    QTest::newRow("one public") << "http://127.0.0.1:1"
+                                << "https://app.rakuten.co.jp" << false;
+    QTest::newRow("look-alike") << "http://127.0.0.1.example.com"
+                                << "http://127.0.0.1:1" << false;
 }
 
 void CliTest::localEndpoints()
@@ -529,21 +602,22 @@ void CliTest::searchStoppedEarly_data()
     QTest::newRow("past the last page") << u"search ichiba --keyword 時計 --pages 13-15"_qs << 0 << "" << 42
                                         << int(ExitSuccess) << "";
     // 661 hits: page 23 holds the last one, page 24 answers "NotFound".
-    QTest::newRow("books past the last page") << u"search books --keyword 本 --pages 22-24"_qs << 0 << "" << 31
-                                              << int(ExitSuccess) << "";
-    QTest::newRow("maintenance on page 2") << ichiba << 2 << "maintenance" << 30 << int(ExitService)
-                                           << "service error on page 2 of 1-3, the search stopped early with 30 records";
-    QTest::newRow("too many requests on page 2") << ichiba << 2 << "http429" << 30 << int(ExitService)
-                                                 << "page 2 of 1-3";
-    QTest::newRow("server errors on page 3") << ichiba << 3 << "servererror" << 60 << int(ExitService)
-                                             << "page 3 of 1-3";
+    QTest::newRow("books past the last page")
+        << u"search books --keyword 本 --pages 22-24"_qs << 0 << "" << 31 << int(ExitSuccess) << "";
+    QTest::newRow("maintenance on page 2")
+        << ichiba << 2 << "maintenance" << 30 << int(ExitService)
+        << "service error on page 2 of 1-3, the search stopped early with 30 records";
+    QTest::newRow("too many requests on page 2")
+        << ichiba << 2 << "http429" << 30 << int(ExitService) << "page 2 of 1-3";
+    QTest::newRow("server errors on page 3")
+        << ichiba << 3 << "servererror" << 60 << int(ExitService) << "page 3 of 1-3";
     QTest::newRow("unreadable page 3") << ichiba << 3 << "malformed" << 60 << int(ExitService)
                                        << "Webサービスの応答を読み取れませんでした";
-    QTest::newRow("maintenance on page 1") << ichiba << 1 << "maintenance" << 0 << int(ExitService)
-                                           << "service error: ";
-    QTest::newRow("books, maintenance on page 3") << u"search books --keyword 本 --pages 2-4"_qs << 3 << "maintenance"
-                                                  << 30 << int(ExitService)
-                                                  << "page 3 of 2-4, the search stopped early with 30 records: Maintenance: ";
+    QTest::newRow("maintenance on page 1")
+        << ichiba << 1 << "maintenance" << 0 << int(ExitService) << "service error: ";
+    QTest::newRow("books, maintenance on page 3")
+        << u"search books --keyword 本 --pages 2-4"_qs << 3 << "maintenance" << 30 << int(ExitService)
+        << "page 3 of 2-4, the search stopped early with 30 records: Maintenance: ";
 }
 
 void CliTest::searchStoppedEarly()

@@ -158,7 +158,7 @@ void JsonOutTest::resultObject()
     result.status = u"Success"_qs;
     result.paging.count = 179;
     result.paging.page = 2;
-    result.records = toJsonArray(QList<WebService::AreaRecord>{ { u"japan"_qs, u"日本"_qs, 1 } });
+    result.records = toJsonArray(QList<WebService::AreaRecord> { { u"japan"_qs, u"日本"_qs, 1 } });
 
     QJsonObject object = QJsonDocument::fromJson(formatJson(result)).object();
     QCOMPARE(object.keys(), QStringList({ u"message"_qs, u"paging"_qs, u"records"_qs, u"status"_qs }));
@@ -167,10 +167,10 @@ void JsonOutTest::resultObject()
     QCOMPARE(object.value(u"paging"_qs).toObject().value(u"pageCount"_qs).toInt(), 0);
     QCOMPARE(object.value(u"records"_qs).toArray().at(0).toObject().value(u"name"_qs).toString(), u"日本"_qs);
 
-    result.range = WebService::ResultRange{ 179, 31, 90 };
+    result.range = WebService::ResultRange { 179, 31, 90 };
     object = QJsonDocument::fromJson(formatJson(result)).object();
     QCOMPARE(object.value(u"range"_qs).toObject(),
-             QJsonObject({ { u"count"_qs, 179 }, { u"first"_qs, 31 }, { u"last"_qs, 90 } }));
+        QJsonObject({ { u"count"_qs, 179 }, { u"first"_qs, 31 }, { u"last"_qs, 90 } }));
 }
 
 void JsonOutTest::tsvColumnsAndEscapes()
@@ -199,9 +199,8 @@ void JsonOutTest::tsvColumnsAndEscapes()
     for (int row = 1; row <= 2; ++row) {
         QCOMPARE(lines.at(row).split(u'\t').size(), header.size());
     }
-    const auto cell = [&](int row, const QString &column) {
-        return lines.at(row).split(u'\t').at(header.indexOf(column));
-    };
+    const auto cell
+        = [&](int row, const QString &column) { return lines.at(row).split(u'\t').at(header.indexOf(column)); };
     QCOMPARE(cell(1, u"hotel.hotelName"_qs), u"tab\\there"_qs);
     QCOMPARE(cell(1, u"hotel.hotelNo"_qs), u"7"_qs);
     QCOMPARE(cell(1, u"plan.planId"_qs), QString());

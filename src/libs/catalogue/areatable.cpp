@@ -24,7 +24,7 @@ AreaTable defaultAreaTable()
     WebService::AreaRecord root;
     root.name = u"楽天トラベル"_qs;
     root.level = 0;
-    return {root};
+    return { root };
 }
 
 QByteArray encodeAreaTable(const AreaTable &table)
@@ -73,8 +73,8 @@ bool saveAreaTable(const AreaTable &table, const QString &path)
 
 bool fetchAreaTable(AreaTable &table, WebService::Client &client, const QString &areaFilePath)
 {
-    return setAreaClasses(table, WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client)),
-                          areaFilePath);
+    return setAreaClasses(
+        table, WebService::readAreaClasses(client, WebService::buildAreaClassUrl(client)), areaFilePath);
 }
 
 bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas, const QString &areaFilePath)
@@ -84,13 +84,12 @@ bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas
         return false;
     }
     table += areas;
-    saveAreaTable(table, areaFilePath.isEmpty() ? Shell::dataFilePath(QString::fromUtf16(AreaFileName))
-                                                : areaFilePath);
+    saveAreaTable(table, areaFilePath.isEmpty() ? Shell::dataFilePath(QString::fromUtf16(AreaFileName)) : areaFilePath);
     return true;
 }
 
 bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
-                        const std::function<void(const QString &line)> &splash, const QString &areaFilePath)
+    const std::function<void(const QString &line)> &splash, const QString &areaFilePath)
 {
     if (splash) {
         splash(u"・楽天トラベル地域データ取得。"_qs);
@@ -111,8 +110,8 @@ QList<TreeNodeSpec> buildAreaTree(const AreaTable &table)
         if (level < 0 || level > MaxLevel) {
             continue;
         }
-        TreeNodeSpec node{NodeKey::area(i).toString(), {}, table[i].name,
-                          TreeImage::Genre, TreeImage::Genre, TreeImage::Genre};
+        TreeNodeSpec node { NodeKey::area(i).toString(), {}, table[i].name, TreeImage::Genre, TreeImage::Genre,
+            TreeImage::Genre };
         if (level == 0) {
             node.image = node.expandedImage = node.selectedImage = TreeImage::TravelRoot;
         } else {

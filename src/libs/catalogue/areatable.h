@@ -21,14 +21,14 @@ using AreaTable = QList<WebService::AreaRecord>;
 inline constexpr char16_t AreaFileName[] = u"Area.Dat";
 
 // The warning shown when the area classes could not be fetched (lines joined by CR LF).
-inline constexpr char16_t AreaNetworkErrorMessage[] =
-    u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。\r\n"
-    u"\r\n"
-    u"・デベロッパーIDが間違っている。\r\n"
-    u"・そもそもネットワーク接続していない。\r\n"
-    u"・また楽天がメンテナンス中。\r\n"
-    u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。\r\n"
-    u"・プロキシの設定が間違っている。";
+inline constexpr char16_t AreaNetworkErrorMessage[]
+    = u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。\r\n"
+      u"\r\n"
+      u"・デベロッパーIDが間違っている。\r\n"
+      u"・そもそもネットワーク接続していない。\r\n"
+      u"・また楽天がメンテナンス中。\r\n"
+      u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。\r\n"
+      u"・プロキシの設定が間違っている。";
 
 // The root row alone.
 AreaTable defaultAreaTable();
@@ -51,8 +51,7 @@ bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas
 // Start-up and genre reset: the splash line, the fetch and, when it fails, the network warning. True when the
 // areas came. The caller then adds the nodes of buildAreaTree().
 bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
-                        const std::function<void(const QString &line)> &splash = {},
-                        const QString &areaFilePath = {});
+    const std::function<void(const QString &line)> &splash = {}, const QString &areaFilePath = {});
 
 // The area nodes, keyed by NodeKey::area of their row ("Area_12"): the root at top level (image 9), every other
 // row under the last row seen one level up; a row followed by a deeper row shows folder images (2, selected 3,

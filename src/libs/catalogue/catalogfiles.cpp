@@ -20,7 +20,8 @@ QString resolveCatalogueFile(const QString &folder, const QString &relativePath)
         QString name = part;
         const QDir dir(path);
         if (!QFileInfo::exists(dir.filePath(part)) && dir.exists()) {
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries
+                = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             // An exact match was ruled out above; take the first entry that differs only in case, in a fixed order.
             for (const QString &entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {

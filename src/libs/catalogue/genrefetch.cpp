@@ -32,8 +32,8 @@ bool writeLines(const QString &path, const QStringList &lines)
     return true;
 }
 
-void exportRows(const GenreTable &table, const QHash<qsizetype, QList<qsizetype>> &children, qsizetype row,
-                int depth, GenreTreeExport &out)
+void exportRows(const GenreTable &table, const QHash<qsizetype, QList<qsizetype>> &children, qsizetype row, int depth,
+    GenreTreeExport &out)
 {
     if (depth > ExportDepthLimit) {
         return;
@@ -72,8 +72,8 @@ GenreNodeState genreNodeState(const QList<TreeNodeSpec> &nodes, const QString &k
     return state;
 }
 
-GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, const NodeKey &node,
-                               const GenreNodeState &state)
+GenreExpansion expandGenreNode(
+    GenreTable &table, WebService::Client &client, const NodeKey &node, const GenreNodeState &state)
 {
     GenreExpansion expansion;
     const std::optional<Market> market = node.market();
@@ -114,20 +114,20 @@ GenreExpansion expandGenreNode(GenreTable &table, WebService::Client &client, co
     const QString key = node.toString();
     for (const WebService::GenreEntry &entry : entries) {
         const qsizetype child = appendGenreRecord(table, index, entry, *market);
-        expansion.children.append({NodeKey::genre(*market, child).toString(), key, entry.genreName, TreeImage::Genre,
-                                   TreeImage::Genre, TreeImage::Genre});
+        expansion.children.append({ NodeKey::genre(*market, child).toString(), key, entry.genreName, TreeImage::Genre,
+            TreeImage::Genre, TreeImage::Genre });
     }
     if (state.depth > 0) {
-        expansion.nodeImages =
-            TreeNodeSpec{key, {}, {}, TreeImage::ClosedFolder, TreeImage::OpenFolder, TreeImage::ClosedFolder};
+        expansion.nodeImages
+            = TreeNodeSpec { key, {}, {}, TreeImage::ClosedFolder, TreeImage::OpenFolder, TreeImage::ClosedFolder };
     }
     return expansion;
 }
 
 // ---- Start-up and reset ----
 
-bool fetchFirstGenreLevels(GenreTable &table, WebService::Client &client, const QString &folder,
-                           const SplashLine &splash)
+bool fetchFirstGenreLevels(
+    GenreTable &table, WebService::Client &client, const QString &folder, const SplashLine &splash)
 {
     requestFirstGenreLevels(table, client, splash);
     return saveGenreTable(table, genreFilePath(folder));
@@ -141,9 +141,9 @@ void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, cons
         NodeKey root;
         const char16_t *line;
     } roots[] = {
-        {NodeKey::ichibaRoot(), u" >楽天市場"},
-        {NodeKey::booksRoot(), u" >楽天ブックス"},
-        {NodeKey::auctionRoot(), u" >楽天オークション"},
+        { NodeKey::ichibaRoot(), u" >楽天市場" },
+        { NodeKey::booksRoot(), u" >楽天ブックス" },
+        { NodeKey::auctionRoot(), u" >楽天オークション" },
     };
     for (const auto &root : roots) {
         const GenreNodeState state = genreNodeState(nodes, root.root.toString());
@@ -154,8 +154,7 @@ void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, cons
     }
 }
 
-bool initialiseGenreTree(GenreTable &table, WebService::Client &client, const QString &folder,
-                         const SplashLine &splash)
+bool initialiseGenreTree(GenreTable &table, WebService::Client &client, const QString &folder, const SplashLine &splash)
 {
     if (loadGenreTable(table, genreFilePath(folder))) {
         return true;
@@ -164,8 +163,7 @@ bool initialiseGenreTree(GenreTable &table, WebService::Client &client, const QS
     return false;
 }
 
-bool resetGenreTable(GenreTable &table, WebService::Client &client, const QString &folder,
-                     const SplashLine &splash)
+bool resetGenreTable(GenreTable &table, WebService::Client &client, const QString &folder, const SplashLine &splash)
 {
     // Every spelling of the name is the same file; remove them all.
     for (int guard = 0; guard < 64; ++guard) {
@@ -201,9 +199,8 @@ QStringList genreTableLines(const GenreTable &table)
     lines.reserve(table.size());
     for (qsizetype i = 0; i < table.size(); ++i) {
         const GenreRecord &record = table[i];
-        lines.append(QString::number(i) + u'\t' + QString::number(record.level) + u'\t'
-                     + QString::number(record.parent) + u'\t' + trimSpaces(record.genreId) + u'\t' + record.name
-                     + u'\t' + record.reserved);
+        lines.append(QString::number(i) + u'\t' + QString::number(record.level) + u'\t' + QString::number(record.parent)
+            + u'\t' + trimSpaces(record.genreId) + u'\t' + record.name + u'\t' + record.reserved);
     }
     return lines;
 }
@@ -215,13 +212,13 @@ QStringList genreListLines(const GenreTable &table)
     for (qsizetype i = 0; i < table.size(); ++i) {
         const GenreRecord &record = table[i];
         lines.append(u'[' + Util::padLeft(qint64(i), u' ', 5) + u']' + QString::number(record.level) + u'/'
-                     + Util::padLeft(qint64(record.parent), u' ', 4) + u' ' + record.genreId + u':' + record.name);
+            + Util::padLeft(qint64(record.parent), u' ', 4) + u' ' + record.genreId + u':' + record.name);
     }
     return lines;
 }
 
 bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, const QString &folder,
-                    const BulkFetchHooks &hooks, const Util::TickSource &ticks, bool premium)
+    const BulkFetchHooks &hooks, const Util::TickSource &ticks, bool premium)
 {
     QFile::remove(resolveCatalogueFile(folder, u"Data/ジャンルログ.TXT"_qs));
     if (hooks.progress) {
@@ -233,7 +230,7 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
     root.genreId = u"0"_qs;
     root.setFetched(Market::Ichiba);
     root.setFetched(Market::Books);
-    table = {root};
+    table = { root };
 
     const qint64 interval = premium ? BulkFetchIntervalPremium : BulkFetchInterval;
     std::optional<qint64> lastRequest;
@@ -242,10 +239,10 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
             lastRequest = ticks.now();
             // The request leaves out "&genrePath=0"; its answer then also lists the ancestors and the genre itself,
             // so only the children are read.
-            const QString url = WebService::buildIchibaGenreUrl(client, genreIdNumber(table[j].genreId),
-                                                                WebService::SearchFlag::GenrePath);
-            const QList<WebService::GenreEntry> entries =
-                WebService::readGenres(client, url, WebService::GenreGroup::Child);
+            const QString url = WebService::buildIchibaGenreUrl(
+                client, genreIdNumber(table[j].genreId), WebService::SearchFlag::GenrePath);
+            const QList<WebService::GenreEntry> entries
+                = WebService::readGenres(client, url, WebService::GenreGroup::Child);
             for (const WebService::GenreEntry &entry : entries) {
                 appendGenreRecord(table, j, entry, Market::Ichiba);
             }

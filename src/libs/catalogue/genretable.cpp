@@ -24,8 +24,7 @@ namespace {
 // The smallest record: three empty texts, two 32-bit indexes, two bytes and three flags.
 constexpr qsizetype MinRecordBytes = 3 * 2 + 2 * 4 + 2 + 3 * 2;
 
-template <typename T>
-void appendLittle(QByteArray &out, T value)
+template <typename T> void appendLittle(QByteArray &out, T value)
 {
     const T little = qToLittleEndian(value);
     out.append(reinterpret_cast<const char *>(&little), sizeof little);
@@ -39,8 +38,7 @@ struct Cursor
 
     qsizetype remaining() const { return bytes.size() - pos; }
 
-    template <typename T>
-    bool read(T &value)
+    template <typename T> bool read(T &value)
     {
         if (remaining() < qsizetype(sizeof(T))) {
             return false;
@@ -126,12 +124,12 @@ public:
     }
 
 private:
-    QStringEncoder m_encoder{"Shift_JIS", QStringConverter::Flag::Stateless};
-    QStringDecoder m_decoder{"Shift_JIS", QStringConverter::Flag::Stateless};
+    QStringEncoder m_encoder { "Shift_JIS", QStringConverter::Flag::Stateless };
+    QStringDecoder m_decoder { "Shift_JIS", QStringConverter::Flag::Stateless };
 };
 
 // The markets of the genre file, in the order the tree shows them.
-constexpr Market GenreMarkets[] = {Market::Ichiba, Market::Books, Market::Auction};
+constexpr Market GenreMarkets[] = { Market::Ichiba, Market::Books, Market::Auction };
 
 // The key of a genre market's root node.
 NodeKey rootKey(Market market)
@@ -246,8 +244,8 @@ GenreTable defaultGenreTable()
     };
 }
 
-qsizetype appendGenreRecord(GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry,
-                            Market market)
+qsizetype appendGenreRecord(
+    GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry, Market market)
 {
     if (parentIndex < 0 || parentIndex >= table.size()) {
         return -1;
@@ -301,7 +299,7 @@ QByteArray encodeGenreTable(const GenreTable &table)
 
 std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes)
 {
-    Cursor cursor{bytes};
+    Cursor cursor { bytes };
     qint32 count = 0;
     // Every record takes at least MinRecordBytes, so a count the bytes cannot hold is refused before anything is
     // reserved for it.
@@ -314,7 +312,7 @@ std::optional<GenreTable> decodeGenreTable(QByteArrayView bytes)
     for (qint32 i = 0; i < count; ++i) {
         GenreRecord record;
         quint8 market = 0;
-        std::array<qint16, 3> flags{};
+        std::array<qint16, 3> flags {};
         if (!codec.readText(cursor, record.name) || !codec.readText(cursor, record.genreId)
             || !cursor.read(record.parent) || !cursor.read(record.firstChild)
             || !codec.readText(cursor, record.reserved) || !cursor.read(record.level) || !cursor.read(market)
@@ -368,7 +366,7 @@ bool loadGenreTable(GenreTable &table, const QString &path)
             QFile::remove(aside);
             const bool kept = QFile::rename(fileName, aside);
             Shell::debugLog(u"Genre file damaged, default genres used: "_qs + fileName
-                            + (kept ? u" (kept as "_qs + aside + u')' : u" (could not be kept aside)"_qs));
+                + (kept ? u" (kept as "_qs + aside + u')' : u" (could not be kept aside)"_qs));
         }
         return false;
     }
@@ -381,8 +379,8 @@ bool saveGenreTable(const GenreTable &table, const QString &path)
     const QString fileName = path.isEmpty() ? genreFilePath(catalogueFolder()) : path;
     const QByteArray bytes = encodeGenreTable(table);
     if (bytes.isEmpty()) {
-        Shell::debugLog(u"Genre table not saved (a text too long for the file, or a row of no genre market): "_qs
-                        + fileName);
+        Shell::debugLog(
+            u"Genre table not saved (a text too long for the file, or a row of no genre market): "_qs + fileName);
         return false;
     }
     if (!Util::writeFileAtomically(fileName, bytes)) {
@@ -399,12 +397,12 @@ TreeNodeSpec genreRootNode(Market market, const QString &name)
     const QString key = rootKey(market).toString();
     switch (market) {
     case Market::Ichiba:
-        return {key, {}, name, TreeImage::IchibaRoot, TreeImage::IchibaRoot, TreeImage::IchibaRoot};
+        return { key, {}, name, TreeImage::IchibaRoot, TreeImage::IchibaRoot, TreeImage::IchibaRoot };
     case Market::Books:
-        return {key, {}, name, TreeImage::BooksRoot, TreeImage::BooksRoot, TreeImage::BooksRoot};
+        return { key, {}, name, TreeImage::BooksRoot, TreeImage::BooksRoot, TreeImage::BooksRoot };
     case Market::Auction:
-        return {key, {}, u"楽天オークション"_qs, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
-                TreeImage::AuctionRoot};
+        return { key, {}, u"楽天オークション"_qs, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
+            TreeImage::AuctionRoot };
     default:
         return {};
     }
@@ -422,12 +420,9 @@ QList<TreeNodeSpec> buildGenreTree(const GenreTable &table)
             if (record.parent == -1) {
                 nodes.append(genreRootNode(market, record.name));
             } else if (record.level <= 4) {
-                TreeNodeSpec node{NodeKey::genre(market, i).toString(),
-                                  NodeKey::genre(market, record.parent).toString(),
-                                  record.name,
-                                  TreeImage::Genre,
-                                  TreeImage::Genre,
-                                  TreeImage::Genre};
+                TreeNodeSpec node { NodeKey::genre(market, i).toString(),
+                    NodeKey::genre(market, record.parent).toString(), record.name, TreeImage::Genre, TreeImage::Genre,
+                    TreeImage::Genre };
                 if (record.firstChild != -1 && record.level <= 3) {
                     node.image = TreeImage::ClosedFolder;
                     node.selectedImage = TreeImage::OpenFolder;
@@ -462,8 +457,8 @@ SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection
         switch (*selection.presetKind) {
         case Market::Books:
             result.market = Market::Books;
-            result.booksCategory =
-                qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_qs, u","_qs)));
+            result.booksCategory
+                = qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_qs, u","_qs)));
             break;
         case Market::Auction:
             result.market = Market::Auction;

@@ -21,13 +21,13 @@ std::optional<Market> genreFileMarket(quint8 number);
 struct GenreRecord
 {
     QString name;
-    QString genreId;         // as delivered; Books IDs keep their leading zeros
-    qint32 parent = -1;      // index of the parent row, -1 for a root
-    qint32 firstChild = -1;  // index of the first row ever appended under this one, -1 while none
-    QString reserved;        // always empty, still stored
-    quint8 level = 0;        // depth below the root
+    QString genreId; // as delivered; Books IDs keep their leading zeros
+    qint32 parent = -1; // index of the parent row, -1 for a root
+    qint32 firstChild = -1; // index of the first row ever appended under this one, -1 while none
+    QString reserved; // always empty, still stored
+    quint8 level = 0; // depth below the root
     Market market = Market::Ichiba; // Ichiba, Books or Auction
-    std::array<bool, 3> fetched{}; // children already requested, per genre market (Ichiba, Books, Auction)
+    std::array<bool, 3> fetched {}; // children already requested, per genre market (Ichiba, Books, Auction)
 
     // The flag of a genre market; other markets have none: never fetched, and setting changes nothing.
     bool isFetched(Market m) const
@@ -58,8 +58,8 @@ GenreTable defaultGenreTable();
 
 // Appends one child of row `parentIndex` from a genre answer entry and returns its index; sets the parent's
 // firstChild when it had none. A parent outside the table appends nothing and gives -1.
-qsizetype appendGenreRecord(GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry,
-                            Market market);
+qsizetype appendGenreRecord(
+    GenreTable &table, qsizetype parentIndex, const WebService::GenreEntry &entry, Market market);
 
 // The genre ID as the marketplace and auction requests take it: its leading whole number, 0 when it has none.
 qint32 genreIdNumber(QStringView genreId);
@@ -108,9 +108,9 @@ enum class TreeTab { Genre, Favorites, Other };
 struct MarketSelection
 {
     TreeTab tab = TreeTab::Genre;
-    QString selectedKey;                  // a node key text; empty when no node is selected
-    std::optional<Market> presetKind;     // favorites tab: the selected preset's market; nullopt when no preset
-    QString presetConditions;             // the preset's condition text ("Market=3,...")
+    QString selectedKey; // a node key text; empty when no node is selected
+    std::optional<Market> presetKind; // favorites tab: the selected preset's market; nullopt when no preset
+    QString presetConditions; // the preset's condition text ("Market=3,...")
 };
 
 // The market of the selection and what it tells of the Books category.

@@ -346,8 +346,8 @@ bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside
     const auto tell = [&aside](const QString &message) {
         Util::showMessage(aside.isEmpty() ? message
                                           : message + u"\r\n\r\n元のファイルは「"_qs + QDir::toNativeSeparators(aside)
-                                                + u"」として残してあります。"_qs,
-                          Util::MessageIcon::Information);
+                    + u"」として残してあります。"_qs,
+            Util::MessageIcon::Information);
     };
     switch (status) {
     case PresetFileStatus::Presets:

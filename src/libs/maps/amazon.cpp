@@ -45,14 +45,22 @@ int booksCategoryOfGenreNumber(qint64 genreNumber)
 QString amazonSearchAlias(int booksCategory)
 {
     switch (booksCategory) {
-    case 1: return u"&search-alias=stripbooks"_qs;
-    case 2: return u"&search-alias=popular"_qs;
-    case 3: return u"&search-alias=dvd"_qs;
-    case 4: return u"&search-alias=software"_qs;
-    case 5: return u"&search-alias=english-books"_qs;
-    case 6: return u"&search-alias=videogames"_qs;
-    case 7: return u"&search-alias=stripbooks"_qs;
-    default: return {};
+    case 1:
+        return u"&search-alias=stripbooks"_qs;
+    case 2:
+        return u"&search-alias=popular"_qs;
+    case 3:
+        return u"&search-alias=dvd"_qs;
+    case 4:
+        return u"&search-alias=software"_qs;
+    case 5:
+        return u"&search-alias=english-books"_qs;
+    case 6:
+        return u"&search-alias=videogames"_qs;
+    case 7:
+        return u"&search-alias=stripbooks"_qs;
+    default:
+        return {};
     }
 }
 

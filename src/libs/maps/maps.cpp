@@ -22,8 +22,8 @@ QString mapSearchAddress(const WebService::HotelInfo &hotel, const MapSites &sit
         + u"&num=50&um=1&sa=N&tab=wl"_qs;
 }
 
-std::optional<QString> transitRouteAddress(const QString &homeAddress, const WebService::HotelInfo &hotel,
-                                           const QDateTime &now, const MapSites &sites)
+std::optional<QString> transitRouteAddress(
+    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites)
 {
     if (homeAddress.isEmpty()) {
         return std::nullopt;
@@ -32,12 +32,12 @@ std::optional<QString> transitRouteAddress(const QString &homeAddress, const Web
     const QString date = QString::number(now.date().month()) + u'/' + QString::number(now.date().day());
     const QString time = now.time().toString(u"H:mm"_qs);
     return sites.transitBase + u"/transit?ie=UTF8&f=d&saddr="_qs + addressQuery(homeAddress) + u"&daddr="_qs
-        + addressQuery(hotelAddress(hotel)) + u"&ttype=dep&date="_qs + WebService::urlEncode(date)
-        + u"&time="_qs + WebService::urlEncode(time);
+        + addressQuery(hotelAddress(hotel)) + u"&ttype=dep&date="_qs + WebService::urlEncode(date) + u"&time="_qs
+        + WebService::urlEncode(time);
 }
 
-std::optional<QString> transitRouteOrTell(const QString &homeAddress, const WebService::HotelInfo &hotel,
-                                          const QDateTime &now, const MapSites &sites)
+std::optional<QString> transitRouteOrTell(
+    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites)
 {
     auto address = transitRouteAddress(homeAddress, hotel, now, sites);
     if (!address) {

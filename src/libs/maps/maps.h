@@ -13,7 +13,7 @@ namespace Tomo::Maps {
 // public sites. Bases carry no trailing "/".
 struct MapSites
 {
-    QString mapBase = u"https://www.google.co.jp"_qs;     // map search: <mapBase>/maps?...
+    QString mapBase = u"https://www.google.co.jp"_qs; // map search: <mapBase>/maps?...
     QString transitBase = u"https://www.google.co.jp"_qs; // route search: <transitBase>/transit?...
     // The placemark's pin: <markerImageBase>/ridefinder/images/mm_20_red.png
     QString markerImageBase = u"https://maps.google.com/mapfiles"_qs;
@@ -28,12 +28,12 @@ inline const QString kEarthToolTip = u"GoogleEarth上で、この施設の位置
 inline const QString kTransitToolTip = u"登録した住所から、この施設までの経路を探索し、表示します。"_qs;
 
 // Shown with an information icon when the route is asked for without a home address.
-inline const QString kNoStartAddressMessage =
-    u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs;
+inline const QString kNoStartAddressMessage
+    = u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs;
 // Asked with a warning icon and Yes/No when the placemark file could not be opened by an Earth viewer.
-inline const QString kEarthMissingQuestion =
-    u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
-    "\r\nGoogleEarthのサイトを表示しますか？"_qs;
+inline const QString kEarthMissingQuestion
+    = u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
+      "\r\nGoogleEarthのサイトを表示しますか？"_qs;
 
 // ---- Addresses ----
 
@@ -48,13 +48,13 @@ QString mapSearchAddress(const WebService::HotelInfo &hotel, const MapSites &sit
 
 // The public-transport route from the home address (the settings value "START ADDRESS", line breaks allowed) to
 // the hotel, departing at `now` (its date and time as given, to the minute). Nothing when the home address is empty.
-std::optional<QString> transitRouteAddress(const QString &homeAddress, const WebService::HotelInfo &hotel,
-                                           const QDateTime &now, const MapSites &sites = {});
+std::optional<QString> transitRouteAddress(
+    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites = {});
 
 // The same for the route button: with an empty home address the user is told (kNoStartAddressMessage, information
 // icon) and nothing comes back, so nothing is opened.
-std::optional<QString> transitRouteOrTell(const QString &homeAddress, const WebService::HotelInfo &hotel,
-                                          const QDateTime &now, const MapSites &sites = {});
+std::optional<QString> transitRouteOrTell(
+    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites = {});
 
 // Asks kEarthMissingQuestion; true when the user wants the viewer's download site (sites.earthDownloadAddress).
 bool askToShowEarthSite();

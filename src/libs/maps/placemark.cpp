@@ -44,12 +44,24 @@ QString escapeXml(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += u"&amp;"_qs; break;
-        case u'<': out += u"&lt;"_qs; break;
-        case u'>': out += u"&gt;"_qs; break;
-        case u'"': out += u"&quot;"_qs; break;
-        case u'\'': out += u"&#39;"_qs; break;
-        default: out += c; break;
+        case u'&':
+            out += u"&amp;"_qs;
+            break;
+        case u'<':
+            out += u"&lt;"_qs;
+            break;
+        case u'>':
+            out += u"&gt;"_qs;
+            break;
+        case u'"':
+            out += u"&quot;"_qs;
+            break;
+        case u'\'':
+            out += u"&#39;"_qs;
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -64,8 +76,8 @@ QString formatSingle(float value)
     }
     // Seven significant digits in scientific form, "d.dddddde[+-]x", then laid out as a plain decimal.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::scientific, 6);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::scientific, 6);
     if (result.ec != std::errc()) {
         return u"0"_qs;
     }
@@ -107,8 +119,8 @@ float secondsToDegrees(float seconds)
 
 QString placemarkDescription(const WebService::HotelInfo &hotel)
 {
-    const QString description = hotel.hotelSpecial + u"<br><br>"_qs + hotel.address1 + hotel.address2
-        + u"<br>Tel."_qs + hotel.telephoneNo + u"<br><img Src=\""_qs + hotel.hotelImageUrl + u"\">"_qs;
+    const QString description = hotel.hotelSpecial + u"<br><br>"_qs + hotel.address1 + hotel.address2 + u"<br>Tel."_qs
+        + hotel.telephoneNo + u"<br><img Src=\""_qs + hotel.hotelImageUrl + u"\">"_qs;
     QString out = xmlCharacters(description);
     out.replace(u"]]>"_qs, u"]]]]><![CDATA[>"_qs);
     return out;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QtWebEngineCoreVersion>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -14,7 +15,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QtWebEngineCoreVersion>
 
 namespace Tomo::Pages {
 
@@ -45,7 +45,7 @@ protected:
         });
         return opened;
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override { }
 };
 
 } // namespace
@@ -154,9 +154,9 @@ void WebPageView::startDownload(QWebEngineDownloadRequest *download)
         if (ok) {
             Util::showMessage(u"ダウンロードしました。\n"_qs + path, Util::MessageIcon::Information);
         } else {
-            Util::showMessage(u"ダウンロードできませんでした。\n"_qs + path + u"\n"_qs
-                                  + download->interruptReasonString(),
-                              Util::MessageIcon::Warning);
+            Util::showMessage(
+                u"ダウンロードできませんでした。\n"_qs + path + u"\n"_qs + download->interruptReasonString(),
+                Util::MessageIcon::Warning);
         }
     });
     Shell::StatusModel::instance()->setStatusText(u"ダウンロード中: "_qs + download->downloadFileName());

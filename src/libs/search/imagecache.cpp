@@ -56,8 +56,8 @@ QString itemImageFileName(const QString &cacheFolder, const QString &key, const 
     QString keyText = cacheKeyFileText(key);
     const qsizetype room = MaxFileNameBytes - prefix.toUtf8().size() - suffix.toUtf8().size();
     if (keyText.toUtf8().size() > room) {
-        const QString hash = QString::fromLatin1(
-            QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        const QString hash
+            = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
         keyText = leadingBytes(keyText, room - 1 - hash.size()) + u'~' + hash;
     }
     return joinPath(cacheFolder, prefix + keyText + suffix);

@@ -554,8 +554,7 @@ QString validationMessage(
     const auto rangeMessage = [](const QString &minText, const QString &maxText) {
         const Util::Currency min = priceFromText(minText);
         const Util::Currency max = priceFromText(maxText);
-        return min.raw() >= 0 && max.raw() >= 0 && min > max ? QString::fromUtf16(MessageMinPriceAboveMax)
-                                                             : QString();
+        return min.raw() >= 0 && max.raw() >= 0 && min > max ? QString::fromUtf16(MessageMinPriceAboveMax) : QString();
     };
     const auto firstOf = [](std::initializer_list<QString> messages) {
         for (const QString &message : messages) {
@@ -567,14 +566,14 @@ QString validationMessage(
     };
     switch (panel) {
     case Market::Ichiba:
-        return firstOf({wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword),
-                        rangeMessage(values.ichiba.minPriceText, values.ichiba.maxPriceText)});
+        return firstOf({ wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword),
+            rangeMessage(values.ichiba.minPriceText, values.ichiba.maxPriceText) });
     case Market::Books:
         return wholeMarketMessage(NodeKey::booksRoot(), values.books.keyword);
     case Market::Auction:
-        return firstOf({wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword),
-                        rangeMessage(values.auction.minPriceText, values.auction.maxPriceText),
-                        rangeMessage(values.auction.minBuyItNowPriceText, values.auction.maxBuyItNowPriceText)});
+        return firstOf({ wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword),
+            rangeMessage(values.auction.minPriceText, values.auction.maxPriceText),
+            rangeMessage(values.auction.minBuyItNowPriceText, values.auction.maxBuyItNowPriceText) });
     case Market::Travel: {
         if (!context.genreTab) {
             return {};
@@ -653,9 +652,8 @@ QString resultPositionText(const WS::ResultRange &range, int currentPage, int pa
         ? (qint64(range.pageCount) + std::max(1, pagesPerSearch) - 1) / std::max(1, pagesPerSearch)
         : (qint64(range.count) + perResultPage - 1) / perResultPage;
     pages = std::max<qint64>(pages, currentPage);
-    return groupedNumber(range.count) + u"件中 "_qs + groupedNumber(range.first) + u"～"_qs
-        + groupedNumber(range.last) + u"件 ("_qs + QString::number(currentPage) + u"/"_qs
-        + QString::number(pages) + u"ページ)"_qs;
+    return groupedNumber(range.count) + u"件中 "_qs + groupedNumber(range.first) + u"～"_qs + groupedNumber(range.last)
+        + u"件 ("_qs + QString::number(currentPage) + u"/"_qs + QString::number(pages) + u"ページ)"_qs;
 }
 
 QString rankingPositionText(qsizetype records)

@@ -211,8 +211,7 @@ std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WebService:
 // The hits, the range shown and the result page among those the service offers, for the status bar:
 // "15,438件中 31～60件 (2/100ページ)". The service's page count (when it gave one) limits the pages;
 // without one they are counted from the hits. "0件" when nothing was found; empty when no page was read.
-QString resultPositionText(const WebService::ResultRange &range, int currentPage, int pagesPerSearch,
-    int hitsPerPage);
+QString resultPositionText(const WebService::ResultRange &range, int currentPage, int pagesPerSearch, int hitsPerPage);
 // A ranking has no further pages: "1～30位".
 QString rankingPositionText(qsizetype records);
 

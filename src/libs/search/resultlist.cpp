@@ -129,8 +129,8 @@ ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &n
         start += u'～';
     }
     row.texts = { QString::number(position), QString(), record.name.toString(), priceText(record.price), QString(),
-        record.shopName.toString(), start, formatListTime(record.endTime, now), QString(), QString(), QString(), QString(),
-        QString(), reviewAverageText(record.reviewAverage) };
+        record.shopName.toString(), start, formatListTime(record.endTime, now), QString(), QString(), QString(),
+        QString(), QString(), reviewAverageText(record.reviewAverage) };
     if (record.taxExtra) {
         row.icons.append({ 4, u"TaxADD"_qs });
     }
@@ -378,7 +378,8 @@ QString ichibaDataTooltip(const WS::ItemRecord &r, int col)
         return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea.toString() + u')'
                                  : u"あす楽は利用できません。"_qs;
     case 10:
-        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea.toString() + u')' : u"海外配送は出来ません。"_qs;
+        return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea.toString() + u')'
+                               : u"海外配送は出来ません。"_qs;
     case 11:
         return yesNo(r.creditCard, u"クレジットカードが利用できます。", u"クレジットカードは使えません。");
     case 12:

@@ -148,7 +148,7 @@ int cleanImageCache(const QString &folder, const QDateTime &now)
 
 QString chooseSystemFont(const QStringList &installedFamilies)
 {
-    for (const QString &candidate : {u"Meiryo UI"_qs, u"MeiryoKe_UIGothic"_qs}) {
+    for (const QString &candidate : { u"Meiryo UI"_qs, u"MeiryoKe_UIGothic"_qs }) {
         if (installedFamilies.contains(candidate)) {
             return candidate;
         }

@@ -4,7 +4,6 @@
 #include "util/atomicfile.h"
 #include "util/sjis.h"
 
-
 namespace Tomo::Shell {
 
 namespace {
@@ -144,7 +143,7 @@ IniDocument::Section &IniDocument::sectionNamed(const QString &name)
         return m_sections[*found];
     }
     m_sectionIndex.insert(key, m_sections.size());
-    m_sections.append(Section{name, {}, {}});
+    m_sections.append(Section { name, {}, {} });
     return m_sections.last();
 }
 
@@ -161,12 +160,11 @@ bool IniDocument::addEntry(Section &section, const QString &key, const QString &
         return false;
     }
     section.keyIndex.insert(folded, section.entries.size());
-    section.entries.append(Entry{key, value});
+    section.entries.append(Entry { key, value });
     return true;
 }
 
-QString readIniString(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &fileName)
+QString readIniString(const QString &section, const QString &key, const QString &defaultValue, const QString &fileName)
 {
     return IniDocument::load(resolveFileName(fileName)).value(section, key, defaultValue);
 }

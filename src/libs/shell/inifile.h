@@ -64,8 +64,7 @@ private:
 };
 
 // The classic one-value access. An empty file name means the settings file of the data folder.
-QString readIniString(const QString &section, const QString &key, const QString &defaultValue,
-                      const QString &fileName);
+QString readIniString(const QString &section, const QString &key, const QString &defaultValue, const QString &fileName);
 bool writeIniString(const QString &section, const QString &key, const QString &value, const QString &fileName);
 
 } // namespace Tomo::Shell

@@ -47,15 +47,13 @@ void deleteLogFile(const QString &fileName)
 DebugLogger::DebugLogger(QObject *parent)
     : QObject(parent)
     , m_fileLogging(isPremium())
-{
-}
+{ }
 
 namespace {
 
 // Requests run on a thread of their own: what they log and the lamp they switch are handed to the thread of
 // the logger (the program's main thread), in the order they happened. True when the call was handed over.
-template <typename Call>
-bool handedToOwnThread(QObject *object, Call call)
+template <typename Call> bool handedToOwnThread(QObject *object, Call call)
 {
     if (QThread::currentThread() == object->thread()) {
         return false;
@@ -65,8 +63,7 @@ bool handedToOwnThread(QObject *object, Call call)
 }
 
 // The singletons belong to the main thread, wherever they are first asked for.
-template <typename Object>
-Object *onMainThread(Object *object)
+template <typename Object> Object *onMainThread(Object *object)
 {
     if (QCoreApplication *app = QCoreApplication::instance(); app && object->thread() != app->thread()) {
         object->moveToThread(app->thread());
@@ -125,8 +122,7 @@ void debugLog(const QString &line, bool toFile)
 
 StatusModel::StatusModel(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 StatusModel *StatusModel::instance()
 {

@@ -14,8 +14,8 @@ constexpr char16_t FormMain[] = u"FORM MAIN";
 constexpr char16_t Option[] = u"OPTION";
 constexpr char16_t Service[] = u"SERVICE";
 
-int readNumber(const IniDocument &document, const char16_t *section, const char16_t *key, int defaultValue,
-               bool sixteenBit)
+int readNumber(
+    const IniDocument &document, const char16_t *section, const char16_t *key, int defaultValue, bool sixteenBit)
 {
     const QString text = document.value(QStringView(section), QStringView(key));
     bool ok = false;
@@ -79,24 +79,24 @@ Settings Settings::defaults(int screenWidthTwips, int screenHeightTwips)
 QList<SettingsKey> settingsKeys()
 {
     return {
-        {FormMain, u"LEFT"},
-        {FormMain, u"TOP"},
-        {FormMain, u"WIDTH"},
-        {FormMain, u"HEIGHT"},
-        {FormMain, u"WINDOW SHADE"},
-        {FormMain, u"STATE"},
-        {Option, u"PAGES"},
-        {Option, u"PANE"},
-        {Option, u"INFORMATION PANEL"},
-        {Option, u"IMAGE"},
-        {Option, u"SPLIT"},
-        {Option, u"START ADDRESS"},
-        {Option, u"BROWSER"},
-        {Option, u"PROXY USE"},
-        {Option, u"PROXY ADDRESS"},
-        {Option, u"PROXY PORT"},
-        {Service, u"API"},
-        {Service, u"ALLOWED SITE"},
+        { FormMain, u"LEFT" },
+        { FormMain, u"TOP" },
+        { FormMain, u"WIDTH" },
+        { FormMain, u"HEIGHT" },
+        { FormMain, u"WINDOW SHADE" },
+        { FormMain, u"STATE" },
+        { Option, u"PAGES" },
+        { Option, u"PANE" },
+        { Option, u"INFORMATION PANEL" },
+        { Option, u"IMAGE" },
+        { Option, u"SPLIT" },
+        { Option, u"START ADDRESS" },
+        { Option, u"BROWSER" },
+        { Option, u"PROXY USE" },
+        { Option, u"PROXY ADDRESS" },
+        { Option, u"PROXY PORT" },
+        { Service, u"API" },
+        { Service, u"ALLOWED SITE" },
     };
 }
 
@@ -134,7 +134,7 @@ Settings loadSettings(const QString &fileName, int screenWidthTwips, int screenH
 
 bool saveSettings(const QString &fileName, const Settings &settings)
 {
-    const QStringList values{
+    const QStringList values {
         QString::number(settings.left),
         QString::number(settings.top),
         QString::number(settings.width),
@@ -185,7 +185,7 @@ SearchHistory loadSearchHistory(const QString &fileName)
 
 bool saveSearchHistory(const QString &fileName, const SearchHistory &history)
 {
-    return Util::writeFileAtomically(fileName, Util::joinSjisLines(QStringList{history.text} + history.entries));
+    return Util::writeFileAtomically(fileName, Util::joinSjisLines(QStringList { history.text } + history.entries));
 }
 
 } // namespace Tomo::Shell

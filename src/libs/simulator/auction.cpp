@@ -556,7 +556,8 @@ Response auctionPicture(const Request &request)
         return notFoundPage();
     }
     const int size = requestedPictureSize(request, 128);
-    return pngResponse(generatedPicture(mixSeed(CatalogueSeed, AuctionSeed + 4, std::uint64_t(index * 4 + picture)), size));
+    return pngResponse(
+        generatedPicture(mixSeed(CatalogueSeed, AuctionSeed + 4, std::uint64_t(index * 4 + picture)), size));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ std::optional<PictureFile> pictureFile(const Request &request)
     if (parts.size() != 3 || !parts[2].endsWith(u".png")) {
         return std::nullopt;
     }
-    return PictureFile{parts[1], parts[2].chopped(4)};
+    return PictureFile { parts[1], parts[2].chopped(4) };
 }
 
 Response pngResponse(const QByteArray &png)

@@ -42,7 +42,7 @@ enum class Form { Rest, Application, Current, Page };
 struct CurrentRoute
 {
     QStringView serviceOperation; // "BooksSoftware/Search"
-    QStringView handler;          // "BooksSoftwareSearch" (REST) or "IchibaItem/Search" (application form)
+    QStringView handler; // "BooksSoftwareSearch" (REST) or "IchibaItem/Search" (application form)
     bool application = false;
     QStringView sorts;
     QStringView renames; // "today=classic ..."
@@ -51,7 +51,8 @@ struct CurrentRoute
 constexpr QStringView IchibaSorts
     = u"standard +affiliateRate -affiliateRate +reviewCount -reviewCount +reviewAverage -reviewAverage +itemPrice "
       u"-itemPrice +updateTimestamp -updateTimestamp";
-constexpr QStringView BooksSorts = u"standard sales +releaseDate -releaseDate +itemPrice -itemPrice reviewCount reviewAverage";
+constexpr QStringView BooksSorts
+    = u"standard sales +releaseDate -releaseDate +itemPrice -itemPrice reviewCount reviewAverage";
 constexpr QStringView HotelSorts = u"standard +roomCharge -roomCharge";
 
 constexpr CurrentRoute CurrentRoutes[] = {
@@ -888,14 +889,14 @@ Response Server::Private::answerCurrent(const Request &received)
     if (route->serviceOperation == u"Travel/KeywordHotelSearch" && !request.contains(u"hits"_qs)) {
         request.parameters.append({ u"hits"_qs, u"30"_qs });
     }
-    request.parameters.removeIf([](const QPair<QString, QString> &p) {
-        return p.first == u"accessKey" || p.first == u"applicationId";
-    });
+    request.parameters.removeIf(
+        [](const QPair<QString, QString> &p) { return p.first == u"accessKey" || p.first == u"applicationId"; });
     request.parameters.prepend({ u"developerId"_qs, applicationId });
 
     if (route->application) {
-        const auto found = std::find_if(applicationServices.constKeyValueBegin(), applicationServices.constKeyValueEnd(),
-            [route](const auto &entry) { return entry.first.startsWith(route->handler.toString() + u'/'); });
+        const auto found
+            = std::find_if(applicationServices.constKeyValueBegin(), applicationServices.constKeyValueEnd(),
+                [route](const auto &entry) { return entry.first.startsWith(route->handler.toString() + u'/'); });
         if (found == applicationServices.constKeyValueEnd()) {
             return error(404, u"not_found"_qs, u"not found"_qs);
         }
@@ -994,9 +995,9 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
     case Fault::Kind::Maintenance:
     case Fault::Kind::Http503:
         answer = ApplicationAnswer::failure(503, u"service_unavailable"_qs,
-            (form == Form::Application ? serviceName(request)
-                 : form == Form::Current ? request.path.section(u'/', 3, 4)
-                                         : u"service"_qs)
+            (form == Form::Application      ? serviceName(request)
+                    : form == Form::Current ? request.path.section(u'/', 3, 4)
+                                            : u"service"_qs)
                 + u" is under maintenance");
         break;
     case Fault::Kind::Http429:

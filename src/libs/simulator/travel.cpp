@@ -1732,10 +1732,10 @@ Response hotelPicture(const Request &request)
     if (!ok || index < 0 || kind < 0) {
         return notFoundPage();
     }
-    return pngResponse(generatedPicture(
-        mixSeed(CatalogueSeed, TravelSeed + 10,
-            std::uint64_t(TravelCatalogue::instance().hotel(index).hotelNo) * 4 + std::uint64_t(kind)),
-        requestedPictureSize(request, 300)));
+    return pngResponse(
+        generatedPicture(mixSeed(CatalogueSeed, TravelSeed + 10,
+                             std::uint64_t(TravelCatalogue::instance().hotel(index).hotelNo) * 4 + std::uint64_t(kind)),
+            requestedPictureSize(request, 300)));
 }
 
 } // namespace

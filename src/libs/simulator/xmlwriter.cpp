@@ -149,8 +149,7 @@ void XmlWriter::closeStartTag()
 }
 
 bool writeSearchPage(XmlWriter &xml, QList<qint64> &found, int page, int hits, int carrier, int maxPage,
-                     const std::function<bool(qint64, qint64)> &order,
-                     const std::function<void(qint64 index)> &writeRecord)
+    const std::function<bool(qint64, qint64)> &order, const std::function<void(qint64 index)> &writeRecord)
 {
     const qint64 count = found.size();
     const qint64 first = qint64(page - 1) * hits;

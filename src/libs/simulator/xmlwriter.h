@@ -48,7 +48,6 @@ private:
 // records, each written by writeRecord. The found records are sorted by order only as far as the
 // page reaches. False, writing nothing, when the page starts past the last record.
 bool writeSearchPage(XmlWriter &xml, QList<qint64> &found, int page, int hits, int carrier, int maxPage,
-                     const std::function<bool(qint64, qint64)> &order,
-                     const std::function<void(qint64 index)> &writeRecord);
+    const std::function<bool(qint64, qint64)> &order, const std::function<void(qint64 index)> &writeRecord);
 
 } // namespace Tomo::Simulator

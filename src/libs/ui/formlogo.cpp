@@ -5,8 +5,6 @@
 #include "shell/logging.h"
 
 #include <QFontDatabase>
-
-#include <cstdio>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -14,6 +12,8 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace Tomo::Ui {
 
@@ -42,8 +42,8 @@ FormLogo::FormLogo(const QStringList &arguments, const Services &services, QWidg
     m_textCons->setGeometry(16, TextTop, SplashWidth - 32, SplashHeight - TextTop - 16);
     QFont terminal(u"Terminal"_qs);
     terminal.setStyleHint(QFont::TypeWriter);
-    terminal.setFamilies({u"Terminal"_qs, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
-                          u"Noto Sans Mono CJK JP"_qs});
+    terminal.setFamilies(
+        { u"Terminal"_qs, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), u"Noto Sans Mono CJK JP"_qs });
     terminal.setPointSizeF(9.75);
     m_textCons->setFont(terminal);
     m_textCons->setStyleSheet(u"QPlainTextEdit { background: rgba(255,255,255,215); color: #203040; }"_qs);

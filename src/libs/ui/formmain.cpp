@@ -6,33 +6,35 @@
 #include "formcons.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
+#include "infopanel.h"
 #include "mainarea.h"
 #include "mainicons.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
 #include "pictures.h"
-#include "infopanel.h"
 #include "resultgrid.h"
+#include "shell/appshell.h"
+#include "shell/logging.h"
+#include "thumbnailloader.h"
 #include "travelpanel.h"
+#include "util/text.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
-#include "thumbnailloader.h"
-#include "shell/appshell.h"
-#include "shell/logging.h"
 #include "windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -41,10 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QKeyEvent>
 #include <QVBoxLayout>
-
-#include "util/text.h"
 
 namespace Tomo::Ui {
 
@@ -67,19 +66,19 @@ MarketCard marketCard(Catalogue::Market market)
     using Catalogue::Market;
     switch (market) {
     case Market::Books:
-        return {u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs};
+        return { u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs };
     case Market::Auction:
-        return {u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
-                u"#6a3aa0"_qs};
+        return { u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
+            u"#6a3aa0"_qs };
     case Market::Travel:
-        return {u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs};
+        return { u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs };
     case Market::NoPanel:
-        return {u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs};
+        return { u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs };
     case Market::Ichiba:
     case Market::TravelVacancy:
         break;
     }
-    return {u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs};
+    return { u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs };
 }
 
 // The page of the search panel stack that shows the market's panel; nothing for NoPanel.
@@ -109,8 +108,7 @@ public:
     EnterKeyFilter(std::function<void()> action, QObject *parent)
         : QObject(parent)
         , m_action(std::move(action))
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -131,8 +129,7 @@ private:
 
 } // namespace
 
-FormMain::FormMain(const QStringList &arguments, const QString &systemFont, const Services &services,
-                   QWidget *parent)
+FormMain::FormMain(const QStringList &arguments, const QString &systemFont, const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
     , m_systemFont(systemFont)
@@ -163,7 +160,7 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     central->setMinimumSize(1, 1);
 
     m_grid = new ResultGrid;
-    m_grid->setStores({&m_searchResults, &m_auctionResults, &m_keywordHotels, &m_vacancyHotels, &m_vacancyPlans});
+    m_grid->setStores({ &m_searchResults, &m_auctionResults, &m_keywordHotels, &m_vacancyHotels, &m_vacancyPlans });
     m_area->setGrid(m_grid);
     m_infoPanel = new InfoPanel(m_services.panelPictures);
     m_infoPanel->resize(std::max(InfoPanelWidth, m_infoPanel->sizeHint().width()), 100);
@@ -241,7 +238,7 @@ QWidget *FormMain::buildLeftPane()
     logoRow->addWidget(m_pictureLogo, 1);
     m_tbarSearch = new QToolBar(left);
     m_tbarSearch->setObjectName(u"TBarSearch"_qs);
-    m_tbarSearch->setIconSize({16, 16});
+    m_tbarSearch->setIconSize({ 16, 16 });
     // "お気に入り追加" saves the visible panel; its drop-down saves the Ichiba, Auction or Travel panel
     // whatever panel shows. "フォルダ作成" makes a folder.
     m_addFavorite = new QToolButton(m_tbarSearch);
@@ -251,9 +248,8 @@ QWidget *FormMain::buildLeftPane()
     m_addFavorite->setPopupMode(QToolButton::MenuButtonPopup);
     m_addFavorite->setAutoRaise(true);
     auto *addMenu = new QMenu(m_addFavorite);
-    const QList<QPair<QString, Catalogue::Market>> addEntries = {{u"楽天市場"_qs, Catalogue::Market::Ichiba},
-                                                                  {u"楽天オークション"_qs, Catalogue::Market::Auction},
-                                                                  {u"楽天トラベル"_qs, Catalogue::Market::Travel}};
+    const QList<QPair<QString, Catalogue::Market>> addEntries = { { u"楽天市場"_qs, Catalogue::Market::Ichiba },
+        { u"楽天オークション"_qs, Catalogue::Market::Auction }, { u"楽天トラベル"_qs, Catalogue::Market::Travel } };
     for (const auto &[caption, market] : addEntries) {
         addMenu->addAction(caption, this, [this, market = market] { addFavorite(market); });
     }
@@ -305,15 +301,15 @@ QWidget *FormMain::buildLeftPane()
 
 void FormMain::wireCommands()
 {
-    for (const ToolCommand command :
-         {ToolCommand::WindowShade, ToolCommand::TwoPane, ToolCommand::ThreePane, ToolCommand::SwitchRightPane,
-          ToolCommand::FilterTax, ToolCommand::FilterPostage, ToolCommand::FilterCard, ToolCommand::ItemImages,
-          ToolCommand::Help, ToolCommand::ShowLog, ToolCommand::Options}) {
+    for (const ToolCommand command : { ToolCommand::WindowShade, ToolCommand::TwoPane, ToolCommand::ThreePane,
+             ToolCommand::SwitchRightPane, ToolCommand::FilterTax, ToolCommand::FilterPostage, ToolCommand::FilterCard,
+             ToolCommand::ItemImages, ToolCommand::Help, ToolCommand::ShowLog, ToolCommand::Options }) {
         m_toolBar->wire(command);
     }
     connect(m_toolBar, &MainToolBar::commandTriggered, this, &FormMain::runToolCommand);
     setUpPageView();
-    connect(m_ichibaPanel, &IchibaPanel::amazonSearchRequested, this, [this] { searchAmazon(Catalogue::Market::Ichiba); });
+    connect(
+        m_ichibaPanel, &IchibaPanel::amazonSearchRequested, this, [this] { searchAmazon(Catalogue::Market::Ichiba); });
     connect(m_booksPanel, &BooksPanel::amazonSearchRequested, this, [this] { searchAmazon(Catalogue::Market::Books); });
     connect(m_grid, &ResultGrid::rowActivated, this, &FormMain::openRowPage);
     connect(m_grid, &ResultGrid::rowMenuRequested, this, &FormMain::showRowMenu);
@@ -336,14 +332,14 @@ void FormMain::wireCommands()
     connect(m_favoriteTree, &FavoriteTreeView::nodeDropped, this, &FormMain::favoriteNodeClicked);
     connect(m_favoriteTree, &FavoriteTreeView::contextRequested, this, &FormMain::showFavoritePopup);
     connect(m_favoriteTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) { m_favorites.setSelectedKey(m_favorites.tree().keyOf(index)); });
+        [this](const QModelIndex &index) { m_favorites.setSelectedKey(m_favorites.tree().keyOf(index)); });
     connect(m_ichibaPanel, &IchibaPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
     connect(m_booksPanel, &BooksPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Books); });
     connect(m_auctionPanel, &AuctionPanel::searchRequested, this, [this] { clickSearch(Catalogue::Market::Auction); });
-    connect(m_travelPanel, &TravelPanel::hotelSearchRequested, this,
-            [this] { clickSearch(Catalogue::Market::Travel); });
+    connect(
+        m_travelPanel, &TravelPanel::hotelSearchRequested, this, [this] { clickSearch(Catalogue::Market::Travel); });
     connect(m_travelPanel, &TravelPanel::vacancySearchRequested, this,
-            [this] { clickSearch(Catalogue::Market::TravelVacancy); });
+        [this] { clickSearch(Catalogue::Market::TravelVacancy); });
     connect(m_area->nextButton(), &QToolButton::clicked, this, &FormMain::clickSearchNext);
     connect(m_area->backButton(), &QToolButton::clicked, this, &FormMain::clickSearchBack);
     connect(m_area, &MainArea::splitChanged, this, [this](int y) { m_settings.split = y; });
@@ -358,22 +354,21 @@ void FormMain::wireCommands()
         m_toolBar->button(ToolCommand::FilterCard)->setEnabled(buttons.card);
     });
     connect(m_grid, &ResultGrid::rowClicked, this, [this](int position) { showRecordInfo(position, true); });
-    connect(m_grid, &ResultGrid::currentRecordChanged, this,
-            [this](int position) { showRecordInfo(position, false); });
+    connect(m_grid, &ResultGrid::currentRecordChanged, this, [this](int position) { showRecordInfo(position, false); });
 
     // The information panel's buttons open the record's pages and the hotel's maps.
     connect(m_infoPanel, &InfoPanel::imageClicked, this,
-            [this](int frame, bool) { openUrl(frameRecordAddress(frame), true); });
+        [this](int frame, bool) { openUrl(frameRecordAddress(frame), true); });
     connect(m_infoPanel, &InfoPanel::siblingClicked, this, [this](int frame) {
         openInSibling(frame == InfoPanel::AuctionFrame ? Shell::Sibling::Hammerlook : Shell::Sibling::Belltrail,
-                      frameRecordAddress(frame));
+            frameRecordAddress(frame));
     });
     connect(m_infoPanel, &InfoPanel::hotelLinkClicked, this, [this](int link) {
         if (!m_infoPanel->hasHotel()) {
             return;
         }
         const WebService::HotelInfo &hotel = m_infoPanel->currentHotel();
-        const QString addresses[] = {hotel.planListUrl, hotel.dpPlanListUrl, hotel.reviewUrl};
+        const QString addresses[] = { hotel.planListUrl, hotel.dpPlanListUrl, hotel.reviewUrl };
         if (link >= 0 && link < 3) {
             openUrl(addresses[link], false);
         }
@@ -393,7 +388,7 @@ void FormMain::wireCommands()
         bar->setVisible(true);
     });
     connect(engine, &Web::RequestEngine::progressChanged, bar,
-            [bar](int value) { bar->setValue(std::clamp(value, bar->minimum(), bar->maximum())); });
+        [bar](int value) { bar->setValue(std::clamp(value, bar->minimum(), bar->maximum())); });
     connect(engine, &Web::RequestEngine::progressFinished, bar, [bar] { bar->setVisible(false); });
     connect(m_statusBar->stopButton(), &QAbstractButton::clicked, this, &FormMain::stopRequest);
 }
@@ -468,13 +463,12 @@ void FormMain::showSearchPanel(std::optional<Catalogue::Market> market, std::opt
     if (cardSize.isValid()) {
         m_pictureLogo->setText({});
         m_pictureLogo->setStyleSheet({});
-        m_pictureLogo->setPixmap(picturePixmap(ImageList::Button, card.key, cardSize.scaled(QSize(LeftPaneWidth, 28),
-                                                                                            Qt::KeepAspectRatio),
-                                               devicePixelRatioF()));
+        m_pictureLogo->setPixmap(picturePixmap(ImageList::Button, card.key,
+            cardSize.scaled(QSize(LeftPaneWidth, 28), Qt::KeepAspectRatio), devicePixelRatioF()));
     } else {
         m_pictureLogo->setText(card.caption);
-        m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour +
-                                     u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
+        m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour
+            + u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
     }
     if (!card.tooltip.isEmpty()) {
         m_pictureLogo->setToolTip(card.tooltip);
@@ -488,7 +482,7 @@ void FormMain::placeSearchPanels()
     // tree keeps its minimum; it depends on the window alone, never on the market shown.
     QWidget *left = m_panelArea->parentWidget();
     const int others = m_tabs->sizeHint().height() + m_pictureLogo->height() + 4 * left->layout()->spacing()
-                       + left->layout()->contentsMargins().top() + left->layout()->contentsMargins().bottom();
+        + left->layout()->contentsMargins().top() + left->layout()->contentsMargins().bottom();
     const int room = std::max(0, left->height() - others - MinimumTreeHeight);
     m_panelArea->setFixedHeight(std::min(m_panels->minimumHeight(), room));
 }
@@ -656,7 +650,7 @@ QSize FormMain::desktopSize() const
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
-        return {1024, 768};
+        return { 1024, 768 };
     }
     // Several monitors form one desktop reaching to the largest right and bottom edges.
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -669,16 +663,16 @@ QSize FormMain::desktopSize() const
         right = std::max(right, each->geometry().right() + 1);
         bottom = std::max(bottom, each->geometry().bottom() + 1);
     }
-    return {right, bottom};
+    return { right, bottom };
 }
 
 void FormMain::loadSettings()
 {
     const QSize desktop = desktopSize();
-    m_settings = Shell::loadSettings(Shell::settingsFilePath(), pixelsToTwips(desktop.width()),
-                                     pixelsToTwips(desktop.height()));
-    const QRect wanted(twipsToPixels(m_settings.left), twipsToPixels(m_settings.top),
-                       twipsToPixels(m_settings.width), twipsToPixels(m_settings.height));
+    m_settings = Shell::loadSettings(
+        Shell::settingsFilePath(), pixelsToTwips(desktop.width()), pixelsToTwips(desktop.height()));
+    const QRect wanted(twipsToPixels(m_settings.left), twipsToPixels(m_settings.top), twipsToPixels(m_settings.width),
+        twipsToPixels(m_settings.height));
     const Placement placement = placeWindow(wanted, desktop);
     resize(placement.rect.size());
     move(placement.rect.topLeft());

@@ -79,8 +79,8 @@ class FormMain final : public QMainWindow
     Q_DISABLE_COPY_MOVE(FormMain)
 
 public:
-    FormMain(const QStringList &arguments, const QString &systemFont, const Services &services,
-             QWidget *parent = nullptr);
+    FormMain(
+        const QStringList &arguments, const QString &systemFont, const Services &services, QWidget *parent = nullptr);
     ~FormMain() override;
 
     // Everything the window's load does before it is first shown. It ends with loaded(), after the
@@ -188,7 +188,7 @@ public:
     void resetGenreData(std::function<void()> done);
     // One small request with the settings' service and the credentials, not yet applied.
     void testConnection(const Shell::Settings &settings, const ServiceCredentials &credentials,
-                        std::function<void(ConnectionTestResult, QString)> done);
+        std::function<void(ConnectionTestResult, QString)> done);
 
     // ---- Tray, debug window and bulk genre fetch ----
     TrayController *tray() const { return m_tray; }
@@ -277,8 +277,8 @@ private:
     struct SearchJobResult;
     // Runs a search of the result type as a job and lists what it read when it ends; a ranking has no
     // further pages.
-    void runSearchJob(Search::ResultType type, std::function<void(Web::JobContext &, SearchJobResult &)> work,
-                      bool paging = true);
+    void runSearchJob(
+        Search::ResultType type, std::function<void(Web::JobContext &, SearchJobResult &)> work, bool paging = true);
     Search::GenreSource genreSource(Catalogue::NodeKind kind) const;
     Search::PanelValues panelValues() const;
     Search::DispatchContext dispatchContext() const;

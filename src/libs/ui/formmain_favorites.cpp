@@ -1,17 +1,16 @@
 // The favorites from the main window: saving the panel's search as a preset, running a preset, the
 // favorites popup, folders, renaming, deleting and moving nodes. Every change is written at once.
 
-#include "formmain.h"
-#include "formmain_p.h"
-
 #include "auctionpanel.h"
 #include "bookspanel.h"
+#include "favorites/keyedtreemodel.h"
+#include "favorites/presetpanels.h"
 #include "favoritetreeview.h"
+#include "formmain.h"
+#include "formmain_p.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
 #include "travelpanel.h"
-#include "favorites/keyedtreemodel.h"
-#include "favorites/presetpanels.h"
 #include "webservice/auction.h"
 #include "webservice/books.h"
 #include "webservice/ichiba.h"
@@ -54,7 +53,8 @@ void FormMain::updateFavoriteButtons()
     const bool genreTab = m_tabs->currentIndex() == GenreTab;
     const QString selected = m_genreTree->selectedKey();
     const auto node = Catalogue::NodeKey::parse(selected);
-    const bool noArea = node && (*node == Catalogue::NodeKey::travelRoot() || *node == Catalogue::NodeKey::countryArea());
+    const bool noArea
+        = node && (*node == Catalogue::NodeKey::travelRoot() || *node == Catalogue::NodeKey::countryArea());
     m_addFavorite->setEnabled(genreTab && !noArea && !requestRunning());
     m_makeFolder->setEnabled(!genreTab && !requestRunning());
 }
@@ -68,8 +68,8 @@ void FormMain::addFavorite(Catalogue::Market panel)
     const QString selected = m_genreTree->selectedKey();
     if (!selected.isEmpty()) {
         context.genre.key = selected;
-        context.genre.text = m_genreTree->keyedModel()->node(selected) ? m_genreTree->keyedModel()->node(selected)->text
-                                                                       : QString();
+        context.genre.text
+            = m_genreTree->keyedModel()->node(selected) ? m_genreTree->keyedModel()->node(selected)->text : QString();
         const auto node = Catalogue::NodeKey::parse(selected);
         if (node && node->isGenre() && node->index() < m_genres.size()) {
             context.genre.genreId = m_genres[node->index()].genreId;
@@ -164,8 +164,7 @@ void FormMain::favoriteNodeClicked(const QString &key)
 // The preset's search runs from its record (not from the panel), from the first result page.
 void FormMain::runSelectedPreset()
 {
-    const std::optional<Favorites::PresetSearch> search
-        = m_favorites.selectedPresetSearch(m_areas, m_settings.pages);
+    const std::optional<Favorites::PresetSearch> search = m_favorites.selectedPresetSearch(m_areas, m_settings.pages);
     if (!search) {
         return;
     }
@@ -175,32 +174,32 @@ void FormMain::runSelectedPreset()
     switch (run.kind) {
     case Favorites::PresetSearch::Ichiba:
         runSearchJob(Search::ResultType::Ichiba, [run](Web::JobContext &job, SearchJobResult &result) {
-            result.range = WebService::runIchibaSearch(job.client(), run.ichiba, run.pageFrom, run.pageTo,
-                                                       result.items, job.progress());
+            result.range = WebService::runIchibaSearch(
+                job.client(), run.ichiba, run.pageFrom, run.pageTo, result.items, job.progress());
         });
         break;
     case Favorites::PresetSearch::Books:
         runSearchJob(Search::ResultType::Books, [run](Web::JobContext &job, SearchJobResult &result) {
-            result.range = WebService::runBooksSearch(job.client(), run.books, run.pageFrom, run.pageTo, result.items,
-                                                      job.progress());
+            result.range = WebService::runBooksSearch(
+                job.client(), run.books, run.pageFrom, run.pageTo, result.items, job.progress());
         });
         break;
     case Favorites::PresetSearch::Auction:
         runSearchJob(Search::ResultType::Auction, [run](Web::JobContext &job, SearchJobResult &result) {
-            result.range = WebService::runAuctionSearch(job.client(), run.auction, run.pageFrom, run.pageTo,
-                                                        result.auctions, job.progress());
+            result.range = WebService::runAuctionSearch(
+                job.client(), run.auction, run.pageFrom, run.pageTo, result.auctions, job.progress());
         });
         break;
     case Favorites::PresetSearch::Vacancy:
         runSearchJob(Search::ResultType::Vacancy, [run](Web::JobContext &job, SearchJobResult &result) {
-            result.range = WebService::runVacantHotelSearch(job.client(), run.vacancy, run.pageFrom, run.pageTo,
-                                                            result.hotels, result.plans, job.progress());
+            result.range = WebService::runVacantHotelSearch(
+                job.client(), run.vacancy, run.pageFrom, run.pageTo, result.hotels, result.plans, job.progress());
         });
         break;
     case Favorites::PresetSearch::KeywordHotel:
         runSearchJob(Search::ResultType::KeywordHotel, [run](Web::JobContext &job, SearchJobResult &result) {
-            result.range = WebService::runKeywordHotelSearch(job.client(), run.keywordHotel, run.pageFrom,
-                                                             run.pageTo, result.hotels, job.progress());
+            result.range = WebService::runKeywordHotelSearch(
+                job.client(), run.keywordHotel, run.pageFrom, run.pageTo, result.hotels, job.progress());
         });
         break;
     }

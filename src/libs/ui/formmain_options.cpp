@@ -1,12 +1,11 @@
 // The main window's side of the options dialog: showing it, storing and applying what it hands over (the
 // settings, the service and its credentials), the genre data reset and the connection test.
 
-#include "formmain.h"
-#include "formoption.h"
-
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genrefetch.h"
 #include "catalogue/genretable.h"
+#include "formmain.h"
+#include "formoption.h"
 #include "mainarea.h"
 #include "mainstatusbar.h"
 #include "shell/appshell.h"
@@ -68,16 +67,17 @@ void FormMain::showOptions()
 ServiceCredentials FormMain::storedCredentials() const
 {
     ServiceCredentials credentials;
-    credentials.applicationId =
-        credentialStore(m_services, QString::fromUtf16(ApplicationIdEntry)).load().value_or(QString());
-    credentials.accessKey =
-        credentialStore(m_services, QString::fromUtf16(WebService::AccessKeyEntryName)).load().value_or(QString());
-    credentials.affiliateId = WebService::affiliateIdFromStore(WebService::affiliateIdStore(m_services.credentialStore));
+    credentials.applicationId
+        = credentialStore(m_services, QString::fromUtf16(ApplicationIdEntry)).load().value_or(QString());
+    credentials.accessKey
+        = credentialStore(m_services, QString::fromUtf16(WebService::AccessKeyEntryName)).load().value_or(QString());
+    credentials.affiliateId
+        = WebService::affiliateIdFromStore(WebService::affiliateIdStore(m_services.credentialStore));
     return credentials;
 }
 
-void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredentials &credentials,
-                            bool credentialsChanged)
+void FormMain::applyOptions(
+    const Shell::Settings &edited, const ServiceCredentials &credentials, bool credentialsChanged)
 {
     m_settings.proxyUse = edited.proxyUse;
     m_settings.proxyAddress = edited.proxyAddress.trimmed();
@@ -97,8 +97,8 @@ void FormMain::applyOptions(const Shell::Settings &edited, const ServiceCredenti
     if (credentialsChanged) {
         storeCredential(m_services, QString::fromUtf16(ApplicationIdEntry), credentials.applicationId);
         storeCredential(m_services, QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
-        if (!WebService::storeAffiliateId(WebService::affiliateIdStore(m_services.credentialStore),
-                                          credentials.affiliateId)) {
+        if (!WebService::storeAffiliateId(
+                WebService::affiliateIdStore(m_services.credentialStore), credentials.affiliateId)) {
             Shell::debugLog(u"x The credentials store did not take the affiliate ID"_qs);
         }
     }
@@ -126,8 +126,8 @@ void FormMain::showServiceStatus()
         m_serviceLabel->setText(QString::fromUtf16(Web::DemoServiceMessage));
     } else {
         m_serviceLabel->setText(m_services.service.profile() == WebService::ApiProfile::Classic
-                                    ? u"楽天ウェブサービス(旧API互換)に接続"_qs
-                                    : u"楽天ウェブサービスに接続"_qs);
+                ? u"楽天ウェブサービス(旧API互換)に接続"_qs
+                : u"楽天ウェブサービスに接続"_qs);
     }
 }
 
@@ -141,13 +141,11 @@ void FormMain::resetGenreData(std::function<void()> done)
     const QString path = Catalogue::genreFilePath(Catalogue::catalogueFolder());
     QFile::remove(path);
     Catalogue::loadGenreTable(m_genres, path); // the default table now
-    fetchFirstGenreLevels([this, done = std::move(done)]() mutable {
-        fetchAreaTree(std::move(done));
-    });
+    fetchFirstGenreLevels([this, done = std::move(done)]() mutable { fetchAreaTree(std::move(done)); });
 }
 
 void FormMain::testConnection(const Shell::Settings &settings, const ServiceCredentials &credentials,
-                              std::function<void(ConnectionTestResult, QString)> done)
+    std::function<void(ConnectionTestResult, QString)> done)
 {
     if (!m_services.serviceFor || requestRunning()) {
         done(ConnectionTestResult::Other, requestRunning() ? u"検索の実行中です"_qs : QString());

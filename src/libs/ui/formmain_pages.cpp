@@ -2,15 +2,14 @@
 // information panel, the row menu of the result list, the external browser and the sibling programs, and
 // addresses handed over by other programs.
 
-#include "formmain.h"
-
 #include "auctionpanel.h"
 #include "bookspanel.h"
+#include "formmain.h"
 #include "ichibapanel.h"
 #include "infopanel.h"
-#include "maps/amazon.h"
 #include "mainarea.h"
 #include "maintoolbar.h"
+#include "maps/amazon.h"
 #include "pageview.h"
 #include "panelsupport.h"
 #include "resultgrid.h"
@@ -58,17 +57,17 @@ const QList<MarketplaceLink> &marketplaceLinks()
     using C = ToolCommand;
     using R = LinkRoute;
     static const QList<MarketplaceLink> links = {
-        {C::RakutenTop, u"https://my.rakuten.co.jp/", R::AffiliateRedirect},
-        {C::PurchaseHistory, u"https://order.my.rakuten.co.jp/", R::AffiliateRedirect},
-        {C::PointClub, u"https://point.rakuten.co.jp/Top/TopDisplay/", R::Direct},
-        {C::MyAuction, u"https://auction.rakuten.co.jp/rms/mya", R::AffiliateRedirect},
-        {C::TravelMyPage, u"https://travel.rakuten.co.jp/portal/my/prv_page.first", R::Direct},
-        {C::FavoriteBookmarks, u"https://my.bookmark.rakuten.co.jp/", R::AffiliateRedirect},
-        {C::InformationDesk, u"https://www.rakuten.co.jp/ri/sitemap.html", R::AffiliateRedirect},
-        {C::IchibaTopJapanese, u"https://www.rakuten.co.jp/", R::AffiliateRedirect},
-        {C::IchibaTopEnglish, u"https://www.rakuten.co.jp/en/", R::AffiliateRedirect},
-        {C::TravelTop, u"https://travel.rakuten.co.jp/", R::AffiliateRedirect},
-        {C::AuctionTop, u"https://auction.rakuten.co.jp/", R::AffiliateRedirect},
+        { C::RakutenTop, u"https://my.rakuten.co.jp/", R::AffiliateRedirect },
+        { C::PurchaseHistory, u"https://order.my.rakuten.co.jp/", R::AffiliateRedirect },
+        { C::PointClub, u"https://point.rakuten.co.jp/Top/TopDisplay/", R::Direct },
+        { C::MyAuction, u"https://auction.rakuten.co.jp/rms/mya", R::AffiliateRedirect },
+        { C::TravelMyPage, u"https://travel.rakuten.co.jp/portal/my/prv_page.first", R::Direct },
+        { C::FavoriteBookmarks, u"https://my.bookmark.rakuten.co.jp/", R::AffiliateRedirect },
+        { C::InformationDesk, u"https://www.rakuten.co.jp/ri/sitemap.html", R::AffiliateRedirect },
+        { C::IchibaTopJapanese, u"https://www.rakuten.co.jp/", R::AffiliateRedirect },
+        { C::IchibaTopEnglish, u"https://www.rakuten.co.jp/en/", R::AffiliateRedirect },
+        { C::TravelTop, u"https://travel.rakuten.co.jp/", R::AffiliateRedirect },
+        { C::AuctionTop, u"https://auction.rakuten.co.jp/", R::AffiliateRedirect },
     };
     return links;
 }
@@ -96,10 +95,9 @@ QString marketplaceLinkAddress(ToolCommand command, const WebService::Endpoints 
             if (endpoints.affiliateId != QStringView(WebService::AffiliateId)) {
                 // The user's own affiliate ID, in the link service's usual form.
                 return QString::fromUtf16(LinkService) + WebService::encodeCode(endpoints.affiliateId) + u"/?pc="
-                       + WebService::urlEncode(address);
+                    + WebService::urlEncode(address);
             }
-            return QString::fromUtf16(LinkService) + QStringView(LinkCode) + u"/?url="
-                   + WebService::urlEncode(address);
+            return QString::fromUtf16(LinkService) + QStringView(LinkCode) + u"/?url=" + WebService::urlEncode(address);
         }
     }
     return {};
@@ -143,10 +141,9 @@ void FormMain::setUpPageView()
     });
     m_timerWeb->start();
 
-    for (const ToolCommand command :
-         {ToolCommand::WebBack, ToolCommand::WebForward, ToolCommand::WebRefresh, ToolCommand::WebStop,
-          ToolCommand::WebHome, ToolCommand::RakutenTop, ToolCommand::HelpSupportSite,
-          ToolCommand::HelpSupportBoard}) {
+    for (const ToolCommand command : { ToolCommand::WebBack, ToolCommand::WebForward, ToolCommand::WebRefresh,
+             ToolCommand::WebStop, ToolCommand::WebHome, ToolCommand::RakutenTop, ToolCommand::HelpSupportSite,
+             ToolCommand::HelpSupportBoard }) {
         m_toolBar->wire(command);
     }
     for (const MarketplaceLink &link : marketplaceLinks()) {
@@ -259,8 +256,8 @@ void FormMain::dragEnterEvent(QDragEnterEvent *event)
 void FormMain::dropEvent(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
-    const QString text = data->hasUrls() && !data->urls().isEmpty() ? data->urls().constFirst().toString()
-                                                                      : data->text();
+    const QString text
+        = data->hasUrls() && !data->urls().isEmpty() ? data->urls().constFirst().toString() : data->text();
     event->acceptProposedAction();
     // The drop is taken first; the page opens once the drag has ended.
     QTimer::singleShot(0, this, [this, text] { importAddress(text.section(u'\n', 0, 0)); });
@@ -361,8 +358,8 @@ void FormMain::showRowMenu(int position, int column, const QPoint &globalPositio
 void FormMain::runRowCommand(Search::RowCommand command)
 {
     using C = Search::RowCommand;
-    const Search::RowMenuEffect effect =
-        Search::rowMenuEffect(command, m_resultType, m_rowMenuPosition, m_grid->stores());
+    const Search::RowMenuEffect effect
+        = Search::rowMenuEffect(command, m_resultType, m_rowMenuPosition, m_grid->stores());
     switch (command) {
     case C::SetIchibaMinPrice:
     case C::SetIchibaMaxPrice:
@@ -388,8 +385,8 @@ void FormMain::runRowCommand(Search::RowCommand command)
             return;
         }
         Search::AuctionPanelValues values = m_auctionPanel->values();
-        (command == C::SetAuctionMinPrice ? values.minPriceText : values.maxPriceText) =
-            storedPriceText(effect.boxText);
+        (command == C::SetAuctionMinPrice ? values.minPriceText : values.maxPriceText)
+            = storedPriceText(effect.boxText);
         m_auctionPanel->setValues(values);
         clickSearch(Catalogue::Market::Auction);
         return;
@@ -434,10 +431,10 @@ void FormMain::openInSibling(Shell::Sibling sibling, const QString &address)
         refuseAddress(address);
         return;
     }
-    const QString information =
-        m_services.makerSite + QStringView(sibling == Shell::Sibling::Belltrail ? BelltrailPage : HammerlookPage);
-    Shell::openInSibling(sibling, address, m_services.startProgram, m_services.openExternal, information,
-                         m_services.appPlaces);
+    const QString information
+        = m_services.makerSite + QStringView(sibling == Shell::Sibling::Belltrail ? BelltrailPage : HammerlookPage);
+    Shell::openInSibling(
+        sibling, address, m_services.startProgram, m_services.openExternal, information, m_services.appPlaces);
 }
 
 } // namespace Tomo::Ui

@@ -1,32 +1,29 @@
 // Searching from the main window: the dispatch of the search panels, paging, the ranking, and the
 // genre tree's clicks and popup menus.
 
-#include "formmain.h"
-#include "formmain_p.h"
-
-#include "favoritetreeview.h"
-
 #include "auctionpanel.h"
 #include "bookspanel.h"
-#include "travelpanel.h"
-#include "maps/maps.h"
-#include "maps/placemark.h"
-#include "webservice/auction.h"
-#include "webservice/books.h"
-#include "webservice/travel.h"
-
 #include "catalogue/genrefetch.h"
+#include "favoritetreeview.h"
+#include "formmain.h"
+#include "formmain_p.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
+#include "infopanel.h"
 #include "mainarea.h"
 #include "mainstatusbar.h"
 #include "maintoolbar.h"
-#include "infopanel.h"
+#include "maps/maps.h"
+#include "maps/placemark.h"
 #include "resultgrid.h"
-#include "web/requestengine.h"
-#include "thumbnailloader.h"
 #include "shell/logging.h"
+#include "thumbnailloader.h"
+#include "travelpanel.h"
 #include "util/messagebox.h"
+#include "web/requestengine.h"
+#include "webservice/auction.h"
+#include "webservice/books.h"
+#include "webservice/travel.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -40,7 +37,6 @@
 namespace Tomo::Ui {
 
 namespace {
-
 
 // What a genre expansion job gives back: the table with the new rows, and the nodes to add.
 struct GenreJobResult
@@ -58,14 +54,14 @@ struct RankingEntry
 
 const QList<RankingEntry> &rankingSexes()
 {
-    static const QList<RankingEntry> entries = {{u"総合"_qs, -1}, {u"男性"_qs, 0}, {u"女性"_qs, 1}};
+    static const QList<RankingEntry> entries = { { u"総合"_qs, -1 }, { u"男性"_qs, 0 }, { u"女性"_qs, 1 } };
     return entries;
 }
 
 const QList<RankingEntry> &rankingAges()
 {
-    static const QList<RankingEntry> entries = {{u"10代"_qs, 10}, {u"20代"_qs, 20}, {u"30代"_qs, 30},
-                                                {u"40代"_qs, 40}, {u"50代以上"_qs, 50}, {u"全年齢"_qs, -1}};
+    static const QList<RankingEntry> entries = { { u"10代"_qs, 10 }, { u"20代"_qs, 20 }, { u"30代"_qs, 30 },
+        { u"40代"_qs, 40 }, { u"50代以上"_qs, 50 }, { u"全年齢"_qs, -1 } };
     return entries;
 }
 
@@ -77,9 +73,9 @@ void FormMain::setRequestRunning(bool running)
     // switched off until it ends; Stop is offered instead.
     m_genreTree->setEnabled(!running);
     m_favoriteTree->setEnabled(!running);
-    for (QPushButton *button : {m_ichibaPanel->searchButton(), m_booksPanel->searchButton(),
-                                m_auctionPanel->searchButton(), m_travelPanel->hotelSearchButton(),
-                                m_travelPanel->vacancySearchButton()}) {
+    for (QPushButton *button :
+        { m_ichibaPanel->searchButton(), m_booksPanel->searchButton(), m_auctionPanel->searchButton(),
+            m_travelPanel->hotelSearchButton(), m_travelPanel->vacancySearchButton() }) {
         button->setEnabled(!running);
     }
     m_statusBar->stopButton()->setVisible(running);
@@ -164,8 +160,8 @@ Search::PanelValues FormMain::panelValues() const
     values.auction = m_auctionPanel->values();
     values.travel = m_travelPanel->values();
     const QString selected = m_genreTree->selectedKey();
-    values.travel.area = Search::travelAreaSelection(selected, m_genreTree->hasChildNodes(selected),
-                                                     m_genreTree->parentLookup(), m_areas);
+    values.travel.area = Search::travelAreaSelection(
+        selected, m_genreTree->hasChildNodes(selected), m_genreTree->parentLookup(), m_areas);
     return values;
 }
 
@@ -268,8 +264,8 @@ void FormMain::searchAuction(bool fromFirstPage)
     const Search::PageSpan span = Search::pageSpan(m_currentPage, m_settings.pages);
     beginSearch();
     runSearchJob(Search::ResultType::Auction, [query, span](Web::JobContext &job, SearchJobResult &result) {
-        result.range = WebService::runAuctionSearch(job.client(), query, span.first, span.last, result.auctions,
-                                                    job.progress());
+        result.range
+            = WebService::runAuctionSearch(job.client(), query, span.first, span.last, result.auctions, job.progress());
     });
 }
 
@@ -284,15 +280,15 @@ void FormMain::searchHotelsByKeyword(bool useTreeArea, bool fromFirstPage)
     if (refuseSearch(Catalogue::Market::Travel)) {
         return;
     }
-    const QString areaCode = useTreeArea ? Search::keywordHotelAreaCode(m_genreTree->selectedKey(),
-                                                                        m_genreTree->parentLookup(), m_areas)
-                                         : QString();
+    const QString areaCode = useTreeArea
+        ? Search::keywordHotelAreaCode(m_genreTree->selectedKey(), m_genreTree->parentLookup(), m_areas)
+        : QString();
     const WebService::KeywordHotelQuery query = Search::keywordHotelQuery(m_travelPanel->values(), areaCode, m_debug);
     const Search::PageSpan span = Search::pageSpan(m_currentPage, m_settings.pages);
     beginSearch();
     runSearchJob(Search::ResultType::KeywordHotel, [query, span](Web::JobContext &job, SearchJobResult &result) {
-        result.range = WebService::runKeywordHotelSearch(job.client(), query, span.first, span.last, result.hotels,
-                                                         job.progress());
+        result.range = WebService::runKeywordHotelSearch(
+            job.client(), query, span.first, span.last, result.hotels, job.progress());
     });
 }
 
@@ -314,8 +310,8 @@ void FormMain::searchVacantHotels(bool fromFirstPage)
     const Search::PageSpan span = Search::pageSpan(m_currentPage, m_settings.pages);
     beginSearch();
     runSearchJob(Search::ResultType::Vacancy, [query, span](Web::JobContext &job, SearchJobResult &result) {
-        result.range = WebService::runVacantHotelSearch(job.client(), query, span.first, span.last, result.hotels,
-                                                        result.plans, job.progress());
+        result.range = WebService::runVacantHotelSearch(
+            job.client(), query, span.first, span.last, result.hotels, result.plans, job.progress());
     });
 }
 
@@ -335,8 +331,8 @@ void FormMain::searchRanking(const QString &genreId, int age, int sex)
 }
 
 // The work runs on the engine's thread with the engine's client; what it read comes back here.
-void FormMain::runSearchJob(Search::ResultType type, std::function<void(Web::JobContext &, SearchJobResult &)> work,
-                            bool paging)
+void FormMain::runSearchJob(
+    Search::ResultType type, std::function<void(Web::JobContext &, SearchJobResult &)> work, bool paging)
 {
     m_services.engine->start<SearchJobResult>(
         this,
@@ -521,8 +517,8 @@ void FormMain::openHotelRoute(bool externalBrowser)
     if (!m_infoPanel->hasHotel()) {
         return;
     }
-    const std::optional<QString> address = Maps::transitRouteOrTell(
-        m_settings.startAddress, m_infoPanel->currentHotel(), QDateTime::currentDateTime());
+    const std::optional<QString> address
+        = Maps::transitRouteOrTell(m_settings.startAddress, m_infoPanel->currentHotel(), QDateTime::currentDateTime());
     if (address) {
         openUrl(*address, true);
     }
@@ -643,8 +639,7 @@ void FormMain::showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globa
     using Catalogue::NodeKind;
     // Menus for the Ichiba genres and the areas below the country; Books and Auction nodes have none.
     const bool hasMenu = key.kind() == NodeKind::Genre
-                         || (key.kind() == NodeKind::Area && key != NodeKey::travelRoot()
-                             && key != NodeKey::countryArea());
+        || (key.kind() == NodeKind::Area && key != NodeKey::travelRoot() && key != NodeKey::countryArea());
     if (!hasMenu) {
         return;
     }
@@ -653,15 +648,14 @@ void FormMain::showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globa
     if (key == NodeKey::ichibaRoot()) {
         menu->setObjectName(u"Menu_GenreIchibaAll"_qs);
         menu->setTitle(u"楽天市場ポップアップ：全体"_qs);
-        QAction *search
-            = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
+        QAction *search = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
         menu->setDefaultAction(search);
         QMenu *ranking = menu->addMenu(u"ランキング"_qs);
         for (const RankingEntry &sex : rankingSexes()) {
             QMenu *ages = ranking->addMenu(sex.caption);
             for (const RankingEntry &age : rankingAges()) {
-                ages->addAction(age.caption, this,
-                                [this, age = age.value, sex = sex.value] { searchRanking(u"0"_qs, age, sex); });
+                ages->addAction(
+                    age.caption, this, [this, age = age.value, sex = sex.value] { searchRanking(u"0"_qs, age, sex); });
             }
         }
     } else if (key.kind() == NodeKind::Genre) {
@@ -675,8 +669,7 @@ void FormMain::showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globa
     } else {
         menu->setObjectName(u"Menu_GenreTravell"_qs);
         menu->setTitle(u"楽天トラベルポップアップ"_qs);
-        QAction *hotels
-            = menu->addAction(u"トラベル検索"_qs, this, [this] { clickSearch(Catalogue::Market::Travel); });
+        QAction *hotels = menu->addAction(u"トラベル検索"_qs, this, [this] { clickSearch(Catalogue::Market::Travel); });
         QAction *vacancy
             = menu->addAction(u"空室検索"_qs, this, [this] { clickSearch(Catalogue::Market::TravelVacancy); });
         const bool subAreas = m_genreTree->hasChildNodes(key);

@@ -1,32 +1,30 @@
 // The main window's load: everything the program sets up before the user can work, in order.
 
-#include "formmain.h"
-
-#include "resultgrid.h"
-
 #include "catalogue/areatable.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genrefetch.h"
-#include "favoritetreeview.h"
 #include "favorites/keyedtreemodel.h"
+#include "favoritetreeview.h"
+#include "formmain.h"
 #include "genretreeview.h"
 #include "ichibapanel.h"
 #include "mainarea.h"
 #include "maintoolbar.h"
+#include "resultgrid.h"
 #include "services.h"
-#include "web/requestengine.h"
-#include "webservice/travel.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
 #include "util/text.h"
+#include "web/requestengine.h"
 #include "web/servicesetup.h"
 #include "webservice/affiliate.h"
+#include "webservice/travel.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -101,7 +99,7 @@ void FormMain::startupAfterGenreTree()
     m_favoriteTree->showExpandedStates();
     // From now on every change of the favorites (a rename, a move, an opened folder) is written at once.
     Favorites::KeyedTreeModel *tree = &m_favorites.tree();
-    for (const auto signal : {&Favorites::KeyedTreeModel::rowsInserted, &Favorites::KeyedTreeModel::rowsRemoved}) {
+    for (const auto signal : { &Favorites::KeyedTreeModel::rowsInserted, &Favorites::KeyedTreeModel::rowsRemoved }) {
         connect(tree, signal, this, &FormMain::scheduleFavoritesSave);
     }
     connect(tree, &Favorites::KeyedTreeModel::rowsMoved, this, &FormMain::scheduleFavoritesSave);
@@ -169,8 +167,8 @@ void FormMain::fetchFirstGenreLevels(std::function<void()> then)
     m_services.engine->start<Catalogue::GenreTable>(
         this,
         [table = m_genres](Web::JobContext &job) mutable {
-            Catalogue::requestFirstGenreLevels(table, job.client(),
-                                               [&job](const QString &line) { job.reportLine(line); });
+            Catalogue::requestFirstGenreLevels(
+                table, job.client(), [&job](const QString &line) { job.reportLine(line); });
             return table;
         },
         [this, folder, then = std::move(then)](Catalogue::GenreTable table, const Web::JobReport &) {
@@ -205,8 +203,7 @@ void FormMain::fetchAreaTree(std::function<void()> then)
         },
         [this, then = std::move(then)](const QList<WebService::AreaRecord> &areas, const Web::JobReport &) {
             if (!Catalogue::setAreaClasses(m_areas, areas)) {
-                Util::showMessage(QString::fromUtf16(Catalogue::AreaNetworkErrorMessage),
-                                  Util::MessageIcon::Warning);
+                Util::showMessage(QString::fromUtf16(Catalogue::AreaNetworkErrorMessage), Util::MessageIcon::Warning);
             }
             m_grid->setAreaTable(m_areas);
             m_genreTree->addNodes(Catalogue::buildAreaTree(m_areas));
@@ -242,9 +239,8 @@ void FormMain::saveSearchHistory()
 QString FormMain::startPageAddress() const
 {
     const QString requested = Shell::addressFromArguments(m_arguments);
-    const QString affiliate = requested.isEmpty()
-                                  ? QString()
-                                  : WebService::toAffiliateUrl(requested, m_services.service.endpoints);
+    const QString affiliate
+        = requested.isEmpty() ? QString() : WebService::toAffiliateUrl(requested, m_services.service.endpoints);
     if (!affiliate.isEmpty()) {
         return affiliate;
     }

@@ -35,15 +35,16 @@ namespace Tomo::Ui {
 namespace {
 
 constexpr int DialogWidth = 376;
-constexpr char16_t ProxyRestartMessage[] =
-    u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。";
+constexpr char16_t ProxyRestartMessage[]
+    = u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。";
 constexpr char16_t ProxyPortMessage[] = u"ポート番号は1～65535の数字で入力してください。";
-constexpr char16_t CredentialTextMessage[] =
-    u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。";
+constexpr char16_t CredentialTextMessage[]
+    = u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。";
 // The marketplace's top page through the link service, for the browser test.
 constexpr char16_t BrowserTestAddress[] = u"https://hb.afl.rakuten.co.jp/hsc/9e7d61fb.3c0b9ad6.9e7d61fc.e58f20c7/";
 // A public list of proxy servers.
-constexpr char16_t ProxyListAddress[] = u"https://www.google.com/search?q=%E5%85%AC%E9%96%8B%E3%83%97%E3%83%AD%E3%82%AD%E3%82%B7";
+constexpr char16_t ProxyListAddress[]
+    = u"https://www.google.com/search?q=%E5%85%AC%E9%96%8B%E3%83%97%E3%83%AD%E3%82%AD%E3%82%B7";
 
 QString stripControls(QString text)
 {
@@ -95,7 +96,7 @@ QString connectionTestText(ConnectionTestResult result, const QString &detail)
 }
 
 QString optionDebugSheet(const Shell::Settings &settings, const QString &systemName, const QString &qtVersions,
-                         const QString &hammerlookFolder, const QString &belltrailFolder)
+    const QString &hammerlookFolder, const QString &belltrailFolder)
 {
     QStringList proxyParts = settings.proxyAddress.trimmed().split(u'.');
     for (QString &part : proxyParts) {
@@ -171,7 +172,7 @@ FormOption::FormOption(FormMain *main, const Shell::Settings &stored, const Serv
     m_cancel->setObjectName(u"CommandCancel"_qs);
     m_apply = new QPushButton(u"適用"_qs, this);
     m_apply->setObjectName(u"CommandApply"_qs);
-    for (QPushButton *button : {m_ok, m_cancel, m_apply}) {
+    for (QPushButton *button : { m_ok, m_cancel, m_apply }) {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
@@ -201,8 +202,8 @@ FormOption::FormOption(FormMain *main, const Shell::Settings &stored, const Serv
     proxyUseClicked();
 
     // Every change of a value decides whether 適用 is offered.
-    for (QLineEdit *box : {m_browser, m_proxyAddress, m_proxyPort, m_allowedSite, m_applicationId, m_accessKey,
-                           m_affiliateId}) {
+    for (QLineEdit *box :
+        { m_browser, m_proxyAddress, m_proxyPort, m_allowedSite, m_applicationId, m_accessKey, m_affiliateId }) {
         connect(box, &QLineEdit::textChanged, this, &FormOption::checkOptionChange);
     }
     connect(m_startAddress, &QPlainTextEdit::textChanged, this, &FormOption::checkOptionChange);
@@ -262,16 +263,16 @@ QWidget *FormOption::buildGeneralTab()
     launch->setToolTip(u"設定したブラウザで楽天市場のトップページを開きます。開けば設定は正しく動作しています。"_qs);
     connect(launch, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
-        Shell::launchBrowser(services.startProgram, services.openExternal, m_browser->text(),
-                             QString::fromUtf16(BrowserTestAddress));
+        Shell::launchBrowser(
+            services.startProgram, services.openExternal, m_browser->text(), QString::fromUtf16(BrowserTestAddress));
     });
     auto *choose = new QPushButton(u"参照..."_qs, browserFrame);
     choose->setObjectName(u"CommandBrowserPath"_qs);
     choose->setToolTip(u"ブラウザの実行ファイルを選びます。"_qs);
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString start = m_browser->text().isEmpty() ? u"/usr/bin"_qs : m_browser->text();
-        const QString file =
-            QFileDialog::getOpenFileName(this, u"ブラウザの実行ファイル"_qs, start, u"ブラウザの実行ファイル (*)"_qs);
+        const QString file
+            = QFileDialog::getOpenFileName(this, u"ブラウザの実行ファイル"_qs, start, u"ブラウザの実行ファイル (*)"_qs);
         if (!file.isEmpty()) {
             m_browser->setText(file);
         }
@@ -385,8 +386,8 @@ QWidget *FormOption::buildAdvancedTab()
     search->setToolTip(u"公開されているプロキシ サーバーの一覧を外部ブラウザで表示します。"_qs);
     connect(search, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
-        Shell::launchBrowser(services.startProgram, services.openExternal, m_stored.browser,
-                             QString::fromUtf16(ProxyListAddress));
+        Shell::launchBrowser(
+            services.startProgram, services.openExternal, m_stored.browser, QString::fromUtf16(ProxyListAddress));
     });
     auto *copy = new QPushButton(u"システムのプロキシ設定をコピー"_qs, proxyFrame);
     copy->setObjectName(u"CommandGetProxyIE"_qs);
@@ -394,7 +395,7 @@ QWidget *FormOption::buildAdvancedTab()
     connect(copy, &QPushButton::clicked, this, &FormOption::copySystemProxy);
     proxyLayout->addWidget(search, 2, 0, 1, 2);
     proxyLayout->addWidget(copy, 2, 2, 1, 2);
-    m_proxyControls = {addressLabel, m_proxyAddress, portLabel, m_proxyPort, search, copy};
+    m_proxyControls = { addressLabel, m_proxyAddress, portLabel, m_proxyPort, search, copy };
     layout->addWidget(proxyFrame);
 
     auto *serviceFrame = new QGroupBox(u"接続先"_qs, page);
@@ -402,7 +403,7 @@ QWidget *FormOption::buildAdvancedTab()
     auto *serviceLayout = new QGridLayout(serviceFrame);
     m_api = new QComboBox(serviceFrame);
     m_api->setObjectName(u"ComboApi"_qs);
-    m_api->addItems({u"現行API"_qs, u"旧API互換"_qs});
+    m_api->addItems({ u"現行API"_qs, u"旧API互換"_qs });
     m_api->setToolTip(u"現行API: 現在の楽天ウェブサービス。旧API互換: 旧形式を受け付けるサービス向けです。"_qs);
     m_allowedSite = new QLineEdit(serviceFrame);
     m_allowedSite->setObjectName(u"TextAllowedSite"_qs);
@@ -411,8 +412,8 @@ QWidget *FormOption::buildAdvancedTab()
     stripControlsOnChange(m_allowedSite);
     m_applicationId = secretBox(u"TextApplicationId"_qs, u"楽天ウェブサービスのアプリケーションIDです。"_qs);
     m_accessKey = secretBox(u"TextAccessKey"_qs, u"現行APIでアプリケーションIDと共に必要なアクセスキーです。"_qs);
-    m_affiliateId = secretBox(u"TextAffiliateId"_qs,
-                              u"検索とリンクに使うアフィリエイトIDです。空欄にするとアフィリエイトを使いません。"_qs);
+    m_affiliateId = secretBox(
+        u"TextAffiliateId"_qs, u"検索とリンクに使うアフィリエイトIDです。空欄にするとアフィリエイトを使いません。"_qs);
     m_affiliateId->setPlaceholderText(u"空欄: アフィリエイトなし"_qs);
     int row = 0;
     const auto addRow = [&](const QString &label, QWidget *widget) {
@@ -445,18 +446,17 @@ QWidget *FormOption::buildAdvancedTab()
     m_debugSheet->setFixedHeight(m_debugSheet->fontMetrics().lineSpacing() * 6 + 12);
     const Services &services = m_main->services();
     const QString qtVersions = u"Qt "_qs + QString::fromLatin1(qVersion())
-                               + (services.pageEngine.isEmpty() ? QString() : u" / "_qs + services.pageEngine);
-    m_debugSheet->setPlainText(optionDebugSheet(
-        m_stored, QSysInfo::prettyProductName(), qtVersions,
-        Shell::getInstallFolder(u"HML"_qs, services.appPlaces), Shell::getInstallFolder(u"BTL"_qs, services.appPlaces)));
+        + (services.pageEngine.isEmpty() ? QString() : u" / "_qs + services.pageEngine);
+    m_debugSheet->setPlainText(optionDebugSheet(m_stored, QSysInfo::prettyProductName(), qtVersions,
+        Shell::getInstallFolder(u"HML"_qs, services.appPlaces),
+        Shell::getInstallFolder(u"BTL"_qs, services.appPlaces)));
     auto *toClipboard = new QPushButton(u"クリップボードへコピー"_qs, debugFrame);
     toClipboard->setObjectName(u"CommandToClipBoard"_qs);
     connect(toClipboard, &QPushButton::clicked, this, &FormOption::copyDebugSheet);
     auto *board = new QPushButton(u"サポートBBSを表示"_qs, debugFrame);
     board->setObjectName(u"CommandDispBBS"_qs);
-    connect(board, &QPushButton::clicked, this, [this] {
-        m_main->services().openExternal(QUrl(m_main->services().makerSite + u"/bbs/patio.cgi"_qs));
-    });
+    connect(board, &QPushButton::clicked, this,
+        [this] { m_main->services().openExternal(QUrl(m_main->services().makerSite + u"/bbs/patio.cgi"_qs)); });
     debugLayout->addWidget(m_debugSheet, 0, 0, 1, 2);
     debugLayout->addWidget(toClipboard, 1, 0);
     debugLayout->addWidget(board, 1, 1);
@@ -478,25 +478,25 @@ Shell::Settings FormOption::editedSettings() const
     settings.proxyUse = m_proxyUse->isChecked();
     settings.proxyAddress = m_proxyAddress->text();
     settings.proxyPort = m_proxyPort->text();
-    settings.api = QString::fromUtf16(m_api->currentIndex() == 1 ? Shell::Settings::ApiClassic
-                                                                 : Shell::Settings::ApiCurrent);
+    settings.api
+        = QString::fromUtf16(m_api->currentIndex() == 1 ? Shell::Settings::ApiClassic : Shell::Settings::ApiCurrent);
     settings.allowedSite = m_allowedSite->text();
     return settings;
 }
 
 ServiceCredentials FormOption::editedCredentials() const
 {
-    return {m_applicationId->text().trimmed(), m_accessKey->text().trimmed(), m_affiliateId->text().trimmed()};
+    return { m_applicationId->text().trimmed(), m_accessKey->text().trimmed(), m_affiliateId->text().trimmed() };
 }
 
 bool FormOption::changed() const
 {
     const Shell::Settings edited = editedSettings();
     return edited.pages != m_stored.pages || edited.startAddress != m_stored.startAddress
-           || edited.browser != m_stored.browser || edited.proxyAddress != m_stored.proxyAddress.trimmed()
-           || edited.proxyPort != m_stored.proxyPort.trimmed() || edited.proxyUse != m_stored.proxyUse
-           || edited.api != m_stored.api || edited.allowedSite != m_stored.allowedSite
-           || editedCredentials() != m_storedCredentials;
+        || edited.browser != m_stored.browser || edited.proxyAddress != m_stored.proxyAddress.trimmed()
+        || edited.proxyPort != m_stored.proxyPort.trimmed() || edited.proxyUse != m_stored.proxyUse
+        || edited.api != m_stored.api || edited.allowedSite != m_stored.allowedSite
+        || editedCredentials() != m_storedCredentials;
 }
 
 void FormOption::checkOptionChange()
@@ -522,7 +522,7 @@ bool FormOption::apply()
         return false;
     }
     // What the store could not read back (or the service would not take) is not kept.
-    for (QLineEdit *box : {m_applicationId, m_accessKey, m_affiliateId}) {
+    for (QLineEdit *box : { m_applicationId, m_accessKey, m_affiliateId }) {
         if (!WebService::isCredentialText(box->text().trimmed())) {
             Util::showMessage(QString::fromUtf16(CredentialTextMessage), Util::MessageIcon::Warning);
             m_tabs->setCurrentIndex(1);
@@ -567,8 +567,8 @@ void FormOption::copySystemProxy()
 
 void FormOption::resetGenreData()
 {
-    if (Util::showMessage(u"ジャンルデータを初期化しますか？"_qs, Util::MessageIcon::Question,
-                          Util::MessageButtons::YesNo)
+    if (Util::showMessage(
+            u"ジャンルデータを初期化しますか？"_qs, Util::MessageIcon::Question, Util::MessageButtons::YesNo)
         == Util::MessageAnswer::No) {
         return;
     }
@@ -592,20 +592,21 @@ void FormOption::testConnection()
     m_connectionTest->setEnabled(false);
     m_connectionResult->setText(u"接続中..."_qs);
     m_main->testConnection(editedSettings(), editedCredentials(),
-                           [dialog = QPointer<FormOption>(this)](ConnectionTestResult result, const QString &detail) {
-                               if (!dialog) {
-                                   return;
-                               }
-                               dialog->m_connectionResult->setText(connectionTestText(result, detail));
-                               dialog->m_connectionTest->setEnabled(true);
-                           });
+        [dialog = QPointer<FormOption>(this)](ConnectionTestResult result, const QString &detail) {
+            if (!dialog) {
+                return;
+            }
+            dialog->m_connectionResult->setText(connectionTestText(result, detail));
+            dialog->m_connectionTest->setEnabled(true);
+        });
 }
 
 void FormOption::copyDebugSheet()
 {
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(m_debugSheet->toPlainText());
-    Util::showMessage(u"クリップボードへコピーしました。 バグ報告用にご利用下さい。"_qs, Util::MessageIcon::Information);
+    Util::showMessage(
+        u"クリップボードへコピーしました。 バグ報告用にご利用下さい。"_qs, Util::MessageIcon::Information);
 }
 
 } // namespace Tomo::Ui

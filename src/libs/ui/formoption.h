@@ -28,7 +28,7 @@ QString connectionTestText(ConnectionTestResult result, const QString &detail = 
 // The debug sheet of the options dialog: one line per item, CR LF after each. It names no credential; the
 // start address and the proxy address are shown as asterisks.
 QString optionDebugSheet(const Shell::Settings &settings, const QString &systemName, const QString &qtVersions,
-                         const QString &hammerlookFolder, const QString &belltrailFolder);
+    const QString &hammerlookFolder, const QString &belltrailFolder);
 
 // Whether a proxy port text is usable: empty, or a number from 1 to 65535.
 bool isValidProxyPort(const QString &port);
@@ -78,7 +78,7 @@ private:
     QLineEdit *m_browser = nullptr;
     QPushButton *m_genreReset = nullptr;
     QLabel *m_genreResetLabel = nullptr;
-    std::array<QRadioButton *, 5> m_pages{};
+    std::array<QRadioButton *, 5> m_pages {};
     QPlainTextEdit *m_startAddress = nullptr;
     QCheckBox *m_proxyUse = nullptr;
     QLineEdit *m_proxyAddress = nullptr;

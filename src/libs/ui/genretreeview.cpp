@@ -58,19 +58,17 @@ KeyedTreeView::KeyedTreeView(KeyedTreeModel *model, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     // The model remembers which nodes are open, so that its tree file and the images follow the view.
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        m_model->setData(index, true, KeyedTreeModel::ExpandedRole);
-    });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        m_model->setData(index, false, KeyedTreeModel::ExpandedRole);
-    });
+    connect(this, &QTreeView::expanded, this,
+        [this](const QModelIndex &index) { m_model->setData(index, true, KeyedTreeModel::ExpandedRole); });
+    connect(this, &QTreeView::collapsed, this,
+        [this](const QModelIndex &index) { m_model->setData(index, false, KeyedTreeModel::ExpandedRole); });
 }
 
 KeyedTreeView::~KeyedTreeView() = default;
 
 QString KeyedTreeView::selectedKey() const
 {
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList {};
     return selected.isEmpty() ? QString() : m_model->keyOf(selected.first());
 }
 
@@ -114,7 +112,7 @@ GenreTreeView::~GenreTreeView() = default;
 void GenreTreeView::addNode(const Catalogue::TreeNodeSpec &node)
 {
     keyedModel()->add(node.parentKey, Favorites::Relation::LastChild, node.key, node.text, node.image,
-                      node.selectedImage, node.expandedImage);
+        node.selectedImage, node.expandedImage);
 }
 
 void GenreTreeView::setNodes(const QList<Catalogue::TreeNodeSpec> &nodes)
@@ -142,7 +140,7 @@ void GenreTreeView::applyExpansion(const Catalogue::NodeKey &key, const Catalogu
     }
     if (expansion.nodeImages) {
         keyedModel()->setImages(key.toString(), expansion.nodeImages->image, expansion.nodeImages->selectedImage,
-                                expansion.nodeImages->expandedImage);
+            expansion.nodeImages->expandedImage);
     }
 }
 

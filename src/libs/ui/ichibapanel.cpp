@@ -19,16 +19,15 @@ namespace Tomo::Ui {
 
 QStringList ichibaSortEntries()
 {
-    return {u"アフィリエイト料率が低い順"_qs, u"アフィリエイト料率が高い順"_qs, u"レビュー件数が少ない順"_qs,
-            u"レビュー件数が多い順"_qs, u"レビュー平均が低い順"_qs, u"レビュー平均が高い順"_qs,
-            u"価格が安い順"_qs, u"価格が高い順"_qs, u"商品更新日時が古い順"_qs, u"商品更新日時が新しい順"_qs,
-            u"楽天標準"_qs};
+    return { u"アフィリエイト料率が低い順"_qs, u"アフィリエイト料率が高い順"_qs, u"レビュー件数が少ない順"_qs,
+        u"レビュー件数が多い順"_qs, u"レビュー平均が低い順"_qs, u"レビュー平均が高い順"_qs, u"価格が安い順"_qs,
+        u"価格が高い順"_qs, u"商品更新日時が古い順"_qs, u"商品更新日時が新しい順"_qs, u"楽天標準"_qs };
 }
 
 QStringList priceMinEntries()
 {
-    return {u"¥0"_qs, u"¥100"_qs, u"¥500"_qs, u"¥1,000"_qs, u"¥1,500"_qs, u"¥2,000"_qs, u"¥2,500"_qs,
-            u"¥3,000"_qs, u"¥5,000"_qs, u"¥10,000"_qs, u"¥25,000"_qs, u"¥50,000"_qs, u"¥100,000"_qs};
+    return { u"¥0"_qs, u"¥100"_qs, u"¥500"_qs, u"¥1,000"_qs, u"¥1,500"_qs, u"¥2,000"_qs, u"¥2,500"_qs, u"¥3,000"_qs,
+        u"¥5,000"_qs, u"¥10,000"_qs, u"¥25,000"_qs, u"¥50,000"_qs, u"¥100,000"_qs };
 }
 
 QStringList priceMaxEntries()
@@ -47,7 +46,7 @@ QStringList pointRateEntries()
 
 QStringList deliveryAreaEntries(const QStringList &areaNames)
 {
-    QStringList entries{QString::fromUtf16(Search::AllItemsEntry)};
+    QStringList entries { QString::fromUtf16(Search::AllItemsEntry) };
     for (const QString &name : areaNames) {
         entries.append(name.isEmpty() ? u"-"_qs : name);
     }
@@ -79,8 +78,8 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     m_shopCode = new QLineEdit(this);
     m_shopCode->setObjectName(u"TextShopCode_0"_qs);
     grid->addWidget(fieldLabel(u"店舗コード"_qs,
-                               u"店舗コードです。特定の店のみを表示したい場合に指定します。通常は空白で構いません。"_qs, this),
-                    row, 0);
+                        u"店舗コードです。特定の店のみを表示したい場合に指定します。通常は空白で構いません。"_qs, this),
+        row, 0);
     grid->addWidget(m_shopCode, row++, 1, 1, 3);
 
     m_sort = new QComboBox(this);
@@ -122,9 +121,10 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     pointRow->addWidget(new QLabel(u"倍以上"_qs, this));
     pointRow->addStretch(1);
     grid->addWidget(fieldLabel(u"ポイント"_qs,
-                               u"チェックを入れると、ポイント倍つけ商品のみ検索対象とします。更に詳しく倍率を指定することも出"
-                               u"来ます。"_qs, this),
-                    row, 0);
+                        u"チェックを入れると、ポイント倍つけ商品のみ検索対象とします。更に詳しく倍率を指定することも出"
+                        u"来ます。"_qs,
+                        this),
+        row, 0);
     grid->addLayout(pointRow, row++, 1, 1, 3);
 
     m_availability = new QCheckBox(u"あり"_qs, this);
@@ -163,24 +163,26 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     m_asuraku->setObjectName(u"ComboAsuraku"_qs);
     setDropRows(m_asuraku, 30);
     grid->addWidget(fieldLabel(u"あす楽"_qs,
-                               u"あす楽とは、注文の翌日に届けてくれるサービスです。対象地域に制限があるので、対象商品を検索す"
-                               u"る場合には地域を選択して下さい。"_qs, this),
-                    row, 0);
+                        u"あす楽とは、注文の翌日に届けてくれるサービスです。対象地域に制限があるので、対象商品を検索す"
+                        u"る場合には地域を選択して下さい。"_qs,
+                        this),
+        row, 0);
     grid->addWidget(m_asuraku, row++, 1, 1, 3);
 
     m_overseas = new QComboBox(this);
     m_overseas->setObjectName(u"ComboOverseas"_qs);
     setDropRows(m_overseas, 30);
     grid->addWidget(fieldLabel(u"海外配送"_qs,
-                               u"日本国外に配送して欲しい場合は、その対象地域を選択して下さい。対象商品のみを絞り込み表示しま"
-                               u"す。"_qs, this),
-                    row, 0);
+                        u"日本国外に配送して欲しい場合は、その対象地域を選択して下さい。対象商品のみを絞り込み表示しま"
+                        u"す。"_qs,
+                        this),
+        row, 0);
     grid->addWidget(m_overseas, row++, 1, 1, 3);
     setDeliveryAreas({}, {});
 
-    const QStringList purchaseTexts = {u"通常"_qs, u"定期"_qs, u"頒布"_qs};
-    const QStringList purchaseTips = {u"通常購入商品を検索対象にします。"_qs, u"定期購入商品のみ検索対象とします。"_qs,
-                                      u"頒布会購入商品のみ検索対象とします。"_qs};
+    const QStringList purchaseTexts = { u"通常"_qs, u"定期"_qs, u"頒布"_qs };
+    const QStringList purchaseTips = { u"通常購入商品を検索対象にします。"_qs, u"定期購入商品のみ検索対象とします。"_qs,
+        u"頒布会購入商品のみ検索対象とします。"_qs };
     auto *purchaseGroup = new QButtonGroup(this);
     auto *purchaseRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
@@ -192,9 +194,9 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     }
     m_purchase[0]->setChecked(true);
     purchaseRow->addStretch(1);
-    grid->addWidget(fieldLabel(u"購入種別"_qs,
-                               u"購入種別を選択します。わからない場合は\"通常\"にしておいて下さい。"_qs, this),
-                    row, 0);
+    grid->addWidget(
+        fieldLabel(u"購入種別"_qs, u"購入種別を選択します。わからない場合は\"通常\"にしておいて下さい。"_qs, this), row,
+        0);
     grid->addLayout(purchaseRow, row++, 1, 1, 3);
 
     m_search = makeSearchButton(u"CommandSearch_0"_qs, u"検索"_qs, SearchTip, this);
@@ -210,11 +212,11 @@ IchibaPanel::IchibaPanel(QWidget *parent)
 
     m_keys = new PanelKeys(m_search, this);
     connect(m_keys, &PanelKeys::searchRequested, this, &IchibaPanel::searchRequested);
-    for (QLineEdit *box : {m_keyword, m_ngWord, m_shopCode}) {
+    for (QLineEdit *box : { m_keyword, m_ngWord, m_shopCode }) {
         m_keys->keepOneLine(box);
     }
-    m_keys->watchEnter({m_keyword, m_ngWord, m_shopCode, m_sort, m_priceMin, m_priceMax, m_field, m_image,
-                        m_availability});
+    m_keys->watchEnter(
+        { m_keyword, m_ngWord, m_shopCode, m_sort, m_priceMin, m_priceMax, m_field, m_image, m_availability });
 }
 
 IchibaPanel::~IchibaPanel() = default;

@@ -1,9 +1,8 @@
 // The Books, Auction and hotel frames of the information panel.
 
-#include "ui/infopanel.h"
-
 #include "search/imagecache.h"
 #include "search/resultlist.h"
+#include "ui/infopanel.h"
 #include "ui/infowidgets.h"
 #include "ui/pictures.h"
 #include "ui/safetextview.h"
@@ -49,8 +48,8 @@ QGroupBox *scrollingFrame(const QString &title, QWidget *content, QWidget *paren
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     // Wide enough for the content beside the scroll bar, which it never runs under.
-    scroll->setMinimumWidth(content->minimumSizeHint().width()
-                            + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    scroll->setMinimumWidth(
+        content->minimumSizeHint().width() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     layout->addWidget(scroll);
     return box;
 }
@@ -99,8 +98,8 @@ void appendHotelInfoLine(QTextCursor &cursor, const QString &label, const QStrin
         const QStringList pieces = text.split(u"<BR>"_qs);
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0) {
-                cursor.insertText(QChar(QChar::LineSeparator) + QString::fromUtf16(InfoPanel::HotelLineIndent),
-                                  QTextCharFormat());
+                cursor.insertText(
+                    QChar(QChar::LineSeparator) + QString::fromUtf16(InfoPanel::HotelLineIndent), QTextCharFormat());
             }
             if (Util::looksLikeMarkup(pieces[i])) {
                 cursor.insertHtml(Util::safeRichText(pieces[i]));
@@ -122,8 +121,8 @@ QWidget *InfoPanel::buildBooksFrame()
     QVBoxLayout *layout = contentLayout(content);
     layout->addWidget(
         addImageButton(BooksFrame,
-                       u"内部ブラウザで商品ページを表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
-                       LargePictureBox, content),
+            u"内部ブラウザで商品ページを表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+            LargePictureBox, content),
         0, Qt::AlignHCenter);
 
     m_booksName = makeLabel(u"LabelItemName1"_qs, content, true);
@@ -210,8 +209,7 @@ void InfoPanel::showBooksInfo(const WebService::ItemRecord &record, int position
     const QString title = record.name.toString();
     setText(m_booksName, title, title);
     m_booksPrice->setText(yenPrice(record.price) + (record.taxExtra ? u"(税別)" : u"(税込)"));
-    m_discount->setText(record.discountRate != 0 ? u'(' + plainNumber(record.discountRate) + u"% OFF)"
-                                                 : QString());
+    m_discount->setText(record.discountRate != 0 ? u'(' + plainNumber(record.discountRate) + u"% OFF)" : QString());
 
     const QList<std::tuple<QLabel *, QString, QString>> codes = {
         { m_isbn, u"ISBN:"_qs, u"isbn"_qs },
@@ -234,8 +232,8 @@ void InfoPanel::showBooksInfo(const WebService::ItemRecord &record, int position
     if (record.postage < postageTips.size()) {
         setBooksPicture(m_infoPostage, u"POSTAGE"_qs, record.postage, postageTips.at(record.postage));
     }
-    static const QStringList limitedTips = { u"通常商品"_qs, u"限定商品"_qs, u"期間限定商品"_qs, u"予約限定商品"_qs,
-                                             u"数量限定商品"_qs };
+    static const QStringList limitedTips
+        = { u"通常商品"_qs, u"限定商品"_qs, u"期間限定商品"_qs, u"予約限定商品"_qs, u"数量限定商品"_qs };
     if (record.limited < limitedTips.size()) {
         setBooksPicture(m_limited, u"LIMITED"_qs, record.limited, limitedTips.at(record.limited));
     }
@@ -249,7 +247,7 @@ void InfoPanel::showBooksInfo(const WebService::ItemRecord &record, int position
     };
     if (record.availability >= 1 && record.availability <= availabilityTips.size()) {
         setBooksPicture(m_infoAvailability, u"AVAILABILITY"_qs, record.availability - 1,
-                        availabilityTips.at(record.availability - 1));
+            availabilityTips.at(record.availability - 1));
     }
 
     m_salesDate->setText(Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs) + u" 発売");
@@ -266,8 +264,8 @@ QWidget *InfoPanel::buildAuctionFrame()
     QVBoxLayout *layout = contentLayout(content);
     layout->addWidget(
         addImageButton(AuctionFrame,
-                       u"オークションの詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
-                       LargePictureBox, content),
+            u"オークションの詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+            LargePictureBox, content),
         0, Qt::AlignHCenter);
 
     m_auctionName = makeLabel(u"LabelItemName2"_qs, content, true);
@@ -397,11 +395,11 @@ void InfoPanel::showAuctionInfo(const WebService::AuctionItem &item, int positio
         setStatusPicture(m_result, u"RESULT_HOLDING"_qs, u"[取引中] 現在入札が可能です。"_qs);
     }
     if (item.buyItNow) {
-        setStatusPicture(m_auctionBlow, u"BLOW"_qs,
-                         u"[即落] 即落商品です。一定以上の価格で入札するとその時点で落札となります。"_qs);
+        setStatusPicture(
+            m_auctionBlow, u"BLOW"_qs, u"[即落] 即落商品です。一定以上の価格で入札するとその時点で落札となります。"_qs);
     } else {
         setStatusPicture(m_auctionBlow, u"BLOW_NOT"_qs,
-                         u"[通常] 通常のオークション商品です。取引終了時に最も高値で入札していた方が落札します。"_qs);
+            u"[通常] 通常のオークション商品です。取引終了時に最も高値で入札していた方が落札します。"_qs);
     }
     if (item.postageExtra) {
         setStatusPicture(m_auctionPostage, u"PostageEXCLUDE"_qs, u"[送料別] 別途送料が掛かります。"_qs);
@@ -426,8 +424,8 @@ QWidget *InfoPanel::buildHotelFrame()
     constexpr QSize framedPicture = HotelPictureBox + QSize(2, 2);
     layout->addWidget(
         addImageButton(HotelFrame,
-                       u"このホテルの詳細情報表示ページを開きます。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
-                       framedPicture, content),
+            u"このホテルの詳細情報表示ページを開きます。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+            framedPicture, content),
         0, Qt::AlignHCenter);
 
     m_imageRoom = new QCheckBox(u"部屋の写真"_qs, content);
@@ -457,8 +455,7 @@ QWidget *InfoPanel::buildHotelFrame()
         { u"ImageTelephone"_qs, u"TEL"_qs, u"ホテルの電話番号及び、予約用電話番号です。"_qs, m_telephone },
         { u"ImageFax"_qs, u"FAX"_qs, u"ホテルのファックス番号です。"_qs, m_fax },
         { u"ImageTravelCheckInOut0"_qs, u"IN"_qs, u"ホテルのチェックイン時刻（２４時間表示）です。"_qs, m_checkIn },
-        { u"ImageTravelCheckInOut1"_qs, u"OUT"_qs, u"ホテルのチェックアウト時刻（２４時間表示）です。"_qs,
-          m_checkOut },
+        { u"ImageTravelCheckInOut1"_qs, u"OUT"_qs, u"ホテルのチェックアウト時刻（２４時間表示）です。"_qs, m_checkOut },
         { u"ImagePos"_qs, u"位置"_qs, u"ホテルの緯度・経度です。"_qs, m_position },
     };
     int row = 0;
@@ -473,9 +470,8 @@ QWidget *InfoPanel::buildHotelFrame()
     auto *reviews = new QGridLayout;
     reviews->setHorizontalSpacing(6);
     reviews->setVerticalSpacing(2);
-    reviews->addWidget(
-        makeCaption(u"ImageReview0"_qs, u"総合"_qs,
-                    u"ホテルのレビュー総合評価と、レビュー件数です。評価は５点満点です。"_qs, content),
+    reviews->addWidget(makeCaption(u"ImageReview0"_qs, u"総合"_qs,
+                           u"ホテルのレビュー総合評価と、レビュー件数です。評価は５点満点です。"_qs, content),
         0, 0);
     m_review[0] = makeLabel(u"LabelReview0"_qs, content);
     m_hotelReviewCount = makeLabel(u"LabelReviewCount3"_qs, content);
@@ -483,15 +479,15 @@ QWidget *InfoPanel::buildHotelFrame()
     overall->addWidget(m_review[0], 1);
     overall->addWidget(m_hotelReviewCount, 1);
     reviews->addLayout(overall, 0, 1, 1, 3);
-    const QStringList aspects = { u"サービス"_qs, u"立地"_qs, u"部屋"_qs, u"設備・アメニティ"_qs, u"風呂"_qs, u"食事"_qs };
+    const QStringList aspects
+        = { u"サービス"_qs, u"立地"_qs, u"部屋"_qs, u"設備・アメニティ"_qs, u"風呂"_qs, u"食事"_qs };
     const QStringList shortNames = { u"サービス"_qs, u"立地"_qs, u"部屋"_qs, u"設備"_qs, u"風呂"_qs, u"食事"_qs };
     for (int i = 1; i <= 6; ++i) {
         const int gridRow = 1 + (i - 1) / 2;
         const int gridColumn = ((i - 1) % 2) * 2;
         reviews->addWidget(makeCaption(u"ImageReview"_qs + QString::number(i), shortNames.at(i - 1),
-                                       u"ホテルの" + aspects.at(i - 1) + u"についての評価です。評価は５点満点です。",
-                                       content),
-                           gridRow, gridColumn);
+                               u"ホテルの" + aspects.at(i - 1) + u"についての評価です。評価は５点満点です。", content),
+            gridRow, gridColumn);
         m_review[std::size_t(i)] = makeLabel(u"LabelReview"_qs + QString::number(i), content);
         reviews->addWidget(m_review[std::size_t(i)], gridRow, gridColumn + 1);
     }
@@ -528,11 +524,12 @@ QWidget *InfoPanel::buildHotelFrame()
         return button;
     };
     connect(mapButton(u"CommandGoogleMap"_qs, u"地図"_qs, u"この施設の所在地を、Googleマップで表示します。"_qs),
-            &QPushButton::clicked, this, [this] { Q_EMIT hotelMapClicked(shiftHeld()); });
+        &QPushButton::clicked, this, [this] { Q_EMIT hotelMapClicked(shiftHeld()); });
     connect(mapButton(u"CommandGoogleEarth"_qs, u"GoogleEarth"_qs, u"GoogleEarth上で、この施設の位置を表示します。"_qs),
-            &QPushButton::clicked, this, [this] { Q_EMIT hotelEarthClicked(); });
-    connect(mapButton(u"CommandTransit"_qs, u"経路"_qs, u"登録した住所から、この施設までの経路を探索し、表示します。"_qs),
-            &QPushButton::clicked, this, [this] { Q_EMIT hotelRouteClicked(shiftHeld()); });
+        &QPushButton::clicked, this, [this] { Q_EMIT hotelEarthClicked(); });
+    connect(
+        mapButton(u"CommandTransit"_qs, u"経路"_qs, u"登録した住所から、この施設までの経路を探索し、表示します。"_qs),
+        &QPushButton::clicked, this, [this] { Q_EMIT hotelRouteClicked(shiftHeld()); });
     layout->addLayout(maps);
 
     m_hotelText = new SafeTextView(content);
@@ -547,27 +544,25 @@ void InfoPanel::showHotelInfo(const WebService::HotelInfo &hotel)
     m_infoFrameIndex = HotelFrame;
     m_currentHotel = hotel;
     m_hasHotel = true;
-    startPicture(PictureKind::Hotel, HotelFrame, S::hotelImageFileName(pictureFolder(), hotel.hotelNo),
-                 hotel.hotelImageUrl);
+    startPicture(
+        PictureKind::Hotel, HotelFrame, S::hotelImageFileName(pictureFolder(), hotel.hotelNo), hotel.hotelImageUrl);
     m_imageRoom->setChecked(false);
 
     setText(m_hotelName, hotel.hotelName, hotel.hotelKanaName);
     m_postalCode->setText(u"〒" + hotel.postalCode);
     m_address->setText(hotel.address1 + hotel.address2);
     m_telephone->setText(hotel.telephoneNo
-                         + (hotel.reserveTelephoneNo.isEmpty() ? QString()
-                                                               : u"(予約 : " + hotel.reserveTelephoneNo + u')'));
+        + (hotel.reserveTelephoneNo.isEmpty() ? QString() : u"(予約 : " + hotel.reserveTelephoneNo + u')'));
     m_fax->setText(hotel.faxNo);
     m_checkIn->setText(hourMinute(hotel.checkinTime)
-                       + (hotel.lastCheckinTime.isValid() ? u"(最終 " + hourMinute(hotel.lastCheckinTime) + u')'
-                                                          : QString()));
+        + (hotel.lastCheckinTime.isValid() ? u"(最終 " + hourMinute(hotel.lastCheckinTime) + u')' : QString()));
     m_checkOut->setText(hourMinute(hotel.checkoutTime));
     m_position->setText(u"緯度:" + degrees(hotel.latitude) + u"°/ 経度:" + degrees(hotel.longitude) + u'°');
 
     m_review[0]->setText(u"総合評価 = " + plainNumber(hotel.reviewAverage) + u" Pt");
     m_hotelReviewCount->setText(u'(' + QString::number(hotel.reviewCount) + u"件)");
-    const float aspects[] = { hotel.serviceAverage, hotel.locationAverage, hotel.roomAverage,
-                              hotel.equipmentAverage, hotel.bathAverage,    hotel.mealAverage };
+    const float aspects[] = { hotel.serviceAverage, hotel.locationAverage, hotel.roomAverage, hotel.equipmentAverage,
+        hotel.bathAverage, hotel.mealAverage };
     for (int i = 0; i < 6; ++i) {
         m_review[std::size_t(i + 1)]->setText(twoDecimals(aspects[i]));
     }
@@ -630,7 +625,7 @@ void InfoPanel::startHotelView(bool room)
     const QString fileName = QDir(pictureFolder()).filePath(u"Temp.jpg"_qs);
     QFile::remove(fileName);
     startPicture(PictureKind::HotelView, HotelFrame, fileName,
-                 room ? m_currentHotel.roomImageUrl : m_currentHotel.hotelImageUrl);
+        room ? m_currentHotel.roomImageUrl : m_currentHotel.hotelImageUrl);
 }
 
 } // namespace Tomo::Ui

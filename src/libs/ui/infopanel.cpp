@@ -19,8 +19,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,8 +90,8 @@ QWidget *InfoPanel::buildIchibaFrame()
 
     layout->addWidget(
         addImageButton(IchibaFrame,
-                       u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
-                       LargePictureBox, box),
+            u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+            LargePictureBox, box),
         0, Qt::AlignHCenter);
 
     m_itemName = makeLabel(u"LabelItemName0"_qs, box, true);
@@ -137,7 +137,7 @@ QWidget *InfoPanel::buildIchibaFrame()
     m_flagShipOverseas = makePicture(u"ImageFlagShipOverseas"_qs, box);
     int cell = 0;
     for (QLabel *flag :
-         { m_flagTax, m_flagPostage, m_flagCreditCard, m_flagShopOfTheYear, m_flagAsuraku, m_flagShipOverseas }) {
+        { m_flagTax, m_flagPostage, m_flagCreditCard, m_flagShopOfTheYear, m_flagAsuraku, m_flagShipOverseas }) {
         flags->addWidget(flag, cell / 3, cell % 3);
         ++cell;
     }
@@ -156,8 +156,8 @@ QPushButton *InfoPanel::addSiblingButton(int frameIndex, QWidget *parent)
     const bool auction = frameIndex == AuctionFrame;
     const QString name = auction ? u"Hammerlook"_qs : u"Belltrail"_qs;
     auto *button = new QPushButton(name + u"で開く"_qs, parent);
-    button->setObjectName(auction ? u"CommandHammerlook"_qs
-                                  : u"CommandBelltrail"_qs + QString::number(frameIndex == BooksFrame ? 1 : 0));
+    button->setObjectName(
+        auction ? u"CommandHammerlook"_qs : u"CommandBelltrail"_qs + QString::number(frameIndex == BooksFrame ? 1 : 0));
     button->setToolTip(u"この商品を"_qs + name + u"で開きます。"_qs);
     connect(button, &QPushButton::clicked, this, [this, frameIndex] { Q_EMIT siblingClicked(frameIndex); });
     return button;
@@ -259,8 +259,9 @@ void InfoPanel::startPicture(PictureKind kind, int frameIndex, const QString &fi
     } else if (frameIndex == HotelFrame) {
         record = m_currentHotel.hotelNo;
     }
-    m_pendingPicture = PendingPicture{kind, frameIndex, record, fileName, m_pictureGeneration};
-    if (!m_downloader || url.isEmpty() || !m_downloader->start(url, fileName, Web::Downloader::DefaultTimeLimitSeconds)) {
+    m_pendingPicture = PendingPicture { kind, frameIndex, record, fileName, m_pictureGeneration };
+    if (!m_downloader || url.isEmpty()
+        || !m_downloader->start(url, fileName, Web::Downloader::DefaultTimeLimitSeconds)) {
         pictureFinished();
     }
 }
@@ -321,8 +322,8 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
 
     if (record.startTime.isValid() && record.endTime.isValid()) {
         setStatusPicture(m_imageSaleTime, u"SALETIME_YES"_qs, u"[販売時間] 一定期間のみ販売しています。"_qs);
-        const QString period = S::formatListTime(record.startTime, current) + u" ～ \n"
-            + S::formatListTime(record.endTime, current);
+        const QString period
+            = S::formatListTime(record.startTime, current) + u" ～ \n" + S::formatListTime(record.endTime, current);
         setText(m_saleTime, period, period);
     } else {
         setStatusPicture(m_imageSaleTime, u"SALETIME_NO"_qs, u"[販売時間] 未設定"_qs);
@@ -375,13 +376,14 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
         setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_NO"_qs, u"[非ショップオブザイヤー受賞店]"_qs);
     }
     if (record.nextDayDelivery) {
-        setStatusPicture(m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea.toString() + u')');
+        setStatusPicture(
+            m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea.toString() + u')');
     } else {
         setStatusPicture(m_flagAsuraku, u"ASURAKU_NO"_qs, u"[あす楽利用不可]"_qs);
     }
     if (record.shipsOverseas) {
         setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS"_qs,
-                         u"[海外配送可能](対象地域:" + record.overseasArea.toString() + u')');
+            u"[海外配送可能](対象地域:" + record.overseasArea.toString() + u')');
     } else {
         setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS_NO"_qs, u"[海外配送不可]"_qs);
     }
@@ -470,8 +472,8 @@ void InfoPanel::showPanelPicture(int buttonIndex, const QPixmap &picture, const 
     if (!button || picture.isNull()) {
         return;
     }
-    const QSize size = fittedSize(picture.deviceIndependentSize().toSize(), LargePictureBox.width() - 2,
-                                  LargePictureBox.height() - 2);
+    const QSize size = fittedSize(
+        picture.deviceIndependentSize().toSize(), LargePictureBox.width() - 2, LargePictureBox.height() - 2);
     if (size.isEmpty()) {
         return;
     }
@@ -517,4 +519,3 @@ QString InfoPanel::panelPicturePath(int buttonIndex) const
 }
 
 } // namespace Tomo::Ui
-

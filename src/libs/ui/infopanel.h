@@ -50,9 +50,9 @@ public:
     static constexpr int StarsWidth = 100; // five stars, 20 pixels each
     static constexpr int StarsHeight = 20;
     // The room for the large picture of an item frame.
-    static constexpr QSize LargePictureBox{ 202, 202 };
+    static constexpr QSize LargePictureBox { 202, 202 };
     // The room for the hotel's picture (framed: 2 pixels more each way).
-    static constexpr QSize HotelPictureBox{ 304, 230 };
+    static constexpr QSize HotelPictureBox { 304, 230 };
     // The indent of the line that follows a "<BR>" in a hotel detail.
     static constexpr char16_t HotelLineIndent[] = u"　　　　　　";
     static constexpr char PictureKeyProperty[] = "pictureKey";
@@ -159,8 +159,8 @@ private:
     QString m_cacheFolder;
     std::function<QDateTime()> m_clock;
     QStackedWidget *m_stack = nullptr;
-    std::array<QWidget *, 6> m_frames{};
-    std::array<QToolButton *, 4> m_imageButtons{};
+    std::array<QWidget *, 6> m_frames {};
+    std::array<QToolButton *, 4> m_imageButtons {};
     QPointer<QCheckBox> m_checkInfo;
     int m_infoFrameIndex = CommentFrame;
     int m_currentItemPosition = -1;
@@ -219,7 +219,7 @@ private:
     // Auction frame
     QLabel *m_auctionName = nullptr;
     QLabel *m_auctionItemCode = nullptr;
-    std::array<QLabel *, 2> m_bidTime{};
+    std::array<QLabel *, 2> m_bidTime {};
     QLabel *m_auctionPrice = nullptr;
     QLabel *m_priceStart = nullptr;
     QLabel *m_blowPrice = nullptr;
@@ -242,10 +242,10 @@ private:
     QLabel *m_checkIn = nullptr;
     QLabel *m_checkOut = nullptr;
     QLabel *m_position = nullptr;
-    std::array<QLabel *, 7> m_review{};
+    std::array<QLabel *, 7> m_review {};
     QLabel *m_hotelReviewCount = nullptr;
     QCheckBox *m_imageRoom = nullptr;
-    std::array<QPushButton *, 3> m_links{};
+    std::array<QPushButton *, 3> m_links {};
     SafeTextView *m_hotelText = nullptr;
 };
 

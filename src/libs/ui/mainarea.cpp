@@ -74,7 +74,7 @@ MainArea::MainArea(QWidget *parent)
         layoutMainWindow();
         Q_EMIT infoToggled(on);
     });
-    for (QToolButton *button : {m_next, m_back}) {
+    for (QToolButton *button : { m_next, m_back }) {
         button->setEnabled(false);
     }
 }

@@ -52,9 +52,9 @@ QIcon mainIcon(const QString &key)
         if (!icon.isNull()) {
             return *cache.insert(key, icon);
         }
-        icon.addPixmap(neutralPixmap(key, {16, 16}));
-        icon.addPixmap(neutralPixmap(key, {24, 24}));
-        icon.addPixmap(neutralPixmap(key, {32, 32}));
+        icon.addPixmap(neutralPixmap(key, { 16, 16 }));
+        icon.addPixmap(neutralPixmap(key, { 24, 24 }));
+        icon.addPixmap(neutralPixmap(key, { 32, 32 }));
         it = cache.insert(key, icon);
     }
     return *it;

@@ -88,7 +88,7 @@ QString MainStatusBar::countText() const
 void MainStatusBar::showLamp(bool busy)
 {
     const QString key = busy ? u"LAMP_ON"_qs : u"LAMP_OFF"_qs;
-    m_lampPicture->setPixmap(mainPixmap(key, {14, 14}));
+    m_lampPicture->setPixmap(mainPixmap(key, { 14, 14 }));
     m_lampPicture->setToolTip(key);
     m_lampText->setText(Shell::StatusModel::instance()->lampText());
 }

@@ -10,8 +10,8 @@ namespace Tomo::Ui {
 
 // The status bar "SBar": the Web Service status text ("ステータス"), where the list shown stands among
 // the hits ("件数"), the progress bar of a running
-// search ("PBar"), the Stop button of a running request ("CommandStop", shown while one runs) and the busy lamp ("ビジー") with its picture and "点灯"/"消灯". Both panels follow
-// the program's status model.
+// search ("PBar"), the Stop button of a running request ("CommandStop", shown while one runs) and the busy lamp
+// ("ビジー") with its picture and "点灯"/"消灯". Both panels follow the program's status model.
 class MainStatusBar final : public QStatusBar
 {
     Q_OBJECT

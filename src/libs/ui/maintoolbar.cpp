@@ -18,33 +18,34 @@ const QList<ToolButtonSpec> &mainToolButtons()
 {
     using C = ToolCommand;
     static const QList<ToolButtonSpec> buttons = {
-        {C::WindowShade, u"ウィンドウシェード"_qs, Kind::Plain, u"ウィンドウシェードを行います"_qs, u"WINDOW_SHADE"_qs},
-        {C::TaskTray, u"タスクトレイ"_qs, Kind::Plain, u"タスクトレイに格納します。"_qs, u"TASK_TRAY"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::TwoPane, u"２ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを２ペイン方式に。"_qs, u"PANE_2"_qs},
-        {C::ThreePane, u"３ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを３ペイン方式に。"_qs, u"PANE_3"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::SwitchRightPane, u"右ペイン切替"_qs, Kind::Plain, u"ウィンドウ右側(中央)の表示を切り替えます。"_qs,
-         u"CHANGE"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::FilterTax, u"絞込：税込"_qs, Kind::TwoState, u"検索結果を税込商品のみに絞り込みます。"_qs, u"TAX"_qs},
-        {C::FilterPostage, u"絞込：送料込"_qs, Kind::TwoState, u"検索結果を送料込みのみに絞り込みます。"_qs,
-         u"POSTAGE"_qs},
-        {C::FilterCard, u"絞込：カード"_qs, Kind::TwoState, u"検索結果をカードOK商品のみに絞り込みます。"_qs,
-         u"CREDIT_CARD"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::ItemImages, u"商品画像表示"_qs, Kind::TwoState, u"商品画像の表示を切り替えます。"_qs, u"IMAGE"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::WebBack, u"ＷＥＢ：戻る"_qs, Kind::Plain, u"一つ前のページを表示します。"_qs, u"BACK"_qs},
-        {C::WebForward, u"ＷＥＢ：進む"_qs, Kind::Plain, u"一つ先のページを表示します。"_qs, u"FORWARD"_qs},
-        {C::WebRefresh, u"ＷＥＢ：更新"_qs, Kind::Plain, u"現在のページを更新します。"_qs, u"REFRESH"_qs},
-        {C::WebStop, u"ＷＥＢ：中止"_qs, Kind::Plain, u"現在のページ処理を中止します。"_qs, u"STOP"_qs},
-        {C::WebHome, u"ＷＥＢ：ホーム"_qs, Kind::Plain, u"Tomobrowseの初期ページを表示します。"_qs, u"HOME"_qs},
-        {C::RakutenTop, u"楽天トップ"_qs, Kind::DropDown, u"マイ楽天を表示します。"_qs, u"RAKUTEN"_qs},
-        {{}, {}, Kind::Separator, {}, {}},
-        {C::Help, u"ヘルプ"_qs, Kind::DropDown, u"オンラインマニュアルを表示します。"_qs, u"HELP"_qs},
-        {C::Options, u"環境設定"_qs, Kind::Plain, u"環境設定ウィンドウを表示します。"_qs, u"OPTION"_qs},
-        {C::SearchBoxPlaceholder, u"PH"_qs, Kind::Placeholder, {}, {}},
+        { C::WindowShade, u"ウィンドウシェード"_qs, Kind::Plain, u"ウィンドウシェードを行います"_qs,
+            u"WINDOW_SHADE"_qs },
+        { C::TaskTray, u"タスクトレイ"_qs, Kind::Plain, u"タスクトレイに格納します。"_qs, u"TASK_TRAY"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::TwoPane, u"２ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを２ペイン方式に。"_qs, u"PANE_2"_qs },
+        { C::ThreePane, u"３ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを３ペイン方式に。"_qs, u"PANE_3"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::SwitchRightPane, u"右ペイン切替"_qs, Kind::Plain, u"ウィンドウ右側(中央)の表示を切り替えます。"_qs,
+            u"CHANGE"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::FilterTax, u"絞込：税込"_qs, Kind::TwoState, u"検索結果を税込商品のみに絞り込みます。"_qs, u"TAX"_qs },
+        { C::FilterPostage, u"絞込：送料込"_qs, Kind::TwoState, u"検索結果を送料込みのみに絞り込みます。"_qs,
+            u"POSTAGE"_qs },
+        { C::FilterCard, u"絞込：カード"_qs, Kind::TwoState, u"検索結果をカードOK商品のみに絞り込みます。"_qs,
+            u"CREDIT_CARD"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::ItemImages, u"商品画像表示"_qs, Kind::TwoState, u"商品画像の表示を切り替えます。"_qs, u"IMAGE"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::WebBack, u"ＷＥＢ：戻る"_qs, Kind::Plain, u"一つ前のページを表示します。"_qs, u"BACK"_qs },
+        { C::WebForward, u"ＷＥＢ：進む"_qs, Kind::Plain, u"一つ先のページを表示します。"_qs, u"FORWARD"_qs },
+        { C::WebRefresh, u"ＷＥＢ：更新"_qs, Kind::Plain, u"現在のページを更新します。"_qs, u"REFRESH"_qs },
+        { C::WebStop, u"ＷＥＢ：中止"_qs, Kind::Plain, u"現在のページ処理を中止します。"_qs, u"STOP"_qs },
+        { C::WebHome, u"ＷＥＢ：ホーム"_qs, Kind::Plain, u"Tomobrowseの初期ページを表示します。"_qs, u"HOME"_qs },
+        { C::RakutenTop, u"楽天トップ"_qs, Kind::DropDown, u"マイ楽天を表示します。"_qs, u"RAKUTEN"_qs },
+        { {}, {}, Kind::Separator, {}, {} },
+        { C::Help, u"ヘルプ"_qs, Kind::DropDown, u"オンラインマニュアルを表示します。"_qs, u"HELP"_qs },
+        { C::Options, u"環境設定"_qs, Kind::Plain, u"環境設定ウィンドウを表示します。"_qs, u"OPTION"_qs },
+        { C::SearchBoxPlaceholder, u"PH"_qs, Kind::Placeholder, {}, {} },
     };
     return buttons;
 }
@@ -53,26 +54,26 @@ const QList<ToolMenuEntrySpec> &toolMenuEntries(ToolCommand dropDown)
 {
     using C = ToolCommand;
     static const QList<ToolMenuEntrySpec> rakutenTop = {
-        {C::PurchaseHistory, u"購入履歴"_qs},
-        {C::PointClub, u"楽天ポイントクラブ"_qs},
-        {{}, {}},
-        {C::MyAuction, u"マイオークション"_qs},
-        {C::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs},
-        {{}, {}},
-        {C::FavoriteBookmarks, u"お気に入りブックマーク"_qs},
-        {{}, {}},
-        {C::InformationDesk, u"総合案内所"_qs},
-        {{}, {}},
-        {C::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs},
-        {C::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs},
-        {C::TravelTop, u"楽天トラベルトップ"_qs},
-        {C::AuctionTop, u"楽天オークショントップ"_qs},
+        { C::PurchaseHistory, u"購入履歴"_qs },
+        { C::PointClub, u"楽天ポイントクラブ"_qs },
+        { {}, {} },
+        { C::MyAuction, u"マイオークション"_qs },
+        { C::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs },
+        { {}, {} },
+        { C::FavoriteBookmarks, u"お気に入りブックマーク"_qs },
+        { {}, {} },
+        { C::InformationDesk, u"総合案内所"_qs },
+        { {}, {} },
+        { C::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs },
+        { C::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs },
+        { C::TravelTop, u"楽天トラベルトップ"_qs },
+        { C::AuctionTop, u"楽天オークショントップ"_qs },
     };
     static const QList<ToolMenuEntrySpec> help = {
-        {C::HelpSupportSite, u"Tomobrowse サポートサイト"_qs},
-        {C::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs},
-        {{}, {}},
-        {C::ShowLog, u"ログ表示"_qs},
+        { C::HelpSupportSite, u"Tomobrowse サポートサイト"_qs },
+        { C::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs },
+        { {}, {} },
+        { C::ShowLog, u"ログ表示"_qs },
     };
     static const QList<ToolMenuEntrySpec> none;
     switch (dropDown) {
@@ -91,7 +92,7 @@ MainToolBar::MainToolBar(QWidget *parent)
     setObjectName(u"TBar"_qs);
     setMovable(false);
     setFloatable(false);
-    setIconSize({20, 20});
+    setIconSize({ 20, 20 });
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     auto *paneGroup = new QActionGroup(this);

@@ -51,7 +51,7 @@ void BlankPageView::goForward()
     }
 }
 
-void BlankPageView::stop() {}
+void BlankPageView::stop() { }
 
 void BlankPageView::refresh()
 {

@@ -66,7 +66,7 @@ public:
     QUrl currentUrl() const override;
     bool canGoBack() const override { return m_current > 0; }
     bool canGoForward() const override { return m_current + 1 < m_history.size(); }
-    void focusBody() override {}
+    void focusBody() override { }
 
 private:
     void show(int index);

@@ -119,10 +119,8 @@ QPixmap render(const QString &resource, QSize logicalSize, qreal ratio)
         ratio = 1.0;
     }
     const QSize device = (QSizeF(logicalSize) * ratio).toSize().expandedTo(QSize(1, 1));
-    const QString cacheKey = u"tomo-picture:%1:%2x%3:%4"_qs.arg(resource)
-                                 .arg(device.width())
-                                 .arg(device.height())
-                                 .arg(ratio);
+    const QString cacheKey
+        = u"tomo-picture:%1:%2x%3:%4"_qs.arg(resource).arg(device.width()).arg(device.height()).arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(cacheKey, &pixmap)) {
         return pixmap;
@@ -166,8 +164,7 @@ class PictureIconEngine final : public QIconEngine
 public:
     explicit PictureIconEngine(QString resource)
         : m_resource(std::move(resource))
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {

@@ -304,9 +304,8 @@ void ResultGrid::applyLayout(const S::ListLayout &layout)
             heading->setToolTip(plainToolTip(*tip));
         }
         m_table->setHorizontalHeaderItem(column, heading);
-        const int width = itemList && column == 1
-            ? layout.thumbnailWidth
-            : metrics.horizontalAdvance(columns[column].heading) + HeadingMargin;
+        const int width = itemList && column == 1 ? layout.thumbnailWidth
+                                                  : metrics.horizontalAdvance(columns[column].heading) + HeadingMargin;
         m_table->setColumnWidth(column, width);
     }
 }

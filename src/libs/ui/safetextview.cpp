@@ -6,8 +6,7 @@ namespace Tomo::Ui {
 
 SafeTextDocument::SafeTextDocument(QObject *parent)
     : QTextDocument(parent)
-{
-}
+{ }
 
 QVariant SafeTextDocument::loadResource(int type, const QUrl &name)
 {

@@ -2,10 +2,10 @@
 
 #include "shell/launcher.h"
 #include "shell/settings.h"
-#include "webservice/credentials.h"
 #include "ui/pageview.h"
 #include "ui/traycontroller.h"
 #include "web/servicesetup.h"
+#include "webservice/credentials.h"
 
 #include <QDesktopServices>
 #include <QUrl>

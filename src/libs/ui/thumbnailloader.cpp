@@ -104,7 +104,7 @@ void ThumbnailLoader::listShown(S::ResultType resultType)
 {
     // A list of another type points the rows into another store (or the same store, refilled).
     const bool otherList = std::any_of(m_pending.cbegin(), m_pending.cend(),
-                                       [resultType](const Pending &each) { return each.resultType != resultType; });
+        [resultType](const Pending &each) { return each.resultType != resultType; });
     if (otherList) {
         cancelDownloads();
     }
@@ -128,13 +128,13 @@ void ThumbnailLoader::tick()
     case S::ResultType::Books:
         if (m_items) {
             fetchStore(*m_items, S::itemCacheKey,
-                       [](const WebService::ItemRecord &record) { return record.images[0].small.toString(); });
+                [](const WebService::ItemRecord &record) { return record.images[0].small.toString(); });
         }
         break;
     case S::ResultType::Auction:
         if (m_auctions) {
             fetchStore(*m_auctions, S::auctionCacheKey,
-                       [](const WebService::AuctionItem &item) { return item.smallImageUrl; });
+                [](const WebService::AuctionItem &item) { return item.smallImageUrl; });
         }
         break;
     default:
@@ -144,9 +144,8 @@ void ThumbnailLoader::tick()
 
 bool ThumbnailLoader::isPending(qsizetype index, const QString &fileName) const
 {
-    return std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Pending &each) {
-        return each.index == index || each.fileName == fileName;
-    });
+    return std::any_of(m_pending.cbegin(), m_pending.cend(),
+        [&](const Pending &each) { return each.index == index || each.fileName == fileName; });
 }
 
 template <typename Record, typename Key, typename Url>
@@ -186,7 +185,7 @@ void ThumbnailLoader::fetchStore(QList<Record> &store, Key key, Url url)
         if (m_pending.isEmpty()) {
             Shell::setStatusLamp(true);
         }
-        m_pending.insert(id, Pending{resultType, i, fileName});
+        m_pending.insert(id, Pending { resultType, i, fileName });
     }
 }
 

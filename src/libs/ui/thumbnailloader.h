@@ -72,10 +72,8 @@ public Q_SLOTS:
     void tick();
 
 private:
-    template <typename Record, typename Key, typename Url>
-    void fetchStore(QList<Record> &store, Key key, Url url);
-    template <typename Record>
-    void place(QList<Record> &store, qsizetype index, const ItemPicture &picture);
+    template <typename Record, typename Key, typename Url> void fetchStore(QList<Record> &store, Key key, Url url);
+    template <typename Record> void place(QList<Record> &store, qsizetype index, const ItemPicture &picture);
     bool isPending(qsizetype index, const QString &fileName) const;
     void downloadFinished(quint64 id, const WebService::FetchResult &result);
     void listShown(Search::ResultType resultType);

@@ -48,12 +48,13 @@ MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons 
     if (title.isEmpty()) {
         title = QStringLiteral(TOMO_APPLICATION_TITLE);
     }
-    const Message message{text, title, icon, buttons};
+    const Message message { text, title, icon, buttons };
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // A dialog belongs to the main thread, and a worker never waits for one: the message is shown
         // there when the main thread gets to it, and the worker goes on with the first button.
-        QMetaObject::invokeMethod(app, [message] { messagePresenter()->present(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [message] { messagePresenter()->present(message); }, Qt::QueuedConnection);
         return firstButton(buttons);
     }
     return messagePresenter()->present(message);

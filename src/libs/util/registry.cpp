@@ -26,7 +26,7 @@ QString rootGroup(RegistryRoot root)
 // "HKEY_LOCAL_MACHINE/SOFTWARE/Kiridata/Tomobrowse".
 QString keyGroup(RegistryRoot root, const QString &keyPath)
 {
-    QStringList names{rootGroup(root)};
+    QStringList names { rootGroup(root) };
     names += keyPath.split(u'\\', Qt::SkipEmptyParts);
     return names.join(u'/');
 }
@@ -42,8 +42,8 @@ QVariant readValue(const QString &filePath, RegistryRoot root, const QString &ke
     return settings.value(keyGroup(root, keyPath) + u'/' + entryName(valueName));
 }
 
-bool writeValue(const QString &filePath, RegistryRoot root, const QString &keyPath, const QString &valueName,
-                const QVariant &value)
+bool writeValue(
+    const QString &filePath, RegistryRoot root, const QString &keyPath, const QString &valueName, const QVariant &value)
 {
     QSettings settings(filePath, QSettings::IniFormat);
     settings.setValue(keyGroup(root, keyPath) + u'/' + entryName(valueName), value);
@@ -55,8 +55,7 @@ bool writeValue(const QString &filePath, RegistryRoot root, const QString &keyPa
 
 RegistryStore::RegistryStore(const QString &filePath)
     : m_filePath(filePath)
-{
-}
+{ }
 
 QString RegistryStore::defaultFilePath()
 {
@@ -73,8 +72,8 @@ QString RegistryStore::readString(RegistryRoot root, const QString &keyPath, con
     return value.toString();
 }
 
-qint32 RegistryStore::readNumber(RegistryRoot root, const QString &keyPath, const QString &valueName,
-                                 bool *failed) const
+qint32 RegistryStore::readNumber(
+    RegistryRoot root, const QString &keyPath, const QString &valueName, bool *failed) const
 {
     if (failed) {
         *failed = true;
@@ -114,8 +113,8 @@ std::optional<QStringList> RegistryStore::enumSubkeys(RegistryRoot root, const Q
     return subkeys;
 }
 
-bool RegistryStore::writeString(RegistryRoot root, const QString &keyPath, const QString &valueName,
-                                const QString &value)
+bool RegistryStore::writeString(
+    RegistryRoot root, const QString &keyPath, const QString &valueName, const QString &value)
 {
     return writeValue(m_filePath, root, keyPath, valueName, value);
 }

@@ -17,7 +17,7 @@ namespace Tomo::Util {
 // Names are compared exactly, case included; names holding "/" are not supported.
 enum class RegistryRoot {
     LocalMachine, // group HKEY_LOCAL_MACHINE
-    CurrentUser,  // group HKEY_CURRENT_USER
+    CurrentUser, // group HKEY_CURRENT_USER
 };
 
 class RegistryStore
@@ -38,8 +38,8 @@ public:
     // missing bytes count as 0), each written as two decimal digits (the last two for bytes of 100 and
     // above), read as one decimal number: a number value of 1 reads as 1000000 and 0 as 0.
     // When the key or the value is missing the result is 0 and *failed is set to true, else to false.
-    qint32 readNumber(RegistryRoot root, const QString &keyPath, const QString &valueName,
-                      bool *failed = nullptr) const;
+    qint32 readNumber(
+        RegistryRoot root, const QString &keyPath, const QString &valueName, bool *failed = nullptr) const;
 
     // The names of the key's subkeys in name order; std::nullopt when the key does not exist.
     std::optional<QStringList> enumSubkeys(RegistryRoot root, const QString &keyPath) const;

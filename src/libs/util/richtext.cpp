@@ -40,24 +40,23 @@ const QHash<QString, TagInfo> &tagTable()
         }
         keep(u"strong", u"b");
         keep(u"em", u"i");
-        for (const char16_t *name : { u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"blockquote", u"center", u"pre",
-                 u"dl", u"dt", u"dd", u"address", u"article", u"aside", u"section", u"header", u"footer", u"nav",
-                 u"main", u"figure", u"figcaption", u"details", u"summary", u"fieldset", u"form", u"body",
-                 u"html" }) {
+        for (const char16_t *name : { u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"blockquote", u"center", u"pre", u"dl",
+                 u"dt", u"dd", u"address", u"article", u"aside", u"section", u"header", u"footer", u"nav", u"main",
+                 u"figure", u"figcaption", u"details", u"summary", u"fieldset", u"form", u"body", u"html" }) {
             t.insert(QString::fromUtf16(name), { TagRule::Block, {} });
         }
         t.insert(u"hr"_qs, { TagRule::Break, {} });
-        for (const char16_t *name : { u"script", u"style", u"iframe", u"object", u"applet", u"noscript",
-                 u"template", u"svg", u"math", u"head", u"title", u"xmp", u"noembed", u"noframes" }) {
+        for (const char16_t *name : { u"script", u"style", u"iframe", u"object", u"applet", u"noscript", u"template",
+                 u"svg", u"math", u"head", u"title", u"xmp", u"noembed", u"noframes" }) {
             t.insert(QString::fromUtf16(name), { TagRule::DropContent, {} });
         }
         for (const char16_t *name : { u"a", u"abbr", u"acronym", u"area", u"audio", u"base", u"basefont", u"bdi",
-                 u"bdo", u"big", u"blink", u"button", u"canvas", u"cite", u"code", u"col", u"colgroup", u"data",
-                 u"del", u"dfn", u"dialog", u"embed", u"frame", u"frameset", u"img", u"image", u"input", u"ins",
-                 u"kbd", u"label", u"legend", u"link", u"map", u"mark", u"marquee", u"menu", u"meta", u"meter",
-                 u"nobr", u"optgroup", u"option", u"output", u"param", u"picture", u"progress", u"q", u"rp", u"rt",
-                 u"ruby", u"s", u"samp", u"select", u"small", u"source", u"span", u"strike", u"sub", u"sup",
-                 u"textarea", u"time", u"track", u"tt", u"var", u"video", u"wbr" }) {
+                 u"bdo", u"big", u"blink", u"button", u"canvas", u"cite", u"code", u"col", u"colgroup", u"data", u"del",
+                 u"dfn", u"dialog", u"embed", u"frame", u"frameset", u"img", u"image", u"input", u"ins", u"kbd",
+                 u"label", u"legend", u"link", u"map", u"mark", u"marquee", u"menu", u"meta", u"meter", u"nobr",
+                 u"optgroup", u"option", u"output", u"param", u"picture", u"progress", u"q", u"rp", u"rt", u"ruby",
+                 u"s", u"samp", u"select", u"small", u"source", u"span", u"strike", u"sub", u"sup", u"textarea",
+                 u"time", u"track", u"tt", u"var", u"video", u"wbr" }) {
             t.insert(QString::fromUtf16(name), { TagRule::Drop, {} });
         }
         return t;
@@ -68,16 +67,47 @@ const QHash<QString, TagInfo> &tagTable()
 const QHash<QString, char32_t> &namedReferences()
 {
     static const QHash<QString, char32_t> table = {
-        { u"amp"_qs, U'&' }, { u"lt"_qs, U'<' }, { u"gt"_qs, U'>' }, { u"quot"_qs, U'"' }, { u"apos"_qs, U'\'' },
-        { u"nbsp"_qs, 0xA0 }, { u"yen"_qs, 0xA5 }, { u"copy"_qs, 0xA9 }, { u"reg"_qs, 0xAE }, { u"deg"_qs, 0xB0 },
-        { u"plusmn"_qs, 0xB1 }, { u"sup2"_qs, 0xB2 }, { u"sup3"_qs, 0xB3 }, { u"micro"_qs, 0xB5 },
-        { u"middot"_qs, 0xB7 }, { u"laquo"_qs, 0xAB }, { u"raquo"_qs, 0xBB }, { u"times"_qs, 0xD7 },
-        { u"divide"_qs, 0xF7 }, { u"ndash"_qs, 0x2013 }, { u"mdash"_qs, 0x2014 }, { u"lsquo"_qs, 0x2018 },
-        { u"rsquo"_qs, 0x2019 }, { u"ldquo"_qs, 0x201C }, { u"rdquo"_qs, 0x201D }, { u"bull"_qs, 0x2022 },
-        { u"hellip"_qs, 0x2026 }, { u"trade"_qs, 0x2122 }, { u"larr"_qs, 0x2190 }, { u"uarr"_qs, 0x2191 },
-        { u"rarr"_qs, 0x2192 }, { u"darr"_qs, 0x2193 }, { u"hearts"_qs, 0x2665 }, { u"euro"_qs, 0x20AC },
-        { u"pound"_qs, 0xA3 }, { u"cent"_qs, 0xA2 }, { u"sect"_qs, 0xA7 }, { u"para"_qs, 0xB6 },
-        { u"ensp"_qs, 0x2002 }, { u"emsp"_qs, 0x2003 }, { u"thinsp"_qs, 0x2009 },
+        { u"amp"_qs, U'&' },
+        { u"lt"_qs, U'<' },
+        { u"gt"_qs, U'>' },
+        { u"quot"_qs, U'"' },
+        { u"apos"_qs, U'\'' },
+        { u"nbsp"_qs, 0xA0 },
+        { u"yen"_qs, 0xA5 },
+        { u"copy"_qs, 0xA9 },
+        { u"reg"_qs, 0xAE },
+        { u"deg"_qs, 0xB0 },
+        { u"plusmn"_qs, 0xB1 },
+        { u"sup2"_qs, 0xB2 },
+        { u"sup3"_qs, 0xB3 },
+        { u"micro"_qs, 0xB5 },
+        { u"middot"_qs, 0xB7 },
+        { u"laquo"_qs, 0xAB },
+        { u"raquo"_qs, 0xBB },
+        { u"times"_qs, 0xD7 },
+        { u"divide"_qs, 0xF7 },
+        { u"ndash"_qs, 0x2013 },
+        { u"mdash"_qs, 0x2014 },
+        { u"lsquo"_qs, 0x2018 },
+        { u"rsquo"_qs, 0x2019 },
+        { u"ldquo"_qs, 0x201C },
+        { u"rdquo"_qs, 0x201D },
+        { u"bull"_qs, 0x2022 },
+        { u"hellip"_qs, 0x2026 },
+        { u"trade"_qs, 0x2122 },
+        { u"larr"_qs, 0x2190 },
+        { u"uarr"_qs, 0x2191 },
+        { u"rarr"_qs, 0x2192 },
+        { u"darr"_qs, 0x2193 },
+        { u"hearts"_qs, 0x2665 },
+        { u"euro"_qs, 0x20AC },
+        { u"pound"_qs, 0xA3 },
+        { u"cent"_qs, 0xA2 },
+        { u"sect"_qs, 0xA7 },
+        { u"para"_qs, 0xB6 },
+        { u"ensp"_qs, 0x2002 },
+        { u"emsp"_qs, 0x2003 },
+        { u"thinsp"_qs, 0x2009 },
     };
     return table;
 }
@@ -111,7 +141,7 @@ std::pair<QString, qsizetype> characterReference(QStringView text, qsizetype at)
         }
         const qsizetype digitsStart = i;
         while (i < text.size() && i - digitsStart < 8
-               && (base == 16 ? std::isxdigit(text[i].toLatin1()) != 0 : text[i].isDigit() && text[i].unicode() < 128)) {
+            && (base == 16 ? std::isxdigit(text[i].toLatin1()) != 0 : text[i].isDigit() && text[i].unicode() < 128)) {
             ++i;
         }
         if (i == digitsStart) {
@@ -267,8 +297,8 @@ QString keptAttributes(const QString &output, const Tag &tag)
     static const QRegularExpression colour(u"^(#[0-9a-fA-F]{3}|#[0-9a-fA-F]{6}|[a-zA-Z]{1,20})$"_qs);
     static const QRegularExpression fontSize(u"^[+-]?[1-7]$"_qs);
     static const QRegularExpression smallNumber(u"^[0-9]{1,2}$"_qs);
-    static const QRegularExpression alignment(u"^(left|right|center|justify)$"_qs,
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alignment(
+        u"^(left|right|center|justify)$"_qs, QRegularExpression::CaseInsensitiveOption);
     QString out;
     QStringList written;
     for (const auto &[name, value] : tag.attributes) {
@@ -322,8 +352,7 @@ public:
     Converter(QStringView breakBefore, bool plain)
         : m_breakBefore(breakBefore)
         , m_plain(plain)
-    {
-    }
+    { }
 
     void text(QStringView text)
     {
@@ -398,7 +427,7 @@ private:
                     return;
                 }
                 if (std::any_of(containers.begin(), containers.end(),
-                                [&open](const char16_t *container) { return open == container; })) {
+                        [&open](const char16_t *container) { return open == container; })) {
                     return;
                 }
             }
@@ -450,7 +479,7 @@ std::optional<std::pair<Tag, TagInfo>> knownTag(QStringView text, qsizetype at)
     if (found == tagTable().constEnd()) {
         return std::nullopt;
     }
-    return std::pair{ *tag, *found };
+    return std::pair { *tag, *found };
 }
 
 } // namespace

@@ -87,8 +87,8 @@ QByteArray encodeSjis(QStringView text, LineBreaks lineBreaks)
             codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
             width = 2;
         }
-        const bool reference =
-            (escapeBreaks && isLineBreak(codePoint)) || (!isLineBreak(codePoint) && !codePointEncodable(codePoint));
+        const bool reference
+            = (escapeBreaks && isLineBreak(codePoint)) || (!isLineBreak(codePoint) && !codePointEncodable(codePoint));
         if (reference) {
             flushRun(i);
             appendReference(out, codePoint);

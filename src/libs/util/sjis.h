@@ -14,7 +14,7 @@ namespace Tomo::Util {
 // references back into characters. A reference is only turned back when it stands for a character
 // CP932 cannot hold (or for a line break, see below), so ordinary text like "&#x41;" stays as it is.
 enum class LineBreaks {
-    Keep,   // CR and LF are written as they are
+    Keep, // CR and LF are written as they are
     Escape, // CR and LF are written as "&#13;" and "&#10;" (values inside one line of a file)
 };
 

@@ -43,12 +43,11 @@ QString trimSpaces(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-
 QStringList splitFields(const QString &text, QChar separator)
 {
     QStringView rest(text);
     if (!rest.contains(separator)) {
-        return {trimSpaces(rest)};
+        return { trimSpaces(rest) };
     }
 
     QStringList fields;
@@ -85,7 +84,7 @@ QStringList splitDelimited(const QString &text, const QString &delimiter)
         return {};
     }
     if (delimiter.isEmpty()) {
-        return {text};
+        return { text };
     }
     return text.split(delimiter, Qt::KeepEmptyParts);
 }
@@ -187,8 +186,7 @@ QString extractBetween(qsizetype &start, const QString &text, const QString &ope
     return middle(text, begin, end - begin);
 }
 
-QString cutBetween(qsizetype &start, const QString &text, const QString &open, const QString &close,
-                   bool inclusive)
+QString cutBetween(qsizetype &start, const QString &text, const QString &open, const QString &close, bool inclusive)
 {
     qsizetype begin = validPosition(start);
     if (!open.isEmpty()) {
@@ -214,8 +212,7 @@ QString cutBetween(qsizetype &start, const QString &text, const QString &open, c
     return text.left(begin - 1) + middle(text, end);
 }
 
-QString removeEnclosed(const QString &text, const QString &open, const QString &close, qsizetype which,
-                       qsizetype start)
+QString removeEnclosed(const QString &text, const QString &open, const QString &close, qsizetype which, qsizetype start)
 {
     qsizetype position = validPosition(start);
     QString kept = text.left(position - 1);

@@ -56,8 +56,8 @@ QString getCommandLineOption(const QString &switchName);
 struct WordMatch
 {
     qsizetype position = 0; // 1-based position of the earliest match, 0 when none
-    qsizetype length = 0;   // length of the matched word
-    qsizetype index = -1;   // index of the matched word in the list
+    qsizetype length = 0; // length of the matched word
+    qsizetype index = -1; // index of the matched word in the list
 };
 
 // Finds the earliest occurrence, from position `start`, of any word of a comma-separated list.
@@ -76,14 +76,13 @@ QString extractBetween(qsizetype &start, const QString &text, const QString &ope
 // markers included when `inclusive` is set. Empty markers stand for `start` and the end of the text.
 // Either marker missing gives the text unchanged. `start` ends at the position of `open` (0 when
 // missing), and at the cut's beginning when the cut is made.
-QString cutBetween(qsizetype &start, const QString &text, const QString &open, const QString &close,
-                   bool inclusive);
+QString cutBetween(qsizetype &start, const QString &text, const QString &open, const QString &close, bool inclusive);
 
 // The text with regions from `open` through the next `close` removed, starting at position `start`
 // (the text before it is kept). `which` is -1 for every region, else the 0-based occurrence to remove.
 // An `open` without a `close` that is to be removed drops the rest of the text.
-QString removeEnclosed(const QString &text, const QString &open, const QString &close, qsizetype which,
-                       qsizetype start = 1);
+QString removeEnclosed(
+    const QString &text, const QString &open, const QString &close, qsizetype which, qsizetype start = 1);
 
 // ---- Replacing and cleaning ----
 
@@ -128,8 +127,7 @@ void removeFromList(QStringList &list, const QString &text, bool all = false);
 QString encodeBase64(const QByteArray &bytes);
 
 // b when b is greater than a, else a.
-template <typename T>
-constexpr T maxOf(T a, T b)
+template <typename T> constexpr T maxOf(T a, T b)
 {
     return b > a ? b : a;
 }
@@ -137,7 +135,7 @@ constexpr T maxOf(T a, T b)
 // Raises the value to the lower bound, then lowers it to the upper bound; a missing bound is not applied.
 template <typename T>
 constexpr T clamp(T value, std::type_identity_t<std::optional<T>> lower = std::nullopt,
-                  std::type_identity_t<std::optional<T>> upper = std::nullopt)
+    std::type_identity_t<std::optional<T>> upper = std::nullopt)
 {
     if (lower && value < *lower) {
         value = *lower;

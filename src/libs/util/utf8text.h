@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QAnyStringView>
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -23,10 +23,17 @@ class Utf8Text
 {
 public:
     Utf8Text() = default;
-    explicit Utf8Text(const QByteArray &utf8) : m_buffer(utf8), m_size(utf8.size()) {}
-    explicit Utf8Text(QStringView text) : Utf8Text(text.toUtf8()) {}
+    explicit Utf8Text(const QByteArray &utf8)
+        : m_buffer(utf8)
+        , m_size(utf8.size())
+    { }
+    explicit Utf8Text(QStringView text)
+        : Utf8Text(text.toUtf8())
+    { }
     // Any QString may stand where a text is wanted; the other way round is toString().
-    Utf8Text(const QString &text) : Utf8Text(text.toUtf8()) {}
+    Utf8Text(const QString &text)
+        : Utf8Text(text.toUtf8())
+    { }
 
     QByteArrayView utf8() const { return QByteArrayView(m_buffer.constData() + m_offset, m_size); }
     QString toString() const { return QString::fromUtf8(utf8()); }
@@ -63,7 +70,10 @@ class Utf8TextPool
 {
 public:
     // expectedBytes: the room taken at once for the texts of a record, to spare growing the buffer.
-    explicit Utf8TextPool(qsizetype expectedBytes = 0) : m_initialBytes(expectedBytes), m_expectedBytes(expectedBytes) {}
+    explicit Utf8TextPool(qsizetype expectedBytes = 0)
+        : m_initialBytes(expectedBytes)
+        , m_expectedBytes(expectedBytes)
+    { }
     Utf8TextPool(const Utf8TextPool &) = delete;
     Utf8TextPool &operator=(const Utf8TextPool &) = delete;
 
@@ -94,7 +104,7 @@ public:
 
     void commit(Utf8Text &text)
     {
-        m_pending.push_back({&text, m_committed, m_used - m_committed});
+        m_pending.push_back({ &text, m_committed, m_used - m_committed });
         m_committed = m_used;
     }
 
@@ -127,7 +137,7 @@ private:
     // The buffer's size is its room; the bytes written so far are m_used, which becomes its size at finish().
     void grow(qsizetype needed)
     {
-        m_buffer.resize(std::max({m_expectedBytes, m_used + needed, m_buffer.size() * 2}));
+        m_buffer.resize(std::max({ m_expectedBytes, m_used + needed, m_buffer.size() * 2 }));
     }
 
     qsizetype m_initialBytes = 0;

@@ -3,8 +3,8 @@
 #include "util/file.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QHostAddress>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -165,8 +165,7 @@ void Downloader::replyFinished()
         FetchOutcome outcome = outcomeOf(reply->error());
         // Through a proxy the only connection made is the one to the proxy: a refused or unresolved
         // connection is the proxy's.
-        if (m_throughProxy
-            && (outcome == FetchOutcome::ConnectionRefused || outcome == FetchOutcome::HostNotFound)) {
+        if (m_throughProxy && (outcome == FetchOutcome::ConnectionRefused || outcome == FetchOutcome::HostNotFound)) {
             outcome = FetchOutcome::ProxyFailed;
         }
         result = FetchResult::failure(outcome, reply->errorString());
@@ -197,8 +196,7 @@ void Downloader::finish(FetchResult result)
 BlockingDownloader::BlockingDownloader(QObject *parent)
     : QObject(parent)
     , m_downloader(new Downloader(this))
-{
-}
+{ }
 
 BlockingDownloader::~BlockingDownloader()
 {

@@ -98,11 +98,11 @@ public:
 
     // Fetches the URL and says what happened (see Downloader::start()). While busy, a nested call
     // fails at once and leaves the running download alone.
-    WebService::FetchResult get(const QString &url, const QString &fileName = {},
-                                int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
+    WebService::FetchResult get(
+        const QString &url, const QString &fileName = {}, int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
     // The body of an answer; empty on any failure or without a body.
-    QByteArray download(const QString &url, const QString &fileName = {},
-                        int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
+    QByteArray download(
+        const QString &url, const QString &fileName = {}, int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
 
     WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override;
     void setRequestHeaders(const Headers &headers) override;

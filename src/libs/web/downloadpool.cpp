@@ -16,8 +16,8 @@ DownloadPool::DownloadPool(int slotCount, QObject *parent)
     for (int i = 0; i < count; ++i) {
         auto *downloader = new Downloader(this);
         connect(downloader, &Downloader::finished, this,
-                [this, i](const WebService::FetchResult &result) { slotFinished(i, result); });
-        m_slots.append(Slot{downloader, 0});
+            [this, i](const WebService::FetchResult &result) { slotFinished(i, result); });
+        m_slots.append(Slot { downloader, 0 });
     }
 }
 
@@ -30,8 +30,7 @@ int DownloadPool::runningCount() const
 
 bool DownloadPool::hasFreeSlot() const
 {
-    return std::any_of(m_slots.cbegin(), m_slots.cend(),
-                       [](const Slot &slot) { return !slot.downloader->isBusy(); });
+    return std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return !slot.downloader->isBusy(); });
 }
 
 void DownloadPool::setProxy(const QString &proxyText)
@@ -52,8 +51,8 @@ void DownloadPool::setRequestHeaders(const WebService::Transport::Headers &heade
 quint64 DownloadPool::start(const QString &url, const QString &fileName, int timeLimitSeconds)
 {
     // A cancelled request whose end is still on its way keeps its downloader busy: that slot is not free.
-    const auto free = std::find_if(m_slots.begin(), m_slots.end(),
-                                   [](const Slot &slot) { return !slot.downloader->isBusy(); });
+    const auto free
+        = std::find_if(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return !slot.downloader->isBusy(); });
     if (free == m_slots.end() || !free->downloader->start(url, fileName, timeLimitSeconds)) {
         return 0;
     }

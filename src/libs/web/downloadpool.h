@@ -40,8 +40,8 @@ public:
     // Starts fetching the URL in a free slot (see Downloader::start()) and returns the request's id
     // (never 0; ids are not reused). finished() follows exactly once for it unless it is cancelled.
     // 0, with nothing started, when every slot is busy.
-    quint64 start(const QString &url, const QString &fileName = {},
-                  int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
+    quint64 start(
+        const QString &url, const QString &fileName = {}, int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
 
     // Stops the request; it reports nothing any more. Nothing happens for an id that is not running.
     void cancel(quint64 id);

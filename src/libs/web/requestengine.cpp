@@ -45,15 +45,14 @@ public:
     RequestWorker(RequestEngine *engine, std::shared_ptr<StopFlag> stop)
         : m_engine(engine)
         , m_stop(std::move(stop))
-    {
-    }
+    { }
 
     void initialise()
     {
         m_transport = new BlockingDownloader(this);
         Util::TickSource ticks = Util::TickSource::system();
         ticks.sleep = [stop = m_stop](qint64 ms) { stop->sleep(ms); };
-        m_client = std::make_unique<WebService::Client>(m_transport, WebService::Endpoints{}, std::move(ticks));
+        m_client = std::make_unique<WebService::Client>(m_transport, WebService::Endpoints {}, std::move(ticks));
         m_client->setCancellation(m_stop.get());
     }
 
@@ -88,8 +87,7 @@ private:
     public:
         explicit Context(RequestWorker *worker)
             : m_worker(worker)
-        {
-        }
+        { }
         WebService::Client &client() override { return *m_worker->m_client; }
         WebService::ProgressSink *progress() override { return this; }
         bool isCancelled() const override { return m_worker->m_stop->isCancelled(); }
@@ -111,11 +109,11 @@ private:
         }
 
     private:
-        template <typename Send>
-        void post(Send send)
+        template <typename Send> void post(Send send)
         {
             RequestEngine *engine = m_worker->m_engine;
-            QMetaObject::invokeMethod(engine, [engine, send] { send(engine); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                engine, [engine, send] { send(engine); }, Qt::QueuedConnection);
         }
         RequestWorker *m_worker;
     };
@@ -143,7 +141,8 @@ RequestEngine::RequestEngine(QObject *parent)
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->initialise(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->initialise(); }, Qt::QueuedConnection);
 }
 
 RequestEngine::~RequestEngine()
@@ -155,18 +154,18 @@ RequestEngine::~RequestEngine()
 
 void RequestEngine::setSetup(const EngineSetup &setup)
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, setup] { worker->applySetup(setup); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, setup] { worker->applySetup(setup); }, Qt::QueuedConnection);
 }
 
 void RequestEngine::setProxy(const QString &proxyText)
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, proxyText] { worker->setProxy(proxyText); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, proxyText] { worker->setProxy(proxyText); }, Qt::QueuedConnection);
 }
 
-bool RequestEngine::startJob(QObject *receiver, std::function<void(JobContext &)> work,
-                             std::function<void(const JobReport &)> done)
+bool RequestEngine::startJob(
+    QObject *receiver, std::function<void(JobContext &)> work, std::function<void(const JobReport &)> done)
 {
     if (m_busy) {
         return false;
@@ -190,7 +189,8 @@ void RequestEngine::stop()
     }
     m_stopFlag->cancel();
     // The worker runs this inside the event loop of its waiting download, or right after the job.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->abortDownload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->abortDownload(); }, Qt::QueuedConnection);
 }
 
 void RequestEngine::jobDone(quint64 id, const JobReport &report)

@@ -20,10 +20,10 @@ class StopFlag;
 // How a job ended, as the window shows it.
 struct JobReport
 {
-    QString apiStatus;        // the status of the job's last answer
+    QString apiStatus; // the status of the job's last answer
     QString apiStatusMessage;
     WebService::RequestFailure failure = WebService::RequestFailure::None; // of the job's last request
-    bool cancelled = false;   // Stop was pressed while the job ran
+    bool cancelled = false; // Stop was pressed while the job ran
 
     // The failure's own text ("中止しました" after a stop); empty when the service's status tells it.
     QString failureMessage() const;
@@ -77,13 +77,13 @@ public:
     // job runs.
     template <typename Result>
     bool start(QObject *receiver, std::function<Result(JobContext &)> work,
-               std::function<void(Result, const JobReport &)> done)
+        std::function<void(Result, const JobReport &)> done)
     {
         auto result = std::make_shared<std::optional<Result>>();
-        return startJob(receiver, [work = std::move(work), result](JobContext &job) { *result = work(job); },
-                        [done = std::move(done), result](const JobReport &report) {
-                            done(result->has_value() ? std::move(**result) : Result(), report);
-                        });
+        return startJob(
+            receiver, [work = std::move(work), result](JobContext &job) { *result = work(job); },
+            [done = std::move(done), result](
+                const JobReport &report) { done(result->has_value() ? std::move(**result) : Result(), report); });
     }
 
     bool isBusy() const { return m_busy; }
@@ -99,8 +99,8 @@ Q_SIGNALS:
     void lineReported(const QString &line);
 
 private:
-    bool startJob(QObject *receiver, std::function<void(JobContext &)> work,
-                  std::function<void(const JobReport &)> done);
+    bool startJob(
+        QObject *receiver, std::function<void(JobContext &)> work, std::function<void(const JobReport &)> done);
     void jobDone(quint64 id, const JobReport &report);
     friend class RequestWorker;
 

@@ -4,11 +4,11 @@ namespace Tomo::Web {
 
 ServiceSetup ServiceSetup::configured(const QStringList &developerIds, const WebService::Endpoints &endpoints)
 {
-    return ServiceSetup{endpoints, developerIds, false};
+    return ServiceSetup { endpoints, developerIds, false };
 }
 
 ServiceSetup ServiceSetup::configured(WebService::ApiProfile profile, const QStringList &developerIds,
-                                      const QString &accessKey, const QString &allowedSite)
+    const QString &accessKey, const QString &allowedSite)
 {
     WebService::Endpoints endpoints;
     endpoints.profile = profile;
@@ -17,7 +17,7 @@ ServiceSetup ServiceSetup::configured(WebService::ApiProfile profile, const QStr
     }
     endpoints.accessKey = accessKey;
     endpoints.allowedSite = allowedSite.trimmed();
-    return ServiceSetup{endpoints, developerIds, false};
+    return ServiceSetup { endpoints, developerIds, false };
 }
 
 ServiceSetup ServiceSetup::demoAt(const QString &baseUrl, WebService::ApiProfile profile)
@@ -27,7 +27,7 @@ ServiceSetup ServiceSetup::demoAt(const QString &baseUrl, WebService::ApiProfile
     if (profile == WebService::ApiProfile::Current) {
         endpoints.accessKey = demoId;
     }
-    return ServiceSetup{endpoints, QStringList{demoId}, true};
+    return ServiceSetup { endpoints, QStringList { demoId }, true };
 }
 
 int ServiceSetup::minRequestInterval() const

@@ -29,10 +29,10 @@ struct ServiceSetup
     // The real service in the profile: for the current one, the endpoints of the shipped endpoint file (or
     // the built-in ones), the application ID (the first ID), the access key and the allowed site.
     static ServiceSetup configured(WebService::ApiProfile profile, const QStringList &developerIds,
-                                   const QString &accessKey, const QString &allowedSite);
+        const QString &accessKey, const QString &allowedSite);
     // The demo service listening at the base address ("http://127.0.0.1:PORT"): every endpoint there.
-    static ServiceSetup demoAt(const QString &baseUrl,
-                               WebService::ApiProfile profile = WebService::ApiProfile::Current);
+    static ServiceSetup demoAt(
+        const QString &baseUrl, WebService::ApiProfile profile = WebService::ApiProfile::Current);
 
     WebService::ApiProfile profile() const { return endpoints.profile; }
     // The spacing of the requests: none for the demo service (it runs on this machine), else the profile's.

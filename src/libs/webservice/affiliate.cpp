@@ -23,7 +23,8 @@ QString toAffiliateUrl(const QString &address, const Endpoints &endpoints)
     }
 
     QString target = address;
-    if (target.startsWith(endpoints.affiliatePointBase + u'/') || target.startsWith(endpoints.affiliateHybridBase + u'/')) {
+    if (target.startsWith(endpoints.affiliatePointBase + u'/')
+        || target.startsWith(endpoints.affiliateHybridBase + u'/')) {
         if (target.contains(u"?pc=")) {
             target = cutThrough(target, u"?pc="_qs);
         }
@@ -47,8 +48,7 @@ QString toAffiliateUrl(const QString &address, const Endpoints &endpoints)
         target.replace(u"rb/"_qs + title + u"/item"_qs, u"rb"_qs);
     }
 
-    return endpoints.affiliateHybridBase + u"/hgc/" + encodeCode(endpoints.affiliateId) + u"/?pc="
-        + urlEncode(target);
+    return endpoints.affiliateHybridBase + u"/hgc/" + encodeCode(endpoints.affiliateId) + u"/?pc=" + urlEncode(target);
 }
 
 } // namespace Tomo::WebService

@@ -4,11 +4,10 @@
 #include "webservice/auctionfields.h"
 #include "webservice/encoding.h"
 
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <pugixml.hpp>
 #include <type_traits>
 #include <variant>
 
@@ -26,7 +25,10 @@ std::optional<QDateTime> toDateTime(const QString &text)
         return std::nullopt;
     }
     static const char16_t *const formats[] = {
-        u"yyyy-MM-dd HH:mm", u"yyyy-MM-dd HH:mm:ss", u"yyyy/MM/dd HH:mm", u"yyyy/MM/dd HH:mm:ss",
+        u"yyyy-MM-dd HH:mm",
+        u"yyyy-MM-dd HH:mm:ss",
+        u"yyyy/MM/dd HH:mm",
+        u"yyyy/MM/dd HH:mm:ss",
     };
     for (const char16_t *format : formats) {
         const QDateTime value = QDateTime::fromString(trimmed, QString::fromUtf16(format));
@@ -34,7 +36,7 @@ std::optional<QDateTime> toDateTime(const QString &text)
             return value;
         }
     }
-    for (const char16_t *format : {u"yyyy-MM-dd", u"yyyy/MM/dd"}) {
+    for (const char16_t *format : { u"yyyy-MM-dd", u"yyyy/MM/dd" }) {
         const QDate date = QDate::fromString(trimmed, QString::fromUtf16(format));
         if (date.isValid()) {
             return date.startOfDay();
@@ -54,8 +56,7 @@ class ItemFields
 public:
     explicit ItemFields(const pugi::xml_node &item)
         : m_item(item)
-    {
-    }
+    { }
 
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
@@ -88,8 +89,7 @@ public:
         }
     }
 
-    template <typename T>
-    void integer(const char *name, T &out)
+    template <typename T> void integer(const char *name, T &out)
     {
         if (const auto value = present(name)) {
             std::optional<qint64> number = toInteger(*value);
@@ -185,10 +185,10 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
         const char16_t *parameter;
         Util::Currency value;
     } prices[] = {
-        {u"&minItemPrice=", query.minItemPrice},
-        {u"&maxItemPrice=", query.maxItemPrice},
-        {u"&minBlowPrice=", query.minBlowPrice},
-        {u"&maxBlowPrice=", query.maxBlowPrice},
+        { u"&minItemPrice=", query.minItemPrice },
+        { u"&maxItemPrice=", query.maxItemPrice },
+        { u"&minBlowPrice=", query.minBlowPrice },
+        { u"&maxBlowPrice=", query.maxBlowPrice },
     };
     for (const auto &price : prices) {
         if (price.value != AuctionQuery::NoBound) {
@@ -197,8 +197,8 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
     }
 
     QStringList itemTypes;
-    const quint32 itemTypeBits[] = {SearchFlag::ItemType0, SearchFlag::ItemType1, SearchFlag::ItemType2,
-                                    SearchFlag::ItemType3};
+    const quint32 itemTypeBits[]
+        = { SearchFlag::ItemType0, SearchFlag::ItemType1, SearchFlag::ItemType2, SearchFlag::ItemType3 };
     for (int type = 0; type < 4; ++type) {
         if (query.flags & itemTypeBits[type]) {
             itemTypes.append(QString::number(type));
@@ -213,14 +213,14 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
         quint32 bit;
         const char16_t *parameter;
     } flagParameters[] = {
-        {SearchFlag::BuyItNow, u"&blowFlag=1"},
-        {SearchFlag::NewFlag1, u"&newFlag=1"},
-        {SearchFlag::NewFlag2, u"&newFlag=2"},
-        {SearchFlag::Field0, u"&field=0"},
-        {SearchFlag::CarrierMobile, u"&carrier=1"},
-        {SearchFlag::ImageOnly, u"&imageFlag=1"},
-        {SearchFlag::OrSearch, u"&orFlag=1"},
-        {SearchFlag::GenreInformation, u"&genreInformationFlag=1"},
+        { SearchFlag::BuyItNow, u"&blowFlag=1" },
+        { SearchFlag::NewFlag1, u"&newFlag=1" },
+        { SearchFlag::NewFlag2, u"&newFlag=2" },
+        { SearchFlag::Field0, u"&field=0" },
+        { SearchFlag::CarrierMobile, u"&carrier=1" },
+        { SearchFlag::ImageOnly, u"&imageFlag=1" },
+        { SearchFlag::OrSearch, u"&orFlag=1" },
+        { SearchFlag::GenreInformation, u"&genreInformationFlag=1" },
     };
     for (const auto &each : flagParameters) {
         if (query.flags & each.bit) {
@@ -234,12 +234,12 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
         const char16_t *value;
         const char16_t *parameter;
     } options[] = {
-        {u"y1startFlag", u"1", u"&y1startFlag=1"},
-        {u"anonymityFlag", u"1", u"&anonymityFlag=1"},
-        {u"postageFlag", u"1", u"&postageFlag=1"},
-        {u"closedFlag", u"1", u"&closedFlag=1"},
-        {u"bidStatus", u"1", u"&bidStatus=1"},
-        {u"bidStatus", u"2", u"&bidStatus=2"},
+        { u"y1startFlag", u"1", u"&y1startFlag=1" },
+        { u"anonymityFlag", u"1", u"&anonymityFlag=1" },
+        { u"postageFlag", u"1", u"&postageFlag=1" },
+        { u"closedFlag", u"1", u"&closedFlag=1" },
+        { u"bidStatus", u"1", u"&bidStatus=1" },
+        { u"bidStatus", u"2", u"&bidStatus=2" },
     };
     for (const auto &option : options) {
         if (Util::getKeyValue(query.optionText, QString::fromUtf16(option.key), u","_qs) == QStringView(option.value)) {
@@ -309,7 +309,7 @@ QList<AuctionItem> readAuctionItems(Client &client, const QString &url)
 }
 
 ResultRange runAuctionSearch(Client &client, const AuctionQuery &query, int pageFrom, int pageTo,
-                             QList<AuctionItem> &results, ProgressSink *progress)
+    QList<AuctionItem> &results, ProgressSink *progress)
 {
     results.clear();
     AuctionQuery pageQuery = query;
@@ -319,7 +319,7 @@ ResultRange runAuctionSearch(Client &client, const AuctionQuery &query, int page
         results.append(items);
         return int(items.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, {u"x No Item"_qs}, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_qs }, progress);
 }
 
 } // namespace Tomo::WebService

@@ -2,9 +2,8 @@
 
 #include "ichiba_p.h"
 #include "requesttables.h"
-#include "webservice/encoding.h"
-
 #include "shell/logging.h"
+#include "webservice/encoding.h"
 
 namespace Tomo::WebService {
 
@@ -23,7 +22,6 @@ QString booksSortKey(int sortIndex)
     }
     return key;
 }
-
 
 using Util::trimSpaces;
 
@@ -56,31 +54,31 @@ constexpr quint32 GenreInfo = SearchFlag::GenreInformation;
 
 constexpr CriterionColumn T(QStringView parameter)
 {
-    return {parameter, Criterion::Text};
+    return { parameter, Criterion::Text };
 }
 constexpr CriterionColumn C(QStringView parameter)
 {
-    return {parameter, Criterion::Code};
+    return { parameter, Criterion::Code };
 }
-constexpr CriterionColumn None{};
+constexpr CriterionColumn None {};
 
 constexpr KindRow Kinds[] = {
-    {u"BooksTotalSearch", {T(u"&keyword="), T(u"&NGKeyword="), C(u"&isbnjan="), None, None},
-     {Preview, Limited, OutOfStock, Field0, Mobile, Or, GenreInfo}},
-    {u"BooksBookSearch", {T(u"&title="), T(u"&author="), T(u"&publisherName="), C(u"&size="), C(u"&isbn=")},
-     {Preview, Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksCDSearch", {T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None},
-     {Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksDVDSearch", {T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None},
-     {Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksSoftwareSearch", {T(u"&title="), T(u"&os="), T(u"&makercode="), T(u"&label="), C(u"&jan=")},
-     {Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksForeignBookSearch", {T(u"&title="), T(u"&author="), T(u"&publisher="), C(u"&isbn="), None},
-     {Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksGameSearch", {T(u"&title="), T(u"&hardware="), T(u"&makercode="), T(u"&label="), C(u"&jan=")},
-     {Limited, OutOfStock, Mobile, GenreInfo}},
-    {u"BooksMagazineSearch", {T(u"&title="), T(u"&publisher="), C(u"&jan="), None, None},
-     {Preview, Limited, OutOfStock, Mobile, GenreInfo}},
+    { u"BooksTotalSearch", { T(u"&keyword="), T(u"&NGKeyword="), C(u"&isbnjan="), None, None },
+        { Preview, Limited, OutOfStock, Field0, Mobile, Or, GenreInfo } },
+    { u"BooksBookSearch", { T(u"&title="), T(u"&author="), T(u"&publisherName="), C(u"&size="), C(u"&isbn=") },
+        { Preview, Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksCDSearch", { T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None },
+        { Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksDVDSearch", { T(u"&title="), T(u"&artistName="), T(u"&label="), C(u"&jan="), None },
+        { Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksSoftwareSearch", { T(u"&title="), T(u"&os="), T(u"&makercode="), T(u"&label="), C(u"&jan=") },
+        { Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksForeignBookSearch", { T(u"&title="), T(u"&author="), T(u"&publisher="), C(u"&isbn="), None },
+        { Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksGameSearch", { T(u"&title="), T(u"&hardware="), T(u"&makercode="), T(u"&label="), C(u"&jan=") },
+        { Limited, OutOfStock, Mobile, GenreInfo } },
+    { u"BooksMagazineSearch", { T(u"&title="), T(u"&publisher="), C(u"&jan="), None, None },
+        { Preview, Limited, OutOfStock, Mobile, GenreInfo } },
 };
 
 QStringView flagParameter(quint32 bit)
@@ -133,13 +131,48 @@ enum Field : size_t {
 constexpr qsizetype BookTextBytes = 2048;
 
 constexpr std::array<const char *, FieldCount> FieldNames = {
-    "title", "itemPrice", "discountRate", "itemCaption", "itemUrl", "affiliateUrl", "imageFlag",
-    "smallImageUrl", "mediumImageUrl", "largeImageUrl", "chirayomiUrl", "availability", "limitedFlag",
-    "postageFlag", "reviewCount", "reviewAverage", "booksGenreId", "booksGenreID",
+    "title",
+    "itemPrice",
+    "discountRate",
+    "itemCaption",
+    "itemUrl",
+    "affiliateUrl",
+    "imageFlag",
+    "smallImageUrl",
+    "mediumImageUrl",
+    "largeImageUrl",
+    "chirayomiUrl",
+    "availability",
+    "limitedFlag",
+    "postageFlag",
+    "reviewCount",
+    "reviewAverage",
+    "booksGenreId",
+    "booksGenreID",
     // The attributes, in the order they are joined.
-    "titleKana", "subTitle", "subTitleKana", "seriesName", "seriesNameKana", "contents", "contentsKana", "author",
-    "authorKana", "publisherName", "size", "salesDate", "listPrice", "artistName", "artistNameKana", "label", "isbn",
-    "jan", "makerCode", "playList", "cycle", "hardware", "os",
+    "titleKana",
+    "subTitle",
+    "subTitleKana",
+    "seriesName",
+    "seriesNameKana",
+    "contents",
+    "contentsKana",
+    "author",
+    "authorKana",
+    "publisherName",
+    "size",
+    "salesDate",
+    "listPrice",
+    "artistName",
+    "artistNameKana",
+    "label",
+    "isbn",
+    "jan",
+    "makerCode",
+    "playList",
+    "cycle",
+    "hardware",
+    "os",
 };
 
 const Detail::ChildIndex<FieldCount> &fieldIndex()
@@ -156,12 +189,11 @@ quint8 byteField(const pugi::xml_node &node, Detail::FieldReader &reader)
 // What the reading of an answer keeps from one book to the next.
 struct BooksReading
 {
-    Util::Utf8TextPool texts{BookTextBytes};
+    Util::Utf8TextPool texts { BookTextBytes };
     Detail::ChildIndex<FieldCount>::Order order;
 };
 
-bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader,
-                     BooksReading &reading)
+bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader, BooksReading &reading)
 {
     Util::Utf8TextPool &texts = reading.texts;
     std::array<pugi::xml_node, FieldCount> nodes;
@@ -171,8 +203,8 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
         Detail::addDecodedElementText(texts, record.name, nodes[Title]);
     }
     if (nodes[ItemPrice]) {
-        if (const std::optional<Util::Currency> price =
-                Util::Currency::fromString(QStringView(nodeText(nodes[ItemPrice])).trimmed())) {
+        if (const std::optional<Util::Currency> price
+            = Util::Currency::fromString(QStringView(nodeText(nodes[ItemPrice])).trimmed())) {
             record.price = *price;
         }
     }
@@ -215,9 +247,9 @@ bool readBooksFields(const pugi::xml_node &item, ItemRecord &record, Detail::Fie
         record.postage = byteField(nodes[PostageFlag], reader);
     }
     if (nodes[ReviewCount]) {
-        record.reviewCount = qint32(reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(),
-                                                   std::numeric_limits<qint32>::max())
-                                        .value_or(0));
+        record.reviewCount = qint32(
+            reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
+                .value_or(0));
     }
     if (nodes[ReviewAverage]) {
         record.reviewAverage = float(reader.number(nodes[ReviewAverage]).value_or(0));
@@ -260,7 +292,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
     }
     const KindRow &row = Kinds[query.kind];
     QString url;
-    const QString *texts[] = {&query.text1, &query.text2, &query.text3, &query.text4, &query.text5};
+    const QString *texts[] = { &query.text1, &query.text2, &query.text3, &query.text4, &query.text5 };
     for (size_t i = 0; i < row.criteria.size(); ++i) {
         const CriterionColumn &column = row.criteria[i];
         const QString &text = *texts[i];
@@ -292,8 +324,7 @@ QString buildBooksSearchUrl(Client &client, const BooksSearchQuery &query)
 QList<ItemRecord> readBooksItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
     BooksReading reading;
-    return Detail::readItemElements<ItemRecord>(
-        document, error, reading.texts,
+    return Detail::readItemElements<ItemRecord>(document, error, reading.texts,
         [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
             return readBooksFields(item, record, reader, reading);
         });
@@ -304,8 +335,8 @@ QList<ItemRecord> readBooksItems(Client &client, const QString &url)
     return readRecords<QList<ItemRecord>>(client, ReaderName, url, true, readBooksItemsFromDocument);
 }
 
-ResultRange runBooksSearch(Client &client, BooksSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store,
-                           ProgressSink *progress)
+ResultRange runBooksSearch(
+    Client &client, BooksSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store, ProgressSink *progress)
 {
     store.clear();
     if (query.kind < 0 || query.kind >= int(std::size(Kinds))) {
@@ -320,7 +351,7 @@ ResultRange runBooksSearch(Client &client, BooksSearchQuery query, int pageFrom,
         store.append(items);
         return int(items.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, {u"x No Item"_qs}, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_qs }, progress);
 }
 
 } // namespace Tomo::WebService

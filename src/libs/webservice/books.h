@@ -14,13 +14,13 @@ namespace Tomo::WebService {
 
 // The eight Books searches.
 enum class BooksKind : int {
-    Total = 0,   // text1 keyword, text2 NG keyword, text3 ISBN or JAN
-    Book = 1,    // title, author, publisher name, size, ISBN
-    Cd = 2,      // title, artist name, label, JAN
-    Dvd = 3,     // title, artist name, label, JAN
+    Total = 0, // text1 keyword, text2 NG keyword, text3 ISBN or JAN
+    Book = 1, // title, author, publisher name, size, ISBN
+    Cd = 2, // title, artist name, label, JAN
+    Dvd = 3, // title, artist name, label, JAN
     Software = 4, // title, OS, maker code, label, JAN
     ForeignBook = 5, // title, author, publisher, ISBN
-    Game = 6,    // title, hardware, maker code, label, JAN
+    Game = 6, // title, hardware, maker code, label, JAN
     Magazine = 7, // title, publisher, JAN
 };
 
@@ -41,8 +41,8 @@ struct BooksSearchQuery
     qint16 hits = 30;
     qint16 page = 1;
     qint32 availability = -1; // negative: no availability condition
-    int sortIndex = 20;       // into SortKeys
-    quint32 flags = 0;        // SearchFlag bits
+    int sortIndex = 20; // into SortKeys
+    quint32 flags = 0; // SearchFlag bits
 };
 
 // The operation of a kind ("BooksBookSearch"...); empty for a number that is no kind.
@@ -62,6 +62,6 @@ QList<ItemRecord> readBooksItems(Client &client, const QString &url);
 // Runs a Books search over the pages [pageFrom, pageTo] (the query's page is set for each), replacing the
 // store's content with the items found. Stops at the first empty page, keeping the items before it.
 ResultRange runBooksSearch(Client &client, BooksSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store,
-                           ProgressSink *progress = nullptr);
+    ProgressSink *progress = nullptr);
 
 } // namespace Tomo::WebService

@@ -2,16 +2,14 @@
 
 #include "ichiba_p.h"
 #include "requesttables.h"
-
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
 
 #include <QUrl>
 
-#include <pugixml.hpp>
-
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace Tomo::WebService {
 
@@ -239,8 +237,7 @@ QString Client::buildRestPrefix(QStringView apiVersion)
         id = m_developerIds.at(m_developerIdIndex);
         m_developerIdIndex = (m_developerIdIndex + 1) % m_developerIds.size();
     }
-    return m_endpoints.restBase + u"/rws/" + apiVersion + u"/rest?developerId=" + encodeCode(id)
-        + affiliateParameter();
+    return m_endpoints.restBase + u"/rws/" + apiVersion + u"/rest?developerId=" + encodeCode(id) + affiliateParameter();
 }
 
 void Client::setAccessKey(const QString &key)
@@ -268,17 +265,17 @@ void Client::sendRequestHeaders()
     Transport::Headers headers;
     if (m_endpoints.profile == ApiProfile::Current) {
         if (!m_endpoints.accessKey.isEmpty() && m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
-            headers.append({"accessKey", m_endpoints.accessKey.toUtf8()});
+            headers.append({ "accessKey", m_endpoints.accessKey.toUtf8() });
         }
         if (!m_endpoints.allowedSite.isEmpty()) {
             const QUrl site = QUrl::fromUserInput(m_endpoints.allowedSite);
-            const QByteArray origin = site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                                                    | QUrl::RemoveUserInfo)
-                                          .toString(QUrl::FullyEncoded)
-                                          .toUtf8();
+            const QByteArray origin
+                = site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                      .toString(QUrl::FullyEncoded)
+                      .toUtf8();
             if (site.isValid() && !site.host().isEmpty()) {
-                headers.append({"Origin", origin});
-                headers.append({"Referer", site.toString(QUrl::FullyEncoded).toUtf8()});
+                headers.append({ "Origin", origin });
+                headers.append({ "Referer", site.toString(QUrl::FullyEncoded).toUtf8() });
             }
         }
     }
@@ -297,22 +294,22 @@ QString Client::operationUrl(Operation operation, QStringView query)
         QStringView version;
     };
     static constexpr ClassicFrame RestFrames[] = {
-        {Operation::ItemRanking, u"3.0", u"2010-08-05"},
-        {Operation::BooksTotalSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksBookSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksCDSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksDVDSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksSoftwareSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksForeignBookSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksGameSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksMagazineSearch, u"3.0", u"2011-07-07"},
-        {Operation::BooksGenreSearch, u"2.0", u"2009-03-26"},
-        {Operation::AuctionItemSearch, u"3.0", u"2012-02-02"},
-        {Operation::AuctionGenreSearch, u"3.0", u"2010-09-15"},
-        {Operation::SimpleHotelSearch, u"3.0", u"2009-10-20"},
-        {Operation::KeywordHotelSearch, u"3.0", u"2009-10-20"},
-        {Operation::VacantHotelSearch, u"3.0", u"2009-10-20"},
-        {Operation::GetAreaClass, u"2.0", u"2009-03-26"},
+        { Operation::ItemRanking, u"3.0", u"2010-08-05" },
+        { Operation::BooksTotalSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksBookSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksCDSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksDVDSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksSoftwareSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksForeignBookSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksGameSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksMagazineSearch, u"3.0", u"2011-07-07" },
+        { Operation::BooksGenreSearch, u"2.0", u"2009-03-26" },
+        { Operation::AuctionItemSearch, u"3.0", u"2012-02-02" },
+        { Operation::AuctionGenreSearch, u"3.0", u"2010-09-15" },
+        { Operation::SimpleHotelSearch, u"3.0", u"2009-10-20" },
+        { Operation::KeywordHotelSearch, u"3.0", u"2009-10-20" },
+        { Operation::VacantHotelSearch, u"3.0", u"2009-10-20" },
+        { Operation::GetAreaClass, u"2.0", u"2009-03-26" },
     };
     for (const ClassicFrame &frame : RestFrames) {
         if (frame.operation == operation) {
@@ -339,13 +336,12 @@ QString Client::applicationOperationUrl(Operation operation, QStringView query) 
     if (!entry) {
         return {};
     }
-    QString url = m_endpoints.currentHost() + u'/' + entry->prefix + u"/api/" + entry->service + u'/'
-        + entry->operation + u'/' + entry->version + u"?applicationId=" + encodeCode(m_developerIds.value(0));
+    QString url = m_endpoints.currentHost() + u'/' + entry->prefix + u"/api/" + entry->service + u'/' + entry->operation
+        + u'/' + entry->version + u"?applicationId=" + encodeCode(m_developerIds.value(0));
     if (m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Query) {
         url += u"&accessKey=" + encodeCode(m_endpoints.accessKey);
     }
-    return url + affiliateParameter() + u"&format=xml"
-        + m_endpoints.table.adaptQuery(operation, query);
+    return url + affiliateParameter() + u"&format=xml" + m_endpoints.table.adaptQuery(operation, query);
 }
 
 QString Client::affiliateParameter() const
@@ -359,8 +355,8 @@ QString Client::affiliateParameter() const
 QString Client::buildApplicationPrefix(QStringView service, QStringView version) const
 {
     const QString id = m_developerIds.value(0);
-    return m_endpoints.applicationBase + u"/services/api/" + service + u"/Search/" + version
-        + u"?applicationId=" + encodeCode(id) + affiliateParameter() + u"&format=xml";
+    return m_endpoints.applicationBase + u"/services/api/" + service + u"/Search/" + version + u"?applicationId="
+        + encodeCode(id) + affiliateParameter() + u"&format=xml";
 }
 
 bool Client::requestXml(const QString &url, pugi::xml_document &document)
@@ -377,7 +373,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         // Nothing to send to: today's service has no endpoint for the operation.
         Shell::debugLog(u"x No endpoint"_qs);
         return fail(m_endpoints.serves(Operation::AuctionItemSearch) ? RequestFailure::NetworkError
-                                                                      : RequestFailure::ServiceClosed);
+                                                                     : RequestFailure::ServiceClosed);
     }
     const bool current = m_endpoints.profile == ApiProfile::Current && !url.startsWith(m_endpoints.restBase + u"/rws/");
     const int maxAttempts = current ? MaxCurrentAttempts : MaxAttempts;
@@ -396,8 +392,8 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
             }
         }
         wait = m_minRequestInterval;
-        const FetchResult result
-            = m_transport ? m_transport->fetch(url, m_timeLimitSeconds) : FetchResult::failure(FetchOutcome::NetworkError);
+        const FetchResult result = m_transport ? m_transport->fetch(url, m_timeLimitSeconds)
+                                               : FetchResult::failure(FetchOutcome::NetworkError);
         m_lastRequestTick = m_ticks.now();
         RequestFailure failure = RequestFailure::Unreadable;
         if (result.answered()) {
@@ -522,7 +518,7 @@ QString Client::readApiStatus(const pugi::xml_document &document)
 }
 
 ResultRange Client::runPages(int pageFrom, int pageTo, const std::function<int(int)> &readPage,
-                             const QStringList &emptyPageLines, ProgressSink *progress)
+    const QStringList &emptyPageLines, ProgressSink *progress)
 {
     ResultRange range;
     if (progress) {
@@ -552,7 +548,7 @@ ResultRange Client::runPages(int pageFrom, int pageTo, const std::function<int(i
         progress->finish();
     }
     Shell::debugLog(u"o Success "_qs + QString::number(range.first) + u" - "_qs + QString::number(range.last) + u"/"_qs
-                    + QString::number(range.count));
+        + QString::number(range.count));
     return range;
 }
 
@@ -578,7 +574,7 @@ void Client::readFailed(QStringView readerName, const QString &detail)
 }
 
 bool Client::readDocument(QStringView readerName, const QString &url, bool searchAnswer,
-                          const std::function<void(const pugi::xml_node &document, QString *error)> &read)
+    const std::function<void(const pugi::xml_node &document, QString *error)> &read)
 {
     pugi::xml_document document;
     if (!beginRead(readerName, url, document, searchAnswer)) {
@@ -600,9 +596,14 @@ PageInfo readPageInfo(const pugi::xml_document &document)
         const char *name;
         qint32 PageInfo::*field;
     } fields[] = {
-        {"count", &PageInfo::count},  {"recordCount", &PageInfo::count}, {"page", &PageInfo::page},
-        {"first", &PageInfo::first},  {"last", &PageInfo::last},         {"hits", &PageInfo::hits},
-        {"carrier", &PageInfo::carrier}, {"pageCount", &PageInfo::pageCount},
+        { "count", &PageInfo::count },
+        { "recordCount", &PageInfo::count },
+        { "page", &PageInfo::page },
+        { "first", &PageInfo::first },
+        { "last", &PageInfo::last },
+        { "hits", &PageInfo::hits },
+        { "carrier", &PageInfo::carrier },
+        { "pageCount", &PageInfo::pageCount },
     };
     for (const auto &field : fields) {
         if (const pugi::xml_node node = findElement(document, field.name)) {
@@ -668,9 +669,8 @@ std::optional<QString> childText(const pugi::xml_node &node, const char *name)
 
 QString nodeText(const pugi::xml_node &node)
 {
-    return Detail::withElementBytes(node, [](std::string_view bytes) {
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    });
+    return Detail::withElementBytes(
+        node, [](std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); });
 }
 
 std::optional<qint64> toInteger(QStringView text)

@@ -27,7 +27,7 @@ inline constexpr char16_t AffiliateId[] = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"
 // point every base at a local simulator.
 struct Endpoints
 {
-    QString restBase = u"http://api.rakuten.co.jp"_qs;        // REST form, plain HTTP
+    QString restBase = u"http://api.rakuten.co.jp"_qs; // REST form, plain HTTP
     QString applicationBase = u"https://app.rakuten.co.jp"_qs; // application form, HTTPS
     QString affiliatePointBase = u"http://pt.afl.rakuten.co.jp"_qs;
     QString affiliateHybridBase = u"http://hb.afl.rakuten.co.jp"_qs;
@@ -137,12 +137,12 @@ public:
 // included; everything else means no answer arrived.
 enum class FetchOutcome {
     Answer,
-    TimedOut,          // no answer within the time limit
+    TimedOut, // no answer within the time limit
     ConnectionRefused, // nothing listens at the address
-    HostNotFound,      // the host name does not resolve
-    ProxyFailed,       // the proxy could not be reached or refused the request
-    NetworkError,      // any other failure before an answer (TLS, reset, unusable address, ...)
-    Cancelled,         // the request was stopped
+    HostNotFound, // the host name does not resolve
+    ProxyFailed, // the proxy could not be reached or refused the request
+    NetworkError, // any other failure before an answer (TLS, reset, unusable address, ...)
+    Cancelled, // the request was stopped
 };
 
 struct FetchResult
@@ -156,8 +156,7 @@ struct FetchResult
     // An answer with these bytes (a transport that knows no more than the body).
     FetchResult(QByteArray bytes) // NOLINT(google-explicit-constructor)
         : body(std::move(bytes))
-    {
-    }
+    { }
     static FetchResult failure(FetchOutcome outcome, QString errorText = {})
     {
         FetchResult result;
@@ -183,13 +182,13 @@ public:
 
 // Why the last request of a client did not end in "Success".
 enum class RequestFailure {
-    None,              // it succeeded, or the service answered with a status of its own ("NotFound", ...)
-    ServerErrors,      // "ServerError" until the attempts ran out
-    WrongParameter,    // today's service refused a parameter (HTTP 400); apiStatusMessage() says which
-    AccessRefused,     // today's service refused the credentials or the site (HTTP 401/403)
-    TooManyRequests,   // HTTP 429 until the attempts ran out
-    ServiceClosed,     // nothing was sent: today's service no longer offers the operation (the auction)
-    Unreadable,        // answers that were no readable XML until the attempts ran out
+    None, // it succeeded, or the service answered with a status of its own ("NotFound", ...)
+    ServerErrors, // "ServerError" until the attempts ran out
+    WrongParameter, // today's service refused a parameter (HTTP 400); apiStatusMessage() says which
+    AccessRefused, // today's service refused the credentials or the site (HTTP 401/403)
+    TooManyRequests, // HTTP 429 until the attempts ran out
+    ServiceClosed, // nothing was sent: today's service no longer offers the operation (the auction)
+    Unreadable, // answers that were no readable XML until the attempts ran out
     TimedOut,
     ConnectionRefused,
     HostNotFound,
@@ -235,8 +234,8 @@ public:
     static constexpr int MaxUnansweredAttempts = 3;
     static constexpr int TimeLimitSeconds = 30;
 
-    explicit Client(Transport *transport, Endpoints endpoints = {},
-                    Util::TickSource ticks = Util::TickSource::system());
+    explicit Client(
+        Transport *transport, Endpoints endpoints = {}, Util::TickSource ticks = Util::TickSource::system());
 
     const Endpoints &endpoints() const { return m_endpoints; }
     void setEndpoints(const Endpoints &endpoints);
@@ -314,7 +313,7 @@ public:
     // records to the store and returns how many it appended. An empty page ends the run and logs
     // the empty-page lines.
     ResultRange runPages(int pageFrom, int pageTo, const std::function<int(int page)> &readPage,
-                         const QStringList &emptyPageLines, ProgressSink *progress = nullptr);
+        const QStringList &emptyPageLines, ProgressSink *progress = nullptr);
 
     // The answer reader frame: logs the reader's name, requests the URL and, for search readers,
     // stores the paging header. False when the request failed.
@@ -325,7 +324,7 @@ public:
     // result and sets a non-empty error text when a field could not be read, which is then reported
     // through readFailed(). False when the request failed and read was not called.
     bool readDocument(QStringView readerName, const QString &url, bool searchAnswer,
-                      const std::function<void(const pugi::xml_node &document, QString *error)> &read);
+        const std::function<void(const pugi::xml_node &document, QString *error)> &read);
 
 private:
     Transport *m_transport = nullptr;
@@ -349,13 +348,11 @@ private:
 // records of the answer (none when it sets the error). An empty answer when the request failed.
 template <typename Answer>
 Answer readRecords(Client &client, QStringView readerName, const QString &url, bool searchAnswer,
-                   const std::function<std::type_identity_t<Answer>(const pugi::xml_node &document, QString *error)>
-                       &fromDocument)
+    const std::function<std::type_identity_t<Answer>(const pugi::xml_node &document, QString *error)> &fromDocument)
 {
     Answer answer;
-    client.readDocument(readerName, url, searchAnswer, [&](const pugi::xml_node &document, QString *error) {
-        answer = fromDocument(document, error);
-    });
+    client.readDocument(readerName, url, searchAnswer,
+        [&](const pugi::xml_node &document, QString *error) { answer = fromDocument(document, error); });
     return answer;
 }
 

@@ -9,15 +9,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <qt6keychain/keychain.h>
 #include <QTimer>
 
-#include <qt6keychain/keychain.h>
-
 #include <algorithm>
-#include <memory>
-
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +27,7 @@ constexpr char16_t KeychainService[] = u"Tomobrowse";
 
 // Runs a secret-store job to its end, waiting at most timeLimitMs, and answers its error. On a
 // time-out the answer is nullopt and the job is handed over to delete itself whenever it ends.
-template <typename JobType>
-std::optional<QKeychain::Error> runJob(std::unique_ptr<JobType> &job, int timeLimitMs)
+template <typename JobType> std::optional<QKeychain::Error> runJob(std::unique_ptr<JobType> &job, int timeLimitMs)
 {
     job->setAutoDelete(false);
     bool finished = false;
@@ -51,8 +48,7 @@ std::optional<QKeychain::Error> runJob(std::unique_ptr<JobType> &job, int timeLi
     return job->error();
 }
 
-template <typename JobType>
-std::unique_ptr<JobType> makeJob(const QString &entryName)
+template <typename JobType> std::unique_ptr<JobType> makeJob(const QString &entryName)
 {
     auto job = std::make_unique<JobType>(QString::fromUtf16(KeychainService));
     job->setKey(entryName);
@@ -104,7 +100,9 @@ IdFileText readIdFile(const QString &fileName)
         result.problem = fileName + u": "_qs + why;
         return result;
     };
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return refuse(u"not a regular file; a developer ID file must be a plain file"_qs);
     }
@@ -164,7 +162,7 @@ QStringList parseDeveloperIds(QStringView text)
 }
 
 DeveloperIdStore::DeveloperIdStore()
-    : DeveloperIdStore(Options{})
+    : DeveloperIdStore(Options {})
 { }
 
 DeveloperIdStore::DeveloperIdStore(Options options)
@@ -272,7 +270,8 @@ QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store)
 {
     // A key is one word: the first of the text (the same characters an ID file may hold).
     const auto firstWord = [](const QString &text) { return parseDeveloperIds(text).value(0); };
-    if (const QString fromEnvironment = firstWord(qEnvironmentVariable(AccessKeyVariable)); !fromEnvironment.isEmpty()) {
+    if (const QString fromEnvironment = firstWord(qEnvironmentVariable(AccessKeyVariable));
+        !fromEnvironment.isEmpty()) {
         return fromEnvironment;
     }
     if (!keyFileName.isEmpty()) {
@@ -281,7 +280,7 @@ QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store)
             return fromFile;
         }
         Shell::debugLog(u"No access key could be read from "_qs + keyFileName
-                        + (read.problem.isEmpty() ? QString() : u": "_qs + read.problem));
+            + (read.problem.isEmpty() ? QString() : u": "_qs + read.problem));
     }
     if (const auto stored = store.load()) {
         return firstWord(*stored);

@@ -46,8 +46,8 @@ public:
 
     struct Options
     {
-        QString configFolder;      // empty: the per-user config folder (~/.config)
-        bool useKeychain = true;   // false: only the file is used
+        QString configFolder; // empty: the per-user config folder (~/.config)
+        bool useKeychain = true; // false: only the file is used
         int keychainTimeLimitMs = DefaultKeychainTimeLimitMs;
         QString entryName = u"developer-id"_qs; // the name in the secret store and of the fallback file
     };

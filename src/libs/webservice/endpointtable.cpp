@@ -1,8 +1,7 @@
 #include "endpointtable.h"
 
-#include "webservice/client.h"
-
 #include "shell/logging.h"
+#include "webservice/client.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +14,8 @@ namespace Tomo::WebService {
 namespace {
 
 // The shipped "service-endpoints.txt", kept here for a missing or damaged file.
-constexpr char BuiltInText[] = R"~(# Endpoints of the Rakuten Web Service as it is served today (the "current" API profile).
+constexpr char BuiltInText[]
+    = R"~(# Endpoints of the Rakuten Web Service as it is served today (the "current" API profile).
 # Read at start; a missing or damaged file gives the program's built-in copy of this table.
 # Fields are separated by tabs. See README.md, "Changing the endpoints of the current profile".
 
@@ -64,11 +64,24 @@ sorts	KeywordHotelSearch,VacantHotelSearch	standard +roomCharge -roomCharge
 )~";
 
 constexpr const char16_t *OperationNames[] = {
-    u"IchibaItemSearch",    u"ItemRanking",         u"IchibaGenreSearch",      u"BooksTotalSearch",
-    u"BooksBookSearch",     u"BooksCDSearch",       u"BooksDVDSearch",         u"BooksSoftwareSearch",
-    u"BooksForeignBookSearch", u"BooksGameSearch",  u"BooksMagazineSearch",    u"BooksGenreSearch",
-    u"AuctionItemSearch",   u"AuctionGenreSearch",  u"SimpleHotelSearch",      u"KeywordHotelSearch",
-    u"VacantHotelSearch",   u"GetAreaClass",
+    u"IchibaItemSearch",
+    u"ItemRanking",
+    u"IchibaGenreSearch",
+    u"BooksTotalSearch",
+    u"BooksBookSearch",
+    u"BooksCDSearch",
+    u"BooksDVDSearch",
+    u"BooksSoftwareSearch",
+    u"BooksForeignBookSearch",
+    u"BooksGameSearch",
+    u"BooksMagazineSearch",
+    u"BooksGenreSearch",
+    u"AuctionItemSearch",
+    u"AuctionGenreSearch",
+    u"SimpleHotelSearch",
+    u"KeywordHotelSearch",
+    u"VacantHotelSearch",
+    u"GetAreaClass",
 };
 static_assert(std::size(OperationNames) == size_t(OperationCount));
 
@@ -192,8 +205,12 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
             continue;
         }
         static const QHash<QString, int> FieldCounts = {
-            {u"operation"_qs, 6}, {u"rename"_qs, 4}, {u"drop"_qs, 3},
-            {u"ensure"_qs, 4},    {u"sorts"_qs, 3},  {u"sort"_qs, 4},
+            { u"operation"_qs, 6 },
+            { u"rename"_qs, 4 },
+            { u"drop"_qs, 3 },
+            { u"ensure"_qs, 4 },
+            { u"sorts"_qs, 3 },
+            { u"sort"_qs, 4 },
         };
         const auto count = FieldCounts.constFind(kind);
         if (count == FieldCounts.constEnd()) {
@@ -214,8 +231,8 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
             if (operations.size() != 1 || isAuctionOperation(operations.first())) {
                 return fail(lineNumber, u"an endpoint belongs to one operation other than the auction's"_qs);
             }
-            const Entry entry{fields.at(2), fields.at(3), fields.at(4), fields.at(5)};
-            for (const QString &part : {entry.prefix, entry.service, entry.operation, entry.version}) {
+            const Entry entry { fields.at(2), fields.at(3), fields.at(4), fields.at(5) };
+            for (const QString &part : { entry.prefix, entry.service, entry.operation, entry.version }) {
                 if (!isParameterName(part)) {
                     return fail(lineNumber, u"a path part holds letters, digits and \"_\" only"_qs);
                 }
@@ -238,7 +255,7 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
             } else if (kind == u"drop") {
                 rules.drops.append(fields.at(2));
             } else if (kind == u"ensure") {
-                rules.ensures.append({fields.at(2), fields.at(3)});
+                rules.ensures.append({ fields.at(2), fields.at(3) });
             } else if (kind == u"sorts") {
                 rules.acceptedSorts = fields.at(2).split(u' ', Qt::SkipEmptyParts);
             } else {
@@ -268,7 +285,7 @@ EndpointTable EndpointTable::loadFile(const QString &fileName)
         return *table;
     }
     Shell::debugLog(u"x Endpoint file "_qs + (fileName.isEmpty() ? QString::fromUtf16(FileName) : fileName) + u" "_qs
-                    + problem + u": the built-in endpoints are used"_qs);
+        + problem + u": the built-in endpoints are used"_qs);
     return builtIn();
 }
 
@@ -277,8 +294,8 @@ QString EndpointTable::shippedFileName()
     QStringList folders;
     if (QCoreApplication::instance()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
-        for (const QString &relative : {u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs,
-                                        u"/../share/tomobrowse/data"_qs}) {
+        for (const QString &relative :
+            { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
             folders.append(QDir::cleanPath(programFolder + relative));
         }
     }
@@ -338,8 +355,7 @@ QString EndpointTable::adaptQuery(Operation operation, QStringView query) const
             continue;
         }
         if (name == u"sort") {
-            const std::optional<QString> sent
-                = sortKeySent(operation, QUrl::fromPercentEncoding(value.toUtf8()));
+            const std::optional<QString> sent = sortKeySent(operation, QUrl::fromPercentEncoding(value.toUtf8()));
             if (!sent) {
                 continue;
             }

@@ -61,7 +61,7 @@ inline constexpr char16_t SortUnavailableTip[]
 
 // How the access key travels with a request of today's service.
 enum class AccessKeyPlacement {
-    Query,  // "&accessKey=<key>" after the application ID
+    Query, // "&accessKey=<key>" after the application ID
     Header, // an "accessKey: <key>" request header
 };
 
@@ -85,10 +85,10 @@ public:
 
     struct Entry
     {
-        QString prefix;    // "ichibams"
-        QString service;   // "IchibaItem"
+        QString prefix; // "ichibams"
+        QString service; // "IchibaItem"
         QString operation; // "Search"
-        QString version;   // "20260701"
+        QString version; // "20260701"
     };
 
     // The table as the program ships it, for a missing or damaged file.

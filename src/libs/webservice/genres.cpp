@@ -2,9 +2,8 @@
 
 #include "webservice/encoding.h"
 
-#include <pugixml.hpp>
-
 #include <limits>
+#include <pugixml.hpp>
 
 namespace Tomo::WebService {
 
@@ -18,14 +17,14 @@ struct GenreElementNames
     const char *name;
 };
 
-constexpr GenreElementNames IchibaNames{"genreId", "genreName"};
-constexpr GenreElementNames AuctionNames{"auctionGenreId", "auctionGenreName"};
-constexpr GenreElementNames BooksNames{"booksGenreId", "booksGenreName"};
+constexpr GenreElementNames IchibaNames { "genreId", "genreName" };
+constexpr GenreElementNames AuctionNames { "auctionGenreId", "auctionGenreName" };
+constexpr GenreElementNames BooksNames { "booksGenreId", "booksGenreName" };
 
-QList<GenreEntry> readGenresFromDocument(const pugi::xml_node &document, QString *error, GenreGroup startGroup,
-                                         const GenreElementNames &names)
+QList<GenreEntry> readGenresFromDocument(
+    const pugi::xml_node &document, QString *error, GenreGroup startGroup, const GenreElementNames &names)
 {
-    static const char *const groups[] = {"parent", "current", "child"};
+    static const char *const groups[] = { "parent", "current", "child" };
     QList<GenreEntry> entries;
     for (int group = int(startGroup); group <= int(GenreGroup::Child); ++group) {
         for (const pugi::xml_node &node : findElements(document, groups[group])) {
@@ -52,13 +51,13 @@ QList<GenreEntry> readGenresFromDocument(const pugi::xml_node &document, QString
     return entries;
 }
 
-QList<GenreEntry> readGenreAnswer(Client &client, const QString &url, GenreGroup startGroup,
-                                  const GenreElementNames &names)
+QList<GenreEntry> readGenreAnswer(
+    Client &client, const QString &url, GenreGroup startGroup, const GenreElementNames &names)
 {
-    return readRecords<QList<GenreEntry>>(client, ReaderName, url, false,
-                                          [&](const pugi::xml_node &document, QString *error) {
-                                              return readGenresFromDocument(document, error, startGroup, names);
-                                          });
+    return readRecords<QList<GenreEntry>>(
+        client, ReaderName, url, false, [&](const pugi::xml_node &document, QString *error) {
+            return readGenresFromDocument(document, error, startGroup, names);
+        });
 }
 
 GenreGroup startGroupFor(quint32 flags)
@@ -79,8 +78,7 @@ QString buildIchibaGenreUrl(const Client &client, qint32 genreId, quint32 flags)
 
 QString buildBooksGenreUrl(Client &client, const QString &booksGenreId, quint32 flags)
 {
-    QString url = u"&booksGenreId="_qs
-        + encodeCode(booksGenreId);
+    QString url = u"&booksGenreId="_qs + encodeCode(booksGenreId);
     if (flags & SearchFlag::GenrePath) {
         url += u"&genrePath=1";
     }
@@ -89,8 +87,7 @@ QString buildBooksGenreUrl(Client &client, const QString &booksGenreId, quint32 
 
 QString buildAuctionGenreUrl(Client &client, qint32 auctionGenreId, quint32 flags)
 {
-    QString url = u"&auctionGenreId="_qs
-        + QString::number(auctionGenreId);
+    QString url = u"&auctionGenreId="_qs + QString::number(auctionGenreId);
     if (!(flags & SearchFlag::GenrePath)) {
         url += u"&genrePath=0";
     }

@@ -10,10 +10,10 @@ namespace Tomo::WebService {
 // One genre of a genre catalogue answer (marketplace, Books or auction).
 struct GenreEntry
 {
-    qint32 number = 0;  // not filled by the readers
-    QString genreId;    // "genreId" / "auctionGenreId" / "booksGenreId"
-    QString genreName;  // "genreName" / "auctionGenreName" / "booksGenreName", decoded
-    qint16 level = 0;   // "genreLevel"
+    qint32 number = 0; // not filled by the readers
+    QString genreId; // "genreId" / "auctionGenreId" / "booksGenreId"
+    QString genreName; // "genreName" / "auctionGenreName" / "booksGenreName", decoded
+    qint16 level = 0; // "genreLevel"
 
     friend bool operator==(const GenreEntry &, const GenreEntry &) = default;
 };

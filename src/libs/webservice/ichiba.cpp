@@ -2,10 +2,9 @@
 
 #include "ichiba_p.h"
 #include "requesttables.h"
-#include "webservice/encoding.h"
-
 #include "shell/logging.h"
 #include "util/text.h"
+#include "webservice/encoding.h"
 
 #include <QTimeZone>
 
@@ -63,13 +62,39 @@ enum Field : size_t {
 };
 
 constexpr std::array<const char *, FieldCount> FieldNames = {
-    "itemName",         "catchcopy",          "itemCode",         "itemPrice",         "itemCaption",
-    "itemUrl",          "affiliateUrl",       "imageFlag",        "smallImageUrls",    "mediumImageUrls",
-    "smallImageUrl",    "mediumImageUrl",     "availability",     "taxFlag",           "postageFlag",
-    "creditCardFlag",   "shopOfTheYearFlag",  "shipOverseasFlag", "shipOverseasArea",  "asurakuFlag",
-    "asurakuArea",      "affiliateRate",      "startTime",        "endTime",           "reviewCount",
-    "reviewAverage",    "pointRate",          "pointRateStartTime", "pointRateEndTime", "shopName",
-    "shopCode",         "shopUrl",            "genreId",
+    "itemName",
+    "catchcopy",
+    "itemCode",
+    "itemPrice",
+    "itemCaption",
+    "itemUrl",
+    "affiliateUrl",
+    "imageFlag",
+    "smallImageUrls",
+    "mediumImageUrls",
+    "smallImageUrl",
+    "mediumImageUrl",
+    "availability",
+    "taxFlag",
+    "postageFlag",
+    "creditCardFlag",
+    "shopOfTheYearFlag",
+    "shipOverseasFlag",
+    "shipOverseasArea",
+    "asurakuFlag",
+    "asurakuArea",
+    "affiliateRate",
+    "startTime",
+    "endTime",
+    "reviewCount",
+    "reviewAverage",
+    "pointRate",
+    "pointRateStartTime",
+    "pointRateEndTime",
+    "shopName",
+    "shopCode",
+    "shopUrl",
+    "genreId",
 };
 
 const Detail::ChildIndex<FieldCount> &fieldIndex()
@@ -102,8 +127,7 @@ public:
             if (m_dates.size() >= MaxEntries) {
                 m_dates.clear();
             }
-            found = m_dates.emplace(raw, toAnswerDateTime(QString::fromUtf8(raw.data(), qsizetype(raw.size()))))
-                        .first;
+            found = m_dates.emplace(raw, toAnswerDateTime(QString::fromUtf8(raw.data(), qsizetype(raw.size())))).first;
         }
         field = found->second.value_or(field);
     }
@@ -115,10 +139,11 @@ private:
 
 // The first three "imageUrl" children of an image list, into the small or medium URLs of the entries.
 void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images, Util::Utf8Text ItemImage::*size,
-                   Util::Utf8TextPool &texts)
+    Util::Utf8TextPool &texts)
 {
     size_t entry = 0;
-    for (pugi::xml_node url = list.child("imageUrl"); url && entry < images.size(); url = url.next_sibling("imageUrl")) {
+    for (pugi::xml_node url = list.child("imageUrl"); url && entry < images.size();
+         url = url.next_sibling("imageUrl")) {
         addElementText(texts, images[entry++].*size, url);
     }
 }
@@ -127,7 +152,7 @@ void readImageList(const pugi::xml_node &list, std::array<ItemImage, 3> &images,
 struct ItemsReading
 {
     DateCache dates;
-    Util::Utf8TextPool texts{ItemTextBytes};
+    Util::Utf8TextPool texts { ItemTextBytes };
     Detail::ChildIndex<FieldCount>::Order order;
 };
 
@@ -219,9 +244,9 @@ bool readFields(const pugi::xml_node &item, ItemRecord &record, Detail::FieldRea
     dates.read(nodes[StartTime], record.startTime);
     dates.read(nodes[EndTime], record.endTime);
     if (nodes[ReviewCount]) {
-        record.reviewCount = qint32(reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(),
-                                                   std::numeric_limits<qint32>::max())
-                                        .value_or(0));
+        record.reviewCount = qint32(
+            reader.integer(nodes[ReviewCount], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
+                .value_or(0));
     }
     if (nodes[ReviewAverage]) {
         record.reviewAverage = float(reader.number(nodes[ReviewAverage]).value_or(0));
@@ -303,13 +328,13 @@ QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &quer
         quint32 bit;
         QStringView parameter;
     } flagParameters[] = {
-        {SearchFlag::Availability0, u"&availability=0"},
-        {SearchFlag::Field0, u"&field=0"},
-        {SearchFlag::CarrierMobile, u"&carrier=1"},
-        {SearchFlag::ImageOnly, u"&imageFlag=1"},
-        {SearchFlag::OrSearch, u"&orFlag=1"},
-        {SearchFlag::PurchaseRegular, u"&purchaseType=1"},
-        {SearchFlag::PurchaseDistribution, u"&purchaseType=2"},
+        { SearchFlag::Availability0, u"&availability=0" },
+        { SearchFlag::Field0, u"&field=0" },
+        { SearchFlag::CarrierMobile, u"&carrier=1" },
+        { SearchFlag::ImageOnly, u"&imageFlag=1" },
+        { SearchFlag::OrSearch, u"&orFlag=1" },
+        { SearchFlag::PurchaseRegular, u"&purchaseType=1" },
+        { SearchFlag::PurchaseDistribution, u"&purchaseType=2" },
     };
     for (const auto &flag : flagParameters) {
         if (query.flags & flag.bit) {
@@ -402,8 +427,7 @@ std::optional<QDateTime> toAnswerDateTime(QStringView text)
 QList<ItemRecord> readItemsFromDocument(const pugi::xml_node &document, QString *error)
 {
     ItemsReading reading;
-    return Detail::readItemElements<ItemRecord>(
-        document, error, reading.texts,
+    return Detail::readItemElements<ItemRecord>(document, error, reading.texts,
         [&reading](const pugi::xml_node &item, ItemRecord &record, Detail::FieldReader &reader) {
             return readFields(item, record, reader, reading);
         });
@@ -414,8 +438,8 @@ QList<ItemRecord> readItems(Client &client, const QString &url)
     return readRecords<QList<ItemRecord>>(client, ReaderName, url, true, readItemsFromDocument);
 }
 
-ResultRange runIchibaSearch(Client &client, IchibaSearchQuery query, int pageFrom, int pageTo,
-                            QList<ItemRecord> &store, ProgressSink *progress)
+ResultRange runIchibaSearch(
+    Client &client, IchibaSearchQuery query, int pageFrom, int pageTo, QList<ItemRecord> &store, ProgressSink *progress)
 {
     store.clear();
     const auto readPage = [&](int page) {
@@ -435,7 +459,7 @@ ResultRange runIchibaSearch(Client &client, IchibaSearchQuery query, int pageFro
 
 ResultRange runItemRanking(Client &client, qint32 genreId, qint16 age, qint32 sex, QList<ItemRecord> &store)
 {
-    const ResultRange range{0, 1, 1};
+    const ResultRange range { 0, 1, 1 };
     store.clear();
     ItemRankingQuery query;
     query.genreId = genreId;

@@ -2,27 +2,25 @@
 
 // Helpers shared by the item readers (Ichiba, ranking, Books).
 
-#include "webservice/client.h"
-
 #include "util/text.h"
 #include "util/utf8text.h"
+#include "webservice/client.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
-#include <string>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <pugixml.hpp>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,15 +63,15 @@ inline std::optional<qint64> plainWholeNumber(const pugi::xml_node &node, int ma
 
 // Calls use(bytes) with the element's text as UTF-8: as it stands in the document when it is one piece, or
 // the pieces joined when there are several (plain text around a CDATA section).
-template <typename Use>
-auto withElementBytes(const pugi::xml_node &node, Use &&use)
+template <typename Use> auto withElementBytes(const pugi::xml_node &node, Use &&use)
 {
     const pugi::xml_node first = node.first_child();
     const std::string_view own = ownText(node);
     if (!first) {
         return use(own);
     }
-    if (own.empty() && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+    if (own.empty() && !first.next_sibling()
+        && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
         return use(std::string_view(first.value()));
     }
     std::string joined(own);
@@ -146,15 +144,20 @@ inline size_t decodeReferences(std::string_view raw, char *out)
         const std::string_view rest(at, size_t(end - at));
         switch (rest.empty() ? '\0' : rest.front()) {
         case 'l':
-            return rest.starts_with("lt;") ? std::pair{std::string_view("<"), size_t(3)} : std::pair{std::string_view(), size_t(0)};
+            return rest.starts_with("lt;") ? std::pair { std::string_view("<"), size_t(3) }
+                                           : std::pair { std::string_view(), size_t(0) };
         case 'g':
-            return rest.starts_with("gt;") ? std::pair{std::string_view(">"), size_t(3)} : std::pair{std::string_view(), size_t(0)};
+            return rest.starts_with("gt;") ? std::pair { std::string_view(">"), size_t(3) }
+                                           : std::pair { std::string_view(), size_t(0) };
         case 'n':
-            return rest.starts_with("nbsp;") ? std::pair{std::string_view(" "), size_t(5)} : std::pair{std::string_view(), size_t(0)};
+            return rest.starts_with("nbsp;") ? std::pair { std::string_view(" "), size_t(5) }
+                                             : std::pair { std::string_view(), size_t(0) };
         case '#':
-            return rest.starts_with("#39;") ? std::pair{std::string_view("'"), size_t(4)} : std::pair{std::string_view(), size_t(0)};
+            return rest.starts_with("#39;") ? std::pair { std::string_view("'"), size_t(4) }
+                                            : std::pair { std::string_view(), size_t(0) };
         case 'c':
-            return rest.starts_with("copy;") ? std::pair{std::string_view("(C)"), size_t(5)} : std::pair{std::string_view(), size_t(0)};
+            return rest.starts_with("copy;") ? std::pair { std::string_view("(C)"), size_t(5) }
+                                             : std::pair { std::string_view(), size_t(0) };
         default:
             return {};
         }
@@ -203,9 +206,8 @@ inline QString decodedElementText(const pugi::xml_node &node)
 // The element's text, as it stands or decoded, kept as UTF-8 in the record's pool.
 inline void addElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const pugi::xml_node &node)
 {
-    withElementBytes(node, [&](std::string_view bytes) {
-        pool.add(text, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    });
+    withElementBytes(
+        node, [&](std::string_view bytes) { pool.add(text, QByteArrayView(bytes.data(), qsizetype(bytes.size()))); });
 }
 
 inline void addDecodedElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text, const pugi::xml_node &node)
@@ -222,12 +224,14 @@ inline void addDecodedElementText(Util::Utf8TextPool &pool, Util::Utf8Text &text
 // Asking the zone for the offset of a wall-clock time costs far more than the rest of reading a date, and the
 // dates of the answers nearly always share a few offsets. So the stretch between two of the zone's
 // transitions that a time fell into is remembered with its offset, and a later time whose instant lies in a
-// remembered stretch, not near either end, takes that offset without asking the zone again. The date-times carry the offset
-// itself: the same instant and the same wall-clock time as through the zone.
+// remembered stretch, not near either end, takes that offset without asking the zone again. The date-times carry the
+// offset itself: the same instant and the same wall-clock time as through the zone.
 class LocalTimes
 {
 public:
-    explicit LocalTimes(const QTimeZone &zone = QTimeZone::systemTimeZone()) : m_zone(zone) {}
+    explicit LocalTimes(const QTimeZone &zone = QTimeZone::systemTimeZone())
+        : m_zone(zone)
+    { }
 
     QDateTime toDateTime(QDate date, QTime time)
     {
@@ -249,7 +253,7 @@ public:
             return exact;
         }
         const int offset = exact.offsetFromUtc();
-        Stretch stretch{std::numeric_limits<qint64>::min() / 2, std::numeric_limits<qint64>::max() / 2, offset};
+        Stretch stretch { std::numeric_limits<qint64>::min() / 2, std::numeric_limits<qint64>::max() / 2, offset };
         if (m_zone.hasTransitions()) {
             // The last transition at or before the instant, and the first after it.
             const QTimeZone::OffsetData before = m_zone.previousTransition(exact.addMSecs(1));
@@ -275,8 +279,8 @@ private:
     struct Stretch
     {
         qint64 from; // first instant, milliseconds since 1970 UTC
-        qint64 to;   // the instant after the last
-        int offset;  // seconds ahead of UTC
+        qint64 to; // the instant after the last
+        int offset; // seconds ahead of UTC
     };
     static constexpr size_t MaxStretches = 8;
     // More than any offset has ever changed by at once (a day, when a zone moved across the date line).
@@ -295,8 +299,7 @@ inline QDateTime localDateTime(QDate date, QTime time)
 // Looks up element names of one record in a fixed list and keeps the first child element of each name.
 // The names sit in a small open-addressing table keyed by a hash of their bytes, so each child costs one
 // pass over its name and, when the slot is taken, one comparison.
-template <size_t N>
-class ChildIndex
+template <size_t N> class ChildIndex
 {
 public:
     explicit constexpr ChildIndex(const std::array<const char *, N> &names)
@@ -380,15 +383,15 @@ private:
     {
         const size_t length = std::char_traits<char>::length(name);
         if (length == 0) {
-            return {0, 0};
+            return { 0, 0 };
         }
         const quint32 key = quint32(length) << 24 | quint32(quint8(name[0])) << 16
             | quint32(quint8(name[length / 2])) << 8 | quint32(quint8(name[length - 1]));
-        return {size_t((key * 2654435761u) >> 16), length};
+        return { size_t((key * 2654435761u) >> 16), length };
     }
 
-    std::array<std::string_view, N> m_names{};
-    std::array<int, SlotCount> m_slots{};
+    std::array<std::string_view, N> m_names {};
+    std::array<int, SlotCount> m_slots {};
 };
 
 // Conversions of field texts. The plain forms end the reading of the answer when the text does not
@@ -511,8 +514,8 @@ private:
 // item that cannot be read ends the walk: its error goes to `error` (when given) and no records are
 // returned.
 template <typename Record, typename ReadOne>
-QList<Record> readItemElements(const pugi::xml_node &document, QString *error, Util::Utf8TextPool &texts,
-                               ReadOne &&readOne)
+QList<Record> readItemElements(
+    const pugi::xml_node &document, QString *error, Util::Utf8TextPool &texts, ReadOne &&readOne)
 {
     const QList<pugi::xml_node> items = findOutermostElements(document, "Item");
     QList<Record> records;

@@ -11,10 +11,26 @@ namespace Tomo::WebService {
 
 // The sort orders the search requests take, by index; the search panels choose them by display name.
 inline constexpr std::array<QStringView, 21> SortKeys = {
-    u"+affiliateRate",   u"-affiliateRate",   u"+reviewCount",   u"-reviewCount", u"reviewCount",
-    u"+reviewAverage",   u"-reviewAverage",   u"reviewAverage",  u"+itemPrice",   u"-itemPrice",
-    u"+updateTimestamp", u"-updateTimestamp", u"+releaseDate",   u"-releaseDate", u"+endTime",
-    u"-endTime",         u"+bidCount",        u"-bidCount",      u"sales",        u"random",
+    u"+affiliateRate",
+    u"-affiliateRate",
+    u"+reviewCount",
+    u"-reviewCount",
+    u"reviewCount",
+    u"+reviewAverage",
+    u"-reviewAverage",
+    u"reviewAverage",
+    u"+itemPrice",
+    u"-itemPrice",
+    u"+updateTimestamp",
+    u"-updateTimestamp",
+    u"+releaseDate",
+    u"-releaseDate",
+    u"+endTime",
+    u"-endTime",
+    u"+bidCount",
+    u"-bidCount",
+    u"sales",
+    u"random",
     u"standard",
 };
 

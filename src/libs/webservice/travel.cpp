@@ -1,18 +1,16 @@
 #include "travel.h"
 
+#include "util/text.h"
 #include "webservice/encoding.h"
 #include "webservice/travelfields.h"
 
-#include "util/text.h"
-
 #include <QLocale>
-
-#include <pugixml.hpp>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <pugixml.hpp>
 #include <type_traits>
 #include <variant>
 
@@ -59,7 +57,7 @@ void appendSqueeze(QString &url, SqueezeFlags squeeze)
     if (squeeze == 0) {
         return;
     }
-    static constexpr const char16_t *names[] = {u"kinen", u"internet", u"daiyoku", u"onsen", u"breakfast", u"dinner"};
+    static constexpr const char16_t *names[] = { u"kinen", u"internet", u"daiyoku", u"onsen", u"breakfast", u"dinner" };
     QString conditions;
     for (int bit = 0; bit < 6; ++bit) {
         if (squeeze & (1u << bit)) {
@@ -98,19 +96,19 @@ std::optional<QDateTime> toDateTime(QStringView text)
         return std::nullopt;
     }
     // A time of day alone: on the day the answer dates count from.
-    for (const QStringView format : {u"H:m", u"H:m:s"}) {
+    for (const QStringView format : { u"H:m", u"H:m:s" }) {
         const QTime time = QTime::fromString(trimmed, format.toString());
         if (time.isValid()) {
             return QDateTime(QDate(1899, 12, 30), time);
         }
     }
-    for (const QStringView format : {u"yyyy-M-d", u"yyyy/M/d"}) {
+    for (const QStringView format : { u"yyyy-M-d", u"yyyy/M/d" }) {
         const QDate date = QDate::fromString(trimmed, format.toString());
         if (date.isValid()) {
             return QDateTime(date, QTime(0, 0));
         }
     }
-    for (const QStringView format : {u"yyyy-M-d H:m:s", u"yyyy-M-d H:m", u"yyyy/M/d H:m:s", u"yyyy/M/d H:m"}) {
+    for (const QStringView format : { u"yyyy-M-d H:m:s", u"yyyy-M-d H:m", u"yyyy/M/d H:m:s", u"yyyy/M/d H:m" }) {
         const QDateTime dateTime = QDateTime::fromString(trimmed, format.toString());
         if (dateTime.isValid()) {
             return dateTime;
@@ -123,8 +121,7 @@ std::optional<QDateTime> toDateTime(QStringView text)
     return std::nullopt;
 }
 
-template <typename Int>
-std::optional<Int> toBoundedInteger(QStringView text)
+template <typename Int> std::optional<Int> toBoundedInteger(QStringView text)
 {
     const std::optional<qint64> value = toInteger(text);
     if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max()) {
@@ -178,8 +175,7 @@ void readList(const pugi::xml_node &block, const char *list, const char *item, Q
     field = joined;
 }
 
-template <typename Int>
-void readIntegerWhenNumeric(const pugi::xml_node &block, const char *name, Int &field)
+template <typename Int> void readIntegerWhenNumeric(const pugi::xml_node &block, const char *name, Int &field)
 {
     if (const std::optional<QString> text = childText(block, name)) {
         if (const std::optional<Int> value = toBoundedInteger<Int>(*text)) {
@@ -240,9 +236,9 @@ using HotelBlocks = std::array<pugi::xml_node, 7>;
 
 HotelBlocks hotelBlocks(const pugi::xml_node &hotel)
 {
-    return {pugi::xml_node(), hotel.child("hotelBasicInfo"), hotel.child("hotelDetailInfo"),
-            hotel.child("hotelRatingInfo"), hotel.child("hotelFacilitiesInfo"), hotel.child("hotelPolicyInfo"),
-            hotel.child("hotelOtherInfo")};
+    return { pugi::xml_node(), hotel.child("hotelBasicInfo"), hotel.child("hotelDetailInfo"),
+        hotel.child("hotelRatingInfo"), hotel.child("hotelFacilitiesInfo"), hotel.child("hotelPolicyInfo"),
+        hotel.child("hotelOtherInfo") };
 }
 
 // Fills one field as the reader's entry of the field table says; false on a hotel number that is not a
@@ -350,8 +346,7 @@ bool readStrict(const QString &text, QString &field)
     return value.has_value();
 }
 
-template <typename Value>
-bool readStrict(const QString &, Value &)
+template <typename Value> bool readStrict(const QString &, Value &)
 {
     return true;
 }
@@ -360,7 +355,7 @@ bool readStrict(const QString &, Value &)
 // which ends the reading of the answer after this plan.
 bool readRoomPlan(const pugi::xml_node &roomInfo, RoomPlan &plan)
 {
-    const pugi::xml_node blocks[] = {roomInfo.child("roomBasicInfo"), roomInfo.child("dailyCharge")};
+    const pugi::xml_node blocks[] = { roomInfo.child("roomBasicInfo"), roomInfo.child("dailyCharge") };
     bool valid = true;
     for (const PlanField &field : roomPlanFields()) {
         const pugi::xml_node &block = blocks[size_t(field.read.block)];
@@ -397,8 +392,8 @@ bool readRoomPlan(const pugi::xml_node &roomInfo, RoomPlan &plan)
     return valid;
 }
 
-void appendAreaRecord(QList<AreaRecord> &records, const pugi::xml_node &node, const char *codeName,
-                      const char *nameName, qint16 level)
+void appendAreaRecord(
+    QList<AreaRecord> &records, const pugi::xml_node &node, const char *codeName, const char *nameName, qint16 level)
 {
     AreaRecord record;
     record.level = level;
@@ -463,8 +458,8 @@ QString buildVacantHotelSearchUrl(Client &client, const VacantHotelQuery &query)
 {
     QString url;
     const QStringList codes = query.areaCodes.split(u',');
-    static constexpr const char16_t *classNames[] = {u"largeClassCode", u"middleClassCode", u"smallClassCode",
-                                                     u"detailClassCode"};
+    static constexpr const char16_t *classNames[]
+        = { u"largeClassCode", u"middleClassCode", u"smallClassCode", u"detailClassCode" };
     for (int level = 0; level < 4 && level < codes.size(); ++level) {
         appendClassCode(url, classNames[level], codes.at(level));
     }
@@ -480,9 +475,12 @@ QString buildVacantHotelSearchUrl(Client &client, const VacantHotelQuery &query)
         const char16_t *name;
         qint16 value;
     } children[] = {
-        {u"upClassNum", query.upClassNum},         {u"lowClassNum", query.lowClassNum},
-        {u"infantWithMBNum", query.infantWithMBNum}, {u"infantWithMNum", query.infantWithMNum},
-        {u"infantWithBNum", query.infantWithBNum},   {u"infantWithoutMBNum", query.infantWithoutMBNum},
+        { u"upClassNum", query.upClassNum },
+        { u"lowClassNum", query.lowClassNum },
+        { u"infantWithMBNum", query.infantWithMBNum },
+        { u"infantWithMNum", query.infantWithMNum },
+        { u"infantWithBNum", query.infantWithBNum },
+        { u"infantWithoutMBNum", query.infantWithoutMBNum },
     };
     for (const auto &child : children) {
         if (child.value != 0) {
@@ -652,7 +650,7 @@ QList<AreaRecord> readAreaClasses(Client &client, const QString &url)
 }
 
 ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, int pageFrom, int pageTo,
-                                 QList<HotelInfo> &hotels, QList<RoomPlan> &plans, ProgressSink *progress)
+    QList<HotelInfo> &hotels, QList<RoomPlan> &plans, ProgressSink *progress)
 {
     hotels.clear();
     plans.clear();
@@ -673,11 +671,11 @@ ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, 
         plans += answer.plans;
         return int(answer.plans.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, {u"x No Room"_qs}, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Room"_qs }, progress);
 }
 
 ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query, int pageFrom, int pageTo,
-                                  QList<HotelInfo> &hotels, ProgressSink *progress)
+    QList<HotelInfo> &hotels, ProgressSink *progress)
 {
     hotels.clear();
     KeywordHotelQuery pageQuery = query;
@@ -687,7 +685,7 @@ ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query
         hotels += found;
         return int(found.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, {u"x No Hotel"_qs}, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Hotel"_qs }, progress);
 }
 
 } // namespace Tomo::WebService

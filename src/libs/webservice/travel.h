@@ -1,8 +1,7 @@
 #pragma once
 
-#include "webservice/client.h"
-
 #include "util/currency.h"
+#include "webservice/client.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,13 +24,13 @@ struct HotelInfo
     QString hotelName;
     QString hotelKanaName;
     qint32 hotelMinCharge = 0;
-    QString areaSum;                    // area summary
-    QString hotelSpecial;               // special features
-    QDateTime checkinTime;              // a time of day alone lies on 1899-12-30
+    QString areaSum; // area summary
+    QString hotelSpecial; // special features
+    QDateTime checkinTime; // a time of day alone lies on 1899-12-30
     QDateTime checkoutTime;
     QDateTime lastCheckinTime;
-    float latitude = 0;                 // seconds of arc
-    float longitude = 0;                // seconds of arc
+    float latitude = 0; // seconds of arc
+    float longitude = 0; // seconds of arc
     QString postalCode;
     QString address1;
     QString address2;
@@ -40,7 +39,7 @@ struct HotelInfo
     QString access;
     QString nearestStation;
     QString parkingInformation;
-    qint16 hotelRoomNum = 0;            // room count
+    qint16 hotelRoomNum = 0; // room count
     QString roomFacilities;
     QString hotelFacilities;
     QString privilege;
@@ -51,7 +50,7 @@ struct HotelInfo
     QString bathType;
     QString bathQuality;
     QString bathBenefits;
-    QString availableCreditCard;        // the cards
+    QString availableCreditCard; // the cards
     QString aboutCreditCardNote;
     QString aboutLeisure;
     QString note;
@@ -59,7 +58,7 @@ struct HotelInfo
     QString linguisticLevel;
     QString handicappedFacilities;
     QString otherInformation;
-    QString hotelClassCode;             // not filled by any reader
+    QString hotelClassCode; // not filled by any reader
     qint16 recordCount = 0;
     Util::Currency lowestCharge;
     Util::Currency highestCharge;
@@ -70,7 +69,7 @@ struct HotelInfo
     QString smallClassCode;
     QString hotelInformationUrl;
     QString planListUrl;
-    QString dpPlanListUrl;              // dynamic package plans
+    QString dpPlanListUrl; // dynamic package plans
     QString reviewUrl;
     QString reserveTelephoneNo;
     qint32 reviewCount = 0;
@@ -89,11 +88,11 @@ struct HotelInfo
 // (webservice/travelfields.h) lists how each field is read.
 struct RoomPlan
 {
-    qint32 number1 = 0;                 // not filled by the reader
+    qint32 number1 = 0; // not filled by the reader
     QString roomClass;
     QString roomName;
     QString planId;
-    QString text;                       // not filled by the reader
+    QString text; // not filled by the reader
     QString planContents;
     float pointRate = 0;
     bool withDinner = false;
@@ -103,11 +102,11 @@ struct RoomPlan
     QString payment;
     QString reserveUrl;
     qint16 salesformFlag = 0;
-    QDateTime stayDate;                 // from "dailyCharge"
-    QString rakutenCharge;              // from "dailyCharge", the number as decimal text
-    QString total;                      // from "dailyCharge", the number as decimal text
-    qint16 chargeFlag = 0;              // from "dailyCharge"
-    qint32 number2 = 0;                 // not filled by the reader
+    QDateTime stayDate; // from "dailyCharge"
+    QString rakutenCharge; // from "dailyCharge", the number as decimal text
+    QString total; // from "dailyCharge", the number as decimal text
+    qint16 chargeFlag = 0; // from "dailyCharge"
+    qint32 number2 = 0; // not filled by the reader
 
     friend bool operator==(const RoomPlan &, const RoomPlan &) = default;
 };
@@ -127,12 +126,12 @@ struct AreaRecord
 // The facility conditions of the hotel searches, sent as "squeezeCondition" names in bit order.
 namespace SqueezeFlag {
 enum : quint32 {
-    Kinen = 0x1,      // "kinen": no smoking
-    Internet = 0x2,   // "internet"
-    Daiyoku = 0x4,    // "daiyoku": large bath
-    Onsen = 0x8,      // "onsen": hot spring
+    Kinen = 0x1, // "kinen": no smoking
+    Internet = 0x2, // "internet"
+    Daiyoku = 0x4, // "daiyoku": large bath
+    Onsen = 0x8, // "onsen": hot spring
     Breakfast = 0x10, // "breakfast"
-    Dinner = 0x20,    // "dinner"
+    Dinner = 0x20, // "dinner"
     AllReturn = 0x100, // vacancy search only: "allReturnFlag=1"
 };
 } // namespace SqueezeFlag
@@ -234,11 +233,11 @@ QList<AreaRecord> readAreaClasses(Client &client, const QString &url);
 // Runs the vacancy search for the pages [pageFrom, pageTo] (query.page is ignored) into the stores,
 // which are emptied first; the plan of hotels[i] is plans[i]. An empty page ends the run ("x No Room").
 ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, int pageFrom, int pageTo,
-                                 QList<HotelInfo> &hotels, QList<RoomPlan> &plans, ProgressSink *progress = nullptr);
+    QList<HotelInfo> &hotels, QList<RoomPlan> &plans, ProgressSink *progress = nullptr);
 
 // Runs the keyword hotel search for the pages [pageFrom, pageTo] (query.page is ignored) into the
 // store, which is emptied first. An empty page ends the run ("x No Hotel").
 ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query, int pageFrom, int pageTo,
-                                  QList<HotelInfo> &hotels, ProgressSink *progress = nullptr);
+    QList<HotelInfo> &hotels, ProgressSink *progress = nullptr);
 
 } // namespace Tomo::WebService

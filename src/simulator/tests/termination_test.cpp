@@ -45,8 +45,8 @@ void TerminationTest::endsAtOnceWhileAClientWaits()
     QFETCH(int, signalNumber);
 
     QProcess process;
-    process.start(QStringLiteral(TOMO_SIMULATOR_PATH),
-                  { u"--fault"_qs, u"delay:"_qs + QString::number(HeldBackMilliseconds) });
+    process.start(
+        QStringLiteral(TOMO_SIMULATOR_PATH), { u"--fault"_qs, u"delay:"_qs + QString::number(HeldBackMilliseconds) });
     QVERIFY(process.waitForStarted(10000));
     // The catalogue is built before the server listens: the first line comes when it does.
     QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 60000));

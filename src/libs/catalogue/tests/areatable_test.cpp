@@ -1,7 +1,7 @@
 #include "catalogue/areatable.h"
-#include "shell/appshell.h"
 
 #include "catalogue_testsupport.h"
+#include "shell/appshell.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
 #include "util/sjis.h"
@@ -22,7 +22,7 @@ AreaTable areas(const Rows &rows)
 {
     AreaTable table = defaultAreaTable();
     for (const auto &[name, level] : rows) {
-        table.append({name.toLower(), name, qint16(level)});
+        table.append({ name.toLower(), name, qint16(level) });
     }
     return table;
 }
@@ -32,21 +32,21 @@ QStringList describe(const QList<TreeNodeSpec> &nodes)
     QStringList lines;
     for (const TreeNodeSpec &n : nodes) {
         lines.append(n.key + u'<' + n.parentKey + u' ' + n.text + u' ' + QString::number(n.image) + u'/'
-                     + QString::number(n.selectedImage) + u'/' + QString::number(n.expandedImage));
+            + QString::number(n.selectedImage) + u'/' + QString::number(n.expandedImage));
     }
     return lines;
 }
 
-const QByteArray AreaAnswer =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Response xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
-    "<header:Header><Status>Success</Status><StatusMsg/></header:Header><Body><areaClasses:GetAreaClass "
-    "xmlns:areaClasses=\"http://api.rakuten.co.jp/rws/rest/GetAreaClass/2009-03-26\"><areaClasses><largeClasses>"
-    "<largeClass><largeClassCode>japan</largeClassCode><largeClassName>Japan</largeClassName><middleClasses>"
-    "<middleClass><middleClassCode>hokkaido</middleClassCode><middleClassName>北海道</middleClassName><smallClasses>"
-    "<smallClass><smallClassCode>sapporo</smallClassCode><smallClassName>札幌 &amp;amp; 周辺</smallClassName>"
-    "</smallClass></smallClasses></middleClass><middleClass><middleClassCode>aomori</middleClassCode>"
-    "<middleClassName>青森県</middleClassName></middleClass></middleClasses></largeClass></largeClasses>"
-    "</areaClasses></areaClasses:GetAreaClass></Body></Response>\n";
+const QByteArray AreaAnswer
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Response xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
+      "<header:Header><Status>Success</Status><StatusMsg/></header:Header><Body><areaClasses:GetAreaClass "
+      "xmlns:areaClasses=\"http://api.rakuten.co.jp/rws/rest/GetAreaClass/2009-03-26\"><areaClasses><largeClasses>"
+      "<largeClass><largeClassCode>japan</largeClassCode><largeClassName>Japan</largeClassName><middleClasses>"
+      "<middleClass><middleClassCode>hokkaido</middleClassCode><middleClassName>北海道</middleClassName><smallClasses>"
+      "<smallClass><smallClassCode>sapporo</smallClassCode><smallClassName>札幌 &amp;amp; 周辺</smallClassName>"
+      "</smallClass></smallClasses></middleClass><middleClass><middleClassCode>aomori</middleClassCode>"
+      "<middleClassName>青森県</middleClassName></middleClass></middleClasses></largeClass></largeClasses>"
+      "</areaClasses></areaClasses:GetAreaClass></Body></Response>\n";
 
 } // namespace
 
@@ -70,18 +70,19 @@ void AreaTableTest::treeShape_data()
     QTest::addColumn<QStringList>("nodes");
 
     QTest::newRow("country and two prefectures")
-        << Rows{{u"日本"_qs, 1}, {u"北海道"_qs, 2}, {u"青森県"_qs, 2}}
-        << QStringList{u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 日本 2/3/2"_qs, u"Area_2<Area_1 北海道 5/5/5"_qs,
-                       u"Area_3<Area_1 青森県 5/5/5"_qs};
+        << Rows { { u"日本"_qs, 1 }, { u"北海道"_qs, 2 }, { u"青森県"_qs, 2 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 日本 2/3/2"_qs,
+               u"Area_2<Area_1 北海道 5/5/5"_qs, u"Area_3<Area_1 青森県 5/5/5"_qs };
     QTest::newRow("a shallower row closes the branch")
-        << Rows{{u"J"_qs, 1}, {u"P"_qs, 2}, {u"S"_qs, 3}, {u"D"_qs, 4}, {u"S2"_qs, 3}, {u"P2"_qs, 2}, {u"S3"_qs, 3}}
-        << QStringList{u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_2<Area_1 P 2/3/2"_qs,
-                       u"Area_3<Area_2 S 2/3/2"_qs, u"Area_4<Area_3 D 5/5/5"_qs, u"Area_5<Area_2 S2 5/5/5"_qs,
-                       u"Area_6<Area_1 P2 2/3/2"_qs, u"Area_7<Area_6 S3 5/5/5"_qs};
-    QTest::newRow("root alone after a failure") << Rows{} << QStringList{u"Area_0< 楽天トラベル 9/9/9"_qs};
+        << Rows { { u"J"_qs, 1 }, { u"P"_qs, 2 }, { u"S"_qs, 3 }, { u"D"_qs, 4 }, { u"S2"_qs, 3 }, { u"P2"_qs, 2 },
+               { u"S3"_qs, 3 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_2<Area_1 P 2/3/2"_qs,
+               u"Area_3<Area_2 S 2/3/2"_qs, u"Area_4<Area_3 D 5/5/5"_qs, u"Area_5<Area_2 S2 5/5/5"_qs,
+               u"Area_6<Area_1 P2 2/3/2"_qs, u"Area_7<Area_6 S3 5/5/5"_qs };
+    QTest::newRow("root alone after a failure") << Rows {} << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs };
     QTest::newRow("row without a row one level up")
-        << Rows{{u"J"_qs, 1}, {u"S"_qs, 3}, {u"P"_qs, 2}}
-        << QStringList{u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_3<Area_1 P 5/5/5"_qs};
+        << Rows { { u"J"_qs, 1 }, { u"S"_qs, 3 }, { u"P"_qs, 2 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_3<Area_1 P 5/5/5"_qs };
 }
 
 void AreaTableTest::treeShape()
@@ -106,17 +107,26 @@ void AreaTableTest::findAreaTakesTheFirstRowOfEitherField()
 {
     QFETCH(QString, text);
     QFETCH(qsizetype, index);
-    AreaTable table = areas({{u"Japan"_qs, 1}, {u"Kanto"_qs, 2}, {u"Tokyo"_qs, 3}, {u"Osaka"_qs, 3}, {u"X"_qs, 3}});
+    AreaTable table
+        = areas({ { u"Japan"_qs, 1 }, { u"Kanto"_qs, 2 }, { u"Tokyo"_qs, 3 }, { u"Osaka"_qs, 3 }, { u"X"_qs, 3 } });
     table[5].name = u"tokyo"_qs;
     QCOMPARE(findArea(table, text), index);
 }
 
 void AreaTableTest::fileLayout()
 {
-    const AreaTable table = areas({{u"Japan"_qs, 1}});
+    const AreaTable table = areas({ { u"Japan"_qs, 1 } });
     QCOMPARE(encodeAreaTable(table).toHex(),
-             QByteArray("02000000" "0000" "0c00" + Util::encodeSjis(u"楽天トラベル").toHex() + "0000"
-                        "0500" "6a6170616e" "0500" "4a6170616e" "0100"));
+        QByteArray("02000000"
+                   "0000"
+                   "0c00"
+            + Util::encodeSjis(u"楽天トラベル").toHex()
+            + "0000"
+              "0500"
+              "6a6170616e"
+              "0500"
+              "4a6170616e"
+              "0100"));
     QCOMPARE(decodeAreaTable(encodeAreaTable(table)), table);
     QVERIFY(!decodeAreaTable(encodeAreaTable(table).chopped(1)));
     QVERIFY(!decodeAreaTable(QByteArray::fromHex("00000000")));
@@ -130,12 +140,13 @@ void AreaTableTest::fetchWritesTheTableAndTheFile()
     rig.transport.fallback = AreaAnswer;
     AreaTable table;
     QStringList splash;
-    QVERIFY(initialiseAreaTree(table, *rig.client, [&](const QString &l) { splash.append(l); }, path));
-    QCOMPARE(splash, QStringList{u"・楽天トラベル地域データ取得。"_qs});
+    QVERIFY(initialiseAreaTree(
+        table, *rig.client, [&](const QString &l) { splash.append(l); }, path));
+    QCOMPARE(splash, QStringList { u"・楽天トラベル地域データ取得。"_qs });
     QVERIFY(rig.transport.urls.first().contains(u"&operation=GetAreaClass&version=2009-03-26"));
-    QCOMPARE(table, (AreaTable{{{}, u"楽天トラベル"_qs, 0}, {u"japan"_qs, u"日本"_qs, 1},
-                               {u"hokkaido"_qs, u"北海道"_qs, 2}, {u"sapporo"_qs, u"札幌 & 周辺"_qs, 3},
-                               {u"aomori"_qs, u"青森県"_qs, 2}}));
+    QCOMPARE(table,
+        (AreaTable { { {}, u"楽天トラベル"_qs, 0 }, { u"japan"_qs, u"日本"_qs, 1 }, { u"hokkaido"_qs, u"北海道"_qs, 2 },
+            { u"sapporo"_qs, u"札幌 & 周辺"_qs, 3 }, { u"aomori"_qs, u"青森県"_qs, 2 } }));
     QCOMPARE(Util::readWholeFile(path).value_or("none"), encodeAreaTable(table));
 }
 
@@ -144,24 +155,26 @@ void AreaTableTest::failedFetchWarnsAndKeepsTheFile()
     QTemporaryDir dir;
     Shell::setDataFolder(dir.path()); // the Premium build logs to a file in the data folder
     const QString path = dir.filePath(u"Area.Dat"_qs);
-    const QByteArray previous = encodeAreaTable(areas({{u"Japan"_qs, 1}}));
+    const QByteArray previous = encodeAreaTable(areas({ { u"Japan"_qs, 1 } }));
     QVERIFY(Util::writeFileAtomically(path, previous));
     Rig rig;
     rig.client->setMinRequestInterval(0);
     rig.transport.fallback = notFoundAnswer();
     Util::RecordingMessagePresenter presenter;
     Util::ScopedMessagePresenter scope(&presenter);
-    AreaTable table = areas({{u"Old"_qs, 1}});
+    AreaTable table = areas({ { u"Old"_qs, 1 } });
     QVERIFY(!initialiseAreaTree(table, *rig.client, {}, path));
     QCOMPARE(table, defaultAreaTable());
     QCOMPARE(Util::readWholeFile(path).value_or("none"), previous);
     QCOMPARE(presenter.messages.size(), 1);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
     QCOMPARE(presenter.messages[0].text.split(u"\r\n"_qs),
-             (QStringList{u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_qs,
-                          QString(), u"・デベロッパーIDが間違っている。"_qs, u"・そもそもネットワーク接続していない。"_qs,
-                          u"・また楽天がメンテナンス中。"_qs, u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_qs,
-                          u"・プロキシの設定が間違っている。"_qs}));
+        (QStringList {
+            u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_qs,
+            QString(), u"・デベロッパーIDが間違っている。"_qs, u"・そもそもネットワーク接続していない。"_qs,
+            u"・また楽天がメンテナンス中。"_qs,
+            u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_qs,
+            u"・プロキシの設定が間違っている。"_qs }));
 }
 
 QTEST_GUILESS_MAIN(AreaTableTest)

@@ -18,8 +18,8 @@ namespace Tomo::Catalogue::Testing {
 using Genre = std::pair<QByteArray, QByteArray>; // ID, name
 
 // A marketplace genre answer: the ancestors, the genre itself and its children.
-inline QByteArray ichibaAnswer(const QList<Genre> &children, const QList<Genre> &parents = {},
-                               const Genre &current = {"0", ""})
+inline QByteArray ichibaAnswer(
+    const QList<Genre> &children, const QList<Genre> &parents = {}, const Genre &current = { "0", "" })
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><parents>";
     for (const Genre &g : parents) {
@@ -88,10 +88,11 @@ struct FakeClock
     int pumps = 0;
     Util::TickSource source()
     {
-        return {[this] { return now; }, [this] { ++pumps; }, [this](qint64 ms) {
-                    now += ms;
-                    slept += ms;
-                }};
+        return { [this] { return now; }, [this] { ++pumps; },
+            [this](qint64 ms) {
+                now += ms;
+                slept += ms;
+            } };
     }
 };
 
@@ -102,9 +103,9 @@ struct Rig
     std::unique_ptr<WebService::Client> client;
 
     Rig()
-        : client(std::make_unique<WebService::Client>(&transport, WebService::Endpoints{}, clock.source()))
+        : client(std::make_unique<WebService::Client>(&transport, WebService::Endpoints {}, clock.source()))
     {
-        client->setDeveloperIds({u"devid"_qs});
+        client->setDeveloperIds({ u"devid"_qs });
     }
 };
 

@@ -17,28 +17,27 @@ Q_DECLARE_METATYPE(Market)
 
 namespace {
 
-const QString IchibaGenreUrl =
-    u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=devid"
-    "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&genreId="_qs;
+const QString IchibaGenreUrl = u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=devid"
+                               "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&genreId="_qs;
 
 // The first levels of the three markets.
 void serveFirstLevels(GenreTransport &transport)
 {
-    transport.answers.insert(u"genreId=0"_qs, ichibaAnswer({{"100", "家電"}, {"200", "食品"}}));
-    transport.answers.insert(u"booksGenreId=000"_qs,
-                             restGenreAnswer("BooksGenreSearch", "books", {{"001", "本"}, {"002", "CD"}}));
-    transport.answers.insert(u"auctionGenreId=0"_qs,
-                             restGenreAnswer("AuctionGenreSearch", "auction", {{"23000", "家電、AV"}}));
+    transport.answers.insert(u"genreId=0"_qs, ichibaAnswer({ { "100", "家電" }, { "200", "食品" } }));
+    transport.answers.insert(
+        u"booksGenreId=000"_qs, restGenreAnswer("BooksGenreSearch", "books", { { "001", "本" }, { "002", "CD" } }));
+    transport.answers.insert(
+        u"auctionGenreId=0"_qs, restGenreAnswer("AuctionGenreSearch", "auction", { { "23000", "家電、AV" } }));
 }
 
 // A catalogue in which every answer also lists the genre's ancestors and the genre itself.
 void serveCatalogue(GenreTransport &transport)
 {
-    transport.answers.insert(u"genreId=0"_qs, ichibaAnswer({{"100", "家電"}, {"200", "食品"}}));
-    transport.answers.insert(u"genreId=100"_qs, ichibaAnswer({{"110", "洗濯機"}}, {}, {"100", "家電"}));
-    transport.answers.insert(u"genreId=200"_qs, ichibaAnswer({{"210", "米"}}, {}, {"200", "食品"}));
-    transport.answers.insert(u"genreId=110"_qs,
-                             ichibaAnswer({{"111", "ドラム式"}}, {{"100", "家電"}}, {"110", "洗濯機"}));
+    transport.answers.insert(u"genreId=0"_qs, ichibaAnswer({ { "100", "家電" }, { "200", "食品" } }));
+    transport.answers.insert(u"genreId=100"_qs, ichibaAnswer({ { "110", "洗濯機" } }, {}, { "100", "家電" }));
+    transport.answers.insert(u"genreId=200"_qs, ichibaAnswer({ { "210", "米" } }, {}, { "200", "食品" }));
+    transport.answers.insert(
+        u"genreId=110"_qs, ichibaAnswer({ { "111", "ドラム式" } }, { { "100", "家電" } }, { "110", "洗濯機" }));
 }
 
 QStringList rows(const GenreTable &table)
@@ -46,18 +45,18 @@ QStringList rows(const GenreTable &table)
     QStringList out;
     for (const GenreRecord &r : table) {
         out.append(r.genreId + u' ' + r.name + u" p" + QString::number(r.parent) + u" l" + QString::number(r.level)
-                   + u" m" + QString::number(int(r.market)) + u" f" + QString::number(int(r.fetched[0]))
-                   + QString::number(int(r.fetched[1])) + QString::number(int(r.fetched[2])));
+            + u" m" + QString::number(int(r.market)) + u" f" + QString::number(int(r.fetched[0]))
+            + QString::number(int(r.fetched[1])) + QString::number(int(r.fetched[2])));
     }
     return out;
 }
 
 GenreTable chain(int length)
 {
-    GenreTable t{GenreRecord{u"root"_qs, u"0"_qs, -1, -1, {}, 0, Market::Ichiba, {}}};
+    GenreTable t { GenreRecord { u"root"_qs, u"0"_qs, -1, -1, {}, 0, Market::Ichiba, {} } };
     for (int i = 0; i < length; ++i) {
-        appendGenreRecord(t, t.size() - 1, {0, QString::number(i + 1), u"g"_qs + QString::number(i + 1), 0},
-                          Market::Ichiba);
+        appendGenreRecord(
+            t, t.size() - 1, { 0, QString::number(i + 1), u"g"_qs + QString::number(i + 1), 0 }, Market::Ichiba);
     }
     return t;
 }
@@ -92,16 +91,16 @@ void GenreFetchTest::firstStartFetchesAndSavesTheFirstLevels()
     QStringList splash;
     QVERIFY(!initialiseGenreTree(table, *rig.client, dir.path(), [&](const QString &l) { splash.append(l); }));
 
-    QCOMPARE(splash, (QStringList{u" >楽天市場"_qs, u" >楽天ブックス"_qs, u" >楽天オークション"_qs}));
+    QCOMPARE(splash, (QStringList { u" >楽天市場"_qs, u" >楽天ブックス"_qs, u" >楽天オークション"_qs }));
     QCOMPARE(rig.transport.urls.size(), 3);
     QCOMPARE(rig.transport.urls[0], IchibaGenreUrl + u"0&genrePath=0");
     QVERIFY(rig.transport.urls[1].endsWith(u"&operation=BooksGenreSearch&version=2009-03-26&booksGenreId=000"));
     QVERIFY(rig.transport.urls[2].endsWith(u"&operation=AuctionGenreSearch&version=2010-09-15&auctionGenreId=0"
                                            "&genrePath=0"));
-    QCOMPARE(rows(table), (QStringList{u"0 楽天市場 p-1 l0 m0 f101"_qs, u"000 楽天ブックス p-1 l0 m1 f010"_qs,
-                                       u"0 楽天オークション p-1 l0 m2 f000"_qs, u"100 家電 p0 l1 m0 f000"_qs,
-                                       u"200 食品 p0 l1 m0 f000"_qs, u"001 本 p1 l1 m1 f000"_qs,
-                                       u"002 CD p1 l1 m1 f000"_qs, u"23000 家電、AV p0 l1 m2 f000"_qs}));
+    QCOMPARE(rows(table),
+        (QStringList { u"0 楽天市場 p-1 l0 m0 f101"_qs, u"000 楽天ブックス p-1 l0 m1 f010"_qs,
+            u"0 楽天オークション p-1 l0 m2 f000"_qs, u"100 家電 p0 l1 m0 f000"_qs, u"200 食品 p0 l1 m0 f000"_qs,
+            u"001 本 p1 l1 m1 f000"_qs, u"002 CD p1 l1 m1 f000"_qs, u"23000 家電、AV p0 l1 m2 f000"_qs }));
     QCOMPARE(table[0].firstChild, 3);
     QCOMPARE(table[1].firstChild, 5);
 
@@ -121,8 +120,9 @@ void GenreFetchTest::firstStartWithoutNetworkSavesTheFlags()
     Rig rig;
     GenreTable table;
     QVERIFY(!initialiseGenreTree(table, *rig.client, dir.path()));
-    QCOMPARE(rows(table), (QStringList{u"0 楽天市場 p-1 l0 m0 f101"_qs, u"000 楽天ブックス p-1 l0 m1 f010"_qs,
-                                       u"0 楽天オークション p-1 l0 m2 f000"_qs}));
+    QCOMPARE(rows(table),
+        (QStringList { u"0 楽天市場 p-1 l0 m0 f101"_qs, u"000 楽天ブックス p-1 l0 m1 f010"_qs,
+            u"0 楽天オークション p-1 l0 m2 f000"_qs }));
     GenreTable saved;
     QVERIFY(loadGenreTable(saved, genreFilePath(dir.path())));
     QCOMPARE(saved, table);
@@ -144,7 +144,7 @@ void GenreFetchTest::resetFetchesAgainWhateverTheFile()
     serveFirstLevels(rig.transport);
     QVERIFY(resetGenreTable(table, *rig.client, dir.path()));
     QCOMPARE(table.size(), 8);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Genre.Dat"_qs});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
     GenreTable saved;
     QVERIFY(loadGenreTable(saved, genreFilePath(dir.path())));
     QCOMPARE(saved, table);
@@ -192,8 +192,8 @@ void GenreFetchTest::expansionRules()
     if (fetchedBefore) {
         table[row].setFetched(market);
     }
-    const GenreExpansion expansion =
-        expandGenreNode(table, *rig.client, *node, GenreNodeState{exists, hasChildren, depth});
+    const GenreExpansion expansion
+        = expandGenreNode(table, *rig.client, *node, GenreNodeState { exists, hasChildren, depth });
     QCOMPARE(expansion.requested, requested);
     QCOMPARE(rig.transport.urls.size(), requested ? 1 : 0);
     QCOMPARE(expansion.children.isEmpty(), !requested);
@@ -210,8 +210,9 @@ void GenreFetchTest::expansionRules()
 void GenreFetchTest::expansionAddsChildNodes()
 {
     Rig rig;
-    rig.transport.answers.insert(u"genreId=204491"_qs, ichibaAnswer({{"550648", "ドラム式"}, {"211835", "縦型"}},
-                                                                   {{"204200", "生活家電"}}, {"204491", "洗濯機"}));
+    rig.transport.answers.insert(u"genreId=204491"_qs,
+        ichibaAnswer(
+            { { "550648", "ドラム式" }, { "211835", "縦型" } }, { { "204200", "生活家電" } }, { "204491", "洗濯機" }));
     GenreTable table = chain(3);
     table[3].genreId = u"204491"_qs;
     const QList<TreeNodeSpec> before = buildGenreTree(table);
@@ -219,10 +220,10 @@ void GenreFetchTest::expansionAddsChildNodes()
     QCOMPARE(state.depth, 3);
     QVERIFY(state.exists && !state.hasChildren);
     const GenreExpansion expansion = expandGenreNode(table, *rig.client, NodeKey::genre(Market::Ichiba, 3), state);
-    QCOMPARE(rig.transport.urls, QStringList{IchibaGenreUrl + u"204491&genrePath=0"});
+    QCOMPARE(rig.transport.urls, QStringList { IchibaGenreUrl + u"204491&genrePath=0" });
     QCOMPARE(expansion.children,
-             (QList<TreeNodeSpec>{{u"Genre_4"_qs, u"Genre_3"_qs, u"ドラム式"_qs, 5, 5, 5},
-                                  {u"Genre_5"_qs, u"Genre_3"_qs, u"縦型"_qs, 5, 5, 5}}));
+        (QList<TreeNodeSpec> { { u"Genre_4"_qs, u"Genre_3"_qs, u"ドラム式"_qs, 5, 5, 5 },
+            { u"Genre_5"_qs, u"Genre_3"_qs, u"縦型"_qs, 5, 5, 5 } }));
     QVERIFY(expansion.nodeImages);
     QCOMPARE(expansion.nodeImages->key, u"Genre_3"_qs);
     QCOMPARE(expansion.nodeImages->image, 2);
@@ -238,7 +239,7 @@ void GenreFetchTest::emptyAnswerIsNotAskedAgain()
     Rig rig;
     rig.transport.fallback = ichibaAnswer({});
     GenreTable table = chain(2);
-    const GenreNodeState state{true, false, 2};
+    const GenreNodeState state { true, false, 2 };
     GenreExpansion first = expandGenreNode(table, *rig.client, NodeKey::genre(Market::Ichiba, 2), state);
     QVERIFY(first.requested);
     QVERIFY(first.children.isEmpty());
@@ -259,16 +260,16 @@ void GenreFetchTest::bulkFetchWalksBreadthFirst()
     serveCatalogue(rig.transport);
     QList<std::tuple<int, int, QString>> progress;
     BulkFetchHooks hooks;
-    hooks.progress = [&](int maximum, int value, const QString &label) { progress.append({maximum, value, label}); };
+    hooks.progress = [&](int maximum, int value, const QString &label) { progress.append({ maximum, value, label }); };
     GenreTable table = defaultGenreTable();
     QVERIFY(fetchAllGenres(table, *rig.client, 2, dir.path(), hooks, rig.clock.source(), false));
 
     // Only the children of each answer are appended, never the ancestors or the genre itself.
-    QCOMPARE(rows(table), (QStringList{u"0 全ての商品 p-1 l0 m0 f110"_qs, u"100 家電 p0 l1 m0 f000"_qs,
-                                       u"200 食品 p0 l1 m0 f000"_qs, u"110 洗濯機 p1 l2 m0 f000"_qs,
-                                       u"210 米 p2 l2 m0 f000"_qs}));
-    QCOMPARE(rig.transport.urls,
-             (QStringList{IchibaGenreUrl + u"0", IchibaGenreUrl + u"100", IchibaGenreUrl + u"200"}));
+    QCOMPARE(rows(table),
+        (QStringList { u"0 全ての商品 p-1 l0 m0 f110"_qs, u"100 家電 p0 l1 m0 f000"_qs, u"200 食品 p0 l1 m0 f000"_qs,
+            u"110 洗濯機 p1 l2 m0 f000"_qs, u"210 米 p2 l2 m0 f000"_qs }));
+    QCOMPARE(
+        rig.transport.urls, (QStringList { IchibaGenreUrl + u"0", IchibaGenreUrl + u"100", IchibaGenreUrl + u"200" }));
     // Each request waits until 1000 ms have passed since the previous one started; the rows without a request
     // do not wait.
     QCOMPARE(rig.clock.slept, 3000);
@@ -279,7 +280,7 @@ void GenreFetchTest::bulkFetchWalksBreadthFirst()
     QVERIFY(rig.clock.pumps >= 5);
 
     QVERIFY(!QFile::exists(dir.filePath(u"Data/ジャンルログ.TXT"_qs)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Genre.Dat"_qs});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
     GenreTable saved;
     QVERIFY(loadGenreTable(saved, genreFilePath(dir.path())));
     QCOMPARE(saved, table);
@@ -301,8 +302,9 @@ void GenreFetchTest::bulkFetchPremiumWritesListings()
     QVERIFY(!QFile::exists(genreFilePath(dir.path())));
 
     const QByteArray list = Util::readWholeFile(dir.filePath(u"Genre/ジャンル一覧_3.TXT"_qs)).value_or("none");
-    QCOMPARE(list, Util::encodeSjis(u"[    0]0/  -1 0:全ての商品\r\n[    1]1/   0 100:家電\r\n[    2]1/   0 200:食品\r\n"
-                                    "[    3]2/   1 110:洗濯機\r\n[    4]2/   2 210:米\r\n[    5]3/   3 111:ドラム式\r\n"));
+    QCOMPARE(list,
+        Util::encodeSjis(u"[    0]0/  -1 0:全ての商品\r\n[    1]1/   0 100:家電\r\n[    2]1/   0 200:食品\r\n"
+                         "[    3]2/   1 110:洗濯機\r\n[    4]2/   2 210:米\r\n[    5]3/   3 111:ドラム式\r\n"));
     const QByteArray grid = Util::readWholeFile(dir.filePath(u"Genre/ジャンル一覧(表)_3.TXT"_qs)).value_or("none");
     QVERIFY(grid.startsWith(Util::encodeSjis(u"0\t0\t-1\t0\t全ての商品\t\r\n1\t1\t0\t100\t家電\t\r\n")));
     GenreTable saved;
@@ -334,7 +336,7 @@ void GenreFetchTest::listingLines()
     GenreTable table = chain(1);
     table[0].name = u"全ての商品"_qs;
     while (table.size() < 123457) {
-        appendGenreRecord(table, 0, {0, u" 7 "_qs, u"x"_qs, 1}, Market::Ichiba);
+        appendGenreRecord(table, 0, { 0, u" 7 "_qs, u"x"_qs, 1 }, Market::Ichiba);
     }
     const QStringList list = genreListLines(table);
     QCOMPARE(list[0], u"[    0]0/  -1 0:全ての商品"_qs);
@@ -350,21 +352,22 @@ void GenreFetchTest::listingLines()
 void GenreFetchTest::treeExport()
 {
     GenreTable table = chain(7); // rows 0..7, levels 0..7
-    appendGenreRecord(table, 0, {0, u"9"_qs, u"選択しない"_qs, 1}, Market::Ichiba);  // row 8
-    appendGenreRecord(table, 8, {0, u"10"_qs, u"下"_qs, 2}, Market::Ichiba);         // row 9
-    appendGenreRecord(table, 1, {0, u"11"_qs, u"後"_qs, 2}, Market::Ichiba);         // row 10
+    appendGenreRecord(table, 0, { 0, u"9"_qs, u"選択しない"_qs, 1 }, Market::Ichiba); // row 8
+    appendGenreRecord(table, 8, { 0, u"10"_qs, u"下"_qs, 2 }, Market::Ichiba); // row 9
+    appendGenreRecord(table, 1, { 0, u"11"_qs, u"後"_qs, 2 }, Market::Ichiba); // row 10
 
     const GenreTreeExport all = genreTreeExport(table, 0);
-    QCOMPARE(all.indexes, (QList<qsizetype>{0, 1, 2, 3, 4, 5, 10, 9}));
-    QCOMPARE(all.lines, (QStringList{u"■root"_qs, u"\t■g1"_qs, u"\t\t■g2"_qs, u"\t\t\t■g3"_qs, u"\t\t\t\t■g4"_qs,
-                                     u"\t\t\t\t\t■g5"_qs, u"\t\t■後"_qs, u"\t\t■下"_qs}));
+    QCOMPARE(all.indexes, (QList<qsizetype> { 0, 1, 2, 3, 4, 5, 10, 9 }));
+    QCOMPARE(all.lines,
+        (QStringList { u"■root"_qs, u"\t■g1"_qs, u"\t\t■g2"_qs, u"\t\t\t■g3"_qs, u"\t\t\t\t■g4"_qs, u"\t\t\t\t\t■g5"_qs,
+            u"\t\t■後"_qs, u"\t\t■下"_qs }));
     // From a deeper row the depth starts at its own level.
-    QCOMPARE(genreTreeExport(table, 4).indexes, (QList<qsizetype>{4, 5}));
+    QCOMPARE(genreTreeExport(table, 4).indexes, (QList<qsizetype> { 4, 5 }));
     QVERIFY(genreTreeExport(table, 6).indexes.isEmpty());
     QVERIFY(genreTreeExport(table, 99).indexes.isEmpty());
 
     QTemporaryDir dir;
-    QCOMPARE(exportGenreTree(table, 8, dir.path()), (QList<qsizetype>{9}));
+    QCOMPARE(exportGenreTree(table, 8, dir.path()), (QList<qsizetype> { 9 }));
     QCOMPARE(Util::readWholeFile(dir.filePath(u"ツリー.TXT"_qs)).value_or("none"), Util::encodeSjis(u"\t\t■下\r\n"));
 }
 

@@ -1,6 +1,6 @@
-#include "catalogue/catalogfiles.h"
 #include "catalogue/genretable.h"
 
+#include "catalogue/catalogfiles.h"
 #include "util/atomicfile.h"
 #include "util/recordio.h"
 #include "util/sjis.h"
@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QtEndian>
+#include <QTest>
 
 #include <functional>
 
@@ -23,8 +23,8 @@ Q_DECLARE_METATYPE(std::optional<Tomo::Catalogue::Market>)
 
 namespace {
 
-GenreRecord record(const QString &name, const QString &id, qint32 parent, quint8 level, Market market,
-                   qint32 firstChild = -1)
+GenreRecord record(
+    const QString &name, const QString &id, qint32 parent, quint8 level, Market market, qint32 firstChild = -1)
 {
     GenreRecord r;
     r.name = name;
@@ -42,9 +42,9 @@ GenreTable sampleTable()
 {
     GenreTable t = defaultGenreTable();
     t[0].firstChild = 3;
-    t[0].fetched = {true, false, true};
+    t[0].fetched = { true, false, true };
     t[1].firstChild = 4;
-    t[1].fetched = {false, true, false};
+    t[1].fetched = { false, true, false };
     t.append(record(u"家電 &amp; 〜 📦"_qs, u"562637"_qs, 0, 1, Market::Ichiba, 5));
     t.append(record(u"本"_qs, u"001"_qs, 1, 1, Market::Books));
     t.append(record(u"生活家電"_qs, u" 204200 "_qs, 3, 2, Market::Ichiba, 6));
@@ -53,7 +53,7 @@ GenreTable sampleTable()
     t.append(record(u"深い"_qs, u"999"_qs, 7, 5, Market::Ichiba));
     t.append(record(u"家電、AV、カメラ"_qs, u"23000"_qs, 0, 1, Market::Auction));
     t[9].reserved = u"x\x1a\x1c\x7f\t"_qs;
-    t[8].fetched = {true, true, true};
+    t[8].fetched = { true, true, true };
     return t;
 }
 
@@ -110,7 +110,7 @@ QStringList describe(const QList<TreeNodeSpec> &nodes)
     QStringList lines;
     for (const TreeNodeSpec &n : nodes) {
         lines.append(n.key + u'<' + n.parentKey + u' ' + n.text + u' ' + QString::number(n.image) + u'/'
-                     + QString::number(n.selectedImage) + u'/' + QString::number(n.expandedImage));
+            + QString::number(n.selectedImage) + u'/' + QString::number(n.expandedImage));
     }
     return lines;
 }
@@ -149,25 +149,26 @@ void GenreTableTest::defaultTableHasTheThreeRoots()
         QCOMPARE(r.parent, -1);
         QCOMPARE(r.firstChild, -1);
         QCOMPARE(r.level, quint8(0));
-        QCOMPARE(r.fetched, (std::array<bool, 3>{}));
+        QCOMPARE(r.fetched, (std::array<bool, 3> {}));
     }
-    QCOMPARE(describe(buildGenreTree(t)), (QStringList{u"Genre_0< 楽天市場 6/6/6"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs,
-                                                       u"Auction_0< 楽天オークション 8/8/8"_qs}));
+    QCOMPARE(describe(buildGenreTree(t)),
+        (QStringList { u"Genre_0< 楽天市場 6/6/6"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs,
+            u"Auction_0< 楽天オークション 8/8/8"_qs }));
 }
 
 void GenreTableTest::appendLinksTheFirstChildOnce()
 {
     GenreTable t = defaultGenreTable();
-    t[0].fetched = {true, true, true};
-    QCOMPARE(appendGenreRecord(t, 0, {0, u"100"_qs, u"A"_qs, 1}, Market::Auction), 3);
-    QCOMPARE(appendGenreRecord(t, 0, {0, u"200"_qs, u"B"_qs, 1}, Market::Ichiba), 4);
-    QCOMPARE(appendGenreRecord(t, 4, {0, u"300"_qs, u"C"_qs, 2}, Market::Ichiba), 5);
+    t[0].fetched = { true, true, true };
+    QCOMPARE(appendGenreRecord(t, 0, { 0, u"100"_qs, u"A"_qs, 1 }, Market::Auction), 3);
+    QCOMPARE(appendGenreRecord(t, 0, { 0, u"200"_qs, u"B"_qs, 1 }, Market::Ichiba), 4);
+    QCOMPARE(appendGenreRecord(t, 4, { 0, u"300"_qs, u"C"_qs, 2 }, Market::Ichiba), 5);
     QCOMPARE(t[0].firstChild, 3);
     QCOMPARE(t[4].firstChild, 5);
     QCOMPARE(t[3].market, Market::Auction);
     QCOMPARE(t[5].level, quint8(2));
     QCOMPARE(t[5].parent, 4);
-    QCOMPARE(t[5].fetched, (std::array<bool, 3>{}));
+    QCOMPARE(t[5].fetched, (std::array<bool, 3> {}));
     QCOMPARE(t[5].name, u"C"_qs);
     QCOMPARE(t[5].genreId, u"300"_qs);
     // A parent outside the table appends nothing.
@@ -178,17 +179,34 @@ void GenreTableTest::appendLinksTheFirstChildOnce()
 
 void GenreTableTest::fileLayoutMatchesTheRecordFormat()
 {
-    GenreTable t{record(u"本"_qs, u"001"_qs, -1, 0, Market::Books, 1),
-                 record(u"A"_qs, u"2"_qs, 0, 1, Market::Books)};
-    t[0].fetched = {false, true, false};
-    const QByteArray expected = QByteArray::fromHex("02000000"                 // count
-                                                    "0200" "967b"              // 本 in CP932
-                                                    "0300" "303031"            // 001
-                                                    "ffffffff" "01000000"      // parent, first child
-                                                    "0000" "00" "01"           // reserved, level, market
-                                                    "0000" "ffff" "0000"       // fetched
-                                                    "0100" "41" "0100" "32" "00000000" "ffffffff" "0000" "01" "01"
-                                                    "0000" "0000" "0000");
+    GenreTable t { record(u"本"_qs, u"001"_qs, -1, 0, Market::Books, 1),
+        record(u"A"_qs, u"2"_qs, 0, 1, Market::Books) };
+    t[0].fetched = { false, true, false };
+    const QByteArray expected = QByteArray::fromHex("02000000" // count
+                                                    "0200"
+                                                    "967b" // 本 in CP932
+                                                    "0300"
+                                                    "303031" // 001
+                                                    "ffffffff"
+                                                    "01000000" // parent, first child
+                                                    "0000"
+                                                    "00"
+                                                    "01" // reserved, level, market
+                                                    "0000"
+                                                    "ffff"
+                                                    "0000" // fetched
+                                                    "0100"
+                                                    "41"
+                                                    "0100"
+                                                    "32"
+                                                    "00000000"
+                                                    "ffffffff"
+                                                    "0000"
+                                                    "01"
+                                                    "01"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000");
     QCOMPARE(encodeGenreTable(t).toHex(), expected.toHex());
     QCOMPARE(encodeGenreTable(sampleTable()), referenceBytes(sampleTable()));
 }
@@ -210,7 +228,7 @@ void GenreTableTest::rowOfNoGenreMarketIsNotWritten()
     // Such a row has no Fetched flag either.
     t[4].setFetched(Market::Travel);
     QVERIFY(!t[4].isFetched(Market::Travel));
-    QCOMPARE(t[4].fetched, (std::array<bool, 3>{}));
+    QCOMPARE(t[4].fetched, (std::array<bool, 3> {}));
 }
 
 void GenreTableTest::roundTripKeepsEveryField()
@@ -233,7 +251,7 @@ void GenreTableTest::roundTripKeepsEveryField()
         QCOMPARE(loaded[i].fetched, saved[i].fetched);
     }
     // Nothing but the file itself is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Genre.Dat"_qs});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
 }
 
 void GenreTableTest::asciiTextsAreTheSameInCp932()
@@ -277,10 +295,14 @@ void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed_data()
     QTest::newRow("first child below -1") << withInt32At(bytes, parentOffset(good, 5) + 4, -7);
     QTest::newRow("market 3") << withByteAt(bytes, marketOffset(good, 4), 3);
     QTest::newRow("market 255") << withByteAt(bytes, marketOffset(good, 2), 255);
-    QTest::newRow("no Ichiba root") << edited([](GenreTable &t) { t[0].market = Market::Books; t[1].market = Market::Auction; });
+    QTest::newRow("no Ichiba root") << edited([](GenreTable &t) {
+        t[0].market = Market::Books;
+        t[1].market = Market::Auction;
+    });
     QTest::newRow("no Books root") << edited([](GenreTable &t) { t[1].market = Market::Ichiba; });
     QTest::newRow("no Auction root") << edited([](GenreTable &t) { t[2].market = Market::Books; });
-    QTest::newRow("shown genre under a hidden row") << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 8, 3, Market::Ichiba)); });
+    QTest::newRow("shown genre under a hidden row")
+        << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 8, 3, Market::Ichiba)); });
     QTest::newRow("genre under a row of another market")
         << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 4, 2, Market::Ichiba)); });
 }
@@ -330,7 +352,7 @@ void GenreTableTest::fileNameMatchesWithoutCase()
     QCOMPARE(table, sampleTable());
     // A save under another spelling replaces the same file.
     QVERIFY(saveGenreTable(defaultGenreTable(), resolveCatalogueFile(dir.path(), u"Genre.DAT"_qs)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
     QVERIFY(loadGenreTable(table, genreFilePath(dir.path())));
     QCOMPARE(table, defaultGenreTable());
 }
@@ -340,11 +362,10 @@ void GenreTableTest::treeOfTheSampleTable()
     // Folders for rows with a first child up to level 3; the level 4 row keeps image 5 and its level 5 child is
     // not shown; the Auction top genre hangs from "Auction_0".
     QCOMPARE(describe(buildGenreTree(sampleTable())),
-             (QStringList{u"Genre_0< 楽天市場 6/6/6"_qs, u"Genre_3<Genre_0 家電 &amp; 〜 📦 2/3/2"_qs,
-                          u"Genre_5<Genre_3 生活家電 2/3/2"_qs, u"Genre_6<Genre_5 洗濯機 𠮷 2/3/2"_qs,
-                          u"Genre_7<Genre_6 ドラム式 5/5/5"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs,
-                          u"Books_4<Books_1 本 5/5/5"_qs, u"Auction_0< 楽天オークション 8/8/8"_qs,
-                          u"Auction_9<Auction_0 家電、AV、カメラ 5/5/5"_qs}));
+        (QStringList { u"Genre_0< 楽天市場 6/6/6"_qs, u"Genre_3<Genre_0 家電 &amp; 〜 📦 2/3/2"_qs,
+            u"Genre_5<Genre_3 生活家電 2/3/2"_qs, u"Genre_6<Genre_5 洗濯機 𠮷 2/3/2"_qs,
+            u"Genre_7<Genre_6 ドラム式 5/5/5"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs, u"Books_4<Books_1 本 5/5/5"_qs,
+            u"Auction_0< 楽天オークション 8/8/8"_qs, u"Auction_9<Auction_0 家電、AV、カメラ 5/5/5"_qs }));
 }
 
 void GenreTableTest::selectedMarket_data()
@@ -371,18 +392,18 @@ void GenreTableTest::selectedMarket_data()
     QTest::newRow("malformed key") << TreeTab::Genre << u"Genre_x"_qs << none << QString() << none << -1;
     QTest::newRow("favorites, nothing selected")
         << TreeTab::Favorites << QString() << none << QString() << m(Market::NoPanel) << -1;
-    QTest::newRow("favorites folder")
-        << TreeTab::Favorites << u"Folder_2"_qs << none << QString() << m(Market::NoPanel) << -1;
-    QTest::newRow("Books preset")
-        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Books) << u"Market=3"_qs << m(Market::Books) << 3;
-    QTest::newRow("Auction preset")
-        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Auction) << QString() << m(Market::Auction) << -1;
-    QTest::newRow("Travel preset")
-        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Travel) << QString() << m(Market::Travel) << -1;
-    QTest::newRow("Ichiba preset")
-        << TreeTab::Favorites << u"Search_1"_qs << m(Market::Ichiba) << QString() << m(Market::Ichiba) << -1;
-    QTest::newRow("preset of no market")
-        << TreeTab::Favorites << u"Search_1"_qs << m(Market::NoPanel) << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << none << QString() << m(Market::NoPanel)
+                                      << -1;
+    QTest::newRow("Books preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Books) << u"Market=3"_qs
+                                  << m(Market::Books) << 3;
+    QTest::newRow("Auction preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Auction) << QString()
+                                    << m(Market::Auction) << -1;
+    QTest::newRow("Travel preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Travel) << QString()
+                                   << m(Market::Travel) << -1;
+    QTest::newRow("Ichiba preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Ichiba) << QString()
+                                   << m(Market::Ichiba) << -1;
+    QTest::newRow("preset of no market") << TreeTab::Favorites << u"Search_1"_qs << m(Market::NoPanel) << QString()
+                                         << m(Market::Ichiba) << -1;
     QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << none << QString() << none << -1;
 }
 

@@ -31,8 +31,8 @@ GenreTable genreVersion(int version)
     const QString mark = version == 0 ? u"版A "_qs : u"版B "_qs;
     while (table.size() < GenreRows + version) {
         const qsizetype parent = table.size() < 400 ? 0 : table.size() / 40;
-        appendGenreRecord(table, parent, {0, QString::number(100000 + table.size()), mark + QString::number(table.size()), 0},
-                          Market::Ichiba);
+        appendGenreRecord(table, parent,
+            { 0, QString::number(100000 + table.size()), mark + QString::number(table.size()), 0 }, Market::Ichiba);
     }
     return table;
 }
@@ -40,9 +40,9 @@ GenreTable genreVersion(int version)
 AreaTable areaVersion(int version)
 {
     AreaTable table = defaultAreaTable();
-    table.append({u"japan"_qs, u"日本"_qs, 1});
+    table.append({ u"japan"_qs, u"日本"_qs, 1 });
     while (table.size() < AreaRows + version) {
-        table.append({u"c"_qs + QString::number(table.size()), (version == 0 ? u"地域A"_qs : u"地域B"_qs), 2});
+        table.append({ u"c"_qs + QString::number(table.size()), (version == 0 ? u"地域A"_qs : u"地域B"_qs), 2 });
     }
     return table;
 }
@@ -50,8 +50,8 @@ AreaTable areaVersion(int version)
 // Saves the two versions in turn, starting with `first`, until the process is killed.
 int runWriter(const QString &folder, int first)
 {
-    const GenreTable genres[] = {genreVersion(0), genreVersion(1)};
-    const AreaTable areas[] = {areaVersion(0), areaVersion(1)};
+    const GenreTable genres[] = { genreVersion(0), genreVersion(1) };
+    const AreaTable areas[] = { areaVersion(0), areaVersion(1) };
     const QString genrePath = QDir(folder).filePath(u"Genre.Dat"_qs);
     const QString areaPath = QDir(folder).filePath(u"Area.Dat"_qs);
     std::puts("writing");
@@ -77,8 +77,8 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
     QTemporaryDir dir;
     const QString genrePath = dir.filePath(u"Genre.Dat"_qs);
     const QString areaPath = dir.filePath(u"Area.Dat"_qs);
-    const GenreTable genres[] = {genreVersion(0), genreVersion(1)};
-    const AreaTable areas[] = {areaVersion(0), areaVersion(1)};
+    const GenreTable genres[] = { genreVersion(0), genreVersion(1) };
+    const AreaTable areas[] = { areaVersion(0), areaVersion(1) };
     QVERIFY(saveGenreTable(genres[0], genrePath));
     QVERIFY(saveAreaTable(areas[0], areaPath));
 
@@ -88,8 +88,8 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
     for (int round = 0; round < Kills; ++round) {
         QProcess writer;
         // The writer starts with the version the files do not hold, so that any save that completes shows.
-        writer.start(QCoreApplication::applicationFilePath(),
-                     {u"--writer"_qs, dir.path(), QString::number(1 - current)});
+        writer.start(
+            QCoreApplication::applicationFilePath(), { u"--writer"_qs, dir.path(), QString::number(1 - current) });
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(60000)); // the writer is in its loop (generous: CI machines are busy)
         QThread::msleep(random.bounded(1, 51));
@@ -110,10 +110,8 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
     // Besides the two files, a save killed while it wrote can only leave its temporary file behind (no
     // process can remove its files after SIGKILL); the files themselves are never touched half-way.
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    files.removeIf([](const QString &name) {
-        return name.startsWith(u"Area.Dat.") || name.startsWith(u"Genre.Dat.");
-    });
-    QCOMPARE(files, (QStringList{u"Area.Dat"_qs, u"Genre.Dat"_qs}));
+    files.removeIf([](const QString &name) { return name.startsWith(u"Area.Dat.") || name.startsWith(u"Genre.Dat."); });
+    QCOMPARE(files, (QStringList { u"Area.Dat"_qs, u"Genre.Dat"_qs }));
     qInfo("%d of %d kills came after a completed save of the other version", changed, Kills);
 }
 

@@ -1,4 +1,5 @@
 #include "favorites/dragrules.h"
+
 #include "favorites/favorites.h"
 
 #include <QTest>

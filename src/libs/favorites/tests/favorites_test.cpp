@@ -1,6 +1,7 @@
 #include "favorites/favorites.h"
-#include "shell/appshell.h"
+
 #include "favorites/treeimages.h"
+#include "shell/appshell.h"
 #include "util/messagebox.h"
 #include "util/sjis.h"
 
@@ -404,23 +405,18 @@ void FavoritesTest::damagedTreeFileShowsWhatCouldBeRead_data()
     QTest::newRow("children before parents")
         << treeLines(QStringList { u"5"_qs } + Search0Lines + FolderLines + RootLines + Search1Lines + Search2Lines)
         << StoredShape;
-    QTest::newRow("missing parent: the folder goes under the root with its preset")
-        << treeLines(QStringList { u"5"_qs } + RootLines
-               + QStringList { u"靴"_qs, u"Folder_0"_qs, u"Folder_7\tFalse\t2\t3\t2\t□"_qs } + Search0Lines
-               + Search1Lines + Search2Lines)
-        << u"Root(0) Search_1(1) Search_2(1) Folder_0(1) Search_0(2)"_qs;
-    QTest::newRow("repeated key")
-        << treeLines(QStringList { u"6"_qs } + RootLines + FolderLines + Search0Lines + Search1Lines
-               + QStringList { u"again"_qs, u"Folder_0"_qs, u"Root\tFalse\t2\t3\t2\t□"_qs } + Search2Lines)
-        << StoredShape;
-    QTest::newRow("stray line")
-        << treeLines(QStringList { u"5"_qs } + RootLines + FolderLines + QStringList { u"#&%"_qs } + Search0Lines
-               + Search1Lines + Search2Lines)
-        << StoredShape;
-    QTest::newRow("a preset's lines garbled: it goes under the root")
-        << treeLines(QStringList { u"5"_qs } + RootLines + FolderLines + Search0Lines
-               + QStringList { u"s1"_qs, u"Search_1"_qs, u"Root\tFalse"_qs } + Search2Lines)
-        << u"Root(0) Folder_0(1) Search_0(2) Search_2(1) Search_1(1)"_qs;
+    QTest::newRow("missing parent: the folder goes under the root with its preset") << treeLines(QStringList { u"5"_qs }
+        + RootLines + QStringList { u"靴"_qs, u"Folder_0"_qs, u"Folder_7\tFalse\t2\t3\t2\t□"_qs } + Search0Lines
+        + Search1Lines + Search2Lines) << u"Root(0) Search_1(1) Search_2(1) Folder_0(1) Search_0(2)"_qs;
+    QTest::newRow("repeated key") << treeLines(QStringList { u"6"_qs } + RootLines + FolderLines + Search0Lines
+        + Search1Lines + QStringList { u"again"_qs, u"Folder_0"_qs, u"Root\tFalse\t2\t3\t2\t□"_qs } + Search2Lines)
+                                  << StoredShape;
+    QTest::newRow("stray line") << treeLines(QStringList { u"5"_qs } + RootLines + FolderLines
+        + QStringList { u"#&%"_qs } + Search0Lines + Search1Lines + Search2Lines)
+                                << StoredShape;
+    QTest::newRow("a preset's lines garbled: it goes under the root") << treeLines(QStringList { u"5"_qs } + RootLines
+        + FolderLines + Search0Lines + QStringList { u"s1"_qs, u"Search_1"_qs, u"Root\tFalse"_qs }
+        + Search2Lines) << u"Root(0) Folder_0(1) Search_0(2) Search_2(1) Search_1(1)"_qs;
 }
 
 void FavoritesTest::damagedTreeFileShowsWhatCouldBeRead()

@@ -1,4 +1,5 @@
 #include "favorites/keyedtreemodel.h"
+
 #include "util/sjis.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,6 @@
-#include "favorites/favorites.h"
 #include "favorites/presetpanels.h"
+
+#include "favorites/favorites.h"
 #include "favorites/treeimages.h"
 #include "util/sjis.h"
 #include "util/text.h"

@@ -1,4 +1,5 @@
 #include "favorites/sjisbatch.h"
+
 #include "util/sjis.h"
 
 #include <QTest>

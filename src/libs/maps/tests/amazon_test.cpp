@@ -31,8 +31,8 @@ void AmazonTest::searchAddress_data()
     QTest::addColumn<int>("category");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("ichiba panel: all departments") << u"Qt"_qs << 0
-                                                   << kSearch + u"search-alias%3Daps&field-keywords=Qt"_qs + kAssociate;
+    QTest::newRow("ichiba panel: all departments")
+        << u"Qt"_qs << 0 << kSearch + u"search-alias%3Daps&field-keywords=Qt"_qs + kAssociate;
     QTest::newRow("books dvd genre") << u"Qt"_qs << 3
                                      << kSearch + u"&search-alias=dvd&field-keywords=Qt"_qs + kAssociate;
     QTest::newRow("books category 1") << u"a"_qs << 1
@@ -119,12 +119,12 @@ void AmazonTest::configuredStore()
     store.associateTag = u"tag-22"_qs;
 
     QCOMPARE(amazonSearchAddress(u"x"_qs, 6, store),
-             u"http://127.0.0.1:8080/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url=&search-alias=videogames"
-             "&field-keywords=x&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
+        u"http://127.0.0.1:8080/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url=&search-alias=videogames"
+        "&field-keywords=x&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
     // The home address is one query value, so its own query cannot add parameters.
     QCOMPARE(amazonSearchAddress(QString(), 0, store),
-             u"http://127.0.0.1:8080/gp/redirect.html?ie=UTF8&location=http%3A%2F%2F127.0.0.1%3A8080%2F%3Fa%3D1%26b%3D2"
-             "&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
+        u"http://127.0.0.1:8080/gp/redirect.html?ie=UTF8&location=http%3A%2F%2F127.0.0.1%3A8080%2F%3Fa%3D1%26b%3D2"
+        "&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
 }
 
 QTEST_GUILESS_MAIN(AmazonTest)

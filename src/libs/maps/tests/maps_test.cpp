@@ -43,8 +43,8 @@ void MapsTest::mapSearch_data()
     QTest::addColumn<QString>("address2");
     QTest::addColumn<QString>("query");
 
-    QTest::newRow("parenthesised part dropped, both spaces kept") << u"Tokyo "_qs << u"(east side) 1-2-3"_qs
-                                                                  << u"Tokyo++1-2-3"_qs;
+    QTest::newRow("parenthesised part dropped, both spaces kept")
+        << u"Tokyo "_qs << u"(east side) 1-2-3"_qs << u"Tokyo++1-2-3"_qs;
     QTest::newRow("every parenthesised part") << u"A(x)B"_qs << u"C(y)D"_qs << u"ABCD"_qs;
     QTest::newRow("unclosed parenthesis drops the rest") << u"Osaka (north"_qs << u" 4-5"_qs << u"Osaka+"_qs;
     QTest::newRow("full-width parentheses stay")
@@ -60,8 +60,8 @@ void MapsTest::mapSearch()
     QFETCH(QString, query);
 
     QCOMPARE(mapSearchAddress(hotelAt(address1, address2)),
-             u"https://www.google.co.jp/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q="_qs + query
-                 + u"&num=50&um=1&sa=N&tab=wl"_qs);
+        u"https://www.google.co.jp/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q="_qs + query
+            + u"&num=50&um=1&sa=N&tab=wl"_qs);
 }
 
 void MapsTest::transitRoute_data()
@@ -109,7 +109,7 @@ void MapsTest::transitWithoutHomeAddressTellsAndOpensNothing()
     QCOMPARE(transitRouteOrTell(QString(), hotel, kMay14), std::nullopt);
     QCOMPARE(presenter.messages.size(), 1);
     QCOMPARE(presenter.messages[0].text,
-             u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs);
+        u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Information);
 
     // With a home address nothing is said.
@@ -125,10 +125,10 @@ void MapsTest::configuredSites()
     const auto hotel = hotelAt(u"Kyoto"_qs, QString());
 
     QCOMPARE(mapSearchAddress(hotel, sites),
-             u"http://127.0.0.1:8080/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=Kyoto&num=50&um=1&sa=N&tab=wl"_qs);
+        u"http://127.0.0.1:8080/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=Kyoto&num=50&um=1&sa=N&tab=wl"_qs);
     QCOMPARE(transitRouteAddress(u"Home"_qs, hotel, kMay14, sites),
-             std::optional<QString>(u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto"
-                                    "&ttype=dep&date=5%2F14&time=13%3A21"_qs));
+        std::optional<QString>(u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto"
+                               "&ttype=dep&date=5%2F14&time=13%3A21"_qs));
 }
 
 void MapsTest::earthSiteQuestion_data()
@@ -152,8 +152,9 @@ void MapsTest::earthSiteQuestion()
     QCOMPARE(askToShowEarthSite(), show);
     QCOMPARE(presenter.messages.size(), 1);
     QCOMPARE(presenter.messages[0].text,
-             u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
-             "\r\nGoogleEarthのサイトを表示しますか？"_qs);
+        u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります"
+        u"。"
+        "\r\nGoogleEarthのサイトを表示しますか？"_qs);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
     QCOMPARE(presenter.messages[0].buttons, Util::MessageButtons::YesNo);
 }

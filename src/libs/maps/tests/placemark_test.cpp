@@ -23,7 +23,7 @@ WebService::HotelInfo sampleHotel()
     hotel.address2 = u"港区六本木1-2-3 (東口)"_qs;
     hotel.telephoneNo = u"03-1234-5678"_qs;
     hotel.hotelImageUrl = u"https://img.travel.rakuten.co.jp/HOTEL/1234/1234.jpg"_qs;
-    hotel.latitude = 128520.0F;  // 35.7 degrees
+    hotel.latitude = 128520.0F; // 35.7 degrees
     hotel.longitude = 503000.5F; // 139.72236... degrees
     return hotel;
 }
@@ -76,38 +76,47 @@ void PlacemarkTest::numbers()
 
 void PlacemarkTest::wholeFile()
 {
-    const QByteArray expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
-        "<Placemark>\r\n"
-        "    <description><![CDATA[" "\xE9\xA7\x85\xE3\x81\x8B\xE3\x82\x89\xE5\xBE\x92\xE6\xAD\xA9" "3"
-        "\xE5\x88\x86\xE3\x80\x82" "<br><br>" "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD"
-        "\xE6\xB8\xAF\xE5\x8C\xBA\xE5\x85\xAD\xE6\x9C\xAC\xE6\x9C\xA8" "1-2-3 ("
-        "\xE6\x9D\xB1\xE5\x8F\xA3" ")<br>Tel.03-1234-5678<br><img "
-        "Src=\"https://img.travel.rakuten.co.jp/HOTEL/1234/1234.jpg\">]]></description>\r\n"
-        "    <name>" "\xE3\x83\x9B\xE3\x83\x86\xE3\x83\xAB" " A&amp;B &lt;" "\xE6\x9C\xAC\xE9\xA4\xA8"
-        "&gt;</name>\r\n"
-        "    <LookAt>\r\n"
-        "        <longitude>139.7224</longitude>\r\n"
-        "        <latitude>35.7</latitude>\r\n"
-        "        <range>1000</range>\r\n"
-        "        <tilt>30</tilt>\r\n"
-        "        <heading>0</heading>\r\n"
-        "    </LookAt>\r\n"
-        "    <visibility>1</visibility>\r\n"
-        "    <Style>\r\n"
-        "        <IconStyle>\r\n"
-        "            <Icon>\r\n"
-        "                <href>https://maps.google.com/mapfiles/ridefinder/images/mm_20_red.png</href>\r\n"
-        "             </Icon>\r\n"
-        "        </IconStyle>\r\n"
-        "    </Style>\r\n"
-        "    <Point>\r\n"
-        "        <extrude>1</extrude>\r\n"
-        "        <altitudeMode>relativeToGround</altitudeMode>\r\n"
-        "        <coordinates>139.7224,35.7,100</coordinates>\r\n"
-        "    </Point>\r\n"
-        "</Placemark>\r\n"
-        "</kml>\r\n";
+    const QByteArray expected
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://earth.google.com/kml/2.0\">\r\n"
+          "<Placemark>\r\n"
+          "    <description><![CDATA["
+          "\xE9\xA7\x85\xE3\x81\x8B\xE3\x82\x89\xE5\xBE\x92\xE6\xAD\xA9"
+          "3"
+          "\xE5\x88\x86\xE3\x80\x82"
+          "<br><br>"
+          "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD"
+          "\xE6\xB8\xAF\xE5\x8C\xBA\xE5\x85\xAD\xE6\x9C\xAC\xE6\x9C\xA8"
+          "1-2-3 ("
+          "\xE6\x9D\xB1\xE5\x8F\xA3"
+          ")<br>Tel.03-1234-5678<br><img "
+          "Src=\"https://img.travel.rakuten.co.jp/HOTEL/1234/1234.jpg\">]]></description>\r\n"
+          "    <name>"
+          "\xE3\x83\x9B\xE3\x83\x86\xE3\x83\xAB"
+          " A&amp;B &lt;"
+          "\xE6\x9C\xAC\xE9\xA4\xA8"
+          "&gt;</name>\r\n"
+          "    <LookAt>\r\n"
+          "        <longitude>139.7224</longitude>\r\n"
+          "        <latitude>35.7</latitude>\r\n"
+          "        <range>1000</range>\r\n"
+          "        <tilt>30</tilt>\r\n"
+          "        <heading>0</heading>\r\n"
+          "    </LookAt>\r\n"
+          "    <visibility>1</visibility>\r\n"
+          "    <Style>\r\n"
+          "        <IconStyle>\r\n"
+          "            <Icon>\r\n"
+          "                <href>https://maps.google.com/mapfiles/ridefinder/images/mm_20_red.png</href>\r\n"
+          "             </Icon>\r\n"
+          "        </IconStyle>\r\n"
+          "    </Style>\r\n"
+          "    <Point>\r\n"
+          "        <extrude>1</extrude>\r\n"
+          "        <altitudeMode>relativeToGround</altitudeMode>\r\n"
+          "        <coordinates>139.7224,35.7,100</coordinates>\r\n"
+          "    </Point>\r\n"
+          "</Placemark>\r\n"
+          "</kml>\r\n";
     const QByteArray actual = placemarkBytes(sampleHotel());
     // Compared line by line first, so that a difference names its line.
     const QList<QByteArray> expectedLines = expected.split('\n');
@@ -208,8 +217,8 @@ void PlacemarkTest::kmlReaderLoadsIt_data()
 
     QTest::newRow("name with spaces and markup") << u"ホテル A&B <本館> \"It's\" (C)"_qs << u"駅前"_qs << 128520.0F
                                                  << 503000.5F << u"POINT Z (139.7224 35.7 100)"_qs;
-    QTest::newRow("description holding ]]>") << u"Inn"_qs << u"a]]>b <b>bold</b>"_qs << -120600.0F << -1800.0F
-                                             << u"POINT Z (-0.5 -33.5 100)"_qs;
+    QTest::newRow("description holding ]]>")
+        << u"Inn"_qs << u"a]]>b <b>bold</b>"_qs << -120600.0F << -1800.0F << u"POINT Z (-0.5 -33.5 100)"_qs;
 }
 
 void PlacemarkTest::kmlReaderLoadsIt()

@@ -1,4 +1,5 @@
 #include "search/booksfields.h"
+
 #include "search/requests.h"
 
 #include <QTest>

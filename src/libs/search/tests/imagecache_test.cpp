@@ -132,15 +132,14 @@ void ImageCacheTest::itemKeys_data()
 
     QTest::newRow("item code first") << u"shop:1"_qs << u"isbn=978"_qs << u"x"_qs << u"shop:1"_qs;
     QTest::newRow("isbn") << QString() << u"jan=49,isbn=978,makerCode=M"_qs << u"x"_qs << u"978"_qs;
-    QTest::newRow("jan") << QString() << u"isbn=,jan=4901234567894,makerCode=M"_qs << u"x"_qs
-                         << u"4901234567894"_qs;
+    QTest::newRow("jan") << QString() << u"isbn=,jan=4901234567894,makerCode=M"_qs << u"x"_qs << u"4901234567894"_qs;
     QTest::newRow("maker code") << QString() << u"makerCode=AB-12"_qs << u"x"_qs << u"AB-12"_qs;
     // The Base64 text of the Shift_JIS bytes, with "/" (and any "+"-free forbidden character) removed.
     const QString title = u"本の題名？"_qs;
     QTest::newRow("title") << QString() << QString() << title
                            << QString::fromLatin1(Util::encodeSjis(title).toBase64()).remove(u'/');
-    QTest::newRow("title with slash in base64") << QString() << QString() << u"???"_qs
-                                                << QString::fromLatin1(QByteArray("???").toBase64()).remove(u'/');
+    QTest::newRow("title with slash in base64")
+        << QString() << QString() << u"???"_qs << QString::fromLatin1(QByteArray("???").toBase64()).remove(u'/');
 }
 
 void ImageCacheTest::itemKeys()

@@ -494,12 +494,12 @@ void RequestsTest::validation_data()
     QTest::newRow("Ichiba minimum above no bound")
         << Market::Ichiba << true << u"Genre_4"_qs << false
         << PanelEdit([](PanelValues &v) { v.ichiba.minPriceText = u"\\100,000"_qs; }) << QString();
-    QTest::newRow("keyword message first") << Market::Ichiba << true << u"Genre_0"_qs << true
-                                           << PanelEdit([](PanelValues &v) {
-                                                  v.ichiba.minPriceText = u"\\5,000"_qs;
-                                                  v.ichiba.maxPriceText = u"\\1,000"_qs;
-                                              })
-                                           << m1;
+    QTest::newRow("keyword message first")
+        << Market::Ichiba << true << u"Genre_0"_qs << true << PanelEdit([](PanelValues &v) {
+               v.ichiba.minPriceText = u"\\5,000"_qs;
+               v.ichiba.maxPriceText = u"\\1,000"_qs;
+           })
+        << m1;
     QTest::newRow("auction buy-it-now above its maximum")
         << Market::Auction << true << u"Auction_3"_qs << false << PanelEdit([](PanelValues &v) {
                v.auction.minBuyItNowPriceText = u"\\2,000"_qs;
@@ -678,7 +678,7 @@ void RequestsTest::positionText()
     QFETCH(int, currentPage);
     QFETCH(int, pagesPerSearch);
     QFETCH(QString, expected);
-    const WebService::ResultRange range{count, first, last, pageCount};
+    const WebService::ResultRange range { count, first, last, pageCount };
     QCOMPARE(resultPositionText(range, currentPage, pagesPerSearch, 30), expected);
 }
 

@@ -583,14 +583,15 @@ void ResultListTest::itemPageWithoutAffiliateLink()
     stores.auctions = &auctions;
 
     using Address = std::optional<QString>;
-    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(u"https://item.rakuten.co.jp/bunguten/1/"_qs));
+    QCOMPARE(
+        doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(u"https://item.rakuten.co.jp/bunguten/1/"_qs));
     QCOMPARE(doubleClickAddress(ResultType::Ichiba, 2, 1, stores), Address(u"http://hb.afl.rakuten.co.jp/item"_qs));
     QCOMPARE(doubleClickAddress(ResultType::Auction, 1, 0, stores),
-             Address(u"https://page.auction.rakuten.co.jp/item/1/"_qs));
+        Address(u"https://page.auction.rakuten.co.jp/item/1/"_qs));
     QCOMPARE(rowMenuEffect(RowCommand::OpenItemPage, ResultType::Ichiba, 0, stores).address,
-             u"https://item.rakuten.co.jp/bunguten/1/"_qs);
+        u"https://item.rakuten.co.jp/bunguten/1/"_qs);
     QCOMPARE(rowMenuEffect(RowCommand::OpenInHammerlook, ResultType::Auction, 0, stores).address,
-             u"https://page.auction.rakuten.co.jp/item/1/"_qs);
+        u"https://page.auction.rakuten.co.jp/item/1/"_qs);
     // Neither address: the caller says that no address is set.
     items[0].itemUrl = Util::Utf8Text();
     QCOMPARE(doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(QString()));

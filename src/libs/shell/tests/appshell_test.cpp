@@ -1,4 +1,5 @@
 #include "shell/appshell.h"
+
 #include "util/registry.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ void AppShellTest::versionTexts()
     QFETCH(QString, text);
     QFETCH(QString, page);
 
-    const Version version{major, minor, revision};
+    const Version version { major, minor, revision };
     QCOMPARE(versionText(version), text);
     QCOMPARE(versionPagePath(version), page);
     QCOMPARE(mainWindowCaption(version), u"zidaru[Tomobrowse] Ver."_qs + text);
@@ -74,10 +75,10 @@ void AppShellTest::dataFolderSwitch_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("switch") << QStringList{u"tomobrowse"_qs, u"--data-dir"_qs, u"/tmp/x/"_qs} << u"/tmp/x"_qs;
-    QTest::newRow("switch with equals") << QStringList{u"--data-dir=/tmp/y"_qs} << u"/tmp/y"_qs;
-    QTest::newRow("switch without value") << QStringList{u"--data-dir"_qs} << defaultDataFolder();
-    QTest::newRow("none") << QStringList{u"/url"_qs, u"http://x"_qs} << defaultDataFolder();
+    QTest::newRow("switch") << QStringList { u"tomobrowse"_qs, u"--data-dir"_qs, u"/tmp/x/"_qs } << u"/tmp/x"_qs;
+    QTest::newRow("switch with equals") << QStringList { u"--data-dir=/tmp/y"_qs } << u"/tmp/y"_qs;
+    QTest::newRow("switch without value") << QStringList { u"--data-dir"_qs } << defaultDataFolder();
+    QTest::newRow("none") << QStringList { u"/url"_qs, u"http://x"_qs } << defaultDataFolder();
 }
 
 void AppShellTest::dataFolderSwitch()
@@ -108,7 +109,7 @@ void AppShellTest::imageCacheCleanUp()
     {
         const char16_t *name;
         int hoursOld;
-    } files[] = {{u"old.jpg", 25}, {u"new.jpg", 23}, {u"noext", 48}};
+    } files[] = { { u"old.jpg", 25 }, { u"new.jpg", 23 }, { u"noext", 48 } };
     for (const auto &entry : files) {
         QFile file(dir.filePath(QString::fromUtf16(entry.name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -120,16 +121,16 @@ void AppShellTest::imageCacheCleanUp()
 
     QCOMPARE(cleanImageCache(dir.path(), now), 2);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{u"folder"_qs, u"new.jpg"_qs}));
+        (QStringList { u"folder"_qs, u"new.jpg"_qs }));
 }
 
 void AppShellTest::systemFont_data()
 {
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<QString>("font");
-    QTest::newRow("meiryo first") << QStringList{u"MeiryoKe_UIGothic"_qs, u"Meiryo UI"_qs} << u"Meiryo UI"_qs;
-    QTest::newRow("meiryoke") << QStringList{u"Arial"_qs, u"MeiryoKe_UIGothic"_qs} << u"MeiryoKe_UIGothic"_qs;
-    QTest::newRow("none") << QStringList{u"Noto Sans CJK JP"_qs} << QString();
+    QTest::newRow("meiryo first") << QStringList { u"MeiryoKe_UIGothic"_qs, u"Meiryo UI"_qs } << u"Meiryo UI"_qs;
+    QTest::newRow("meiryoke") << QStringList { u"Arial"_qs, u"MeiryoKe_UIGothic"_qs } << u"MeiryoKe_UIGothic"_qs;
+    QTest::newRow("none") << QStringList { u"Noto Sans CJK JP"_qs } << QString();
 }
 
 void AppShellTest::systemFont()
@@ -146,7 +147,7 @@ void AppShellTest::programPathRegistration()
     const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_qs;
     registerProgramPath(u"/opt/tomobrowse/bin"_qs);
     QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs),
-             u"/opt/tomobrowse/bin"_qs);
+        u"/opt/tomobrowse/bin"_qs);
     registerProgramPath(u"/usr/bin"_qs);
     QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs), u"/usr/bin"_qs);
 }

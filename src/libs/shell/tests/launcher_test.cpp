@@ -1,4 +1,5 @@
 #include "shell/launcher.h"
+
 #include "util/messagebox.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
-#include "shell/appshell.h"
 #include "shell/logging.h"
+
+#include "shell/appshell.h"
 
 #include <QFile>
 #include <QSignalSpy>

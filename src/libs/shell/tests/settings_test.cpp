@@ -1,5 +1,6 @@
-#include "shell/inifile.h"
 #include "shell/settings.h"
+
+#include "shell/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,8 +170,8 @@ void SettingsTest::proxyText_data()
 
     QTest::newRow("used") << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\nPROXY PORT=8080\n")
                           << u"proxy.lan:8080"_qs;
-    QTest::newRow("empty port is direct") << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\n")
-                                          << QString();
+    QTest::newRow("empty port is direct")
+        << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\n") << QString();
     QTest::newRow("not used") << QByteArray("[OPTION]\nPROXY USE=False\nPROXY ADDRESS=p\nPROXY PORT=1\n") << QString();
     QTest::newRow("numeric true") << QByteArray("[OPTION]\nPROXY USE=-1\nPROXY ADDRESS=p\nPROXY PORT=1\n") << u"p:1"_qs;
 }
@@ -191,7 +192,7 @@ void SettingsTest::saveWritesSixteenKeysInOrder()
     QVERIFY(saveSettings(path, settings));
 
     const IniDocument document = IniDocument::load(path);
-    QCOMPARE(document.sections(), (QStringList{u"FORM MAIN"_qs, u"OPTION"_qs, u"SERVICE"_qs}));
+    QCOMPARE(document.sections(), (QStringList { u"FORM MAIN"_qs, u"OPTION"_qs, u"SERVICE"_qs }));
     QStringList written = document.keys(u"FORM MAIN") + document.keys(u"OPTION") + document.keys(u"SERVICE");
     QStringList expected;
     for (const SettingsKey &key : settingsKeys()) {
@@ -200,7 +201,7 @@ void SettingsTest::saveWritesSixteenKeysInOrder()
     QCOMPARE(written, expected);
     // The sixteen keys of the old program come first, the SERVICE section after them.
     QCOMPARE(expected.size(), 18);
-    QCOMPARE(expected.mid(14), (QStringList{u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"API"_qs, u"ALLOWED SITE"_qs}));
+    QCOMPARE(expected.mid(14), (QStringList { u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"API"_qs, u"ALLOWED SITE"_qs }));
     QCOMPARE(document.value(u"SERVICE", u"API"), u"current"_qs);
     QCOMPARE(document.value(u"OPTION", u"START ADDRESS"), u"東京都千代田区"_qs);
     QCOMPARE(document.value(u"OPTION", u"PROXY USE"), u"True"_qs);
@@ -253,11 +254,11 @@ void SettingsTest::searchHistory_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("plain") << QByteArray("box\r\na\r\nb\r\n") << u"box"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("plain") << QByteArray("box\r\na\r\nb\r\n") << u"box"_qs << QStringList { u"a"_qs, u"b"_qs };
     QTest::newRow("comments skipped") << QByteArray("// history\r\n//\r\nbox\r\n//kept\r\n") << u"box"_qs
-                                      << QStringList{u"//kept"_qs};
+                                      << QStringList { u"//kept"_qs };
     QTest::newRow("only comments") << QByteArray("//x\r\n") << QString() << QStringList();
-    QTest::newRow("empty text line") << QByteArray("\r\na\r\n") << QString() << QStringList{u"a"_qs};
+    QTest::newRow("empty text line") << QByteArray("\r\na\r\n") << QString() << QStringList { u"a"_qs };
 }
 
 void SettingsTest::searchHistory()
@@ -275,7 +276,7 @@ void SettingsTest::searchHistoryRoundTrip()
 {
     const QString path = m_dir->filePath(u"Search.txt"_qs);
     QVERIFY(loadSearchHistory(path).entries.isEmpty());
-    const SearchHistory history{QString::fromUtf8("任天堂 \xF0\x9F\x8E\xAE"), {u"Wii"_qs, u"温泉"_qs}};
+    const SearchHistory history { QString::fromUtf8("任天堂 \xF0\x9F\x8E\xAE"), { u"Wii"_qs, u"温泉"_qs } };
     QVERIFY(saveSearchHistory(path, history));
     const SearchHistory read = loadSearchHistory(path);
     QCOMPARE(read.text, history.text);

@@ -77,8 +77,8 @@ void CurrentFormTest::answers_data()
     const QString c = Credentials;
     QTest::newRow("item search") << u"/ichibams/api/IchibaItem/Search/20260701?"_qs + c + u"&keyword=bag"_qs << 200
                                  << QString() << u"Items"_qs;
-    QTest::newRow("any prefix and version") << u"/genres/api/IchibaGenre/Search/1?"_qs + c + u"&genreId=0"_qs
-                                            << 200 << QString() << u"children"_qs;
+    QTest::newRow("any prefix and version")
+        << u"/genres/api/IchibaGenre/Search/1?"_qs + c + u"&genreId=0"_qs << 200 << QString() << u"children"_qs;
     QTest::newRow("sort outside today's keys")
         << u"/ichibams/api/IchibaItem/Search/20260701?"_qs + c + u"&keyword=bag&sort=sales"_qs << 400
         << u"sort parameter is not valid"_qs << QString();
@@ -89,15 +89,15 @@ void CurrentFormTest::answers_data()
                                        << u"specify valid applicationId"_qs << QString();
     QTest::newRow("no access key") << u"/engine/api/Travel/GetAreaClass/20140210?applicationId=a"_qs << 400
                                    << u"specify valid accessKey"_qs << QString();
-    QTest::newRow("travel without hits")
-        << u"/engine/api/Travel/KeywordHotelSearch/20170426?"_qs + c + u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs
-        << 404 << u"not found"_qs << QString();
-    QTest::newRow("auction has no such path") << u"/services/api/AuctionItem/Search/20131010?"_qs + c << 404
-                                              << u"not found"_qs << QString();
-    QTest::newRow("fault 500") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=servererror"_qs
-                               << 500 << u"api logic error"_qs << QString();
-    QTest::newRow("fault 503") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=maintenance"_qs
-                               << 503 << u"Travel/GetAreaClass is under maintenance"_qs << QString();
+    QTest::newRow("travel without hits") << u"/engine/api/Travel/KeywordHotelSearch/20170426?"_qs + c
+            + u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs
+                                         << 404 << u"not found"_qs << QString();
+    QTest::newRow("auction has no such path")
+        << u"/services/api/AuctionItem/Search/20131010?"_qs + c << 404 << u"not found"_qs << QString();
+    QTest::newRow("fault 500") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=servererror"_qs << 500
+                               << u"api logic error"_qs << QString();
+    QTest::newRow("fault 503") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=maintenance"_qs << 503
+                               << u"Travel/GetAreaClass is under maintenance"_qs << QString();
     QTest::newRow("classic application form stays")
         << u"/services/api/IchibaItem/Search/20120723?applicationId=app&keyword=bag"_qs << 200 << QString()
         << u"Items"_qs;
@@ -134,9 +134,8 @@ void CurrentFormTest::accessKeyInAHeader()
 {
     QFETCH(std::string, name);
     QFETCH(std::string, value);
-    const Answer answer
-        = fetchWithHeaders(m_server.port(), u"/engine/api/Travel/GetAreaClass/20140210?applicationId=app"_qs,
-                           {{name, value}});
+    const Answer answer = fetchWithHeaders(
+        m_server.port(), u"/engine/api/Travel/GetAreaClass/20140210?applicationId=app"_qs, { { name, value } });
     QCOMPARE(answer.status, 200);
 }
 
@@ -153,8 +152,8 @@ void CurrentFormTest::refusedCredentialsAndSite()
     const Answer refused = fetch(m_server.port(), target, 10);
     QCOMPARE(refused.status, 403);
     QCOMPARE(errorOf(refused), u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_qs);
-    QCOMPARE(fetchWithHeaders(m_server.port(), target, {{"Origin", "https://shop.example"}}).status, 200);
-    QCOMPARE(fetchWithHeaders(m_server.port(), target, {{"Referer", "https://shop.example/a.html"}}).status, 200);
+    QCOMPARE(fetchWithHeaders(m_server.port(), target, { { "Origin", "https://shop.example" } }).status, 200);
+    QCOMPARE(fetchWithHeaders(m_server.port(), target, { { "Referer", "https://shop.example/a.html" } }).status, 200);
 }
 
 void CurrentFormTest::rateLimit()

@@ -1,9 +1,8 @@
 // The Books, auction and Travel operations of the simulator, checked over HTTP as a client sees them.
 
-#include "testsupport.h"
-
 #include "simulator/genrecatalogues.h"
 #include "simulator/server.h"
+#include "testsupport.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,3 @@
-#include "testsupport.h"
-
 #include "simulator/fault.h"
 #include "simulator/genrecatalogues.h"
 #include "simulator/ichibacatalogue.h"
@@ -7,6 +5,7 @@
 #include "simulator/request.h"
 #include "simulator/server.h"
 #include "simulator/xmlwriter.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

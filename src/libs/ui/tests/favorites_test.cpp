@@ -1,10 +1,11 @@
 // Favorites from the window: saving searches of the four markets, running them after a restart,
 // renaming, folders, moving nodes by dragging and deleting, each written to the files at once.
 
-#include "mainwindow_testsupport.h"
 #include "favorites/favorites.h"
+
 #include "favorites/keyedtreemodel.h"
 #include "favorites/preset.h"
+#include "mainwindow_testsupport.h"
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
 #include "ui/favoritetreeview.h"
@@ -188,8 +189,8 @@ void FavoritesTest::builtInPresetsOnce()
     // The first start: the root with the seven built-in presets.
     Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
     QCOMPARE(tree->childKeys(u"Root"_qs),
-             (QStringList{u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs,
-                          u"Search_5"_qs, u"Search_6"_qs}));
+        (QStringList { u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs, u"Search_5"_qs,
+            u"Search_6"_qs }));
     QCOMPARE(tree->node(u"Search_0"_qs)->text, u"任天堂 3DS[楽天市場]"_qs);
     QCOMPARE(tree->node(u"Search_6"_qs)->text, u"温泉[日本]"_qs);
     restart();
@@ -223,7 +224,7 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
         QCOMPARE(favorites()->keyedModel()->node(key)->text, caption);
         QCOMPARE(favorites()->keyedModel()->node(key)->image, icon);
         QCOMPARE(onlyRequest(operation), original);
-        saved.append({operation, original, key, caption, icon});
+        saved.append({ operation, original, key, caption, icon });
         main()->tabs()->setCurrentIndex(0);
         m_fixture.server()->clearRequestLog();
     };
@@ -234,7 +235,7 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
     main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
     clickGenreNode(genre);
     save(u"IchibaItem/Search"_qs, u"セット["_qs + tree->keyedModel()->node(genre)->text + u"]"_qs,
-         treeImage(u"Search_Ichiba"_qs));
+        treeImage(u"Search_Ichiba"_qs));
 
     // Books: an author among the books.
     QString books;
@@ -280,9 +281,9 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
     clickGenreNode(area);
     const QDate checkIn = main()->travelPanel()->values().checkIn.date();
     save(u"VacantHotelSearch"_qs,
-         tree->keyedModel()->node(area)->text + u"/"_qs + QString::number(checkIn.month()) + u"月"_qs
-             + QString::number(checkIn.day()) + u"日～"_qs,
-         treeImage(u"Search_TravelVacant"_qs));
+        tree->keyedModel()->node(area)->text + u"/"_qs + QString::number(checkIn.month()) + u"月"_qs
+            + QString::number(checkIn.day()) + u"日～"_qs,
+        treeImage(u"Search_TravelVacant"_qs));
 
     // They are on disk at once.
     QTRY_COMPARE_WITH_TIMEOUT(presetsOnDisk().size(), 11, 5000);
@@ -361,7 +362,7 @@ void FavoritesTest::foldersDraggingAndDeleting()
     QCOMPARE(tree->parentKey(u"Folder_0"_qs), u"Root"_qs);
     drag(u"Search_1"_qs, u"Folder_0"_qs);
     drag(u"Search_2"_qs, u"Folder_0"_qs);
-    QCOMPARE(tree->childKeys(u"Folder_0"_qs), (QStringList{u"Search_1"_qs, u"Search_2"_qs}));
+    QCOMPARE(tree->childKeys(u"Folder_0"_qs), (QStringList { u"Search_1"_qs, u"Search_2"_qs }));
     // A dropped preset is selected and its search runs.
     QCOMPARE(favorites()->selectedKey(), u"Search_2"_qs);
     QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 2);
@@ -402,7 +403,7 @@ void FavoritesTest::foldersDraggingAndDeleting()
     // Deleting the folder asks first, then takes its presets with it.
     favorites()->selectKey(u"Folder_0"_qs);
     m_fixture.messages.messages.clear();
-    m_fixture.messages.answers = {Util::MessageAnswer::Cancel};
+    m_fixture.messages.answers = { Util::MessageAnswer::Cancel };
     const QModelIndex folder = tree->indexOfKey(u"Folder_0"_qs);
     QTest::mouseClick(favorites()->viewport(), Qt::RightButton, {}, favorites()->visualRect(folder).center());
     QMenu *menu = main()->favoritePopup();
@@ -419,10 +420,10 @@ void FavoritesTest::foldersDraggingAndDeleting()
     menu->close();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages[0].text,
-             u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
+        u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
     QVERIFY(tree->contains(u"Folder_0"_qs));
 
-    m_fixture.messages.answers = {Util::MessageAnswer::Ok};
+    m_fixture.messages.answers = { Util::MessageAnswer::Ok };
     favorites()->selectKey(u"Folder_0"_qs);
     main()->deleteSelectedFavorite();
     QVERIFY(!tree->contains(u"Folder_0"_qs));
@@ -443,10 +444,18 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     QVERIFY(QFile::exists(presetFile()));
     const QByteArray damaged = Util::joinSjisLines({
         u"4"_qs,
-        u"s0"_qs, u"Search_0"_qs, u"Folder_0\tFalse\t4\t4\t4\t□"_qs,
-        u"靴"_qs, u"Folder_0"_qs, u"Root\tTrue\t2\t3\t2\t□"_qs,
-        u"お気に入り"_qs, u"Root"_qs, u"×\tTrue\t1\t1\t1\t□"_qs,
-        u"s1"_qs, u"Search_1"_qs, u"Folder_9\tFalse\t4\t4\t4\t□"_qs,
+        u"s0"_qs,
+        u"Search_0"_qs,
+        u"Folder_0\tFalse\t4\t4\t4\t□"_qs,
+        u"靴"_qs,
+        u"Folder_0"_qs,
+        u"Root\tTrue\t2\t3\t2\t□"_qs,
+        u"お気に入り"_qs,
+        u"Root"_qs,
+        u"×\tTrue\t1\t1\t1\t□"_qs,
+        u"s1"_qs,
+        u"Search_1"_qs,
+        u"Folder_9\tFalse\t4\t4\t4\t□"_qs,
     });
     {
         QFile file(treeFile());
@@ -460,9 +469,9 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     // The window's tree shows what could be read; every preset can be reached from the root.
     Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
     QCOMPARE(tree->childKeys(u"Root"_qs),
-             (QStringList{u"Folder_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs,
-                          u"Search_5"_qs, u"Search_6"_qs}));
-    QCOMPARE(tree->childKeys(u"Folder_0"_qs), QStringList{u"Search_0"_qs});
+        (QStringList { u"Folder_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs, u"Search_5"_qs,
+            u"Search_6"_qs }));
+    QCOMPARE(tree->childKeys(u"Folder_0"_qs), QStringList { u"Search_0"_qs });
     QCOMPARE(tree->node(u"Folder_0"_qs)->text, u"靴"_qs);
     QVERIFY(favorites()->isExpanded(tree->indexOfKey(u"Folder_0"_qs)));
 
@@ -478,7 +487,7 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     restart();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_qs));
-    QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_qs), QStringList{u"Search_0"_qs});
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_qs), QStringList { u"Search_0"_qs });
     QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_qs).size(), 7);
 }
 

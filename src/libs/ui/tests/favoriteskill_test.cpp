@@ -65,8 +65,8 @@ int runChild(const QString &folder, const QString &change)
     services.panelPictures = &panelPictures;
     services.service = Web::ServiceSetup::demoAt(demo.baseUrl());
     services.openExternal = [](const QUrl &) { return true; };
-    engine.setSetup({services.service.endpoints, services.service.developerIds, 0, {}});
-    Ui::FormLogo splash(QStringList{u"tomobrowse"_qs}, services);
+    engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
+    Ui::FormLogo splash(QStringList { u"tomobrowse"_qs }, services);
     splash.show();
     if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); }, 30000)) {
         return 3;
@@ -126,7 +126,7 @@ void FavoritesKillTest::changeSurvivesAKill()
     QVERIFY(folder.isValid());
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildOption), folder.path(), change});
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(ChildOption), folder.path(), change });
     QVERIFY(child.waitForStarted(10000));
 
     // The change is on disk: the favorites as the next start loads them show it.

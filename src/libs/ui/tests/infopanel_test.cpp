@@ -1,22 +1,23 @@
+#include "ui/infopanel.h"
+
 #include "search/imagecache.h"
 #include "simulator/server.h"
-#include "ui/infopanel.h"
 #include "ui/pictures.h"
 #include "ui/safetextview.h"
 #include "web/downloader.h"
 #include "webservice/client.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
@@ -185,8 +186,7 @@ private slots:
     void stalePictureDropped();
 
 private:
-    template <typename T = QLabel>
-    T *control(const QString &name) const
+    template <typename T = QLabel> T *control(const QString &name) const
     {
         T *widget = m_panel->findChild<T *>(name);
         if (!widget) {
@@ -194,10 +194,7 @@ private:
         }
         return widget;
     }
-    QString key(const QString &name) const
-    {
-        return control(name)->property(InfoPanel::PictureKeyProperty).toString();
-    }
+    QString key(const QString &name) const { return control(name)->property(InfoPanel::PictureKeyProperty).toString(); }
 
     Simulator::Server m_server;
     // Shows the record and waits until its large picture has come (or failed).
@@ -297,7 +294,7 @@ void InfoPanelTest::recordFillsEveryLabel()
     }
     QCOMPARE(control<SafeTextView>(u"TextItemCaption0"_qs)->toPlainText(), u"書きやすい\n●軽い\n■日本製"_qs);
     QCOMPARE(control<QToolButton>(u"CommandImage0"_qs)->toolTip(),
-             u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+        u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
     QVERIFY(!control(u"PictureRate"_qs)->pixmap().isNull());
 
     // Without a tax flag the price says the tax is included.
@@ -313,20 +310,21 @@ void InfoPanelTest::statusPictures_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("toolTips");
 
-    QTest::newRow("every flag set")
-        << true
-        << QStringList{ u"TAX_WITHOUT"_qs, u"POSTAGE_WITHOUT"_qs, u"CREDIT_CARD_OK"_qs, u"SHOP_OF_THE_YEAR_YES"_qs,
-                        u"ASURAKU"_qs, u"SHIP_OVERSEAS"_qs }
-        << QStringList{ u"[税別] 別途消費税が掛かります。"_qs, u"[送料別] 別途送料が掛かります。"_qs,
-                        u"[クレジットカード使用可能]"_qs, u"[ショップオブザイヤー受賞店]"_qs,
-                        u"[あす楽利用可能](対象地域:関東,関西)"_qs, u"[海外配送可能](対象地域:アメリカ)"_qs };
-    QTest::newRow("no flag set")
-        << false
-        << QStringList{ u"TAX_WITHIN"_qs, u"POSTAGE_WITHIN"_qs, u"CREDIT_CARD_NG"_qs, u"SHOP_OF_THE_YEAR_NO"_qs,
-                        u"ASURAKU_NO"_qs, u"SHIP_OVERSEAS_NO"_qs }
-        << QStringList{ u"[税込] 消費税は価格に含まれています。"_qs, u"[送料込] 送料は価格に含まれています。"_qs,
-                        u"[クレジットカード使用不可]"_qs, u"[非ショップオブザイヤー受賞店]"_qs,
-                        u"[あす楽利用不可]"_qs, u"[海外配送不可]"_qs };
+    QTest::newRow("every flag set") << true
+                                    << QStringList { u"TAX_WITHOUT"_qs, u"POSTAGE_WITHOUT"_qs, u"CREDIT_CARD_OK"_qs,
+                                           u"SHOP_OF_THE_YEAR_YES"_qs, u"ASURAKU"_qs, u"SHIP_OVERSEAS"_qs }
+                                    << QStringList { u"[税別] 別途消費税が掛かります。"_qs,
+                                           u"[送料別] 別途送料が掛かります。"_qs, u"[クレジットカード使用可能]"_qs,
+                                           u"[ショップオブザイヤー受賞店]"_qs,
+                                           u"[あす楽利用可能](対象地域:関東,関西)"_qs,
+                                           u"[海外配送可能](対象地域:アメリカ)"_qs };
+    QTest::newRow("no flag set") << false
+                                 << QStringList { u"TAX_WITHIN"_qs, u"POSTAGE_WITHIN"_qs, u"CREDIT_CARD_NG"_qs,
+                                        u"SHOP_OF_THE_YEAR_NO"_qs, u"ASURAKU_NO"_qs, u"SHIP_OVERSEAS_NO"_qs }
+                                 << QStringList { u"[税込] 消費税は価格に含まれています。"_qs,
+                                        u"[送料込] 送料は価格に含まれています。"_qs, u"[クレジットカード使用不可]"_qs,
+                                        u"[非ショップオブザイヤー受賞店]"_qs, u"[あす楽利用不可]"_qs,
+                                        u"[海外配送不可]"_qs };
 }
 
 void InfoPanelTest::statusPictures()
@@ -343,7 +341,7 @@ void InfoPanelTest::statusPictures()
     record.shipsOverseas = on;
     m_panel->showIchibaInfo(record, 0);
     const QStringList names = { u"ImageFlagTax0"_qs, u"ImageFlagPostage0"_qs, u"ImageFlagCreditCard0"_qs,
-                                u"ImageFlagShopOfTheYear"_qs, u"ImageFlagAsuraku"_qs, u"ImageFlagShipOverseas"_qs };
+        u"ImageFlagShopOfTheYear"_qs, u"ImageFlagAsuraku"_qs, u"ImageFlagShipOverseas"_qs };
     for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(key(names[i]), keys[i]);
         QCOMPARE(control(names[i])->toolTip(), toolTips[i]);
@@ -368,12 +366,11 @@ void InfoPanelTest::salePeriodAndPoints_data()
     QTest::newRow("points without a period keep the sale tooltip")
         << true << 2 << false << u"SALETIME_YES"_qs << u"[販売時間] 一定期間のみ販売しています。"_qs << period
         << u"ポイント x 2"_qs;
-    QTest::newRow("point period")
-        << false << 10 << true << u"SALETIME_NO"_qs
-        << u"[ポイント倍つけ期間] 一定期間のみポイントアップして販売しています。"_qs << u"販売中"_qs
-        << u"ポイント x 10 > 今日 00:00\n ～ 2013/1/2 09:30"_qs;
-    QTest::newRow("no sale period")
-        << false << 1 << false << u"SALETIME_NO"_qs << u"[販売時間] 未設定"_qs << u"販売中"_qs << u"ポイント x 1"_qs;
+    QTest::newRow("point period") << false << 10 << true << u"SALETIME_NO"_qs
+                                  << u"[ポイント倍つけ期間] 一定期間のみポイントアップして販売しています。"_qs
+                                  << u"販売中"_qs << u"ポイント x 10 > 今日 00:00\n ～ 2013/1/2 09:30"_qs;
+    QTest::newRow("no sale period") << false << 1 << false << u"SALETIME_NO"_qs << u"[販売時間] 未設定"_qs
+                                    << u"販売中"_qs << u"ポイント x 1"_qs;
     QTest::newRow("negative rate") << false << -3 << true << u"SALETIME_NO"_qs << u"[ポイント倍つけなし]"_qs
                                    << u"販売中"_qs << QString();
 }
@@ -484,8 +481,8 @@ void InfoPanelTest::largePicture()
     QVERIFY(!shown.isNull());
     // The picture at its own size inside a black one-pixel frame.
     const QSize inner = picture ? QImage(file).size()
-                                : InfoPanel::fittedSize(pictureSize(u"NoImageL"), InfoPanel::LargePictureBox.width() - 2,
-                                                        InfoPanel::LargePictureBox.height() - 2);
+                                : InfoPanel::fittedSize(pictureSize(u"NoImageL"),
+                                    InfoPanel::LargePictureBox.width() - 2, InfoPanel::LargePictureBox.height() - 2);
     QCOMPARE(shown.size(), inner + QSize(2, 2));
     QCOMPARE(shown.toImage().pixel(0, 0), QColor(Qt::black).rgb());
 
@@ -581,8 +578,8 @@ void InfoPanelTest::pictureButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(clicked.size(), 2);
-    QCOMPARE(clicked[0], (QVariantList{ 0, false }));
-    QCOMPARE(clicked[1], (QVariantList{ 0, true }));
+    QCOMPARE(clicked[0], (QVariantList { 0, false }));
+    QCOMPARE(clicked[1], (QVariantList { 0, true }));
 }
 
 // ---- Books ----
@@ -615,11 +612,11 @@ void InfoPanelTest::booksRecordFillsEveryLabel()
         QCOMPARE(label->toolTip(), toolTip);
         QCOMPARE(label->isEnabled(), enabled);
     }
-    QCOMPARE(control(u"PictureRateBooks"_qs)->toolTip(),
-             u"商品に対するレビューの評価平均です。★５つが満点となります。"_qs);
+    QCOMPARE(
+        control(u"PictureRateBooks"_qs)->toolTip(), u"商品に対するレビューの評価平均です。★５つが満点となります。"_qs);
     QVERIFY(!control(u"PictureRateBooks"_qs)->pixmap().isNull());
     QCOMPARE(control<QToolButton>(u"CommandImage1"_qs)->toolTip(),
-             u"内部ブラウザで商品ページを表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+        u"内部ブラウザで商品ページを表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
     // The caption's markup is formatting, not text.
     auto *caption = control<SafeTextView>(u"TextItemCaption1"_qs);
     QCOMPARE(caption->toPlainText(), u"送料無料\n名作\n●文庫"_qs);
@@ -653,8 +650,8 @@ void InfoPanelTest::booksPictures_data()
     QTest::newRow("postage 0") << postage << 0 << 1 << 2 << u"POSTAGE"_qs << u"送料が別にかかります。"_qs;
     QTest::newRow("postage 1") << postage << 1 << 1 << 2 << u"PostageDELIVERY_FREE"_qs << u"宅配送料無料"_qs;
     QTest::newRow("postage 2") << postage << 2 << 1 << 2 << u"PostageFREE"_qs << u"送料無料"_qs;
-    QTest::newRow("postage 3 keeps the picture") << postage << 3 << 1 << 2 << u"PostageDELIVERY_FREE"_qs
-                                                 << u"宅配送料無料"_qs;
+    QTest::newRow("postage 3 keeps the picture")
+        << postage << 3 << 1 << 2 << u"PostageDELIVERY_FREE"_qs << u"宅配送料無料"_qs;
     const QString limited = u"ImageLimited"_qs;
     QTest::newRow("limited 0") << limited << 1 << 0 << 2 << u"LIMITED"_qs << u"通常商品"_qs;
     QTest::newRow("limited 1") << limited << 1 << 1 << 2 << u"LimitedLIMITED"_qs << u"限定商品"_qs;
@@ -674,10 +671,10 @@ void InfoPanelTest::booksPictures_data()
                                     << u"[在庫状況]予約受付中です。"_qs;
     QTest::newRow("availability 6") << stock << 1 << 1 << 6 << u"AvailabilityABSENSE"_qs
                                     << u"[在庫状況]現在品切れ中です。"_qs;
-    QTest::newRow("availability 0 keeps the picture") << stock << 1 << 1 << 0 << u"AvailabilityORDER_3_5"_qs
-                                                      << u"[在庫状況]３～５営業日以内に発送します。"_qs;
-    QTest::newRow("availability 7 keeps the picture") << stock << 1 << 1 << 7 << u"AvailabilityORDER_3_5"_qs
-                                                      << u"[在庫状況]３～５営業日以内に発送します。"_qs;
+    QTest::newRow("availability 0 keeps the picture")
+        << stock << 1 << 1 << 0 << u"AvailabilityORDER_3_5"_qs << u"[在庫状況]３～５営業日以内に発送します。"_qs;
+    QTest::newRow("availability 7 keeps the picture")
+        << stock << 1 << 1 << 7 << u"AvailabilityORDER_3_5"_qs << u"[在庫状況]３～５営業日以内に発送します。"_qs;
 }
 
 void InfoPanelTest::booksPictures()
@@ -702,7 +699,7 @@ void InfoPanelTest::booksPictures()
     // The Books frame's own picture: its "POSTAGE" is not the toolbar's.
     QVERIFY(hasPicture(ImageList::BooksInfo, pictureKey));
     QCOMPARE(control(picture)->pixmap().toImage(),
-             picturePixmap(ImageList::BooksInfo, pictureKey, {}, control(picture)->pixmap().devicePixelRatio()).toImage());
+        picturePixmap(ImageList::BooksInfo, pictureKey, {}, control(picture)->pixmap().devicePixelRatio()).toImage());
 }
 
 void InfoPanelTest::booksLargePicture()
@@ -713,7 +710,7 @@ void InfoPanelTest::booksLargePicture()
     m_server.clearRequestLog();
     m_panel->showBooksInfo(record, 0);
     waitForPicture();
-    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/book.png"_qs });
+    QCOMPARE(requestedPaths(), QStringList { u"/img/picture/book.png"_qs });
     const QString file = Search::itemImageFileName(m_cache->path(), QString(), u"L"_qs);
     QCOMPARE(m_panel->panelPicturePath(InfoPanel::BooksFrame), file);
     record.images[0].large = QString(m_server.baseUrl() + u"/img/bytes/100");
@@ -750,7 +747,7 @@ void InfoPanelTest::auctionRecordFillsEveryLabel()
     }
     QCOMPARE(control<SafeTextView>(u"TextItemCaption2"_qs)->toPlainText(), u"動作品\n■箱付き"_qs);
     QCOMPARE(control<QToolButton>(u"CommandImage2"_qs)->toolTip(),
-             u"オークションの詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
+        u"オークションの詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs);
 
     AuctionItem item = auctionItem(m_server.baseUrl());
     item.buyItNow = false;
@@ -780,15 +777,15 @@ void InfoPanelTest::auctionPictures_data()
                            << u"[税込] 落札価格に消費税が含まれています。"_qs;
     QTest::newRow("tax 2") << u"tax"_qs << 2 << tax << u"TaxNOT"_qs << u"[税なし]"_qs;
     QTest::newRow("tax 3") << u"tax"_qs << 3 << tax << u"TaxEXEMPTION"_qs << u"[非課税]"_qs;
-    QTest::newRow("tax 4 keeps the picture") << u"tax"_qs << 4 << tax << u"TaxINCLUDE"_qs
-                                             << u"[税込] 落札価格に消費税が含まれています。"_qs;
+    QTest::newRow("tax 4 keeps the picture")
+        << u"tax"_qs << 4 << tax << u"TaxINCLUDE"_qs << u"[税込] 落札価格に消費税が含まれています。"_qs;
     const QString seller = u"ImageAuctioneer"_qs;
     QTest::newRow("seller 1") << u"seller"_qs << 1 << seller << u"ShopStatusINDIVIDUAL"_qs << u"[出品者] 個人"_qs;
     QTest::newRow("seller 2") << u"seller"_qs << 2 << seller << u"ShopStatusSHOP"_qs << u"[出品者] 楽天市場店舗"_qs;
     QTest::newRow("seller 3") << u"seller"_qs << 3 << seller << u"ShopStatusENTERPRISE"_qs
                               << u"[出品者] 楽オクショップ"_qs;
-    QTest::newRow("seller 0 keeps the picture") << u"seller"_qs << 0 << seller << u"ShopStatusSHOP"_qs
-                                                << u"[出品者] 楽天市場店舗"_qs;
+    QTest::newRow("seller 0 keeps the picture")
+        << u"seller"_qs << 0 << seller << u"ShopStatusSHOP"_qs << u"[出品者] 楽天市場店舗"_qs;
     QTest::newRow("ended") << u"ended"_qs << 1 << u"ImageResult"_qs << u"RESULT_END"_qs
                            << u"[終了] 既に取引は終了しています。"_qs;
     QTest::newRow("holding") << u"ended"_qs << 0 << u"ImageResult"_qs << u"RESULT_HOLDING"_qs
@@ -889,7 +886,8 @@ void InfoPanelTest::hotelLabels()
 void InfoPanelTest::hotelToolTips()
 {
     const QList<std::pair<QString, QString>> toolTips = {
-        { u"CommandImage3"_qs, u"このホテルの詳細情報表示ページを開きます。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs },
+        { u"CommandImage3"_qs,
+            u"このホテルの詳細情報表示ページを開きます。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs },
         { u"CheckImageRoom"_qs, u"このホテルの部屋の写真を表示します。もう一度押すと、外観に戻ります。"_qs },
         { u"CommandLink0"_qs, u"この施設の宿泊プラン一覧を表示します。"_qs },
         { u"CommandLink1"_qs, u"この施設の航空券付き宿泊プラン一覧を表示します。"_qs },
@@ -1027,18 +1025,18 @@ void InfoPanelTest::hotelButtons()
         control<QPushButton>(u"CommandLink"_qs + QString::number(i))->click();
     }
     QCOMPARE(links.size(), 3);
-    QCOMPARE(links[2], QVariantList{ 2 });
+    QCOMPARE(links[2], QVariantList { 2 });
     QTest::mouseClick(control<QPushButton>(u"CommandGoogleMap"_qs), Qt::LeftButton, Qt::ShiftModifier);
     QTest::mouseClick(control<QPushButton>(u"CommandGoogleEarth"_qs), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(u"CommandTransit"_qs), Qt::LeftButton);
     QTest::mouseClick(control<QToolButton>(u"CommandImage3"_qs), Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(maps.size(), 1);
-    QCOMPARE(maps[0], QVariantList{ true });
+    QCOMPARE(maps[0], QVariantList { true });
     QCOMPARE(earth.size(), 1);
     QCOMPARE(routes.size(), 1);
-    QCOMPARE(routes[0], QVariantList{ false });
+    QCOMPARE(routes[0], QVariantList { false });
     QCOMPARE(images.size(), 1);
-    QCOMPARE(images[0], (QVariantList{ 3, true }));
+    QCOMPARE(images[0], (QVariantList { 3, true }));
 }
 
 void InfoPanelTest::hotelPicture()
@@ -1046,7 +1044,7 @@ void InfoPanelTest::hotelPicture()
     m_server.clearRequestLog();
     m_panel->showHotelInfo(hotelRecord(m_server.baseUrl()));
     waitForPicture();
-    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/hotel.png"_qs });
+    QCOMPARE(requestedPaths(), QStringList { u"/img/picture/hotel.png"_qs });
     const QString file = Search::hotelImageFileName(m_cache->path(), 7045);
     QCOMPARE(QFileInfo(file).fileName(), u"ImageHotel_7045.jpg"_qs);
     QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), file);
@@ -1077,7 +1075,7 @@ void InfoPanelTest::hotelRoomView()
     QTest::mouseClick(room, Qt::LeftButton);
     QVERIFY(room->isChecked());
     waitForPicture();
-    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/room.png"_qs });
+    QCOMPARE(requestedPaths(), QStringList { u"/img/picture/room.png"_qs });
     QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), temp);
     QVERIFY(Search::isPictureFile(temp));
 
@@ -1086,7 +1084,7 @@ void InfoPanelTest::hotelRoomView()
     QFile::remove(temp);
     QTest::mouseClick(room, Qt::LeftButton);
     waitForPicture();
-    QCOMPARE(requestedPaths(), QStringList{ u"/img/picture/hotel.png"_qs });
+    QCOMPARE(requestedPaths(), QStringList { u"/img/picture/hotel.png"_qs });
     QVERIFY(Search::isPictureFile(temp));
     QCOMPARE(m_panel->panelPicturePath(InfoPanel::HotelFrame), temp);
 

@@ -6,10 +6,10 @@
 #include "ui/formcons.h"
 #include "ui/genretreeview.h"
 #include "ui/ichibapanel.h"
+#include "ui/infopanel.h"
 #include "ui/mainarea.h"
 #include "ui/mainstatusbar.h"
 #include "ui/maintoolbar.h"
-#include "ui/infopanel.h"
 #include "ui/resultgrid.h"
 
 #include <QAction>
@@ -161,8 +161,8 @@ void MainWindowTest::pagingFetchesTheRightPages_data()
     QTest::addColumn<QList<int>>("first");
     QTest::addColumn<QList<int>>("afterNext");
     QTest::addColumn<QList<int>>("afterBack");
-    QTest::newRow("one page per search") << 1 << QList<int>{1} << QList<int>{2} << QList<int>{1};
-    QTest::newRow("two pages per search") << 2 << QList<int>{1, 2} << QList<int>{3, 4} << QList<int>{1, 2};
+    QTest::newRow("one page per search") << 1 << QList<int> { 1 } << QList<int> { 2 } << QList<int> { 1 };
+    QTest::newRow("two pages per search") << 2 << QList<int> { 1, 2 } << QList<int> { 3, 4 } << QList<int> { 1, 2 };
 }
 
 void MainWindowTest::pagingFetchesTheRightPages()

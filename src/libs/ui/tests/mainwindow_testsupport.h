@@ -8,9 +8,9 @@
 #include "ui/formlogo.h"
 #include "ui/formmain.h"
 #include "ui/resources.h"
+#include "ui/services.h"
 #include "util/messagebox.h"
 #include "util/registry.h"
-#include "ui/services.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -45,7 +45,7 @@ public:
             return desktopOpens;
         };
         services.startProgram = [this](const QString &program, const QStringList &arguments) {
-            started.append(QStringList{program} + arguments);
+            started.append(QStringList { program } + arguments);
             return programsStart;
         };
         // No external program is installed unless a test says so.
@@ -57,7 +57,7 @@ public:
     // The spacing of the engine's requests (none, as the program uses the demo service, unless a test asks).
     void setPacing(int milliseconds)
     {
-        engine.setSetup({services.service.endpoints, services.service.developerIds, milliseconds, {}});
+        engine.setSetup({ services.service.endpoints, services.service.developerIds, milliseconds, {} });
     }
 
     void init()
@@ -78,10 +78,9 @@ public:
     // Starts the program as main() does and waits for the main window; nullptr when it did not come.
     std::unique_ptr<Tomo::Ui::FormLogo> start()
     {
-        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList{u"tomobrowse"_qs}, services);
+        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, services);
         splash->show();
-        if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); },
-                             20000)) {
+        if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); }, 20000)) {
             return nullptr;
         }
         // A first start opens the options for the initial settings; the tests go on without them.

@@ -2,6 +2,7 @@
 // conditions as the service receives them, the lists, the information frames, paging and the
 // hotel's map buttons. Everything runs against the demo service inside the test.
 
+#include "favorites/keyedtreemodel.h"
 #include "mainwindow_testsupport.h"
 #include "maps/placemark.h"
 #include "search/resultlist.h"
@@ -16,7 +17,6 @@
 #include "ui/pageview.h"
 #include "ui/resultgrid.h"
 #include "ui/travelpanel.h"
-#include "favorites/keyedtreemodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -246,40 +246,40 @@ void MarketsTest::booksCategories_data()
     QTest::addColumn<QString>("card");
 
     QTest::newRow("all Books") << 0 << u"BooksTotal"_qs
-                               << QList<BooksField>{{3, u"isbnjan"_qs, u"4988-0012 34567"_qs, u"4988001234567"_qs}}
-                               << QList<int>{0, 1, 2} << u"Card_RakutenBooks"_qs;
+                               << QList<BooksField> { { 3, u"isbnjan"_qs, u"4988-0012 34567"_qs, u"4988001234567"_qs } }
+                               << QList<int> { 0, 1, 2 } << u"Card_RakutenBooks"_qs;
     // A hyphenated ISBN-10 reaches the service as its ISBN-13.
     QTest::newRow("books") << 1 << u"BooksBook"_qs
-                           << QList<BooksField>{{0, u"author"_qs, u"村上春樹"_qs, u"村上春樹"_qs},
-                                                {1, u"publisherName"_qs, u"講談社"_qs, u"講談社"_qs},
-                                                {3, u"isbn"_qs, u"4-06-263427-9"_qs, u"9784062634274"_qs}}
-                           << QList<int>{2} << u"Card_RakutenBooksBook"_qs;
+                           << QList<BooksField> { { 0, u"author"_qs, u"村上春樹"_qs, u"村上春樹"_qs },
+                                  { 1, u"publisherName"_qs, u"講談社"_qs, u"講談社"_qs },
+                                  { 3, u"isbn"_qs, u"4-06-263427-9"_qs, u"9784062634274"_qs } }
+                           << QList<int> { 2 } << u"Card_RakutenBooksBook"_qs;
     QTest::newRow("CD") << 2 << u"BooksCD"_qs
-                        << QList<BooksField>{{0, u"artistName"_qs, u"松任谷由実"_qs, u"松任谷由実"_qs},
-                                             {1, u"label"_qs, u"ユニバーサル"_qs, u"ユニバーサル"_qs},
-                                             {3, u"jan"_qs, u"4988005123456"_qs, u"4988005123456"_qs}}
-                        << QList<int>{2} << u"Card_RakutenBooksCD"_qs;
+                        << QList<BooksField> { { 0, u"artistName"_qs, u"松任谷由実"_qs, u"松任谷由実"_qs },
+                               { 1, u"label"_qs, u"ユニバーサル"_qs, u"ユニバーサル"_qs },
+                               { 3, u"jan"_qs, u"4988005123456"_qs, u"4988005123456"_qs } }
+                        << QList<int> { 2 } << u"Card_RakutenBooksCD"_qs;
     QTest::newRow("DVD") << 3 << u"BooksDVD"_qs
-                         << QList<BooksField>{{0, u"artistName"_qs, u"宮崎駿"_qs, u"宮崎駿"_qs},
-                                              {1, u"label"_qs, u"スタジオジブリ"_qs, u"スタジオジブリ"_qs}}
-                         << QList<int>{2} << u"Card_RakutenBooksDVD"_qs;
+                         << QList<BooksField> { { 0, u"artistName"_qs, u"宮崎駿"_qs, u"宮崎駿"_qs },
+                                { 1, u"label"_qs, u"スタジオジブリ"_qs, u"スタジオジブリ"_qs } }
+                         << QList<int> { 2 } << u"Card_RakutenBooksDVD"_qs;
     QTest::newRow("software") << 4 << u"BooksSoftware"_qs
-                              << QList<BooksField>{{0, u"os"_qs, u"Windows"_qs, u"Windows"_qs},
-                                                   {1, u"makerCode"_qs, u"ABC-123"_qs, u"ABC-123"_qs},
-                                                   {2, u"label"_qs, u"ジャストシステム"_qs, u"ジャストシステム"_qs}}
-                              << QList<int>{} << u"Card_RakutenBooksSoftware"_qs;
+                              << QList<BooksField> { { 0, u"os"_qs, u"Windows"_qs, u"Windows"_qs },
+                                     { 1, u"makerCode"_qs, u"ABC-123"_qs, u"ABC-123"_qs },
+                                     { 2, u"label"_qs, u"ジャストシステム"_qs, u"ジャストシステム"_qs } }
+                              << QList<int> {} << u"Card_RakutenBooksSoftware"_qs;
     QTest::newRow("foreign books") << 5 << u"BooksForeignBook"_qs
-                                   << QList<BooksField>{{0, u"author"_qs, u"Tolkien"_qs, u"Tolkien"_qs},
-                                                        {1, u"publisherName"_qs, u"Penguin"_qs, u"Penguin"_qs}}
-                                   << QList<int>{2} << u"Card_RakutenBooksForeignBook"_qs;
+                                   << QList<BooksField> { { 0, u"author"_qs, u"Tolkien"_qs, u"Tolkien"_qs },
+                                          { 1, u"publisherName"_qs, u"Penguin"_qs, u"Penguin"_qs } }
+                                   << QList<int> { 2 } << u"Card_RakutenBooksForeignBook"_qs;
     QTest::newRow("games") << 6 << u"BooksGame"_qs
-                           << QList<BooksField>{{0, u"hardware"_qs, u"Switch"_qs, u"Switch"_qs},
-                                                {2, u"label"_qs, u"任天堂"_qs, u"任天堂"_qs},
-                                                {3, u"jan"_qs, u"4902370 548495"_qs, u"4902370548495"_qs}}
-                           << QList<int>{} << u"Card_RakutenBooksGame"_qs;
+                           << QList<BooksField> { { 0, u"hardware"_qs, u"Switch"_qs, u"Switch"_qs },
+                                  { 2, u"label"_qs, u"任天堂"_qs, u"任天堂"_qs },
+                                  { 3, u"jan"_qs, u"4902370 548495"_qs, u"4902370548495"_qs } }
+                           << QList<int> {} << u"Card_RakutenBooksGame"_qs;
     QTest::newRow("magazines") << 7 << u"BooksMagazine"_qs
-                               << QList<BooksField>{{1, u"publisherName"_qs, u"小学館"_qs, u"小学館"_qs}}
-                               << QList<int>{0, 2} << u"Card_RakutenBooksMagazine"_qs;
+                               << QList<BooksField> { { 1, u"publisherName"_qs, u"小学館"_qs, u"小学館"_qs } }
+                               << QList<int> { 0, 2 } << u"Card_RakutenBooksMagazine"_qs;
 }
 
 void MarketsTest::booksCategories()
@@ -358,7 +358,7 @@ void MarketsTest::refusalsSendNothing_data()
     QTest::newRow("100 guests") << Setup([](MarketsTest *t) {
         t->selectNode(t->lowestAreaNode());
         Search::TravelPanelValues values = t->main()->travelPanel()->values();
-        values.members = {60, 40, 0, 0, 0, 0, 0};
+        values.members = { 60, 40, 0, 0, 0, 0, 0 };
         t->main()->travelPanel()->setValues(values);
     }) << Market::TravelVacancy << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
     QTest::newRow("check-out on the check-in day") << Setup([](MarketsTest *t) {
@@ -430,7 +430,7 @@ void MarketsTest::auctionSellerKindsAndBuyItNow()
     selectNode(u"Auction_0"_qs);
     Search::AuctionPanelValues values = panel->values();
     values.keyword = u"セット"_qs;
-    values.itemTypes = {true, false, false};
+    values.itemTypes = { true, false, false };
     values.minBuyItNowPriceText = u"\\1,000"_qs;
     values.maxBuyItNowPriceText = u"\\50,000"_qs;
     panel->setValues(values);
@@ -499,7 +499,7 @@ void MarketsTest::travelSearches()
 
     // A lowest-level area looks for vacancies with the panel's dates and party.
     Search::TravelPanelValues values = panel->values();
-    values.members = {2, 1, 0, 0, 0, 0, 0};
+    values.members = { 2, 1, 0, 0, 0, 0, 0 };
     values.rooms = 1;
     panel->setValues(values);
     const QDate checkIn = panel->checkInPicker()->date();
@@ -613,7 +613,8 @@ void MarketsTest::travelPopup()
 
 void MarketsTest::booksAndAuctionNodesHaveNoPopup()
 {
-    for (const QString &key : {u"Books_1"_qs, booksNodeOfCategory(2), u"Auction_0"_qs, firstChildOf(u"Auction_0"_qs)}) {
+    for (const QString &key :
+        { u"Books_1"_qs, booksNodeOfCategory(2), u"Auction_0"_qs, firstChildOf(u"Auction_0"_qs) }) {
         selectNode(key);
         QVERIFY2(!main()->genrePopup(), qPrintable(key));
     }
@@ -788,13 +789,13 @@ void MarketsTest::earthPlacemark()
     earth->click();
     const QString path = Maps::placemarkFilePath();
     QVERIFY(QFile::exists(path));
-    QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
     QVERIFY(m_fixture.messages.messages.isEmpty());
 
     const QString ogrinfo = QStandardPaths::findExecutable(u"ogrinfo"_qs);
     if (!ogrinfo.isEmpty()) {
         QProcess process;
-        process.start(ogrinfo, {u"-al"_qs, u"-q"_qs, path});
+        process.start(ogrinfo, { u"-al"_qs, u"-q"_qs, path });
         QVERIFY(process.waitForFinished(30000));
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 0);
@@ -804,7 +805,7 @@ void MarketsTest::earthPlacemark()
     // Without a program for placemarks the user is asked whether to see the viewer's site.
     m_fixture.opened.clear();
     m_fixture.desktopOpens = false;
-    m_fixture.messages.answers = {Util::MessageAnswer::No};
+    m_fixture.messages.answers = { Util::MessageAnswer::No };
     earth->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QVERIFY(m_fixture.messages.messages[0].text.startsWith(u"GoogleEarthがインストールされていません。"_qs));
@@ -844,7 +845,7 @@ void MarketsTest::treeKeepsItsHeightAcrossMarkets()
     };
     selectNode(u"Genre_0"_qs);
     const QRect ichiba = treeGeometry();
-    for (const QString &key : {u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs, u"Genre_0"_qs}) {
+    for (const QString &key : { u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs, u"Genre_0"_qs }) {
         selectNode(key);
         QCOMPARE(treeGeometry(), ichiba);
     }

@@ -3,14 +3,14 @@
 // service to the configured one (a second simulator here), is kept only in its 0600 store file and never
 // logged, and clearing it returns to the demo.
 
-#include "mainwindow_testsupport.h"
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genretable.h"
 #include "favorites/keyedtreemodel.h"
+#include "mainwindow_testsupport.h"
 #include "shell/inifile.h"
-#include "ui/genretreeview.h"
 #include "shell/logging.h"
 #include "ui/formoption.h"
+#include "ui/genretreeview.h"
 #include "ui/ichibapanel.h"
 #include "ui/mainarea.h"
 #include "ui/maintoolbar.h"
@@ -56,8 +56,7 @@ private slots:
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
     Ui::FormOption *openOptions();
-    template <typename T>
-    T *child(const QString &name) const
+    template <typename T> T *child(const QString &name) const
     {
         T *found = m_dialog ? m_dialog->findChild<T *>(name) : nullptr;
         if (!found) {
@@ -87,18 +86,18 @@ void OptionsTest::initTestCase()
     m_fixture.services.credentialStore.useKeychain = false;
     const QString demo = m_fixture.server()->baseUrl();
     const QString configured = m_configured->baseUrl();
-    m_fixture.services.serviceFor = [demo, configured](const Shell::Settings &,
-                                                       const Ui::ServiceCredentials &credentials) {
-        Web::ServiceSetup setup = Web::ServiceSetup::demoAt(demo);
-        if (!credentials.applicationId.isEmpty()) {
-            setup = Web::ServiceSetup::demoAt(configured);
-            setup.demo = false;
-            setup.developerIds = {credentials.applicationId};
-            setup.endpoints.accessKey = credentials.accessKey;
-        }
-        setup.endpoints.affiliateId = credentials.affiliateId;
-        return setup;
-    };
+    m_fixture.services.serviceFor
+        = [demo, configured](const Shell::Settings &, const Ui::ServiceCredentials &credentials) {
+              Web::ServiceSetup setup = Web::ServiceSetup::demoAt(demo);
+              if (!credentials.applicationId.isEmpty()) {
+                  setup = Web::ServiceSetup::demoAt(configured);
+                  setup.demo = false;
+                  setup.developerIds = { credentials.applicationId };
+                  setup.endpoints.accessKey = credentials.accessKey;
+              }
+              setup.endpoints.affiliateId = credentials.affiliateId;
+              return setup;
+          };
 }
 
 void OptionsTest::init()
@@ -141,7 +140,7 @@ void OptionsTest::firstStartShowsTheMessageThenTheDialog()
     main()->close();
     m_splash.reset();
     m_fixture.init(); // a new data folder: a first start
-    auto splash = std::make_unique<Ui::FormLogo>(QStringList{u"tomobrowse"_qs}, m_fixture.services);
+    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, m_fixture.services);
     splash->show();
     QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->startupComplete(), 20000);
     QCOMPARE(m_fixture.messages.messages.size(), 1);
@@ -178,11 +177,11 @@ void OptionsTest::okSavesEveryKeyInOrderAndCancelWritesNothing()
     for (const QString &line : text.split(u"\r\n"_qs, Qt::SkipEmptyParts)) {
         keys.append(line.section(u'=', 0, 0));
     }
-    QCOMPARE(keys, (QStringList{u"[FORM MAIN]"_qs, u"LEFT"_qs, u"TOP"_qs, u"WIDTH"_qs, u"HEIGHT"_qs,
-                                u"WINDOW SHADE"_qs, u"STATE"_qs, u"[OPTION]"_qs, u"PAGES"_qs, u"PANE"_qs,
-                                u"INFORMATION PANEL"_qs, u"IMAGE"_qs, u"SPLIT"_qs, u"START ADDRESS"_qs,
-                                u"BROWSER"_qs, u"PROXY USE"_qs, u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs,
-                                u"[SERVICE]"_qs, u"API"_qs, u"ALLOWED SITE"_qs}));
+    QCOMPARE(keys,
+        (QStringList { u"[FORM MAIN]"_qs, u"LEFT"_qs, u"TOP"_qs, u"WIDTH"_qs, u"HEIGHT"_qs, u"WINDOW SHADE"_qs,
+            u"STATE"_qs, u"[OPTION]"_qs, u"PAGES"_qs, u"PANE"_qs, u"INFORMATION PANEL"_qs, u"IMAGE"_qs, u"SPLIT"_qs,
+            u"START ADDRESS"_qs, u"BROWSER"_qs, u"PROXY USE"_qs, u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"[SERVICE]"_qs,
+            u"API"_qs, u"ALLOWED SITE"_qs }));
     const Shell::Settings saved = Shell::loadSettings(Shell::settingsFilePath(), 19200, 14400);
     QCOMPARE(saved.pages, 3);
     QCOMPARE(saved.browser, u"/usr/bin/firefox"_qs);
@@ -244,7 +243,7 @@ void OptionsTest::proxyPortMustBeANumber()
     }
     // A changed proxy takes a restart; the new one is stored trimmed.
     QCOMPARE(m_fixture.messages.messages.first().text,
-             u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。"_qs);
+        u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。"_qs);
     QCOMPARE(main()->settings().proxyPort, port.trimmed());
     QCOMPARE(main()->settings().proxyText(), u"proxy.example:"_qs + port.trimmed());
 }
@@ -274,7 +273,7 @@ void OptionsTest::credentialsOfIdCharactersOnly()
     if (!accepted) {
         QCOMPARE(m_fixture.messages.messages.size(), 1);
         QCOMPARE(m_fixture.messages.messages.first().text,
-                 u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。"_qs);
+            u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。"_qs);
         // The dialog stays open on the tab of the boxes, and nothing is stored.
         QVERIFY(m_dialog && m_dialog->isVisible());
         QCOMPARE(m_dialog->findChild<QTabWidget *>()->currentIndex(), 1);
@@ -357,7 +356,7 @@ void OptionsTest::applicationIdSwitchesTheService()
 
     // The ID is in its store file (0600) and nowhere else: not in the data folder, not in a log line.
     main()->close();
-    for (const QString &folder : {Shell::dataFolder(), m_config.path()}) {
+    for (const QString &folder : { Shell::dataFolder(), m_config.path() }) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -369,7 +368,7 @@ void OptionsTest::applicationIdSwitchesTheService()
             }
             QVERIFY2(folder == m_config.path(), qPrintable(path));
             QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-                     QFile::Permissions());
+                QFile::Permissions());
         }
     }
     QVERIFY(!Shell::DebugLogger::instance()->consoleText().contains(id));
@@ -430,7 +429,8 @@ void OptionsTest::affiliateIdFollowsTheUser()
     apply(own);
     QVERIFY(search().contains(u"&affiliateId="_qs + own));
     QVERIFY(main()->searchResults().at(0).affiliateUrl.toString().contains(u"/hgc/"_qs + own + u'/'));
-    QCOMPARE(openMarketplaceTop(), u"https://hb.afl.rakuten.co.jp/hgc/"_qs + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_qs);
+    QCOMPARE(openMarketplaceTop(),
+        u"https://hb.afl.rakuten.co.jp/hgc/"_qs + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_qs);
     QCOMPARE(main()->storedCredentials().affiliateId, own);
 
     // None: no parameter, the item's own page on a double click, the marketplace page itself.
@@ -464,7 +464,7 @@ void OptionsTest::connectionTestInWords()
     type(u"TextApplicationId"_qs, u"refused-id"_qs);
     child<QPushButton>(u"CommandConnectionTest"_qs)->click();
     QTRY_VERIFY2_WITH_TIMEOUT(result->text().startsWith(Ui::connectionTestText(Ui::ConnectionTestResult::Refused)),
-                              qPrintable(result->text()), 20000);
+        qPrintable(result->text()), 20000);
     type(u"TextApplicationId"_qs, u"good-id"_qs);
     type(u"TextAccessKey"_qs, u"good-key"_qs); // today's service takes an access key beside the ID
     child<QPushButton>(u"CommandConnectionTest"_qs)->click();
@@ -487,12 +487,12 @@ void OptionsTest::genreDataReset()
     QVERIFY(openOptions());
     m_fixture.server()->clearRequestLog();
     // No: nothing happens.
-    m_fixture.messages.answers = {Util::MessageAnswer::No};
+    m_fixture.messages.answers = { Util::MessageAnswer::No };
     child<QPushButton>(u"CommandGenreReset"_qs)->click();
     QCOMPARE(m_fixture.messages.messages.last().text, u"ジャンルデータを初期化しますか？"_qs);
     QVERIFY(m_fixture.server()->requestLog().isEmpty());
 
-    m_fixture.messages.answers = {Util::MessageAnswer::Yes};
+    m_fixture.messages.answers = { Util::MessageAnswer::Yes };
     child<QPushButton>(u"CommandGenreReset"_qs)->click();
     QCOMPARE(child<QLabel>(u"LabelGenreReset"_qs)->text(), u"ジャンルデータ初期化中・・・"_qs);
     QVERIFY(!child<QPushButton>(u"CommandGenreReset"_qs)->isEnabled());
@@ -511,7 +511,7 @@ void OptionsTest::genreDataReset()
     Catalogue::GenreTable loaded;
     QVERIFY(Catalogue::loadGenreTable(loaded, genreFile));
     Favorites::KeyedTreeModel *tree = main()->genreTree()->keyedModel();
-    for (const QString &root : {u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs}) {
+    for (const QString &root : { u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs }) {
         QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
     }
 }

@@ -3,10 +3,11 @@
 // The window has the blank page view here (it records what it was asked to show); the page view on the
 // browser engine has tests of its own.
 
-#include "mainwindow_testsupport.h"
-#include "search/resultlist.h"
 #include "catalogue/nodekey.h"
 #include "favorites/keyedtreemodel.h"
+#include "mainwindow_testsupport.h"
+#include "search/resultlist.h"
+#include "shell/logging.h"
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
 #include "ui/genretreeview.h"
@@ -16,7 +17,6 @@
 #include "ui/maintoolbar.h"
 #include "ui/pageview.h"
 #include "ui/resultgrid.h"
-#include "shell/logging.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,10 +47,10 @@ public:
         Q_EMIT loadStarted();
         Q_EMIT loadFinished(true);
     }
-    void goBack() override {}
-    void goForward() override {}
-    void stop() override {}
-    void refresh() override {}
+    void goBack() override { }
+    void goForward() override { }
+    void stop() override { }
+    void refresh() override { }
     QUrl currentUrl() const override { return m_url; }
     bool canGoBack() const override { return false; }
     bool canGoForward() const override { return false; }
@@ -218,10 +218,10 @@ void PagesTest::rowMenuEntriesByColumn_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("price") << 3
-                           << QStringList{u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, u"-"_qs,
-                                          u"商品情報ページを開く"_qs};
-    QTest::newRow("shop") << 5 << QStringList{u"店舗を検索条件に設定"_qs, u"-"_qs, u"商品情報ページを開く"_qs};
-    QTest::newRow("name") << 2 << QStringList{u"Belltrailで開く"_qs, u"-"_qs, u"商品情報ページを開く"_qs};
+                           << QStringList { u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, u"-"_qs,
+                                  u"商品情報ページを開く"_qs };
+    QTest::newRow("shop") << 5 << QStringList { u"店舗を検索条件に設定"_qs, u"-"_qs, u"商品情報ページを開く"_qs };
+    QTest::newRow("name") << 2 << QStringList { u"Belltrailで開く"_qs, u"-"_qs, u"商品情報ページを開く"_qs };
 }
 
 void PagesTest::rowMenuEntriesByColumn()
@@ -245,8 +245,7 @@ void PagesTest::noRowMenuOverHeadingOrNumbers()
     QVERIFY(!main()->rowMenu() || !main()->rowMenu()->isVisible());
     QCOMPARE(table()->currentRow(), 1);
     // Below the last row.
-    QTest::mousePress(table()->viewport(), Qt::RightButton, {},
-                      QPoint(10, table()->viewport()->height() + 50));
+    QTest::mousePress(table()->viewport(), Qt::RightButton, {}, QPoint(10, table()->viewport()->height() + 50));
     QVERIFY(!main()->rowMenu() || !main()->rowMenu()->isVisible());
     QCOMPARE(table()->currentRow(), 1);
 }
@@ -287,8 +286,8 @@ void PagesTest::rowMenuTakesValuesIntoTheSearch()
 
     const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem"_qs);
     QVERIFY(!searches.isEmpty());
-    const QString expected = parameter == u"shopCode" ? record.shopCode.toString().trimmed()
-                                                       : QString::number(record.price.yen());
+    const QString expected
+        = parameter == u"shopCode" ? record.shopCode.toString().trimmed() : QString::number(record.price.yen());
     QCOMPARE(searches.first().queryItemValue(parameter), expected);
     // The first page is asked for without a page number.
     QCOMPARE(searches.first().queryItemValue(u"page"_qs), QString());
@@ -305,8 +304,8 @@ void PagesTest::auctionPriceFromTheRowMenu()
     const WebService::AuctionItem item = main()->auctionResults().at(position);
     rightClick(1, 3);
     QCOMPARE(rowMenuCaptions(),
-             (QStringList{u"オークション検索条件の最低価格に設定"_qs, u"オークション検索条件の最高価格に設定"_qs, u"-"_qs,
-                          u"Hammerlookで開く"_qs, u"-"_qs, u"オークションページを開く"_qs}));
+        (QStringList { u"オークション検索条件の最低価格に設定"_qs, u"オークション検索条件の最高価格に設定"_qs, u"-"_qs,
+            u"Hammerlookで開く"_qs, u"-"_qs, u"オークションページを開く"_qs }));
     m_fixture.server()->clearRequestLog();
     rowMenuAction(u"オークション検索条件の最高価格に設定"_qs)->trigger();
     waitForRequests();
@@ -321,15 +320,15 @@ void PagesTest::shiftClickOnThePictureUsesTheExternalBrowser()
     searchIchiba(u"セット"_qs);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(0, 2));
     QTRY_VERIFY(main()->infoPanel()->currentItemPosition() >= 0);
-    const QString address =
-        main()->searchResults().at(main()->infoPanel()->currentItemPosition()).affiliateUrl.toString();
+    const QString address
+        = main()->searchResults().at(main()->infoPanel()->currentItemPosition()).affiliateUrl.toString();
     auto *image = main()->infoPanel()->findChild<QToolButton *>(u"CommandImage0"_qs);
     QVERIFY(image);
     const QUrl before = main()->pageView()->currentUrl();
 
     // No browser is configured: the desktop's browser opens it, and the page view stays where it was.
     QTest::mouseClick(image, Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl(address)});
+    QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl(address) });
     QCOMPARE(main()->pageView()->currentUrl(), before);
 
     // Without Shift the page view opens it.
@@ -353,7 +352,7 @@ void PagesTest::onlyWebAddressesOpen()
 {
     QFETCH(QString, address);
     const QUrl before = main()->pageView()->currentUrl();
-    for (const bool external : {false, true}) {
+    for (const bool external : { false, true }) {
         m_fixture.messages.messages.clear();
         main()->openUrl(address, external);
         QCOMPARE(main()->pageView()->currentUrl(), before);
@@ -390,7 +389,7 @@ void PagesTest::webToolbar()
 
     // Refresh and stop bring the page view back in two panes.
     main()->runToolCommand(C::TwoPane);
-    for (const C command : {C::WebRefresh, C::WebStop}) {
+    for (const C command : { C::WebRefresh, C::WebStop }) {
         main()->mainArea()->setViewMode(Ui::RightPaneView::List);
         bar->button(command)->trigger();
         QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::Page);
@@ -432,7 +431,7 @@ void PagesTest::marketplaceMenu()
     const QUrl before = main()->pageView()->currentUrl();
     action->trigger();
     // No browser configured: the desktop's browser opens it; the page view stays.
-    QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl(address)});
+    QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl(address) });
     QCOMPARE(main()->pageView()->currentUrl(), before);
 }
 
@@ -457,7 +456,7 @@ void PagesTest::configuredBrowserGetsTheAddressAsOneArgument()
     QCOMPARE(main()->settings().browser, browser);
     main()->toolBar()->button(Ui::ToolCommand::PointClub)->trigger();
     QCOMPARE(m_fixture.started,
-             QList<QStringList>{(QStringList{browser, u"https://point.rakuten.co.jp/Top/TopDisplay/"_qs})});
+        QList<QStringList> { (QStringList { browser, u"https://point.rakuten.co.jp/Top/TopDisplay/"_qs }) });
     QVERIFY(m_fixture.opened.isEmpty());
 
     // A browser that does not start is reported.
@@ -472,7 +471,7 @@ void PagesTest::helpMenu()
     using C = Ui::ToolCommand;
     main()->toolBar()->menuEntry(C::HelpSupportBoard)->trigger();
     main()->toolBar()->menuEntry(C::HelpSupportSite)->trigger();
-    QCOMPARE(m_fixture.opened, (QList<QUrl>{QUrl(demoAddress(u"/bbs/patio.cgi"_qs)), QUrl(demoAddress(u"/"_qs))}));
+    QCOMPARE(m_fixture.opened, (QList<QUrl> { QUrl(demoAddress(u"/bbs/patio.cgi"_qs)), QUrl(demoAddress(u"/"_qs)) }));
     m_fixture.opened.clear();
     main()->toolBar()->button(C::Help)->trigger();
     if (Shell::isPremium()) {
@@ -485,9 +484,9 @@ void PagesTest::helpMenu()
         QVERIFY(history.open(QIODevice::WriteOnly));
         history.close();
         main()->toolBar()->button(C::Help)->trigger();
-        QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl::fromLocalFile(Shell::dataFilePath(u"履歴.txt"_qs))});
+        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl::fromLocalFile(Shell::dataFilePath(u"履歴.txt"_qs)) });
     } else {
-        QCOMPARE(m_fixture.opened, QList<QUrl>{QUrl(demoAddress(u"/page04_Reference.htm"_qs))});
+        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl(demoAddress(u"/page04_Reference.htm"_qs)) });
     }
 }
 
@@ -511,7 +510,7 @@ void PagesTest::siblingProgram()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_fixture.services.appPlaces.pathFolders = {bin.path()};
+        m_fixture.services.appPlaces.pathFolders = { bin.path() };
         main()->close();
         m_splash = m_fixture.start();
         QVERIFY(m_splash);
@@ -521,20 +520,20 @@ void PagesTest::siblingProgram()
     searchIchiba(u"セット"_qs);
     const WebService::ItemRecord record = main()->searchResults().at(main()->resultGrid()->positionOfRow(1));
     rightClick(0, 2);
-    m_fixture.messages.answers = {answer};
+    m_fixture.messages.answers = { answer };
     rowMenuAction(u"Belltrailで開く"_qs)->trigger();
     if (installed) {
         QCOMPARE(m_fixture.started,
-                 QList<QStringList>{(QStringList{program, u"/url"_qs, record.affiliateUrl.toString()})});
+            QList<QStringList> { (QStringList { program, u"/url"_qs, record.affiliateUrl.toString() }) });
         QVERIFY(m_fixture.messages.messages.isEmpty());
         return;
     }
     QVERIFY(m_fixture.started.isEmpty());
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages.first().text,
-             u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_qs);
-    QCOMPARE(m_fixture.opened, answer == Util::MessageAnswer::Yes ? QList<QUrl>{QUrl(demoAddress(u"/belltrail/"_qs))}
-                                                                   : QList<QUrl>{});
+        u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_qs);
+    QCOMPARE(m_fixture.opened,
+        answer == Util::MessageAnswer::Yes ? QList<QUrl> { QUrl(demoAddress(u"/belltrail/"_qs)) } : QList<QUrl> {});
 }
 
 void PagesTest::handedOverAddresses_data()
@@ -578,14 +577,14 @@ void PagesTest::amazonSearch_data()
     QTest::addColumn<QByteArray>("address");
     const QByteArray search = "https://www.amazon.co.jp/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url=";
     const QByteArray associate = "&tag=oqeqyv-33&linkCode=ur2&camp=247&creative=1211";
-    QTest::newRow("Ichiba: all departments") << Market::Ichiba << 0 << u"本"_qs
-                                             << search + "search-alias%3Daps&field-keywords=%96%7B" + associate;
+    QTest::newRow("Ichiba: all departments")
+        << Market::Ichiba << 0 << u"本"_qs << search + "search-alias%3Daps&field-keywords=%96%7B" + associate;
     QTest::newRow("Books, a DVD genre") << Market::Books << 3 << u"本"_qs
                                         << search + "&search-alias=dvd&field-keywords=%96%7B" + associate;
     QTest::newRow("no keyword: the store's home page")
         << Market::Ichiba << 0 << QString()
         << QByteArray("https://www.amazon.co.jp/gp/redirect.html?ie=UTF8&location=https%3A%2F%2Fwww.amazon.co.jp%2F")
-               + associate;
+            + associate;
 }
 
 void PagesTest::amazonSearch()
@@ -653,7 +652,7 @@ void PagesTest::pageStatusTextOnlyInPremium()
     Shell::StatusModel::instance()->setStatusText(u"前の表示"_qs);
     Q_EMIT main()->pageView()->statusTextChanged(u"http://127.0.0.1/link"_qs);
     QCOMPARE(Shell::StatusModel::instance()->statusText(),
-             Shell::isPremium() ? u"http://127.0.0.1/link"_qs : u"前の表示"_qs);
+        Shell::isPremium() ? u"http://127.0.0.1/link"_qs : u"前の表示"_qs);
 }
 
 QTEST_MAIN(PagesTest)

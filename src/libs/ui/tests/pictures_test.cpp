@@ -164,21 +164,20 @@ void PicturesTest::listPositions_data()
     QTest::newRow("tree 9 travel") << ImageList::Tree << u"Tree_Travel"_qs << 0 << u"Tree_Travel"_qs << 9;
     QTest::newRow("tree 10 drag") << ImageList::Tree << u"Tree_Drag"_qs << 0 << u"Tree_Drag"_qs << 10;
     QTest::newRow("preset ichiba 11") << ImageList::Tree << u"Search_Ichiba"_qs << 0 << u"Search_Ichiba"_qs << 11;
-    QTest::newRow("preset vacancy 14") << ImageList::Tree << u"Search_TravelVacant"_qs << 0
-                                       << u"Search_TravelVacant"_qs << 14;
+    QTest::newRow("preset vacancy 14") << ImageList::Tree << u"Search_TravelVacant"_qs << 0 << u"Search_TravelVacant"_qs
+                                       << 14;
     QTest::newRow("preset books cd") << ImageList::Tree << u"Search_Books"_qs << 2 << u"Search_BooksCD"_qs << 17;
-    QTest::newRow("preset books magazine") << ImageList::Tree << u"Search_Books"_qs << 7
-                                           << u"Search_BooksMagazine"_qs << 22;
+    QTest::newRow("preset books magazine")
+        << ImageList::Tree << u"Search_Books"_qs << 7 << u"Search_BooksMagazine"_qs << 22;
     QTest::newRow("lamp idle") << ImageList::Lamp << u"LAMP_OFF"_qs << 0 << u"LAMP_OFF"_qs << 2;
     QTest::newRow("lamp busy") << ImageList::Lamp << u"LAMP_ON"_qs << 0 << u"LAMP_ON"_qs << 3;
     QTest::newRow("tray first") << ImageList::Tray << u"TRAY"_qs << 0 << u"TRAY"_qs << 1;
     QTest::newRow("tray fourth") << ImageList::Tray << u"TRAY"_qs << 3 << u"TRAY_OFFLINE"_qs << 4;
-    QTest::newRow("books postage 1") << ImageList::BooksInfo << u"POSTAGE"_qs << 1 << u"PostageDELIVERY_FREE"_qs
-                                     << 4;
+    QTest::newRow("books postage 1") << ImageList::BooksInfo << u"POSTAGE"_qs << 1 << u"PostageDELIVERY_FREE"_qs << 4;
     QTest::newRow("books postage 2") << ImageList::BooksInfo << u"POSTAGE"_qs << 2 << u"PostageFREE"_qs << 5;
     QTest::newRow("books limited 4") << ImageList::BooksInfo << u"LIMITED"_qs << 4 << u"LimitedQUANTITY"_qs << 10;
-    QTest::newRow("books availability 6") << ImageList::BooksInfo << u"AVAILABILITY"_qs << 5
-                                          << u"AvailabilityABSENSE"_qs << 16;
+    QTest::newRow("books availability 6")
+        << ImageList::BooksInfo << u"AVAILABILITY"_qs << 5 << u"AvailabilityABSENSE"_qs << 16;
     QTest::newRow("books card cd") << ImageList::Button << u"Card_RakutenBooks"_qs << 2 << u"Card_RakutenBooksCD"_qs
                                    << imageListIndexOfKey(ImageList::Button, u"Card_RakutenBooks") + 2;
     QTest::newRow("books card magazine") << ImageList::Button << u"Card_RakutenBooks"_qs << 7

@@ -1,5 +1,6 @@
-#include "search/imagecache.h"
 #include "ui/resultgrid.h"
+
+#include "search/imagecache.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -124,12 +125,12 @@ void ResultGridTest::formats_data()
 
     const int general = 0;
     QTest::newRow("markers") << u"    |<名前|^中|>右|無し"_qs
-                             << QStringList{ u"    "_qs, u"名前"_qs, u"中"_qs, u"右"_qs, u"無し"_qs }
-                             << QList<int>{ general, int(Qt::AlignLeft), int(Qt::AlignHCenter), int(Qt::AlignRight),
-                                            general };
-    QTest::newRow("empty columns") << u"||"_qs << QStringList{ QString(), QString(), QString() }
-                                   << QList<int>{ general, general, general };
-    QTest::newRow("marker only once") << u"<<a"_qs << QStringList{ u"<a"_qs } << QList<int>{ int(Qt::AlignLeft) };
+                             << QStringList { u"    "_qs, u"名前"_qs, u"中"_qs, u"右"_qs, u"無し"_qs }
+                             << QList<int> { general, int(Qt::AlignLeft), int(Qt::AlignHCenter), int(Qt::AlignRight),
+                                    general };
+    QTest::newRow("empty columns") << u"||"_qs << QStringList { QString(), QString(), QString() }
+                                   << QList<int> { general, general, general };
+    QTest::newRow("marker only once") << u"<<a"_qs << QStringList { u"<a"_qs } << QList<int> { int(Qt::AlignLeft) };
     QTest::newRow("no format") << QString() << QStringList() << QList<int>();
 }
 
@@ -170,7 +171,7 @@ void ResultGridTest::ichibaRows()
     QVERIFY(table->columnWidth(2) > table->columnWidth(4));
     QCOMPARE(table->columnWidth(1), 0);
 
-    QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    QCOMPARE(shownPositions(grid), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     // Column 0 counts the hits from 1; the store position is the row's identity.
     QCOMPARE(grid.cellText(4, 0), u"4"_qs);
     QCOMPARE(grid.positionOfRow(4), 3);
@@ -182,8 +183,8 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(Qt::Alignment(table->item(3, 0)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     // Icons by key, centred pictures in cells without text.
-    const QStringList keys = { u"TaxADD"_qs, u"PostageADD"_qs, u"Asuraku"_qs, u"Overseas"_qs, QString(),
-                               u"Availability"_qs };
+    const QStringList keys
+        = { u"TaxADD"_qs, u"PostageADD"_qs, u"Asuraku"_qs, u"Overseas"_qs, QString(), u"Availability"_qs };
     const QList<int> columns = { 4, 8, 9, 10, 11, 12 };
     for (int i = 0; i < columns.size(); ++i) {
         QCOMPARE(grid.pictureKey(4, columns[i]), keys[i]);
@@ -202,10 +203,10 @@ void ResultGridTest::filters_data()
     QTest::addColumn<Search::ListFilters>("filters");
     QTest::addColumn<QList<int>>("positions");
 
-    QTest::newRow("tax") << Search::ListFilters{ true, false, false } << QList<int>{ 1, 4, 7 };
-    QTest::newRow("postage") << Search::ListFilters{ false, true, false } << QList<int>{ 2, 7 };
-    QTest::newRow("card") << Search::ListFilters{ false, false, true } << QList<int>{ 7, 9 };
-    QTest::newRow("all three") << Search::ListFilters{ true, true, true } << QList<int>{ 7 };
+    QTest::newRow("tax") << Search::ListFilters { true, false, false } << QList<int> { 1, 4, 7 };
+    QTest::newRow("postage") << Search::ListFilters { false, true, false } << QList<int> { 2, 7 };
+    QTest::newRow("card") << Search::ListFilters { false, false, true } << QList<int> { 7, 9 };
+    QTest::newRow("all three") << Search::ListFilters { true, true, true } << QList<int> { 7 };
 }
 
 void ResultGridTest::filters()
@@ -239,7 +240,7 @@ void ResultGridTest::filterReleaseShowsRowsAgain()
 
     grid.setTaxFilter(false);
     QVERIFY(grid.isGridShown());
-    QCOMPARE(shownPositions(grid), (QList<int>{ 0, 1 }));
+    QCOMPARE(shownPositions(grid), (QList<int> { 0, 1 }));
 }
 
 void ResultGridTest::notFound()
@@ -304,7 +305,7 @@ void ResultGridTest::filterButtonsOfList()
     grid.showList(Search::ResultType(resultType));
     QCOMPARE(buttons.size(), 1);
     const auto enabled = buttons.first().first().value<Search::FilterButtons>();
-    QCOMPARE(enabled, (Search::FilterButtons{ tax, postage, card }));
+    QCOMPARE(enabled, (Search::FilterButtons { tax, postage, card }));
     QCOMPARE(grid.filterButtons(), enabled);
 
     QSignalSpy shown(&grid, &ResultGrid::listShown);
@@ -416,7 +417,7 @@ void ResultGridTest::numbersAcrossPages()
     grid.setFirstNumber(31);
     grid.setTaxFilter(true);
     grid.showIchibaResults();
-    QCOMPARE(shownPositions(grid), (QList<int>{ 1, 4, 7 }));
+    QCOMPARE(shownPositions(grid), (QList<int> { 1, 4, 7 }));
     QCOMPARE(grid.cellText(1, 0), u"32"_qs);
     QCOMPARE(grid.cellText(2, 0), u"35"_qs);
     QCOMPARE(grid.cellText(3, 0), u"38"_qs);

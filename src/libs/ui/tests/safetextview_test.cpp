@@ -1,5 +1,6 @@
-#include "simulator/server.h"
 #include "ui/safetextview.h"
+
+#include "simulator/server.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -95,8 +96,7 @@ void SafeTextViewTest::loadsNothing_data()
     QTest::newRow("link") << u"<a href=\"%1/x\">店へ</a><br>"_qs << u"店へ"_qs;
     QTest::newRow("frame") << u"<iframe src=\"%1/x\"></iframe>外<br>"_qs << u"外"_qs;
     QTest::newRow("style url") << u"<p style=\"background-image:url(%1/x)\">段落</p>"_qs << u"段落"_qs;
-    QTest::newRow("table background") << u"<table background=\"%1/x\"><tr><td>セル</td></tr></table>"_qs
-                                      << u"セル"_qs;
+    QTest::newRow("table background") << u"<table background=\"%1/x\"><tr><td>セル</td></tr></table>"_qs << u"セル"_qs;
     QTest::newRow("style sheet") << u"<style>@import url(%1/x); b{}</style><b>太字</b>"_qs << u"太字"_qs;
     QTest::newRow("link element") << u"<link rel=stylesheet href=%1/x><b>太字</b>"_qs << u"太字"_qs;
 }

@@ -1,10 +1,10 @@
 #include "catalogue/areatable.h"
 #include "catalogue/genretable.h"
+#include "favorites/keyedtreemodel.h"
+#include "mainwindow_testsupport.h"
 #include "shell/inifile.h"
 #include "shell/settings.h"
 #include "ui/genretreeview.h"
-#include "favorites/keyedtreemodel.h"
-#include "mainwindow_testsupport.h"
 
 #include <QFile>
 #include <QPointer>
@@ -57,9 +57,9 @@ void StartupTest::firstStartThenRestart()
     QCOMPARE(m_messages.messages.size(), 1);
     QCOMPARE(m_messages.messages[0].text, u"初めて起動されました。初期設定を行ってください。"_qs);
     QCOMPARE(m_messages.messages[0].icon, Util::MessageIcon::Information);
-    QCOMPARE(Util::readRegistryString(Util::RegistryRoot::LocalMachine, u"SOFTWARE\\Kiridata\\Tomobrowse"_qs,
-                                      u"Path"_qs),
-             QCoreApplication::applicationDirPath());
+    QCOMPARE(
+        Util::readRegistryString(Util::RegistryRoot::LocalMachine, u"SOFTWARE\\Kiridata\\Tomobrowse"_qs, u"Path"_qs),
+        QCoreApplication::applicationDirPath());
 
     main->resize(700, 500);
     main->move(30, 40);
@@ -103,8 +103,8 @@ void StartupTest::firstStartBuildsTheTrees()
 
     // The splash tells the steps in their order.
     const QStringList lines = splash->text().split(u"\n"_qs);
-    const QStringList steps = {u"・楽天市場ツリー構築。"_qs, u" >楽天市場"_qs, u" >楽天ブックス"_qs, u" >楽天オークション"_qs,
-                               u"・楽天トラベル地域データ取得。"_qs};
+    const QStringList steps = { u"・楽天市場ツリー構築。"_qs, u" >楽天市場"_qs, u" >楽天ブックス"_qs,
+        u" >楽天オークション"_qs, u"・楽天トラベル地域データ取得。"_qs };
     qsizetype at = 0;
     for (const QString &step : steps) {
         at = lines.indexOf(step, at);
@@ -113,11 +113,11 @@ void StartupTest::firstStartBuildsTheTrees()
 
     // Three roots with their first level, the Auction genres under "Auction_0", then the areas.
     const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();
-    QCOMPARE(tree->topLevelKeys(), (QStringList{u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs}));
+    QCOMPARE(tree->topLevelKeys(), (QStringList { u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs }));
     for (const QString &root : tree->topLevelKeys()) {
         QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
     }
-    QCOMPARE(tree->childKeys(u"Area_0"_qs), QStringList{u"Area_1"_qs});
+    QCOMPARE(tree->childKeys(u"Area_0"_qs), QStringList { u"Area_1"_qs });
     QVERIFY(tree->node(u"Genre_0"_qs)->expanded);
 
     // The genre file holds exactly the table, roots marked as fetched.
@@ -172,9 +172,9 @@ void StartupTest::closedDuringStartupLeavesTheUsersFiles()
     // The user's favorites and history, in whatever state: a shutdown before they were read must not
     // write anything over them.
     const QList<QPair<QString, QByteArray>> files = {
-        {u"TaskList.Dat"_qs, QByteArray("the user's presets\x01\x02", 20)},
-        {u"TaskTree.Dat"_qs, QByteArray("the user's folders")},
-        {u"Search.txt"_qs, QByteArray("\x83\x51\x81\x5B\x83\x80\r\n")},
+        { u"TaskList.Dat"_qs, QByteArray("the user's presets\x01\x02", 20) },
+        { u"TaskTree.Dat"_qs, QByteArray("the user's folders") },
+        { u"Search.txt"_qs, QByteArray("\x83\x51\x81\x5B\x83\x80\r\n") },
     };
     for (const auto &[name, bytes] : files) {
         QFile file(m_fixture.dir->filePath(name));
@@ -184,7 +184,7 @@ void StartupTest::closedDuringStartupLeavesTheUsersFiles()
 
     // The first genre levels take their time; the window is closed while they are under way.
     m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:3000"_qs));
-    auto splash = std::make_unique<Ui::FormLogo>(QStringList{u"tomobrowse"_qs}, m_fixture.services);
+    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, m_fixture.services);
     splash->show();
     QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && m_fixture.engine.isBusy(), 10000);
     QPointer<Ui::FormMain> main = splash->mainWindow();

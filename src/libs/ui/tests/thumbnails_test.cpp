@@ -247,7 +247,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
 {
     m_items = m_found;
     // Some records are in the cache from an earlier search.
-    const QList<int> cached{ 0, 1, 2, 4, 20 };
+    const QList<int> cached { 0, 1, 2, 4, 20 };
     for (const int i : cached) {
         QVERIFY(QFile::copy(QFINDTESTDATA("tests/data/picture.png"), fileOf(m_items[i])));
     }

@@ -1,4 +1,5 @@
 #include "util/file.h"
+
 #include "util/messagebox.h"
 
 #include <QDir>

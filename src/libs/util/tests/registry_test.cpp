@@ -124,9 +124,9 @@ void RegistryTest::enumSubkeys()
     QVERIFY(store.writeString(RegistryRoot::LocalMachine, browsers + u"\\Chrome"_qs, u"x"_qs, u"c"_qs));
 
     QCOMPARE(store.enumSubkeys(RegistryRoot::LocalMachine, browsers),
-             (QStringList{u"Chrome"_qs, u"FIREFOX.EXE"_qs, u"Opera"_qs}));
+        (QStringList { u"Chrome"_qs, u"FIREFOX.EXE"_qs, u"Opera"_qs }));
     QCOMPARE(store.enumSubkeys(RegistryRoot::LocalMachine, Key), QStringList()); // values only
-    QCOMPARE(store.enumSubkeys(RegistryRoot::LocalMachine, QString()), QStringList{u"SOFTWARE"_qs});
+    QCOMPARE(store.enumSubkeys(RegistryRoot::LocalMachine, QString()), QStringList { u"SOFTWARE"_qs });
     QCOMPARE(store.enumSubkeys(RegistryRoot::CurrentUser, QString()), QStringList());
     QCOMPARE(store.enumSubkeys(RegistryRoot::LocalMachine, u"SOFTWARE\\Missing"_qs), std::nullopt);
     QCOMPARE(store.enumSubkeys(RegistryRoot::CurrentUser, browsers), std::nullopt);
@@ -155,7 +155,7 @@ void RegistryTest::programWideStore()
     bool failed = true;
     QCOMPARE(readRegistryNumber(RegistryRoot::LocalMachine, Key, u"Dword1"_qs, &failed), 1000000);
     QVERIFY(!failed);
-    QCOMPARE(enumRegistrySubkeys(RegistryRoot::LocalMachine, u"SOFTWARE"_qs), QStringList{u"Kiridata"_qs});
+    QCOMPARE(enumRegistrySubkeys(RegistryRoot::LocalMachine, u"SOFTWARE"_qs), QStringList { u"Kiridata"_qs });
     QVERIFY(writeRegistryString(RegistryRoot::CurrentUser, u"SOFTWARE\\Written"_qs, u"Path"_qs, u"x"_qs));
     QCOMPARE(m_store->readString(RegistryRoot::CurrentUser, u"SOFTWARE\\Written"_qs, u"Path"_qs), u"x"_qs);
 

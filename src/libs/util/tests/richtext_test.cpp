@@ -33,26 +33,30 @@ void RichTextTest::keptMarkup_data()
     QTest::addColumn<QString>("html");
 
     QTest::newRow("bold and a line break") << u"<b>送料無料</b><br>次の行"_qs << u"<b>送料無料</b><br>次の行"_qs;
-    QTest::newRow("upper case, strong and em") << u"<STRONG>a</STRONG><EM>b</EM><BR/>c"_qs
-                                               << u"<b>a</b><i>b</i><br>c"_qs;
+    QTest::newRow("upper case, strong and em")
+        << u"<STRONG>a</STRONG><EM>b</EM><BR/>c"_qs << u"<b>a</b><i>b</i><br>c"_qs;
     QTest::newRow("font colour and size") << u"<font color=\"#FF0000\" size=+2 face=x>赤</font>"_qs
                                           << u"<font color=\"#ff0000\" size=\"+2\">赤</font>"_qs;
-    QTest::newRow("font with a style colour") << u"<font color=red style=\"background:url(http://127.0.0.1:1/x)\">x</font>"_qs
-                                              << u"<font color=\"red\">x</font>"_qs;
-    QTest::newRow("colour that is no colour") << u"<font color=\"javascript:x\" size=9>x</font>"_qs
-                                              << u"<font>x</font>"_qs;
+    QTest::newRow("font with a style colour")
+        << u"<font color=red style=\"background:url(http://127.0.0.1:1/x)\">x</font>"_qs
+        << u"<font color=\"red\">x</font>"_qs;
+    QTest::newRow("colour that is no colour")
+        << u"<font color=\"javascript:x\" size=9>x</font>"_qs << u"<font>x</font>"_qs;
     QTest::newRow("list") << u"<ul><li>一<li>二</ul>"_qs << u"<ul><li>一</li><li>二</li></ul>"_qs;
-    QTest::newRow("table") << u"<table border=1 width=500 background=x.png><tr><td colspan=2 onclick=x>a</td></tr></table>"_qs
-                           << u"<table border=\"1\"><tr><td colspan=\"2\">a</td></tr></table>"_qs;
-    QTest::newRow("paragraph with alignment") << u"<p align=center class=x>中</p>"_qs << u"<p align=\"center\">中</p>"_qs;
+    QTest::newRow("table")
+        << u"<table border=1 width=500 background=x.png><tr><td colspan=2 onclick=x>a</td></tr></table>"_qs
+        << u"<table border=\"1\"><tr><td colspan=\"2\">a</td></tr></table>"_qs;
+    QTest::newRow("paragraph with alignment")
+        << u"<p align=center class=x>中</p>"_qs << u"<p align=\"center\">中</p>"_qs;
     QTest::newRow("unclosed elements are closed") << u"<b><i>x"_qs << u"<b><i>x</i></b>"_qs;
     QTest::newRow("end tag closes the inner ones") << u"<b><i>x</b>y"_qs << u"<b><i>x</i></b>y"_qs;
     QTest::newRow("end tag without start") << u"</b>x<br>"_qs << u"x<br>"_qs;
-    QTest::newRow("full-width and no-break spaces kept") << u"<b>全角　空白&nbsp;</b>"_qs
-                                                          << u"<b>全角<span style=\"white-space:pre-wrap\">　</span>空白"
-                                                             u"<span style=\"white-space:pre-wrap\">\u00A0</span></b>"_qs;
-    QTest::newRow("headings and rules keep their lines") << u"<h2>見出し</h2>本文<hr>次"_qs
-                                                          << u"<div>見出し</div>本文<br>次"_qs;
+    QTest::newRow("full-width and no-break spaces kept")
+        << u"<b>全角　空白&nbsp;</b>"_qs
+        << u"<b>全角<span style=\"white-space:pre-wrap\">　</span>空白"
+           u"<span style=\"white-space:pre-wrap\">\u00A0</span></b>"_qs;
+    QTest::newRow("headings and rules keep their lines")
+        << u"<h2>見出し</h2>本文<hr>次"_qs << u"<div>見出し</div>本文<br>次"_qs;
 }
 
 void RichTextTest::keptMarkup()
@@ -68,8 +72,8 @@ void RichTextTest::droppedMarkup_data()
     QTest::addColumn<QString>("html");
 
     QTest::newRow("image") << u"a<img src=http://127.0.0.1:1/x.png>b<br>"_qs << u"ab<br>"_qs;
-    QTest::newRow("image with a quoted >") << u"a<img alt=\"x>y\" src='http://127.0.0.1:1/x.png'>b<br>"_qs
-                                           << u"ab<br>"_qs;
+    QTest::newRow("image with a quoted >")
+        << u"a<img alt=\"x>y\" src='http://127.0.0.1:1/x.png'>b<br>"_qs << u"ab<br>"_qs;
     QTest::newRow("script") << u"a<script>document.write('<b>x</b>')</script>b<br>"_qs << u"ab<br>"_qs;
     QTest::newRow("script end tag in capitals") << u"a<SCRIPT type=x>alert(1)</SCRIPT >b<br>"_qs << u"ab<br>"_qs;
     QTest::newRow("script without end") << u"a<br><script>alert(1)"_qs << u"a<br>"_qs;
@@ -139,10 +143,9 @@ void RichTextTest::breakBefore_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("plain") << u"書きやすい●軽い■日本製"_qs
-                           << QString(Plain + u"書きやすい<br>●軽い<br>■日本製</div>");
-    QTest::newRow("markup, not inside tags") << u"<font color=red>●赤</font>■"_qs
-                                             << u"<font color=\"red\"><br>●赤</font><br>■"_qs;
+    QTest::newRow("plain") << u"書きやすい●軽い■日本製"_qs << QString(Plain + u"書きやすい<br>●軽い<br>■日本製</div>");
+    QTest::newRow("markup, not inside tags")
+        << u"<font color=red>●赤</font>■"_qs << u"<font color=\"red\"><br>●赤</font><br>■"_qs;
     QTest::newRow("from a reference") << u"<b>&#9679;x</b>"_qs << u"<b><br>●x</b>"_qs;
 }
 

@@ -69,12 +69,12 @@ void SjisTest::literalReferenceStays()
 
 void SjisTest::lines()
 {
-    const QStringList lines{u"一行目"_qs, QString(), u"改\n行"_qs};
+    const QStringList lines { u"一行目"_qs, QString(), u"改\n行"_qs };
     const QByteArray bytes = joinSjisLines(lines);
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 3);
     QCOMPARE(splitSjisLines(bytes), lines);
-    QCOMPARE(splitSjisLines("a\nb\rc\r\nd"), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+    QCOMPARE(splitSjisLines("a\nb\rc\r\nd"), (QStringList { u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs }));
     QCOMPARE(splitSjisLines(""), QStringList());
 }
 

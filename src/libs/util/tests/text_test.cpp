@@ -54,19 +54,20 @@ void TextTest::splitFields_data()
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QStringList>("fields");
 
-    QTest::newRow("run collapses") << u"a,,b"_qs << QChar(u',') << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("leading separator") << u" abc def"_qs << QChar(u' ') << QStringList{QString(), u"abc"_qs, u"def"_qs};
-    QTest::newRow("leading run") << u",,a"_qs << QChar(u',') << QStringList{QString(), u"a"_qs};
-    QTest::newRow("trailing separator") << u"abc "_qs << QChar(u' ') << QStringList{u"abc"_qs, QString()};
-    QTest::newRow("trailing run") << u"a,,,"_qs << QChar(u',') << QStringList{u"a"_qs, QString()};
-    QTest::newRow("no separator is trimmed") << u"  x y  "_qs << QChar(u',') << QStringList{u"x y"_qs};
-    QTest::newRow("empty") << QString() << QChar(u',') << QStringList{QString()};
-    QTest::newRow("fields trimmed") << u" a , b "_qs << QChar(u',') << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("run collapses") << u"a,,b"_qs << QChar(u',') << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("leading separator") << u" abc def"_qs << QChar(u' ')
+                                       << QStringList { QString(), u"abc"_qs, u"def"_qs };
+    QTest::newRow("leading run") << u",,a"_qs << QChar(u',') << QStringList { QString(), u"a"_qs };
+    QTest::newRow("trailing separator") << u"abc "_qs << QChar(u' ') << QStringList { u"abc"_qs, QString() };
+    QTest::newRow("trailing run") << u"a,,,"_qs << QChar(u',') << QStringList { u"a"_qs, QString() };
+    QTest::newRow("no separator is trimmed") << u"  x y  "_qs << QChar(u',') << QStringList { u"x y"_qs };
+    QTest::newRow("empty") << QString() << QChar(u',') << QStringList { QString() };
+    QTest::newRow("fields trimmed") << u" a , b "_qs << QChar(u',') << QStringList { u"a"_qs, u"b"_qs };
     QTest::newRow("tabs and full-width spaces stay")
-        << u"\ta\t,\u3000b"_qs << QChar(u',') << QStringList{u"\ta\t"_qs, u"\u3000b"_qs};
+        << u"\ta\t,\u3000b"_qs << QChar(u',') << QStringList { u"\ta\t"_qs, u"\u3000b"_qs };
     QTest::newRow("tab separated") << u"13\t\t北海道\t"_qs << QChar(u'\t')
-                                   << QStringList{u"13"_qs, u"北海道"_qs, QString()};
-    QTest::newRow("NUL separated") << QString(u"abc\0\0\0"_qs) << QChar(u'\0') << QStringList{u"abc"_qs, QString()};
+                                   << QStringList { u"13"_qs, u"北海道"_qs, QString() };
+    QTest::newRow("NUL separated") << QString(u"abc\0\0\0"_qs) << QChar(u'\0') << QStringList { u"abc"_qs, QString() };
 }
 
 void TextTest::splitFields()
@@ -142,11 +143,12 @@ void TextTest::splitDelimited_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("plain") << u"a,b,c"_qs << u","_qs << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
-    QTest::newRow("empty items kept") << u",a,,"_qs << u","_qs << QStringList{QString(), u"a"_qs, QString(), QString()};
+    QTest::newRow("plain") << u"a,b,c"_qs << u","_qs << QStringList { u"a"_qs, u"b"_qs, u"c"_qs };
+    QTest::newRow("empty items kept") << u",a,,"_qs << u","_qs
+                                      << QStringList { QString(), u"a"_qs, QString(), QString() };
     QTest::newRow("empty text") << QString() << u","_qs << QStringList();
-    QTest::newRow("long delimiter") << u"a<>b"_qs << u"<>"_qs << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("empty delimiter") << u"a,b"_qs << QString() << QStringList{u"a,b"_qs};
+    QTest::newRow("long delimiter") << u"a<>b"_qs << u"<>"_qs << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("empty delimiter") << u"a,b"_qs << QString() << QStringList { u"a,b"_qs };
 }
 
 void TextTest::splitDelimited()
@@ -189,10 +191,10 @@ void TextTest::splitToIntegers_data()
     QTest::addColumn<QList<qint16>>("numbers");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("numbers") << u"1, 2 ,-3"_qs << QList<qint16>{1, 2, -3} << true;
+    QTest::newRow("numbers") << u"1, 2 ,-3"_qs << QList<qint16> { 1, 2, -3 } << true;
     QTest::newRow("empty") << QString() << QList<qint16>() << true;
-    QTest::newRow("not a number") << u"1,x"_qs << QList<qint16>{1, 0} << false;
-    QTest::newRow("beyond 16 bits") << u"40000"_qs << QList<qint16>{0} << false;
+    QTest::newRow("not a number") << u"1,x"_qs << QList<qint16> { 1, 0 } << false;
+    QTest::newRow("beyond 16 bits") << u"40000"_qs << QList<qint16> { 0 } << false;
 }
 
 void TextTest::splitToIntegers()
@@ -210,17 +212,17 @@ void TextTest::commandLineOption_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("switch alone") << QStringList{u"/url"_qs} << QString();
+    QTest::newRow("switch alone") << QStringList { u"/url"_qs } << QString();
     QTest::newRow("upper case, stops at next switch")
-        << QStringList{u"/URL"_qs, u"a"_qs, u"b"_qs, u"/x"_qs, u"c"_qs} << u"a b"_qs;
-    QTest::newRow("after other words") << QStringList{u"x"_qs, u"/Url"_qs, u"http://a/b?c=1"_qs}
+        << QStringList { u"/URL"_qs, u"a"_qs, u"b"_qs, u"/x"_qs, u"c"_qs } << u"a b"_qs;
+    QTest::newRow("after other words") << QStringList { u"x"_qs, u"/Url"_qs, u"http://a/b?c=1"_qs }
                                        << u"http://a/b?c=1"_qs;
-    QTest::newRow("argument with spaces") << QStringList{u"/url"_qs, u"a b"_qs} << u"a b"_qs;
-    QTest::newRow("double space kept") << QStringList{u"/url"_qs, u"a  b"_qs} << u"a  b"_qs;
-    QTest::newRow("followed by a switch") << QStringList{u"/url"_qs, u"/x"_qs, u"a"_qs} << QString();
-    QTest::newRow("first switch wins") << QStringList{u"/url"_qs, u"a"_qs, u"/url"_qs, u"b"_qs} << u"a"_qs;
-    QTest::newRow("longer word") << QStringList{u"/urls"_qs, u"a"_qs} << QString();
-    QTest::newRow("absent") << QStringList{u"a"_qs, u"b"_qs} << QString();
+    QTest::newRow("argument with spaces") << QStringList { u"/url"_qs, u"a b"_qs } << u"a b"_qs;
+    QTest::newRow("double space kept") << QStringList { u"/url"_qs, u"a  b"_qs } << u"a  b"_qs;
+    QTest::newRow("followed by a switch") << QStringList { u"/url"_qs, u"/x"_qs, u"a"_qs } << QString();
+    QTest::newRow("first switch wins") << QStringList { u"/url"_qs, u"a"_qs, u"/url"_qs, u"b"_qs } << u"a"_qs;
+    QTest::newRow("longer word") << QStringList { u"/urls"_qs, u"a"_qs } << QString();
+    QTest::newRow("absent") << QStringList { u"a"_qs, u"b"_qs } << QString();
     QTest::newRow("no arguments") << QStringList() << QString();
 }
 
@@ -352,8 +354,7 @@ void TextTest::removeEnclosed_data()
     QTest::newRow("unclosed, other occurrence") << u"a(b)c(d"_qs << u"("_qs << u")"_qs << 0 << 1 << u"ac(d"_qs;
     QTest::newRow("unclosed, chosen occurrence") << u"a(b)c(d"_qs << u"("_qs << u")"_qs << 1 << 1 << u"a(b)c"_qs;
     QTest::newRow("from start") << u"(a)b(c)d"_qs << u"("_qs << u")"_qs << -1 << 4 << u"(a)bd"_qs;
-    QTest::newRow("long markers kept whole")
-        << u"x<<a>>y<<b>>z"_qs << u"<<"_qs << u">>"_qs << 1 << 1 << u"x<<a>>yz"_qs;
+    QTest::newRow("long markers kept whole") << u"x<<a>>y<<b>>z"_qs << u"<<"_qs << u">>"_qs << 1 << 1 << u"x<<a>>yz"_qs;
     QTest::newRow("nothing enclosed") << u"abc"_qs << u"("_qs << u")"_qs << -1 << 1 << u"abc"_qs;
 }
 
@@ -477,15 +478,15 @@ void TextTest::lists()
     QCOMPARE(addUnique(list, u"b"_qs), 1);
     QCOMPARE(addUnique(list, u"a"_qs), 0);
     list << u"a"_qs << u"c"_qs;
-    QCOMPARE(list, (QStringList{u"a"_qs, u"b"_qs, u"a"_qs, u"c"_qs}));
+    QCOMPARE(list, (QStringList { u"a"_qs, u"b"_qs, u"a"_qs, u"c"_qs }));
 
     removeFromList(list, u"a"_qs);
-    QCOMPARE(list, (QStringList{u"b"_qs, u"a"_qs, u"c"_qs}));
+    QCOMPARE(list, (QStringList { u"b"_qs, u"a"_qs, u"c"_qs }));
     removeFromList(list, u"x"_qs);
     QCOMPARE(list.size(), 3);
     list << u"a"_qs;
     removeFromList(list, u"a"_qs, true);
-    QCOMPARE(list, (QStringList{u"b"_qs, u"c"_qs}));
+    QCOMPARE(list, (QStringList { u"b"_qs, u"c"_qs }));
     removeFromList(list, u"b"_qs);
     removeFromList(list, u"c"_qs);
     QVERIFY(list.isEmpty());

@@ -21,8 +21,8 @@ private slots:
 // Texts of one record added one after another, empty ones and a non-BMP character among them.
 void Utf8TextTest::poolHandsEveryTextItsOwnBytes()
 {
-    const std::array<QByteArray, 5> bytes = {QByteArray("itemName"), QByteArray(), QByteArray("楽天 𠮷田"),
-                                             QByteArray("x"), QByteArray(5000, 'c')};
+    const std::array<QByteArray, 5> bytes
+        = { QByteArray("itemName"), QByteArray(), QByteArray("楽天 𠮷田"), QByteArray("x"), QByteArray(5000, 'c') };
     std::array<Utf8Text, 5> texts;
     Utf8TextPool pool(16); // smaller than the texts: the buffer grows while texts are added
     for (size_t i = 0; i < texts.size(); ++i) {

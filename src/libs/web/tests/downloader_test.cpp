@@ -99,8 +99,8 @@ private:
     static void answer(QTcpSocket *socket, int status, const QByteArray &body)
     {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found")
-                      + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+            + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -231,7 +231,7 @@ void DownloaderTest::busyInstanceLeavesRunningDownloadAlone()
     QVERIFY(wasBusy);
     QCOMPARE(nested, QByteArray());
     QCOMPARE(otherBody, QByteArray("short"));
-    QCOMPARE(server.targets, (QStringList{u"/held"_qs, u"/short"_qs}));
+    QCOMPARE(server.targets, (QStringList { u"/held"_qs, u"/short"_qs }));
 
     // Free again afterwards.
     QVERIFY(!downloader.isBusy());
@@ -278,12 +278,12 @@ void DownloaderTest::bodyIsWrittenToExactlyTheGivenFile()
 
     QCOMPARE(downloader.download(server.url(u"/long"_qs), fileName), QByteArray(1000, 'L'));
     QCOMPARE(readWhole(fileName), QByteArray(1000, 'L'));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 
     // A shorter body replaces the file completely.
     QCOMPARE(downloader.download(server.url(u"/short"_qs), fileName), QByteArray("short"));
     QCOMPARE(readWhole(fileName), QByteArray("short"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 
     // An error status's body is stored as well; the caller decides what it is.
     QCOMPARE(downloader.download(server.url(u"/missing"_qs), fileName), QByteArray("not here"));
@@ -325,8 +325,8 @@ void DownloaderTest::proxyFor_data()
     QTest::newRow("no proxy") << remote << QString() << none << QString() << 0;
     QTest::newRow("blank proxy") << remote << u"  "_qs << none << QString() << 0;
     QTest::newRow("named proxy") << remote << u"proxy.example:8080"_qs << http << u"proxy.example"_qs << 8080;
-    QTest::newRow("https target") << u"https://app.rakuten.co.jp/x"_qs << u"10.0.0.1:3128"_qs << http
-                                  << u"10.0.0.1"_qs << 3128;
+    QTest::newRow("https target") << u"https://app.rakuten.co.jp/x"_qs << u"10.0.0.1:3128"_qs << http << u"10.0.0.1"_qs
+                                  << 3128;
     QTest::newRow("bracketed IPv6 proxy") << remote << u"[2001:db8::1]:3128"_qs << http << u"2001:db8::1"_qs << 3128;
     QTest::newRow("port not a number") << remote << u"proxy.example:http"_qs << http << u"proxy.example"_qs << 0;
     QTest::newRow("port out of range") << remote << u"proxy.example:70000"_qs << http << u"proxy.example"_qs << 0;
@@ -374,14 +374,14 @@ void DownloaderTest::proxyCarriesOtherHostsButNotLoopback()
     // The test server stands in for the proxy: the request reaches it in proxy form.
     downloader.setProxy(u"127.0.0.1:"_qs + QString::number(server.port()));
     QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray("hello world"));
-    QCOMPARE(server.targets, QStringList{u"http://tomobrowse.test/body"_qs});
+    QCOMPARE(server.targets, QStringList { u"http://tomobrowse.test/body"_qs });
 
     // A proxy nobody listens on: other hosts fail, the loopback service is still reached directly.
     server.targets.clear();
     downloader.setProxy(u"127.0.0.1:"_qs + QString::number(closedPort()));
     QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
     QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
-    QCOMPARE(server.targets, QStringList{u"/body"_qs});
+    QCOMPARE(server.targets, QStringList { u"/body"_qs });
 
     // A proxy text that cannot be used never falls back to a direct connection.
     downloader.setProxy(u"127.0.0.1:port"_qs);

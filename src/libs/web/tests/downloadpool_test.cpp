@@ -143,10 +143,10 @@ void DownloadPoolTest::cancelledRequestsReportNothing_data()
 {
     QTest::addColumn<QList<int>>("cancelled"); // positions among the three started requests; -1: cancelAll()
     QTest::addColumn<QList<int>>("reporting");
-    QTest::newRow("none") << QList<int>{} << QList<int>{0, 1, 2};
-    QTest::newRow("the middle one") << QList<int>{1} << QList<int>{0, 2};
-    QTest::newRow("twice the same") << QList<int>{0, 0} << QList<int>{1, 2};
-    QTest::newRow("all") << QList<int>{-1} << QList<int>{};
+    QTest::newRow("none") << QList<int> {} << QList<int> { 0, 1, 2 };
+    QTest::newRow("the middle one") << QList<int> { 1 } << QList<int> { 0, 2 };
+    QTest::newRow("twice the same") << QList<int> { 0, 0 } << QList<int> { 1, 2 };
+    QTest::newRow("all") << QList<int> { -1 } << QList<int> {};
 }
 
 void DownloadPoolTest::cancelledRequestsReportNothing()

@@ -47,7 +47,7 @@ void RequestEngineTest::initTestCase()
 void RequestEngineTest::setUp(RequestEngine &engine, int minRequestInterval)
 {
     const ServiceSetup service = ServiceSetup::demoAt(m_server.baseUrl());
-    engine.setSetup({service.endpoints, service.developerIds, minRequestInterval, {}});
+    engine.setSetup({ service.endpoints, service.developerIds, minRequestInterval, {} });
 }
 
 std::function<Seen(JobContext &)> RequestEngineTest::genreJob(int requests)

@@ -24,9 +24,9 @@ void ServiceSetupTest::configuredIdsUseTheGivenEndpoints()
 {
     WebService::Endpoints endpoints;
     endpoints.restBase = u"http://rest.example"_qs;
-    const ServiceSetup setup = ServiceSetup::configured({u"id1"_qs, u"id2"_qs}, endpoints);
+    const ServiceSetup setup = ServiceSetup::configured({ u"id1"_qs, u"id2"_qs }, endpoints);
     QVERIFY(!setup.demo);
-    QCOMPARE(setup.developerIds, QStringList({u"id1"_qs, u"id2"_qs}));
+    QCOMPARE(setup.developerIds, QStringList({ u"id1"_qs, u"id2"_qs }));
     QCOMPARE(setup.endpoints.restBase, u"http://rest.example"_qs);
 
     WebService::Client client(nullptr);
@@ -41,7 +41,7 @@ void ServiceSetupTest::demoSetupReachesTheDemoService()
     QVERIFY2(server.start(0), qPrintable(server.lastError()));
     const ServiceSetup setup = ServiceSetup::demoAt(server.baseUrl());
     QVERIFY(setup.demo);
-    QCOMPARE(setup.developerIds, QStringList{u"demo"_qs});
+    QCOMPARE(setup.developerIds, QStringList { u"demo"_qs });
     // The demo is spoken to as today's service, the auction aside.
     QCOMPARE(setup.profile(), WebService::ApiProfile::Current);
     QCOMPARE(setup.endpoints.accessKey, u"demo"_qs);
@@ -76,9 +76,9 @@ void ServiceSetupTest::profilesGiveTheirPacingAndCredentials()
     QFETCH(bool, current);
     QFETCH(int, interval);
     QFETCH(bool, servesAuction);
-    const ServiceSetup setup = ServiceSetup::configured(
-        current ? WebService::ApiProfile::Current : WebService::ApiProfile::Classic, {u"app"_qs}, u"pk_key"_qs,
-        u"https://example.com"_qs);
+    const ServiceSetup setup
+        = ServiceSetup::configured(current ? WebService::ApiProfile::Current : WebService::ApiProfile::Classic,
+            { u"app"_qs }, u"pk_key"_qs, u"https://example.com"_qs);
     QCOMPARE(setup.minRequestInterval(), interval);
     QCOMPARE(setup.serves(WebService::Operation::AuctionItemSearch), servesAuction);
     const EngineSetup engine = setup.engineSetup(u"proxy:8080"_qs);

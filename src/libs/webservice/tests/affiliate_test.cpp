@@ -36,7 +36,8 @@ void AffiliateTest::toAffiliateUrl_data()
                                << Link + u"http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F10000162%2F"_qs;
     QTest::newRow("query, space, kanji and percent")
         << false << u"https://search.rakuten.co.jp/search/mall/楽 箱/?f=1&p=a%20b"_qs
-        << Link + u"https%3A%2F%2Fsearch.rakuten.co.jp%2Fsearch%2Fmall%2F%E6%A5%BD+%E7%AE%B1%2F%3Ff%3D1%26p%3Da%2520b"_qs;
+        << Link
+            + u"https%3A%2F%2Fsearch.rakuten.co.jp%2Fsearch%2Fmall%2F%E6%A5%BD+%E7%AE%B1%2F%3Ff%3D1%26p%3Da%2520b"_qs;
 
     QTest::newRow("hybrid link with mobile part")
         << false
@@ -52,19 +53,23 @@ void AffiliateTest::toAffiliateUrl_data()
         << false << Link + u"http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs
         << Link + u"http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
     QTest::newRow("point link with url and mobile part")
-        << false << u"http://pt.afl.rakuten.co.jp/c/0a1b2c3d.4e5f6a7b/?url=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F2%2F&m=xyz"_qs
+        << false
+        << u"http://pt.afl.rakuten.co.jp/c/0a1b2c3d.4e5f6a7b/?url=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F2%2F&m=xyz"_qs
         << Link + u"http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F2%2F"_qs;
     QTest::newRow("point link with pc")
-        << false << u"http://pt.afl.rakuten.co.jp/c/0a1b2c3d.4e5f6a7b/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F3%2F"_qs
+        << false
+        << u"http://pt.afl.rakuten.co.jp/c/0a1b2c3d.4e5f6a7b/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F3%2F"_qs
         << Link + u"http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F3%2F"_qs;
     QTest::newRow("affiliate host only as a prefix of another host")
         << false << u"http://hb.afl.rakuten.co.jp.example.com/?pc=http%3A%2F%2Fx"_qs
         << Link + u"http%3A%2F%2Fhb.afl.rakuten.co.jp.example.com%2F%3Fpc%3Dhttp%253A%252F%252Fx"_qs;
 
-    QTest::newRow("books item shortened") << false << u"http://books.rakuten.co.jp/rb/naruto-72-kishimoto/item/12345678/"_qs
-                                          << Link + u"http%3A%2F%2Fbooks.rakuten.co.jp%2Frb%2F12345678%2F"_qs;
-    QTest::newRow("books address without rb") << false << u"http://books.rakuten.co.jp/event/book/comic/"_qs
-                                              << Link + u"http%3A%2F%2Fbooks.rakuten.co.jp%2Fevent%2Fbook%2Fcomic%2F"_qs;
+    QTest::newRow("books item shortened")
+        << false << u"http://books.rakuten.co.jp/rb/naruto-72-kishimoto/item/12345678/"_qs
+        << Link + u"http%3A%2F%2Fbooks.rakuten.co.jp%2Frb%2F12345678%2F"_qs;
+    QTest::newRow("books address without rb")
+        << false << u"http://books.rakuten.co.jp/event/book/comic/"_qs
+        << Link + u"http%3A%2F%2Fbooks.rakuten.co.jp%2Fevent%2Fbook%2Fcomic%2F"_qs;
     QTest::newRow("books short address kept") << false << u"http://books.rakuten.co.jp/rb/12345678/"_qs
                                               << Link + u"http%3A%2F%2Fbooks.rakuten.co.jp%2Frb%2F12345678%2F"_qs;
     QTest::newRow("books item inside a hybrid link")
@@ -87,7 +92,7 @@ void AffiliateTest::toAffiliateUrl()
     QFETCH(QString, address);
     QFETCH(QString, link);
 
-    const Endpoints endpoints = local ? Endpoints::local(u"http://127.0.0.1:8080"_qs) : Endpoints{};
+    const Endpoints endpoints = local ? Endpoints::local(u"http://127.0.0.1:8080"_qs) : Endpoints {};
     QCOMPARE(Tomo::WebService::toAffiliateUrl(address, endpoints), link);
 }
 
@@ -98,17 +103,18 @@ void AffiliateTest::withTheUsersOwnIdOrNone_data()
     QTest::addColumn<QString>("link");
 
     const QString item = u"http://item.rakuten.co.jp/shop/1/"_qs;
-    QTest::newRow("own ID") << u"0a1b2c3d.4e5f6a7b"_qs << item
-                            << u"http://hb.afl.rakuten.co.jp/hgc/0a1b2c3d.4e5f6a7b/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
-    QTest::newRow("own ID with path characters") << u"a/../b?c"_qs << item
-                                                 << u"http://hb.afl.rakuten.co.jp/hgc/a%2F..%2Fb%3Fc/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
+    QTest::newRow("own ID")
+        << u"0a1b2c3d.4e5f6a7b"_qs << item
+        << u"http://hb.afl.rakuten.co.jp/hgc/0a1b2c3d.4e5f6a7b/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
+    QTest::newRow("own ID with path characters")
+        << u"a/../b?c"_qs << item
+        << u"http://hb.afl.rakuten.co.jp/hgc/a%2F..%2Fb%3Fc/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F"_qs;
     QTest::newRow("none: the address itself") << QString() << item << item;
     QTest::newRow("none: a link is unwrapped")
         << QString()
         << u"http://hb.afl.rakuten.co.jp/hgc/7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa/?pc=http%3A%2F%2Fitem.rakuten.co.jp%2Fshop%2F1%2F&m=x"_qs
         << item;
-    QTest::newRow("none: books address left whole") << QString()
-                                                    << u"http://books.rakuten.co.jp/rb/title/item/555/"_qs
+    QTest::newRow("none: books address left whole") << QString() << u"http://books.rakuten.co.jp/rb/title/item/555/"_qs
                                                     << u"http://books.rakuten.co.jp/rb/title/item/555/"_qs;
     QTest::newRow("none: outside the marketplace") << QString() << u"http://www.example.com/"_qs << QString();
 }

@@ -1,7 +1,7 @@
-#include "testsupport.h"
+#include "webservice/auction.h"
 
 #include "shell/logging.h"
-#include "webservice/auction.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -51,8 +51,9 @@ QByteArray pagingHeader(int count, int page, int first, int last)
 // One readable item with the given code, and the given extra elements.
 QByteArray itemElement(const QByteArray &code, const QByteArray &extra = {})
 {
-    return "<Item><itemName>n</itemName><itemCode>" + code + "</itemCode><itemPrice>100</itemPrice>"
-           "<minPrice>1</minPrice><bidCount>0</bidCount><taxFlag>0</taxFlag>"
+    return "<Item><itemName>n</itemName><itemCode>" + code
+        + "</itemCode><itemPrice>100</itemPrice>"
+          "<minPrice>1</minPrice><bidCount>0</bidCount><taxFlag>0</taxFlag>"
         + extra + "</Item>";
 }
 
@@ -130,7 +131,7 @@ private slots:
     void runOverPages();
 
 private:
-    Client makeClient() { return Client(&m_transport, Endpoints{}, fakeTicks(&m_clock)); }
+    Client makeClient() { return Client(&m_transport, Endpoints {}, fakeTicks(&m_clock)); }
 
     FakeTransport m_transport;
     qint64 m_clock = 1000;
@@ -143,7 +144,7 @@ void AuctionTest::init()
     m_transport.answer = nullptr;
     m_logLines.clear();
     connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged, this,
-            [this](const QString &line) { m_logLines.append(line); });
+        [this](const QString &line) { m_logLines.append(line); });
 }
 
 void AuctionTest::cleanup()
@@ -164,23 +165,24 @@ void AuctionTest::searchUrl_data()
     QTest::addColumn<QString>("optionText");
     QTest::addColumn<QString>("tail");
 
-    const QStringList noBounds{{}, {}, {}, {}};
+    const QStringList noBounds { {}, {}, {}, {} };
     QTest::newRow("sort only") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << 0u
                                << QString() << u"&sort=%2BendTime"_qs;
     QTest::newRow("texts and paging in order")
         << u"a b+c"_qs << u"楽&x"_qs << 2084006890 << 20 << 3 << u"-bidCount"_qs << noBounds << 0u << QString()
         << u"&keyword=a+b%2Bc&NGKeyword=%E6%A5%BD%26x&auctionGenreId=2084006890&hits=20&page=3&sort=-bidCount"_qs;
-    QTest::newRow("text that would add parameters") << u"x&sort=y#z"_qs << QString() << 0 << 30 << 1 << u"a&b"_qs
-                                                    << noBounds << 0u << QString()
-                                                    << u"&keyword=x%26sort%3Dy%23z&sort=a%26b"_qs;
+    QTest::newRow("text that would add parameters")
+        << u"x&sort=y#z"_qs << QString() << 0 << 30 << 1 << u"a&b"_qs << noBounds << 0u << QString()
+        << u"&keyword=x%26sort%3Dy%23z&sort=a%26b"_qs;
     QTest::newRow("zero prices are bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs
-                                            << QStringList{u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs} << 0u << QString()
+                                            << QStringList { u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs } << 0u << QString()
                                             << u"&sort=%2BendTime&minItemPrice=0&maxItemPrice=0"
                                                "&minBlowPrice=0&maxBlowPrice=0"_qs;
     QTest::newRow("some price bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs
-                                       << QStringList{u"100"_qs, u"5000.5"_qs, QString(), u"25000"_qs} << 0u
-                                       << QString() << u"&sort=%2BendTime&minItemPrice=100&maxItemPrice=5000.5"
-                                                       "&maxBlowPrice=25000"_qs;
+                                       << QStringList { u"100"_qs, u"5000.5"_qs, QString(), u"25000"_qs } << 0u
+                                       << QString()
+                                       << u"&sort=%2BendTime&minItemPrice=100&maxItemPrice=5000.5"
+                                          "&maxBlowPrice=25000"_qs;
 
     const struct
     {
@@ -188,24 +190,24 @@ void AuctionTest::searchUrl_data()
         uint flags;
         const char16_t *parameters;
     } flagRows[] = {
-        {"item types 0 and 3", 0x10000 | 0x80000, u"&itemType=0,3"},
-        {"item type 2", 0x40000, u"&itemType=2"},
-        {"every item type", 0xF0000, u"&itemType=0,1,2,3"},
-        {"buy-it-now only", 0x8000, u"&blowFlag=1"},
-        {"used", 0x200000, u"&newFlag=1"},
-        {"new", 0x400000, u"&newFlag=2"},
-        {"descriptions too", 0x4, u"&field=0"},
-        {"mobile carrier", 0x20, u"&carrier=1"},
-        {"with image", 0x200, u"&imageFlag=1"},
-        {"any word", 0x800, u"&orFlag=1"},
-        {"genre information", 0x80, u"&genreInformationFlag=1"},
-        {"bits the auction search ignores",
-         0x1 | 0x2 | 0x8 | 0x10 | 0x40 | 0x100 | 0x400 | 0x2000 | 0x4000 | 0x100000 | 0x800000 | 0x2000000 | 0x4000000
-             | 0x8000000 | 0x10000000 | 0x20000000 | 0x40000000,
-         u""},
-        {"every bit", 0xFFFFFFFF,
-         u"&itemType=0,1,2,3&blowFlag=1&newFlag=1&newFlag=2&field=0&carrier=1&imageFlag=1&orFlag=1"
-         "&genreInformationFlag=1"},
+        { "item types 0 and 3", 0x10000 | 0x80000, u"&itemType=0,3" },
+        { "item type 2", 0x40000, u"&itemType=2" },
+        { "every item type", 0xF0000, u"&itemType=0,1,2,3" },
+        { "buy-it-now only", 0x8000, u"&blowFlag=1" },
+        { "used", 0x200000, u"&newFlag=1" },
+        { "new", 0x400000, u"&newFlag=2" },
+        { "descriptions too", 0x4, u"&field=0" },
+        { "mobile carrier", 0x20, u"&carrier=1" },
+        { "with image", 0x200, u"&imageFlag=1" },
+        { "any word", 0x800, u"&orFlag=1" },
+        { "genre information", 0x80, u"&genreInformationFlag=1" },
+        { "bits the auction search ignores",
+            0x1 | 0x2 | 0x8 | 0x10 | 0x40 | 0x100 | 0x400 | 0x2000 | 0x4000 | 0x100000 | 0x800000 | 0x2000000
+                | 0x4000000 | 0x8000000 | 0x10000000 | 0x20000000 | 0x40000000,
+            u"" },
+        { "every bit", 0xFFFFFFFF,
+            u"&itemType=0,1,2,3&blowFlag=1&newFlag=1&newFlag=2&field=0&carrier=1&imageFlag=1&orFlag=1"
+            "&genreInformationFlag=1" },
     };
     for (const auto &row : flagRows) {
         QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << row.flags
@@ -218,11 +220,11 @@ void AuctionTest::searchUrl_data()
         const char16_t *optionText;
         const char16_t *parameters;
     } optionRows[] = {
-        {"closed before bid status", u"bidStatus=2,closedFlag=1", u"&closedFlag=1&bidStatus=2"},
-        {"every option in order", u"bidStatus=1,closedFlag=1,postageFlag=1,anonymityFlag=1,y1startFlag=1",
-         u"&y1startFlag=1&anonymityFlag=1&postageFlag=1&closedFlag=1&bidStatus=1"},
-        {"options with other values", u"y1startFlag=0,postageFlag=true,bidStatus=3,closedFlag=", u""},
-        {"unknown option", u"pointRateFlag=1", u""},
+        { "closed before bid status", u"bidStatus=2,closedFlag=1", u"&closedFlag=1&bidStatus=2" },
+        { "every option in order", u"bidStatus=1,closedFlag=1,postageFlag=1,anonymityFlag=1,y1startFlag=1",
+            u"&y1startFlag=1&anonymityFlag=1&postageFlag=1&closedFlag=1&bidStatus=1" },
+        { "options with other values", u"y1startFlag=0,postageFlag=true,bidStatus=3,closedFlag=", u"" },
+        { "unknown option", u"pointRateFlag=1", u"" },
     };
     for (const auto &row : optionRows) {
         QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << 0u
@@ -231,8 +233,8 @@ void AuctionTest::searchUrl_data()
     }
 
     QTest::newRow("everything in order")
-        << u"k"_qs << u"n"_qs << 1 << 10 << 2 << u"+bidCount"_qs
-        << QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs} << uint(0x20000 | 0x8000 | 0x80) << u"bidStatus=1"_qs
+        << u"k"_qs << u"n"_qs << 1 << 10 << 2 << u"+bidCount"_qs << QStringList { u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs }
+        << uint(0x20000 | 0x8000 | 0x80) << u"bidStatus=1"_qs
         << u"&keyword=k&NGKeyword=n&auctionGenreId=1&hits=10&page=2&sort=%2BbidCount&minItemPrice=1&maxItemPrice=2"
            "&minBlowPrice=3&maxBlowPrice=4&itemType=1&blowFlag=1&genreInformationFlag=1&bidStatus=1"_qs;
 }
@@ -265,14 +267,14 @@ void AuctionTest::searchUrl()
     query.optionText = optionText;
 
     Client client = makeClient();
-    client.setDeveloperIds({u"devid"_qs});
+    client.setDeveloperIds({ u"devid"_qs });
     QCOMPARE(buildAuctionSearchUrl(client, query), Prefix + tail);
 }
 
 void AuctionTest::searchUrlTakesDeveloperIdsInTurn()
 {
     Client client = makeClient();
-    client.setDeveloperIds({u"first"_qs, u"second"_qs});
+    client.setDeveloperIds({ u"first"_qs, u"second"_qs });
     AuctionQuery query;
     query.sortKey = u"+endTime"_qs;
     QVERIFY(buildAuctionSearchUrl(client, query).contains(u"developerId=first&"));
@@ -290,9 +292,9 @@ void AuctionTest::readsAnswer()
     Client client = makeClient();
     const QList<AuctionItem> items = readAuctionItems(client, u"http://api.example/auction"_qs);
 
-    QCOMPARE(m_transport.urls, QStringList{u"http://api.example/auction"_qs});
+    QCOMPARE(m_transport.urls, QStringList { u"http://api.example/auction"_qs });
     QCOMPARE(m_logLines.value(0), u"RakutenAPI AuctionItemCodeSearch\t//----"_qs);
-    QCOMPARE(client.lastPageInfo(), (PageInfo{245, 1, 1, 3, 3, 0, 82}));
+    QCOMPARE(client.lastPageInfo(), (PageInfo { 245, 1, 1, 3, 3, 0, 82 }));
     QCOMPARE(items.size(), 3);
 
     AuctionItem full;
@@ -359,8 +361,8 @@ void AuctionTest::unreadableField_data()
     QTest::newRow("flag not a number") << itemElement("a", "<imageFlag>yes</imageFlag>") << u"imageFlag"_qs;
     QTest::newRow("tax beyond 16 bits") << itemElement("a").replace("<taxFlag>0", "<taxFlag>70000") << u"taxFlag"_qs;
     QTest::newRow("genre beyond 32 bits") << itemElement("a", "<genreId>3000000000</genreId>") << u"genreId"_qs;
-    QTest::newRow("empty search word cost") << itemElement("a", "<searchwordcost></searchwordcost>")
-                                            << u"searchwordcost"_qs;
+    QTest::newRow("empty search word cost")
+        << itemElement("a", "<searchwordcost></searchwordcost>") << u"searchwordcost"_qs;
     QTest::newRow("later item spoils the page")
         << itemElement("a") + itemElement("b", "<affiliateRate>-</affiliateRate>") << u"affiliateRate"_qs;
 
@@ -396,14 +398,14 @@ void AuctionTest::answersWithoutItems_data()
     QTest::addColumn<PageInfo>("pageInfo");
 
     QTest::newRow("success without items block")
-        << restAnswer("Success", pagingHeader(0, 1, 0, 0)) << PageInfo{0, 1, 0, 0, 30, 0, 4};
-    QTest::newRow("not found") << restAnswer("NotFound", {}) << PageInfo{};
+        << restAnswer("Success", pagingHeader(0, 1, 0, 0)) << PageInfo { 0, 1, 0, 0, 30, 0, 4 };
+    QTest::newRow("not found") << restAnswer("NotFound", {}) << PageInfo {};
     QTest::newRow("client error") << restAnswer("ClientError", pagingHeader(9, 1, 1, 9) + itemElement("a"))
-                                  << PageInfo{};
+                                  << PageInfo {};
     QTest::newRow("application error form")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><error>wrong_parameter</error>"
                       "<error_description>keyword parameter is not valid</error_description></root>")
-        << PageInfo{};
+        << PageInfo {};
 }
 
 void AuctionTest::answersWithoutItems()
@@ -429,14 +431,15 @@ void AuctionTest::runOverPages_data()
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("endedEmpty");
 
-    QTest::newRow("every page read") << 1 << 3 << QList<int>{2, 2, 1} << QList<int>{1, 2, 3} << 5 << 1 << 61 << false;
+    QTest::newRow("every page read") << 1 << 3 << QList<int> { 2, 2, 1 } << QList<int> { 1, 2, 3 } << 5 << 1 << 61
+                                     << false;
     QTest::newRow("stops at the first empty page")
-        << 1 << 4 << QList<int>{2, 0, 2, 2} << QList<int>{1, 2} << 2 << 1 << 2 << true;
-    QTest::newRow("first page empty") << 1 << 2 << QList<int>{0, 2} << QList<int>{1} << 0 << -1 << -1 << true;
-    QTest::newRow("later result page") << 3 << 4 << QList<int>{2, 2, 2, 2} << QList<int>{3, 4} << 4 << 61 << 92
+        << 1 << 4 << QList<int> { 2, 0, 2, 2 } << QList<int> { 1, 2 } << 2 << 1 << 2 << true;
+    QTest::newRow("first page empty") << 1 << 2 << QList<int> { 0, 2 } << QList<int> { 1 } << 0 << -1 << -1 << true;
+    QTest::newRow("later result page") << 3 << 4 << QList<int> { 2, 2, 2, 2 } << QList<int> { 3, 4 } << 4 << 61 << 92
                                        << false;
     QTest::newRow("failed request ends the run")
-        << 1 << 3 << QList<int>{1, -1, 1} << QList<int>{1, 2} << 1 << 1 << 1 << true;
+        << 1 << 3 << QList<int> { 1, -1, 1 } << QList<int> { 1, 2 } << 1 << 1 << 1 << true;
 }
 
 void AuctionTest::runOverPages()
@@ -466,17 +469,18 @@ void AuctionTest::runOverPages()
             items += itemElement("p" + QByteArray::number(page) + "-" + QByteArray::number(i));
         }
         const int firstHit = (page - 1) * 30 + 1;
-        return restAnswer("Success", pagingHeader(100, page, count ? firstHit : 0, count ? firstHit + count - 1 : 0)
-                                         + (count ? "<Items>" + items + "</Items>" : QByteArray()));
+        return restAnswer("Success",
+            pagingHeader(100, page, count ? firstHit : 0, count ? firstHit + count - 1 : 0)
+                + (count ? "<Items>" + items + "</Items>" : QByteArray()));
     };
 
     Client client = makeClient();
-    client.setDeveloperIds({u"devid"_qs});
+    client.setDeveloperIds({ u"devid"_qs });
     AuctionQuery query;
     query.keyword = u"箱"_qs;
     query.sortKey = u"+endTime"_qs;
     query.page = 9; // replaced by every page of the run
-    QList<AuctionItem> results{AuctionItem{}};
+    QList<AuctionItem> results { AuctionItem {} };
     const ResultRange range = runAuctionSearch(client, query, pageFrom, pageTo, results);
 
     QList<int> fetched;
@@ -498,8 +502,8 @@ void AuctionTest::runOverPages()
     QCOMPARE(range.first, first);
     QCOMPARE(range.last, last);
     QCOMPARE(m_logLines.contains(u"x No Item"_qs), endedEmpty);
-    QVERIFY(m_logLines.contains(u"o Success "_qs + QString::number(first) + u" - "_qs + QString::number(last)
-                                + u"/"_qs + QString::number(range.count)));
+    QVERIFY(m_logLines.contains(u"o Success "_qs + QString::number(first) + u" - "_qs + QString::number(last) + u"/"_qs
+        + QString::number(range.count)));
 }
 
 QTEST_GUILESS_MAIN(AuctionTest)

@@ -105,27 +105,23 @@ void BooksTest::searchUrl_data()
     QTest::newRow("foreign book texts") << allTexts(BooksKind::ForeignBook)
                                         << prefix(u"BooksForeignBookSearch")
             + u"&title=t1&author=t+2&publisher=t3&isbn=t4" + tail;
-    QTest::newRow("game texts") << allTexts(BooksKind::Game)
-                                << prefix(u"BooksGameSearch") + u"&title=t1&hardware=t+2&makercode=t3&label=t4&jan=t5"
-            + tail;
+    QTest::newRow("game texts") << allTexts(
+        BooksKind::Game) << prefix(u"BooksGameSearch") + u"&title=t1&hardware=t+2&makercode=t3&label=t4&jan=t5" + tail;
     QTest::newRow("magazine texts") << allTexts(BooksKind::Magazine)
                                     << prefix(u"BooksMagazineSearch") + u"&title=t1&publisher=t+2&jan=t3" + tail;
 
     QTest::newRow("author only, genre still sent")
         << books(BooksKind::Book, [](auto &q) { q.text2 = u"村上 春樹"_qs; })
         << prefix(u"BooksBookSearch") + u"&author=%E6%9D%91%E4%B8%8A+%E6%98%A5%E6%A8%B9" + tail;
-    QTest::newRow("foreign book title and author")
-        << books(BooksKind::ForeignBook, [](auto &q) {
-               q.text1 = u"Norwegian Wood"_qs;
-               q.text2 = u"Murakami"_qs;
-           })
-        << prefix(u"BooksForeignBookSearch") + u"&title=Norwegian+Wood&author=Murakami" + tail;
+    QTest::newRow("foreign book title and author") << books(BooksKind::ForeignBook, [](auto &q) {
+        q.text1 = u"Norwegian Wood"_qs;
+        q.text2 = u"Murakami"_qs;
+    }) << prefix(u"BooksForeignBookSearch") + u"&title=Norwegian+Wood&author=Murakami" + tail;
     QTest::newRow("ISBN trimmed, not encoded")
         << books(BooksKind::Book, [](auto &q) { q.text5 = u"  9784915512377 "_qs; })
         << prefix(u"BooksBookSearch") + u"&isbn=9784915512377" + tail;
-    QTest::newRow("JAN with & and = encoded")
-        << books(BooksKind::Cd, [](auto &q) { q.text4 = u"4988&hits=1"_qs; })
-        << prefix(u"BooksCDSearch") + u"&jan=4988%26hits%3D1" + tail;
+    QTest::newRow("JAN with & and = encoded") << books(BooksKind::Cd, [](auto &q) { q.text4 = u"4988&hits=1"_qs; })
+                                              << prefix(u"BooksCDSearch") + u"&jan=4988%26hits%3D1" + tail;
     QTest::newRow("ISBN-or-JAN of the total search")
         << books(BooksKind::Total, [](auto &q) { q.text3 = u" 4988013123456"_qs; })
         << prefix(u"BooksTotalSearch") + u"&isbnjan=4988013123456" + tail;
@@ -135,21 +131,18 @@ void BooksTest::searchUrl_data()
                                              << prefix(u"BooksGameSearch") + u"&makercode=HAC-P" + tail;
     QTest::newRow("spaces-only code is sent empty") << books(BooksKind::Magazine, [](auto &q) { q.text3 = u"  "_qs; })
                                                     << prefix(u"BooksMagazineSearch") + u"&jan=" + tail;
-    QTest::newRow("genre ID as passed")
-        << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001004"_qs; })
-        << prefix(u"BooksTotalSearch") + u"&booksGenreId=001004&sort=standard";
+    QTest::newRow("genre ID as passed") << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001004"_qs; })
+                                        << prefix(u"BooksTotalSearch") + u"&booksGenreId=001004&sort=standard";
     QTest::newRow("genre ID cannot add parameters")
         << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001&sort=x"_qs; })
         << prefix(u"BooksTotalSearch") + u"&booksGenreId=001%26sort%3Dx&sort=standard";
-    QTest::newRow("hits, page, availability 0")
-        << books(BooksKind::Total, [](auto &q) {
-               q.hits = 20;
-               q.page = 4;
-               q.availability = 0;
-           })
-        << prefix(u"BooksTotalSearch") + u"&booksGenreId=&hits=20&page=4&availability=0&sort=standard";
-    QTest::newRow("availability -1 is not sent") << books(BooksKind::Total, [](auto &q) { q.availability = -1; })
-                                                 << prefix(u"BooksTotalSearch") + tail;
+    QTest::newRow("hits, page, availability 0") << books(BooksKind::Total, [](auto &q) {
+        q.hits = 20;
+        q.page = 4;
+        q.availability = 0;
+    }) << prefix(u"BooksTotalSearch") + u"&booksGenreId=&hits=20&page=4&availability=0&sort=standard";
+    QTest::newRow("availability -1 is not sent")
+        << books(BooksKind::Total, [](auto &q) { q.availability = -1; }) << prefix(u"BooksTotalSearch") + tail;
     QTest::newRow("availability 5") << books(BooksKind::Dvd, [](auto &q) { q.availability = 5; })
                                     << prefix(u"BooksDVDSearch") + u"&booksGenreId=&availability=5&sort=standard";
     QTest::newRow("sort by sales") << books(BooksKind::Total, [](auto &q) { q.sortIndex = 18; })
@@ -163,23 +156,21 @@ void BooksTest::searchUrl_data()
 
     // The flag parameters of each kind, all bits set.
     const QString allFlags = u"&chirayomiFlag=1&limitedFlag=1&outOfStockFlag=1"_qs;
-    QTest::newRow("total flags") << books(BooksKind::Total, [](auto &q) { q.flags = 0xFFFFFFFF; })
-                                 << prefix(u"BooksTotalSearch") + tail + allFlags
-            + u"&field=0&carrier=1&orFlag=1&genreInformationFlag=1";
+    QTest::newRow("total flags") << books(BooksKind::Total, [](auto &q) {
+        q.flags = 0xFFFFFFFF;
+    }) << prefix(u"BooksTotalSearch") + tail + allFlags + u"&field=0&carrier=1&orFlag=1&genreInformationFlag=1";
     QTest::newRow("book flags") << books(BooksKind::Book, [](auto &q) { q.flags = 0xFFFFFFFF; })
                                 << prefix(u"BooksBookSearch") + tail + allFlags + u"&carrier=1&genreInformationFlag=1";
-    QTest::newRow("magazine flags") << books(BooksKind::Magazine, [](auto &q) { q.flags = 0xFFFFFFFF; })
-                                    << prefix(u"BooksMagazineSearch") + tail + allFlags
-            + u"&carrier=1&genreInformationFlag=1";
+    QTest::newRow("magazine flags") << books(BooksKind::Magazine, [](auto &q) {
+        q.flags = 0xFFFFFFFF;
+    }) << prefix(u"BooksMagazineSearch") + tail + allFlags + u"&carrier=1&genreInformationFlag=1";
     const struct
     {
         BooksKind kind;
         const char16_t *operation;
-    } noPreview[] = {{BooksKind::Cd, u"BooksCDSearch"},
-                     {BooksKind::Dvd, u"BooksDVDSearch"},
-                     {BooksKind::Software, u"BooksSoftwareSearch"},
-                     {BooksKind::ForeignBook, u"BooksForeignBookSearch"},
-                     {BooksKind::Game, u"BooksGameSearch"}};
+    } noPreview[] = { { BooksKind::Cd, u"BooksCDSearch" }, { BooksKind::Dvd, u"BooksDVDSearch" },
+        { BooksKind::Software, u"BooksSoftwareSearch" }, { BooksKind::ForeignBook, u"BooksForeignBookSearch" },
+        { BooksKind::Game, u"BooksGameSearch" } };
     for (const auto &row : noPreview) {
         QTest::newRow(qPrintable(QString::fromUtf16(row.operation) + u" flags"))
             << books(row.kind, [](auto &q) { q.flags = 0xFFFFFFFF; })
@@ -191,21 +182,21 @@ void BooksTest::searchUrl_data()
         quint32 flags;
         const char16_t *parameters;
     } flagRows[] = {
-        {"flag 0x20000000", 0x20000000, u"&chirayomiFlag=1"},
-        {"flag 0x40000000", 0x40000000, u"&limitedFlag=1"},
-        {"flag 0x10000000", 0x10000000, u"&outOfStockFlag=1"},
-        {"flag 0x4", 0x4, u"&field=0"},
-        {"flag 0x20", 0x20, u"&carrier=1"},
-        {"flag 0x800", 0x800, u"&orFlag=1"},
-        {"flag 0x80", 0x80, u"&genreInformationFlag=1"},
-        {"bits the Books searches do not read", 0x1 | 0x2 | 0x8 | 0x10 | 0x200 | 0x8000 | 0x200000 | 0x4000000, u""},
+        { "flag 0x20000000", 0x20000000, u"&chirayomiFlag=1" },
+        { "flag 0x40000000", 0x40000000, u"&limitedFlag=1" },
+        { "flag 0x10000000", 0x10000000, u"&outOfStockFlag=1" },
+        { "flag 0x4", 0x4, u"&field=0" },
+        { "flag 0x20", 0x20, u"&carrier=1" },
+        { "flag 0x800", 0x800, u"&orFlag=1" },
+        { "flag 0x80", 0x80, u"&genreInformationFlag=1" },
+        { "bits the Books searches do not read", 0x1 | 0x2 | 0x8 | 0x10 | 0x200 | 0x8000 | 0x200000 | 0x4000000, u"" },
     };
     for (const auto &row : flagRows) {
         QTest::newRow(row.name) << books(BooksKind::Total, [&](auto &q) { q.flags = row.flags; })
                                 << prefix(u"BooksTotalSearch") + tail + QString::fromUtf16(row.parameters);
     }
-    QTest::newRow("CD never sends chirayomiFlag") << books(BooksKind::Cd, [](auto &q) { q.flags = 0x20000000; })
-                                                  << prefix(u"BooksCDSearch") + tail;
+    QTest::newRow("CD never sends chirayomiFlag")
+        << books(BooksKind::Cd, [](auto &q) { q.flags = 0x20000000; }) << prefix(u"BooksCDSearch") + tail;
 }
 
 void BooksTest::searchUrl()
@@ -219,9 +210,9 @@ void BooksTest::searchUrl()
 void BooksTest::unknownKindMakesNoRequest()
 {
     TestClient test;
-    for (const int kind : {-1, 8}) {
+    for (const int kind : { -1, 8 }) {
         QCOMPARE(buildBooksSearchUrl(*test.client, books(BooksKind(kind))), QString());
-        QList<ItemRecord> store = {ItemRecord{}};
+        QList<ItemRecord> store = { ItemRecord {} };
         LogCapture log;
         const ResultRange range = runBooksSearch(*test.client, books(BooksKind(kind)), 1, 2, store);
         QCOMPARE(store.size(), 0);
@@ -248,7 +239,8 @@ void BooksTest::readsBooksFields()
     // Image entry 0 holds all three sizes whatever the image flag says.
     QCOMPARE(book.hasImage, false);
     const QString image = u"http://thumbnail.image.rakuten.co.jp/@0_mall/book/cabinet/2377/9784915512377.jpg?_ex="_qs;
-    QCOMPARE(book.images[0], (ItemImage{QString(image + u"64x64"), QString(image + u"120x120"), QString(image + u"200x200")}));
+    QCOMPARE(book.images[0],
+        (ItemImage { QString(image + u"64x64"), QString(image + u"120x120"), QString(image + u"200x200") }));
     QCOMPARE(book.images[1], ItemImage());
     QCOMPARE(book.previewUrl, u"http://books.rakuten.co.jp/chirayomi/1234567/"_qs);
     QCOMPARE(book.availability, quint8(5));
@@ -258,9 +250,9 @@ void BooksTest::readsBooksFields()
     QCOMPARE(book.reviewAverage, 4.5f);
     QCOMPARE(book.genreId, u"001004008001"_qs); // leading zeros kept
     QCOMPARE(book.attributes,
-             u"titleKana=ハリー ポッター ト ケンジャ ノ イシ,subTitle=,seriesName=ハリー・ポッター,contents=第1巻,第2巻,"
-             "author=J.K.ローリング/松岡佑子,authorKana=ローリング,J.K./マツオカ,ユウコ,publisherName=静山社,size=単行本,"
-             "salesDate=1999年12月,listPrice=0,isbn=9784915512377"_qs);
+        u"titleKana=ハリー ポッター ト ケンジャ ノ イシ,subTitle=,seriesName=ハリー・ポッター,contents=第1巻,第2巻,"
+        "author=J.K.ローリング/松岡佑子,authorKana=ローリング,J.K./マツオカ,ユウコ,publisherName=静山社,size=単行本,"
+        "salesDate=1999年12月,listPrice=0,isbn=9784915512377"_qs);
     // A comma inside a value cuts it on lookup.
     QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"contents"_qs, u","_qs), u"第1巻"_qs);
     QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"publisherName"_qs, u","_qs), u"静山社"_qs);
@@ -284,8 +276,8 @@ void BooksTest::genreIdElement_data()
     QTest::addColumn<QString>("genreId");
     QTest::newRow("booksGenreId") << QByteArray("<booksGenreId>001004</booksGenreId>") << u"001004"_qs;
     QTest::newRow("booksGenreID") << QByteArray("<booksGenreID>002101</booksGenreID>") << u"002101"_qs;
-    QTest::newRow("both: booksGenreId wins") << QByteArray("<booksGenreID>1</booksGenreID><booksGenreId>2</booksGenreId>")
-                                             << u"2"_qs;
+    QTest::newRow("both: booksGenreId wins")
+        << QByteArray("<booksGenreID>1</booksGenreID><booksGenreId>2</booksGenreId>") << u"2"_qs;
     QTest::newRow("several genres") << QByteArray("<booksGenreId>003203002/003205003</booksGenreId>") << QString();
     QTest::newRow("not numeric") << QByteArray("<booksGenreId>abc</booksGenreId>") << QString();
     QTest::newRow("missing") << QByteArray() << QString();
@@ -323,7 +315,7 @@ void BooksTest::unreadableFieldEndsTheRead()
 void BooksTest::runBooksSearchOverPages()
 {
     TestClient test;
-    test.transport.answers = {searchPage(1, 30, 40, -1, true), searchPage(31, 10, 40, -1, true)};
+    test.transport.answers = { searchPage(1, 30, 40, -1, true), searchPage(31, 10, 40, -1, true) };
     QList<ItemRecord> store;
     LogCapture log;
     const ResultRange range = runBooksSearch(*test.client, allTexts(BooksKind::Total), 1, 2, store);
@@ -333,7 +325,7 @@ void BooksTest::runBooksSearchOverPages()
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 40);
     const QString url = prefix(u"BooksTotalSearch") + u"&keyword=t1&NGKeyword=t+2&isbnjan=t3&booksGenreId="_qs;
-    QCOMPARE(test.transport.urls, (QStringList{url + u"&sort=standard", url + u"&page=2&sort=standard"}));
+    QCOMPARE(test.transport.urls, (QStringList { url + u"&sort=standard", url + u"&page=2&sort=standard" }));
     QVERIFY(log.lines.contains(u"RakutenAPI Books\t//----"_qs));
     QCOMPARE(log.lines.last(), u"o Success 1 - 40/40"_qs);
 }
@@ -341,8 +333,8 @@ void BooksTest::runBooksSearchOverPages()
 void BooksTest::runBooksSearchStopsAtEmptyPage()
 {
     TestClient test;
-    test.transport.answers = {searchPage(1, 30, 90, -1, true), restStatusAnswer("NotFound"),
-                              searchPage(61, 30, 90, -1, true)};
+    test.transport.answers
+        = { searchPage(1, 30, 90, -1, true), restStatusAnswer("NotFound"), searchPage(61, 30, 90, -1, true) };
     QList<ItemRecord> store;
     LogCapture log;
     const ResultRange range = runBooksSearch(*test.client, books(BooksKind::Cd), 1, 3, store);

@@ -1,5 +1,6 @@
-#include "shell/logging.h"
 #include "webservice/client.h"
+
+#include "shell/logging.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -116,8 +117,8 @@ void ClientTest::restPrefixRotatesIds_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QStringList>("used");
-    QTest::newRow("one id") << QStringList{u"a"_qs} << QStringList{u"a"_qs, u"a"_qs, u"a"_qs};
-    QTest::newRow("in turn") << QStringList{u"a"_qs, u"b"_qs} << QStringList{u"a"_qs, u"b"_qs, u"a"_qs};
+    QTest::newRow("one id") << QStringList { u"a"_qs } << QStringList { u"a"_qs, u"a"_qs, u"a"_qs };
+    QTest::newRow("in turn") << QStringList { u"a"_qs, u"b"_qs } << QStringList { u"a"_qs, u"b"_qs, u"a"_qs };
 }
 
 void ClientTest::restPrefixRotatesIds()
@@ -128,19 +129,19 @@ void ClientTest::restPrefixRotatesIds()
     client.setDeveloperIds(ids);
     for (const QString &id : used) {
         QCOMPARE(client.buildRestPrefix(u"2.0"),
-                 u"http://127.0.0.1:9/rws/2.0/rest?developerId="_qs + id
-                     + u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs);
+            u"http://127.0.0.1:9/rws/2.0/rest?developerId="_qs + id
+                + u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs);
     }
 }
 
 void ClientTest::applicationPrefix()
 {
     Client client(nullptr);
-    client.setDeveloperIds({u"first"_qs, u"second"_qs});
+    client.setDeveloperIds({ u"first"_qs, u"second"_qs });
     client.buildRestPrefix(u"3.0"); // the rotation does not touch the application form
     QCOMPARE(client.buildApplicationPrefix(u"IchibaItem", u"20120723"),
-             u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"
-             "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml"_qs);
+        u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"
+        "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml"_qs);
 }
 
 void ClientTest::codesCannotAddParameters_data()
@@ -171,15 +172,14 @@ void ClientTest::retries_data()
     QList<QByteArray> serverErrors59(59, restAnswer("ServerError"));
     serverErrors59.append(restAnswer("Success"));
     QTest::newRow("59 server errors then success") << serverErrors59 << true << 60 << u"Success"_qs;
-    QTest::newRow("60 server errors") << QList<QByteArray>{restAnswer("ServerError")} << false << 60
+    QTest::newRow("60 server errors") << QList<QByteArray> { restAnswer("ServerError") } << false << 60
                                       << u"ServerError"_qs;
-    QTest::newRow("not found ends at once") << QList<QByteArray>{restAnswer("NotFound")} << false << 1
-                                            << u"NotFound"_qs;
-    QTest::newRow("maintenance ends at once") << QList<QByteArray>{restAnswer("Maintenance", "M")} << false << 1
-                                              << u"Maintenance"_qs;
-    QTest::newRow("malformed then success")
-        << QList<QByteArray>{QByteArray("<Response><broken"), QByteArray(), restAnswer("Success")} << true << 3
-        << u"Success"_qs;
+    QTest::newRow("not found ends at once")
+        << QList<QByteArray> { restAnswer("NotFound") } << false << 1 << u"NotFound"_qs;
+    QTest::newRow("maintenance ends at once")
+        << QList<QByteArray> { restAnswer("Maintenance", "M") } << false << 1 << u"Maintenance"_qs;
+    QTest::newRow("malformed then success") << QList<QByteArray> { QByteArray("<Response><broken"), QByteArray(),
+        restAnswer("Success") } << true << 3 << u"Success"_qs;
 }
 
 void ClientTest::retries()
@@ -213,7 +213,7 @@ void ClientTest::requestsAreSpaced()
     FakeClock clock;
     FakeTransport transport;
     transport.clock = &clock.now;
-    transport.answers = {restAnswer("Success")};
+    transport.answers = { restAnswer("Success") };
     Client client(&transport, {}, clock.source());
 
     pugi::xml_document document;
@@ -221,7 +221,7 @@ void ClientTest::requestsAreSpaced()
     QVERIFY(clock.sleeps.isEmpty()); // the first request does not wait
     clock.now += 500;
     QVERIFY(client.requestXml(u"http://host/2"_qs, document));
-    QCOMPARE(clock.sleeps, QList<qint64>{1500});
+    QCOMPARE(clock.sleeps, QList<qint64> { 1500 });
     QCOMPARE(transport.fetchTicks[1] - transport.fetchTicks[0], 2000);
     QCOMPARE(clock.pumps, 1); // events run once before the wait
     clock.now += 5000;
@@ -239,23 +239,24 @@ void ClientTest::unansweredRequests_data()
     const FetchResult success = restAnswer("Success");
     const FetchResult serverError = restAnswer("ServerError");
     const FetchResult unreadable = QByteArray("<unclosed");
-    QTest::newRow("time-outs") << QList<FetchResult>{failed(FetchOutcome::TimedOut)} << false << 3
+    QTest::newRow("time-outs") << QList<FetchResult> { failed(FetchOutcome::TimedOut) } << false << 3
                                << RequestFailure::TimedOut;
-    QTest::newRow("refused, then an answer") << QList<FetchResult>{failed(FetchOutcome::ConnectionRefused), success}
-                                             << true << 2 << RequestFailure::None;
+    QTest::newRow("refused, then an answer")
+        << QList<FetchResult> { failed(FetchOutcome::ConnectionRefused), success } << true << 2 << RequestFailure::None;
     QTest::newRow("proxy failures between unreadable answers")
-        << QList<FetchResult>{failed(FetchOutcome::ProxyFailed), unreadable, failed(FetchOutcome::ProxyFailed),
-                              unreadable, failed(FetchOutcome::ProxyFailed), success}
+        << QList<FetchResult> { failed(FetchOutcome::ProxyFailed), unreadable, failed(FetchOutcome::ProxyFailed),
+               unreadable, failed(FetchOutcome::ProxyFailed), success }
         << false << 5 << RequestFailure::ProxyFailed;
-    QTest::newRow("unknown host") << QList<FetchResult>{failed(FetchOutcome::HostNotFound)} << false << 3
+    QTest::newRow("unknown host") << QList<FetchResult> { failed(FetchOutcome::HostNotFound) } << false << 3
                                   << RequestFailure::HostNotFound;
-    QTest::newRow("one time-out, then server errors") << QList<FetchResult>{failed(FetchOutcome::TimedOut), serverError}
-                                                      << false << 60 << RequestFailure::ServerErrors;
-    QTest::newRow("unreadable answers") << QList<FetchResult>{unreadable} << false << 60 << RequestFailure::Unreadable;
-    QTest::newRow("a cancelled download") << QList<FetchResult>{failed(FetchOutcome::Cancelled), success} << false
-                                          << 1 << RequestFailure::Cancelled;
-    QTest::newRow("a status of the service") << QList<FetchResult>{restAnswer("NotFound")} << false << 1
-                                             << RequestFailure::None;
+    QTest::newRow("one time-out, then server errors") << QList<FetchResult> { failed(FetchOutcome::TimedOut),
+        serverError } << false << 60 << RequestFailure::ServerErrors;
+    QTest::newRow("unreadable answers") << QList<FetchResult> { unreadable } << false << 60
+                                        << RequestFailure::Unreadable;
+    QTest::newRow("a cancelled download")
+        << QList<FetchResult> { failed(FetchOutcome::Cancelled), success } << false << 1 << RequestFailure::Cancelled;
+    QTest::newRow("a status of the service")
+        << QList<FetchResult> { restAnswer("NotFound") } << false << 1 << RequestFailure::None;
 }
 
 void ClientTest::unansweredRequests()
@@ -283,7 +284,7 @@ void ClientTest::cancellationEndsTheRequest()
 {
     FakeClock clock;
     ScriptedTransport transport;
-    transport.script = {restAnswer("ServerError")};
+    transport.script = { restAnswer("ServerError") };
     FlagCancellation cancellation;
     Util::TickSource ticks = clock.source();
     // The stop comes while the client waits for its next turn (the first wait only).
@@ -304,7 +305,7 @@ void ClientTest::cancellationEndsTheRequest()
     QVERIFY(!client.requestXml(u"http://host/y"_qs, document));
     QCOMPARE(transport.attempts, 1);
     cancellation.cancelled = false;
-    transport.script = {restAnswer("Success")};
+    transport.script = { restAnswer("Success") };
     QVERIFY(client.requestXml(u"http://host/y"_qs, document));
     QCOMPARE(client.lastFailure(), RequestFailure::None);
 }
@@ -318,12 +319,12 @@ void ClientTest::status_data()
     QTest::newRow("rest") << restAnswer("Maintenance", "メンテナンス中") << u"Maintenance"_qs << u"メンテナンス中"_qs;
     QTest::newRow("application success") << QByteArray("<?xml version=\"1.0\"?><root><count>0</count></root>")
                                          << u"Success"_qs << QString();
-    QTest::newRow("application error")
-        << QByteArray("<?xml version=\"1.0\"?><root><error>wrong_parameter</error>"
-                      "<error_description>keyword is not valid</error_description></root>")
-        << u"wrong_parameter"_qs << u"keyword is not valid"_qs;
-    QTest::newRow("status wins over error") << QByteArray("<r><Status>Success</Status><error>x</error></r>")
-                                            << u"Success"_qs << QString();
+    QTest::newRow("application error") << QByteArray(
+        "<?xml version=\"1.0\"?><root><error>wrong_parameter</error>"
+        "<error_description>keyword is not valid</error_description></root>")
+                                       << u"wrong_parameter"_qs << u"keyword is not valid"_qs;
+    QTest::newRow("status wins over error")
+        << QByteArray("<r><Status>Success</Status><error>x</error></r>") << u"Success"_qs << QString();
 }
 
 void ClientTest::status()
@@ -335,7 +336,7 @@ void ClientTest::status()
     FakeClock clock;
     FakeTransport transport;
     transport.clock = &clock.now;
-    transport.answers = {answer};
+    transport.answers = { answer };
     Client client(&transport, {}, clock.source());
     pugi::xml_document document;
     QCOMPARE(client.requestXml(u"http://host/"_qs, document), status == u"Success");
@@ -350,15 +351,15 @@ void ClientTest::pageInfo_data()
 
     QTest::newRow("search") << QByteArray("<r><count>1234</count><page>2</page><first>31</first><last>60</last>"
                                           "<hits>30</hits><carrier>0</carrier><pageCount>42</pageCount></r>")
-                            << QList<int>{1234, 2, 31, 60, 30, 0, 42};
-    QTest::newRow("travel record count")
-        << QByteArray("<r><pagingInfo><recordCount>77</recordCount><pageCount>3</pageCount><page>1</page>"
-                      "<first>1</first><last>30</last></pagingInfo></r>")
-        << QList<int>{77, 1, 1, 30, 0, 0, 3};
+                            << QList<int> { 1234, 2, 31, 60, 30, 0, 42 };
+    QTest::newRow("travel record count") << QByteArray(
+        "<r><pagingInfo><recordCount>77</recordCount><pageCount>3</pageCount><page>1</page>"
+        "<first>1</first><last>30</last></pagingInfo></r>")
+                                         << QList<int> { 77, 1, 1, 30, 0, 0, 3 };
     QTest::newRow("non-numeric hits") << QByteArray("<r><count>5</count><hits>many</hits></r>")
-                                      << QList<int>{5, 0, 0, 0, 0, 0, 0};
+                                      << QList<int> { 5, 0, 0, 0, 0, 0, 0 };
     QTest::newRow("first of each name") << QByteArray("<r><a><page>3</page></a><page>9</page></r>")
-                                        << QList<int>{0, 3, 0, 0, 0, 0, 0};
+                                        << QList<int> { 0, 3, 0, 0, 0, 0, 0 };
 }
 
 void ClientTest::pageInfo()
@@ -368,8 +369,8 @@ void ClientTest::pageInfo()
     pugi::xml_document document;
     QVERIFY(loadAnswer(answer, document));
     const PageInfo info = readPageInfo(document);
-    QCOMPARE((QList<int>{info.count, info.page, info.first, info.last, info.hits, info.carrier, info.pageCount}),
-             fields);
+    QCOMPARE(
+        (QList<int> { info.count, info.page, info.first, info.last, info.hits, info.carrier, info.pageCount }), fields);
 }
 
 void ClientTest::runPagesStopsAtEmptyPage()
@@ -377,18 +378,17 @@ void ClientTest::runPagesStopsAtEmptyPage()
     Client client(nullptr);
     QList<int> store;
     QSignalSpy log(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
-    const ResultRange range = client.runPages(
-        2, 5,
+    const ResultRange range = client.runPages(2, 5,
         [&](int page) {
             if (page == 4) {
                 return 0;
             }
-            client.setLastPageInfo(PageInfo{100, page, (page - 1) * 30 + 1, page * 30, 30, 0, 4});
+            client.setLastPageInfo(PageInfo { 100, page, (page - 1) * 30 + 1, page * 30, 30, 0, 4 });
             store.append(page);
             return 1;
         },
-        {u"x No Item"_qs});
-    QCOMPARE(store, (QList<int>{2, 3}));
+        { u"x No Item"_qs });
+    QCOMPARE(store, (QList<int> { 2, 3 }));
     QCOMPARE(range.count, 100);
     QCOMPARE(range.first, 31);
     QCOMPARE(range.last, 90);
@@ -396,7 +396,7 @@ void ClientTest::runPagesStopsAtEmptyPage()
     for (const QList<QVariant> &args : log) {
         lines.append(args.at(0).toString());
     }
-    QCOMPARE(lines, (QStringList{u"x No Item"_qs, u"o Success 31 - 90/100"_qs}));
+    QCOMPARE(lines, (QStringList { u"x No Item"_qs, u"o Success 31 - 90/100"_qs }));
 }
 
 void ClientTest::developerIdIsMaskedInTheLog()
@@ -404,9 +404,9 @@ void ClientTest::developerIdIsMaskedInTheLog()
     FakeClock clock;
     FakeTransport transport;
     transport.clock = &clock.now;
-    transport.answers = {restAnswer("Success")};
+    transport.answers = { restAnswer("Success") };
     Client client(&transport, {}, clock.source());
-    client.setDeveloperIds({u"0123456789secret"_qs});
+    client.setDeveloperIds({ u"0123456789secret"_qs });
     QSignalSpy log(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
     Shell::debugLog(client.buildRestPrefix(u"2.0"));
     QCOMPARE(log.count(), 1);

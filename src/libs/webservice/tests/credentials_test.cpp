@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <functional>
-
 #include <sys/stat.h>
 
 using namespace Tomo::WebService;
@@ -70,7 +69,7 @@ private:
     DeveloperIdStore store() const
     {
         // Never the real secret store of whoever runs the tests.
-        return DeveloperIdStore({m_dir->path() + u"/config"_qs, false});
+        return DeveloperIdStore({ m_dir->path() + u"/config"_qs, false });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -98,11 +97,11 @@ void CredentialsTest::parseDeveloperIds_data()
 
     QTest::newRow("empty") << QString() << QStringList();
     QTest::newRow("blanks only") << u" \t\r\n \n"_qs << QStringList();
-    QTest::newRow("one with line end") << u"1012345678901234567\n"_qs << QStringList{u"1012345678901234567"_qs};
-    QTest::newRow("surrounding blanks") << u"  abc-123 \r\n"_qs << QStringList{u"abc-123"_qs};
+    QTest::newRow("one with line end") << u"1012345678901234567\n"_qs << QStringList { u"1012345678901234567"_qs };
+    QTest::newRow("surrounding blanks") << u"  abc-123 \r\n"_qs << QStringList { u"abc-123"_qs };
     QTest::newRow("several") << u"a1,b2 c3\r\nd4\n\n,e5,"_qs
-                             << QStringList{u"a1"_qs, u"b2"_qs, u"c3"_qs, u"d4"_qs, u"e5"_qs};
-    QTest::newRow("repeated") << u"a1\na1\nb2"_qs << QStringList{u"a1"_qs, u"b2"_qs};
+                             << QStringList { u"a1"_qs, u"b2"_qs, u"c3"_qs, u"d4"_qs, u"e5"_qs };
+    QTest::newRow("repeated") << u"a1\na1\nb2"_qs << QStringList { u"a1"_qs, u"b2"_qs };
 }
 
 void CredentialsTest::parseDeveloperIds()
@@ -124,18 +123,18 @@ void CredentialsTest::sources_data()
     const QByteArray none;
     QTest::newRow("nothing configured") << none << none << none << QStringList();
     QTest::newRow("environment wins") << QByteArray("env-id") << QByteArray("file-id\n") << QByteArray("store-id")
-                                      << QStringList{u"env-id"_qs};
-    QTest::newRow("blank environment is unset") << QByteArray("  ") << QByteArray("file-id\n")
-                                                << QByteArray("store-id") << QStringList{u"file-id"_qs};
+                                      << QStringList { u"env-id"_qs };
+    QTest::newRow("blank environment is unset")
+        << QByteArray("  ") << QByteArray("file-id\n") << QByteArray("store-id") << QStringList { u"file-id"_qs };
     QTest::newRow("file before store") << none << QByteArray("file-id\n") << QByteArray("store-id")
-                                       << QStringList{u"file-id"_qs};
+                                       << QStringList { u"file-id"_qs };
     QTest::newRow("file with two ids") << none << QByteArray("id-1\nid-2\n") << none
-                                       << QStringList{u"id-1"_qs, u"id-2"_qs};
-    QTest::newRow("blank file falls to store") << none << QByteArray(" \n\n") << QByteArray("store-id")
-                                               << QStringList{u"store-id"_qs};
-    QTest::newRow("missing file falls to store") << none << QByteArray("<missing>") << QByteArray("store-id")
-                                                 << QStringList{u"store-id"_qs};
-    QTest::newRow("store only") << none << none << QByteArray("store-id\n") << QStringList{u"store-id"_qs};
+                                       << QStringList { u"id-1"_qs, u"id-2"_qs };
+    QTest::newRow("blank file falls to store")
+        << none << QByteArray(" \n\n") << QByteArray("store-id") << QStringList { u"store-id"_qs };
+    QTest::newRow("missing file falls to store")
+        << none << QByteArray("<missing>") << QByteArray("store-id") << QStringList { u"store-id"_qs };
+    QTest::newRow("store only") << none << none << QByteArray("store-id\n") << QStringList { u"store-id"_qs };
     QTest::newRow("blank file, nothing stored") << none << QByteArray("\n") << none << QStringList();
 }
 
@@ -173,7 +172,7 @@ void CredentialsTest::storeRoundTrip()
     QVERIFY(idStore.save(u" 1012345678901234567\n"_qs));
     QCOMPARE(idStore.load(), std::optional<QString>(u"1012345678901234567"_qs));
     QCOMPARE(readWhole(idStore.fileName()), QByteArray("1012345678901234567\n"));
-    QCOMPARE(initDeveloperIds({}, idStore), QStringList{u"1012345678901234567"_qs});
+    QCOMPARE(initDeveloperIds({}, idStore), QStringList { u"1012345678901234567"_qs });
 
     // A new ID replaces the old one completely.
     QVERIFY(idStore.save(u"42"_qs));
@@ -218,7 +217,7 @@ void CredentialsTest::storedFileIsPrivate()
     QCOMPARE(readWhole(idStore.fileName()), QByteArray("secret-id\n"));
     // Nothing else (a temporary copy) is left beside it.
     QCOMPARE(QDir(QFileInfo(idStore.fileName()).path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{u"developer-id"_qs});
+        QStringList { u"developer-id"_qs });
 }
 
 void CredentialsTest::storedText_data()
@@ -268,8 +267,8 @@ void CredentialsTest::idFilesReadAsSecrets_data()
                                  << std::optional<QString>(u"1012345678901234567,\nab-cd_9"_qs) << QString();
     QTest::newRow("readable by others") << file("1012345678901234567", owner | QFileDevice::ReadOther)
                                         << std::optional<QString>() << u"chmod 600"_qs;
-    QTest::newRow("writable by the group") << file("1012345678901234567", owner | QFileDevice::WriteGroup)
-                                           << std::optional<QString>() << u"chmod 600"_qs;
+    QTest::newRow("writable by the group")
+        << file("1012345678901234567", owner | QFileDevice::WriteGroup) << std::optional<QString>() << u"chmod 600"_qs;
     QTest::newRow("too large") << file(QByteArray(MaxIdFileBytes + 1, '1'), owner) << std::optional<QString>()
                                << u"too large"_qs;
     QTest::newRow("largest allowed") << file(QByteArray(MaxIdFileBytes, '1'), owner)
@@ -290,7 +289,8 @@ void CredentialsTest::idFilesReadAsSecrets_data()
         const QString path = folder + u"/pipe"_qs;
         ::mkfifo(QFile::encodeName(path).constData(), 0600);
         return path;
-    }) << std::optional<QString>() << u"not a regular file"_qs;
+    }) << std::optional<QString>()
+                            << u"not a regular file"_qs;
 }
 
 void CredentialsTest::idFilesReadAsSecrets()
@@ -320,8 +320,8 @@ void CredentialsTest::accessKeySources_data()
     QTest::newRow("environment wins") << QByteArray(" pk_env\n") << QByteArray("pk_file\n") << QByteArray("pk_store")
                                       << u"pk_env"_qs;
     QTest::newRow("file before store") << none << QByteArray("pk_file\n") << QByteArray("pk_store") << u"pk_file"_qs;
-    QTest::newRow("file others may read is refused") << none << QByteArray("<open>") << QByteArray("pk_store")
-                                                     << u"pk_store"_qs;
+    QTest::newRow("file others may read is refused")
+        << none << QByteArray("<open>") << QByteArray("pk_store") << u"pk_store"_qs;
     QTest::newRow("store only") << none << none << QByteArray("pk_store\n") << u"pk_store"_qs;
 }
 
@@ -340,11 +340,11 @@ void CredentialsTest::accessKeySources()
     if (!fileText.isNull()) {
         fileName = m_dir->path() + u"/key.txt"_qs;
         writeWhole(fileName, fileText == "<open>" ? QByteArray("pk_open") : fileText);
-        QFile::setPermissions(fileName, fileText == "<open>"
-                                            ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
-                                            : QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(fileName,
+            fileText == "<open>" ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                 : QFile::ReadOwner | QFile::WriteOwner);
     }
-    DeveloperIdStore::Options options{m_dir->path() + u"/config"_qs, false};
+    DeveloperIdStore::Options options { m_dir->path() + u"/config"_qs, false };
     options.entryName = QString::fromUtf16(AccessKeyEntryName);
     const DeveloperIdStore keyStore(options);
     QCOMPARE(keyStore.fileName(), m_dir->path() + u"/config/Tomobrowse/access-key"_qs);

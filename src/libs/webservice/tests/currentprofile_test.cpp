@@ -55,8 +55,9 @@ FetchResult answer(int status, const QByteArray &body)
 
 FetchResult errorAnswer(int status, const char *error, const char *description)
 {
-    return answer(status, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><error>") + error
-                              + "</error><error_description>" + description + "</error_description></root>");
+    return answer(status,
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><error>") + error + "</error><error_description>"
+            + description + "</error_description></root>");
 }
 
 const QByteArray OkBody = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><count>1</count></root>";
@@ -123,10 +124,14 @@ void CurrentProfileTest::operationUrls_data()
         Operation operation;
         const char16_t *kind;
     } books[] = {
-        {Operation::BooksTotalSearch, u"Total"},       {Operation::BooksBookSearch, u"Book"},
-        {Operation::BooksCDSearch, u"CD"},             {Operation::BooksDVDSearch, u"DVD"},
-        {Operation::BooksSoftwareSearch, u"Software"}, {Operation::BooksForeignBookSearch, u"ForeignBook"},
-        {Operation::BooksGameSearch, u"Game"},         {Operation::BooksMagazineSearch, u"Magazine"},
+        { Operation::BooksTotalSearch, u"Total" },
+        { Operation::BooksBookSearch, u"Book" },
+        { Operation::BooksCDSearch, u"CD" },
+        { Operation::BooksDVDSearch, u"DVD" },
+        { Operation::BooksSoftwareSearch, u"Software" },
+        { Operation::BooksForeignBookSearch, u"ForeignBook" },
+        { Operation::BooksGameSearch, u"Game" },
+        { Operation::BooksMagazineSearch, u"Magazine" },
     };
     for (const auto &each : books) {
         const QString kind = QString::fromUtf16(each.kind);
@@ -140,8 +145,7 @@ void CurrentProfileTest::operationUrls_data()
     QTest::newRow("auction") << Operation::AuctionItemSearch
                              << rest + u"3.0" + ids + u"AuctionItemSearch&version=2012-02-02&x=1" << QString();
     QTest::newRow("auction genres") << Operation::AuctionGenreSearch
-                                    << rest + u"3.0" + ids + u"AuctionGenreSearch&version=2010-09-15&x=1"
-                                    << QString();
+                                    << rest + u"3.0" + ids + u"AuctionGenreSearch&version=2010-09-15&x=1" << QString();
     QTest::newRow("simple hotels") << Operation::SimpleHotelSearch
                                    << rest + u"3.0" + ids + u"SimpleHotelSearch&version=2009-10-20&x=1"
                                    << host + u"engine/api/Travel/SimpleHotelSearch/20170426" + tail;
@@ -161,7 +165,7 @@ void CurrentProfileTest::operationUrls()
     QFETCH(QString, classic);
     QFETCH(QString, current);
     Client client(nullptr);
-    client.setDeveloperIds({u"app-id"_qs});
+    client.setDeveloperIds({ u"app-id"_qs });
     client.setAccessKey(u"pk_key"_qs);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), classic);
     client.setEndpoints(currentEndpoints());
@@ -182,17 +186,16 @@ void CurrentProfileTest::affiliateIdInEveryForm_data()
         Operation operation;
         bool current;
     } forms[] = {
-        {"classic rest", Operation::ItemRanking, false},
-        {"classic application", Operation::IchibaItemSearch, false},
-        {"current", Operation::KeywordHotelSearch, true},
+        { "classic rest", Operation::ItemRanking, false },
+        { "classic application", Operation::IchibaItemSearch, false },
+        { "current", Operation::KeywordHotelSearch, true },
     };
     for (const auto &form : forms) {
-        QTest::addRow("%s, own ID", form.name) << form.operation << form.current << u"0a1b2c3d.4e5f6a7b"_qs
-                                               << u"&affiliateId=0a1b2c3d.4e5f6a7b&"_qs;
+        QTest::addRow("%s, own ID", form.name)
+            << form.operation << form.current << u"0a1b2c3d.4e5f6a7b"_qs << u"&affiliateId=0a1b2c3d.4e5f6a7b&"_qs;
         // An ID is the user's text: it cannot add parameters of its own.
         QTest::addRow("%s, ID with query characters", form.name)
-            << form.operation << form.current << u"a&operation=X #"_qs
-            << u"&affiliateId=a%26operation%3DX%20%23&"_qs;
+            << form.operation << form.current << u"a&operation=X #"_qs << u"&affiliateId=a%26operation%3DX%20%23&"_qs;
         QTest::addRow("%s, none", form.name) << form.operation << form.current << QString() << QString();
     }
 }
@@ -203,10 +206,10 @@ void CurrentProfileTest::affiliateIdInEveryForm()
     QFETCH(bool, current);
     QFETCH(QString, affiliateId);
     QFETCH(QString, parameter);
-    Endpoints endpoints = current ? currentEndpoints() : Endpoints{};
+    Endpoints endpoints = current ? currentEndpoints() : Endpoints {};
     endpoints.affiliateId = affiliateId;
     Client client(nullptr);
-    client.setDeveloperIds({u"app-id"_qs});
+    client.setDeveloperIds({ u"app-id"_qs });
     client.setEndpoints(endpoints);
     const QString url = client.operationUrl(operation, u"&x=1");
     QVERIFY(url.contains(u"applicationId=app-id"_qs) || url.contains(u"developerId=app-id"_qs));
@@ -225,7 +228,7 @@ void CurrentProfileTest::buildersUseTodaysNames_data()
     QTest::addColumn<QString>("query");
 
     Client client(nullptr);
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     client.setEndpoints(currentEndpoints());
     client.setAccessKey(u"key"_qs);
     const auto queryOf = [](const QString &url) { return url.mid(url.indexOf(u"&format=xml") + 11); };
@@ -245,8 +248,8 @@ void CurrentProfileTest::buildersUseTodaysNames_data()
     reviews.keyword = u"a"_qs;
     reviews.sortIndex = 4; // "レビューの件数が多い順"
     reviews.catalogCode = u"123"_qs;
-    QTest::newRow("unsigned review count, catalog code") << queryOf(buildIchibaSearchUrl(client, reviews))
-                                                         << u"&keyword=a&sort=-reviewCount"_qs;
+    QTest::newRow("unsigned review count, catalog code")
+        << queryOf(buildIchibaSearchUrl(client, reviews)) << u"&keyword=a&sort=-reviewCount"_qs;
     IchibaSearchQuery sales;
     sales.sortIndex = 18; // "売れてる順": no counterpart
     QTest::newRow("sales left out") << queryOf(buildIchibaSearchUrl(client, sales)) << QString();
@@ -255,11 +258,11 @@ void CurrentProfileTest::buildersUseTodaysNames_data()
     QTest::newRow("accepted key kept") << queryOf(buildIchibaSearchUrl(client, price)) << u"&sort=%2BitemPrice"_qs;
     KeywordHotelQuery hotels;
     hotels.keyword = u"yu"_qs;
-    QTest::newRow("keyword hotels send hits 20") << queryOf(buildKeywordHotelSearchUrl(client, hotels))
-                                                 << u"&keyword=yu&responseType=large&hits=20"_qs;
+    QTest::newRow("keyword hotels send hits 20")
+        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&responseType=large&hits=20"_qs;
     hotels.hits = 10;
-    QTest::newRow("keyword hotels own hits") << queryOf(buildKeywordHotelSearchUrl(client, hotels))
-                                             << u"&keyword=yu&hits=10&responseType=large"_qs;
+    QTest::newRow("keyword hotels own hits")
+        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&hits=10&responseType=large"_qs;
 }
 
 void CurrentProfileTest::buildersUseTodaysNames()
@@ -281,37 +284,38 @@ void CurrentProfileTest::accessKeyAsHeaderAndSiteHeaders()
     ScriptedTransport transport;
     Client client(&transport);
     client.setEndpoints(endpoints);
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     client.setAccessKey(u"pk_secret"_qs);
     client.setAllowedSite(u"https://example.com/app/page.html"_qs);
     const QString url = client.operationUrl(Operation::GetAreaClass, {});
     QVERIFY(!url.contains(u"accessKey"));
     const Transport::Headers expected = {
-        {"accessKey", "pk_secret"},
-        {"Origin", "https://example.com"},
-        {"Referer", "https://example.com/app/page.html"},
+        { "accessKey", "pk_secret" },
+        { "Origin", "https://example.com" },
+        { "Referer", "https://example.com/app/page.html" },
     };
     QCOMPARE(transport.headers, expected);
 
     // The classic profile sends none of them.
-    client.setEndpoints(Endpoints{});
+    client.setEndpoints(Endpoints {});
     QVERIFY(transport.headers.isEmpty());
 }
 
 void CurrentProfileTest::auctionIsNotSentToTodaysService()
 {
     ScriptedTransport transport;
-    transport.script = {answer(200, OkBody)};
+    transport.script = { answer(200, OkBody) };
     Client client(&transport);
     client.setEndpoints(currentEndpoints());
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     AuctionQuery query;
     query.keyword = u"a"_qs;
     const QString url = buildAuctionSearchUrl(client, query);
     QVERIFY(url.isEmpty());
     QVERIFY(readAuctionItems(client, url).isEmpty());
     QCOMPARE(client.lastFailure(), RequestFailure::ServiceClosed);
-    QCOMPARE(requestFailureMessage(client.lastFailure()), u"楽天オークションは2016年10月31日にサービスを終了しました。"_qs);
+    QCOMPARE(
+        requestFailureMessage(client.lastFailure()), u"楽天オークションは2016年10月31日にサービスを終了しました。"_qs);
     QVERIFY(transport.urls.isEmpty());
 
     // The demo service keeps the auction at its classic path.
@@ -338,7 +342,7 @@ void CurrentProfileTest::sortChoices()
     QFETCH(QString, choice);
     QFETCH(bool, accepted);
     QCOMPARE(currentEndpoints().acceptsSortChoice(operation, choice), accepted);
-    QVERIFY(Endpoints{}.acceptsSortChoice(operation, choice));
+    QVERIFY(Endpoints {}.acceptsSortChoice(operation, choice));
 }
 
 void CurrentProfileTest::damagedTablesAreRefused_data()
@@ -347,16 +351,17 @@ void CurrentProfileTest::damagedTablesAreRefused_data()
     QTest::addColumn<QString>("problem");
     const QByteArray good = EndpointTable::builtInText();
     QTest::newRow("unknown line") << good + "port\t80\n" << u"unknown line \"port\""_qs;
-    QTest::newRow("missing operation")
-        << QByteArray(good).replace("operation\tGetAreaClass\tengine\tTravel\tGetAreaClass\t20140210\n", "")
-        << u"no endpoint for GetAreaClass"_qs;
+    QTest::newRow("missing operation") << QByteArray(good).replace(
+        "operation\tGetAreaClass\tengine\tTravel\tGetAreaClass\t20140210\n", "")
+                                       << u"no endpoint for GetAreaClass"_qs;
     QTest::newRow("short operation line") << good + "operation\tGetAreaClass\tengine\tTravel\n"
                                           << u"operation takes 5 fields"_qs;
     QTest::newRow("path injection") << good + "operation\tGetAreaClass\tengine\tTravel\t../x\t1\n"
                                     << u"a path part holds letters, digits and \"_\" only"_qs;
     QTest::newRow("auction endpoint") << good + "operation\tAuctionItemSearch\ta\tb\tc\t1\n"
                                       << u"an endpoint belongs to one operation other than the auction's"_qs;
-    QTest::newRow("host with path") << good + "host\thttps://example.com/\n" << u"a host is an http or https address"_qs;
+    QTest::newRow("host with path") << good + "host\thttps://example.com/\n"
+                                    << u"a host is an http or https address"_qs;
     QTest::newRow("access key place") << good + "accessKey\tcookie\n" << u"accessKey is"_qs;
     QTest::newRow("not UTF-8") << QByteArray("host\t\xff\xfe\n") << u"not UTF-8 text"_qs;
 }
@@ -374,7 +379,7 @@ void CurrentProfileTest::missingFileFallsBackToBuiltIn()
 {
     QStringList lines;
     const QMetaObject::Connection connection = connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
-                                                       this, [&lines](const QString &line) { lines.append(line); });
+        this, [&lines](const QString &line) { lines.append(line); });
     const EndpointTable table = EndpointTable::loadFile(u"/nonexistent/service-endpoints.txt"_qs);
     disconnect(connection);
     QCOMPARE(table.entry(Operation::IchibaItemSearch)->version, u"20260701"_qs);
@@ -402,14 +407,13 @@ void CurrentProfileTest::statusFromHttp_data()
     QTest::newRow("400 description") << errorAnswer(400, "wrong_parameter", "keyword parameter is not valid") << false
                                      << u"ClientError"_qs << u"keyword parameter is not valid"_qs
                                      << RequestFailure::WrongParameter << 1;
-    QTest::newRow("403") << errorAnswer(403, "forbidden", "specify valid accessKey") << false
-                         << u"AccessForbidden"_qs << u"specify valid accessKey"_qs << RequestFailure::AccessRefused
-                         << 1;
+    QTest::newRow("403") << errorAnswer(403, "forbidden", "specify valid accessKey") << false << u"AccessForbidden"_qs
+                         << u"specify valid accessKey"_qs << RequestFailure::AccessRefused << 1;
     QTest::newRow("503 maintenance") << errorAnswer(503, "service_unavailable", "X is under maintenance") << false
                                      << u"Maintenance"_qs << u"X is under maintenance"_qs << RequestFailure::None << 1;
     QTest::newRow("500 bounded retries") << errorAnswer(500, "system_error", "api logic error") << false
-                                         << u"ServerError"_qs << u"api logic error"_qs
-                                         << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
+                                         << u"ServerError"_qs << u"api logic error"_qs << RequestFailure::ServerErrors
+                                         << Client::MaxCurrentAttempts;
     QTest::newRow("502 without body") << answer(502, "<html>bad gateway") << false << u"ServerError"_qs
                                       << u"HTTP 502"_qs << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
     QTest::newRow("200 unreadable") << answer(200, "<root>") << false << QString() << QString()
@@ -429,9 +433,9 @@ void CurrentProfileTest::statusFromHttp()
     QFETCH(int, attempts);
     qint64 clock = 1000;
     ScriptedTransport transport;
-    transport.script = {first};
+    transport.script = { first };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     pugi::xml_document document;
     QCOMPARE(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document), success);
     if (!status.isEmpty()) {
@@ -447,14 +451,14 @@ void CurrentProfileTest::tooManyRequestsWaitsASecond()
     qint64 clock = 1000;
     ScriptedTransport transport;
     transport.clock = &clock;
-    transport.script = {errorAnswer(429, "too_many_requests", "x"), errorAnswer(429, "too_many_requests", "x"),
-                        answer(200, OkBody)};
+    transport.script = { errorAnswer(429, "too_many_requests", "x"), errorAnswer(429, "too_many_requests", "x"),
+        answer(200, OkBody) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
     client.setMinRequestInterval(0); // even without pacing of its own
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     pugi::xml_document document;
     QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
-    QCOMPARE(transport.sentAt, (QList<qint64>{1000, 2000, 3000}));
+    QCOMPARE(transport.sentAt, (QList<qint64> { 1000, 2000, 3000 }));
     QCOMPARE(client.lastFailure(), RequestFailure::None);
 }
 
@@ -465,15 +469,15 @@ void CurrentProfileTest::pacingIsOneSecond()
     qint64 clock = 1000;
     ScriptedTransport transport;
     transport.clock = &clock;
-    transport.script = {answer(200, OkBody)};
+    transport.script = { answer(200, OkBody) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
     client.setMinRequestInterval(Client::defaultMinRequestInterval(ApiProfile::Current));
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     pugi::xml_document document;
     for (int i = 0; i < 3; ++i) {
         QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
     }
-    QCOMPARE(transport.sentAt, (QList<qint64>{1000, 2000, 3000}));
+    QCOMPARE(transport.sentAt, (QList<qint64> { 1000, 2000, 3000 }));
 }
 
 void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper_data()
@@ -491,9 +495,9 @@ void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper()
     QFETCH(QByteArray, body);
     qint64 clock = 1000;
     ScriptedTransport transport;
-    transport.script = {answer(200, body)};
+    transport.script = { answer(200, body) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
-    client.setDeveloperIds({u"id"_qs});
+    client.setDeveloperIds({ u"id"_qs });
     const VacancyAnswer vacancy = readVacantHotels(client, client.operationUrl(Operation::VacantHotelSearch, {}));
     QCOMPARE(vacancy.hotels.size(), 1);
     QCOMPARE(vacancy.hotels.first().hotelNo, 42);

@@ -2,7 +2,6 @@
 // the stack, by every reader; ordinary answers still read.
 
 #include "testsupport.h"
-
 #include "webservice/auction.h"
 #include "webservice/genres.h"
 #include "webservice/ichiba.h"
@@ -24,8 +23,7 @@ class RepeatTransport final : public Transport
 public:
     explicit RepeatTransport(QByteArray body)
         : m_body(std::move(body))
-    {
-    }
+    { }
     FetchResult fetch(const QString &, int) override
     {
         ++fetches;
@@ -102,11 +100,11 @@ void DeepXmlTest::deepAnswersAreUnreadable_data()
         Reader reader;
         QByteArray element;
     } readers[] = {
-        {"items in wrappers", Reader::Items, "w"},
-        {"auction items in each other", Reader::Auction, "Item"},
-        {"hotels in wrappers", Reader::Hotels, "w"},
-        {"area classes in each other", Reader::Areas, "largeClass"},
-        {"genres in wrappers", Reader::Genres, "w"},
+        { "items in wrappers", Reader::Items, "w" },
+        { "auction items in each other", Reader::Auction, "Item" },
+        { "hotels in wrappers", Reader::Hotels, "w" },
+        { "area classes in each other", Reader::Areas, "largeClass" },
+        { "genres in wrappers", Reader::Genres, "w" },
     };
     for (const auto &each : readers) {
         QTest::newRow(each.name) << int(each.reader) << nestedAnswer(each.element, 100000);
@@ -121,8 +119,8 @@ void DeepXmlTest::deepAnswersAreUnreadable()
     // The client treats it as any answer it cannot parse: tried again, then given up as unreadable.
     RepeatTransport transport(answer);
     FakeClock clock;
-    Client client(&transport, Endpoints{}, clock.source());
-    client.setDeveloperIds({u"devid"_qs});
+    Client client(&transport, Endpoints {}, clock.source());
+    client.setDeveloperIds({ u"devid"_qs });
     QCOMPARE(readCount(Reader(reader), client), 0);
     QCOMPARE(client.lastFailure(), RequestFailure::Unreadable);
     QCOMPARE(transport.fetches, 60);
@@ -149,8 +147,8 @@ void DeepXmlTest::ordinaryAnswersRead()
 
     RepeatTransport transport(answer);
     FakeClock clock;
-    Client client(&transport, Endpoints{}, clock.source());
-    client.setDeveloperIds({u"devid"_qs});
+    Client client(&transport, Endpoints {}, clock.source());
+    client.setDeveloperIds({ u"devid"_qs });
     QCOMPARE(readCount(Reader::Items, client), items);
     QCOMPARE(client.lastFailure(), RequestFailure::None);
     QCOMPARE(transport.fetches, 1);
@@ -178,12 +176,12 @@ void DeepXmlTest::elementSearchesWalkDeepDocuments()
     for (const pugi::xml_node &node : findElements(small, "a")) {
         all.append(QString::fromUtf8(node.attribute("n").value()));
     }
-    QCOMPARE(all, (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}));
+    QCOMPARE(all, (QStringList { u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs }));
     QStringList outermost;
     for (const pugi::xml_node &node : findOutermostElements(small, "a")) {
         outermost.append(QString::fromUtf8(node.attribute("n").value()));
     }
-    QCOMPARE(outermost, (QStringList{u"1"_qs, u"4"_qs}));
+    QCOMPARE(outermost, (QStringList { u"1"_qs, u"4"_qs }));
 }
 
 QTEST_GUILESS_MAIN(DeepXmlTest)

@@ -1,7 +1,7 @@
-#include "testsupport.h"
+#include "webservice/genres.h"
 
 #include "shell/logging.h"
-#include "webservice/genres.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QTest>
@@ -13,8 +13,8 @@ using Tomo::WebService::Testing::fakeTicks;
 namespace {
 
 const QString Affiliate = u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
-const QString IchibaPrefix =
-    u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=devid"_qs + Affiliate
+const QString IchibaPrefix
+    = u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=devid"_qs + Affiliate
     + u"&format=xml"_qs;
 const QString BooksPrefix = u"http://api.rakuten.co.jp/rws/2.0/rest?developerId=devid"_qs + Affiliate
     + u"&operation=BooksGenreSearch&version=2009-03-26"_qs;
@@ -48,19 +48,19 @@ QStringList describe(const QList<GenreEntry> &entries)
     QStringList lines;
     for (const GenreEntry &entry : entries) {
         lines.append(entry.genreId + u'|' + entry.genreName + u'|' + QString::number(entry.level)
-                     + (entry.number != 0 ? u"|number set"_qs : QString()));
+            + (entry.number != 0 ? u"|number set"_qs : QString()));
     }
     return lines;
 }
 
-const QStringList IchibaParents{u"562637|家電|1"_qs, u"204200|生活家電|2"_qs};
-const QStringList IchibaCurrent{u"204491|洗濯機|3"_qs};
-const QStringList IchibaChildren{u"550648|ドラム式|4"_qs, u"211835|全自動（乾燥機能あり）&除菌 \uFF5E \U0001F4E6|4"_qs,
-                                 u"100180|その他\"|4"_qs};
-const QStringList AuctionAll{u"23000|家電、AV、カメラ|1"_qs, u"23632|カメラ&光学機器|2"_qs, u"23633|デジタルカメラ|3"_qs,
-                             u"23640||3"_qs};
-const QStringList BooksAll{u"000||0"_qs, u"001|本|1"_qs, u"001001|漫画（コミック）|2"_qs,
-                           u"001010|美容・暮らし<健康>・料理 \U00020BB7|2"_qs};
+const QStringList IchibaParents { u"562637|家電|1"_qs, u"204200|生活家電|2"_qs };
+const QStringList IchibaCurrent { u"204491|洗濯機|3"_qs };
+const QStringList IchibaChildren { u"550648|ドラム式|4"_qs,
+    u"211835|全自動（乾燥機能あり）&除菌 \uFF5E \U0001F4E6|4"_qs, u"100180|その他\"|4"_qs };
+const QStringList AuctionAll { u"23000|家電、AV、カメラ|1"_qs, u"23632|カメラ&光学機器|2"_qs,
+    u"23633|デジタルカメラ|3"_qs, u"23640||3"_qs };
+const QStringList BooksAll { u"000||0"_qs, u"001|本|1"_qs, u"001001|漫画（コミック）|2"_qs,
+    u"001010|美容・暮らし<健康>・料理 \U00020BB7|2"_qs };
 
 } // namespace
 
@@ -86,8 +86,8 @@ private slots:
 private:
     Client makeClient()
     {
-        Client client(&m_transport, Endpoints{}, fakeTicks(&m_clock));
-        client.setDeveloperIds({u"devid"_qs});
+        Client client(&m_transport, Endpoints {}, fakeTicks(&m_clock));
+        client.setDeveloperIds({ u"devid"_qs });
         return client;
     }
 
@@ -102,7 +102,7 @@ void GenresTest::init()
     m_transport.answer.clear();
     m_logLines.clear();
     connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged, this,
-            [this](const QString &line) { m_logLines.append(line); });
+        [this](const QString &line) { m_logLines.append(line); });
 }
 
 void GenresTest::cleanup()
@@ -119,7 +119,8 @@ void GenresTest::urls_data()
 
     QTest::newRow("ichiba, parent only") << Market::Ichiba << u"100227"_qs << 0u
                                          << IchibaPrefix + u"&genreId=100227&genrePath=0"_qs;
-    QTest::newRow("ichiba, whole path") << Market::Ichiba << u"100227"_qs << 0x40u << IchibaPrefix + u"&genreId=100227"_qs;
+    QTest::newRow("ichiba, whole path") << Market::Ichiba << u"100227"_qs << 0x40u
+                                        << IchibaPrefix + u"&genreId=100227"_qs;
     QTest::newRow("ichiba, other bits") << Market::Ichiba << u"0"_qs << uint(~0x40u)
                                         << IchibaPrefix + u"&genreId=0&genrePath=0"_qs;
     QTest::newRow("books, parent only") << Market::Books << u"001"_qs << 0u << BooksPrefix + u"&booksGenreId=001"_qs;
@@ -128,8 +129,8 @@ void GenresTest::urls_data()
     QTest::newRow("books, empty id") << Market::Books << QString() << 0u << BooksPrefix + u"&booksGenreId="_qs;
     QTest::newRow("books, id that would add parameters")
         << Market::Books << u"001&genrePath=1 "_qs << 0u << BooksPrefix + u"&booksGenreId=001%26genrePath%3D1%20"_qs;
-    QTest::newRow("auction, parent only") << Market::Auction << u"23632"_qs << 0u
-                                          << AuctionPrefix + u"&auctionGenreId=23632&genrePath=0"_qs;
+    QTest::newRow("auction, parent only")
+        << Market::Auction << u"23632"_qs << 0u << AuctionPrefix + u"&auctionGenreId=23632&genrePath=0"_qs;
     QTest::newRow("auction, whole path") << Market::Auction << u"23632"_qs << 0x40u
                                          << AuctionPrefix + u"&auctionGenreId=23632"_qs;
 }
@@ -194,7 +195,7 @@ void GenresTest::requests()
     m_transport.answer = fixture(fixtureName);
     QVERIFY(!m_transport.answer.isEmpty());
     Client client = makeClient();
-    client.setLastPageInfo(PageInfo{7, 7, 7, 7, 7, 7, 7});
+    client.setLastPageInfo(PageInfo { 7, 7, 7, 7, 7, 7, 7 });
     QList<GenreEntry> read;
     switch (market) {
     case Market::Ichiba:
@@ -207,11 +208,11 @@ void GenresTest::requests()
         read = requestAuctionGenres(client, genreId.toInt(), flags);
         break;
     }
-    QCOMPARE(m_transport.urls, QStringList{url});
+    QCOMPARE(m_transport.urls, QStringList { url });
     QCOMPARE(describe(read), entries);
     QCOMPARE(m_logLines.value(0), u"RakutenAPI GenreSearch\t//----"_qs);
     // Genre answers carry no paging header: the last search's header stays.
-    QCOMPARE(client.lastPageInfo(), (PageInfo{7, 7, 7, 7, 7, 7, 7}));
+    QCOMPARE(client.lastPageInfo(), (PageInfo { 7, 7, 7, 7, 7, 7, 7 }));
 }
 
 void GenresTest::startGroups_data()
@@ -224,17 +225,17 @@ void GenresTest::startGroups_data()
                                        "<current><genreId>0</genreId><genreName/><genreLevel>0</genreLevel></current>"
                                        "<children/></root>";
     QTest::newRow("no children, children only") << withoutChildren << 2 << QStringList();
-    QTest::newRow("no children, every group") << withoutChildren << 0 << QStringList{u"0||0"_qs};
+    QTest::newRow("no children, every group") << withoutChildren << 0 << QStringList { u"0||0"_qs };
     QTest::newRow("from the current group") << fixture(u"genres_ichiba.xml"_qs) << 1 << IchibaCurrent + IchibaChildren;
     QTest::newRow("missing elements leave fields empty")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><children><child><genreName>a</genreName>"
                       "</child><child><genreId>5</genreId></child><child/></children></root>")
-        << 2 << QStringList{u"|a|0"_qs, u"5||0"_qs, u"||0"_qs};
+        << 2 << QStringList { u"|a|0"_qs, u"5||0"_qs, u"||0"_qs };
     QTest::newRow("groups in group order, not document order")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>"
                       "<child><genreId>3</genreId></child><current><genreId>2</genreId></current>"
                       "<parent><genreId>1</genreId></parent><child><genreId>4</genreId></child></root>")
-        << 0 << QStringList{u"1||0"_qs, u"2||0"_qs, u"3||0"_qs, u"4||0"_qs};
+        << 0 << QStringList { u"1||0"_qs, u"2||0"_qs, u"3||0"_qs, u"4||0"_qs };
 }
 
 void GenresTest::startGroups()
@@ -253,11 +254,11 @@ void GenresTest::failedAnswers_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("readError");
 
-    QTest::newRow("level not a number")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><children>"
-                      "<child><genreId>1</genreId><genreLevel>1</genreLevel></child>"
-                      "<child><genreId>2</genreId><genreLevel>二</genreLevel></child></children></root>")
-        << true;
+    QTest::newRow("level not a number") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><children>"
+        "<child><genreId>1</genreId><genreLevel>1</genreLevel></child>"
+        "<child><genreId>2</genreId><genreLevel>二</genreLevel></child></children></root>")
+                                        << true;
     QTest::newRow("empty level") << QByteArray("<?xml version=\"1.0\"?><root><child><genreLevel/></child></root>")
                                  << true;
     QTest::newRow("application error form")

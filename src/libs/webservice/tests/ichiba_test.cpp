@@ -29,7 +29,7 @@ IchibaSearchQuery ichiba(const std::function<void(IchibaSearchQuery &)> &set)
 
 ItemRankingQuery ranking(qint32 genreId, qint16 age, qint32 sex, qint16 page, quint32 flags)
 {
-    return {genreId, age, sex, page, flags};
+    return { genreId, age, sex, page, flags };
 }
 
 QByteArray fixture(const QString &name)
@@ -117,34 +117,34 @@ void IchibaTest::searchUrl_data()
 
     const QString P = IchibaPrefix;
     QTest::newRow("defaults: sort follows the format") << IchibaSearchQuery() << P + u"&sort=standard";
-    QTest::newRow("keyword space is %20") << ichiba([](auto &q) { q.keyword = u"a b"_qs; })
-                                          << P + u"&keyword=a%20b&sort=standard";
+    QTest::newRow("keyword space is %20")
+        << ichiba([](auto &q) { q.keyword = u"a b"_qs; }) << P + u"&keyword=a%20b&sort=standard";
     QTest::newRow("keyword plus is %2B") << ichiba([](auto &q) { q.keyword = u"a+b c"_qs; })
                                          << P + u"&keyword=a%2Bb%20c&sort=standard";
-    QTest::newRow("keyword in Japanese") << ichiba([](auto &q) { q.keyword = u"楽天 セール"_qs; })
-                                         << P + u"&keyword=%E6%A5%BD%E5%A4%A9%20%E3%82%BB%E3%83%BC%E3%83%AB&sort=standard";
-    QTest::newRow("keyword cannot add parameters") << ichiba([](auto &q) { q.keyword = u"x&genreId=1"_qs; })
-                                                   << P + u"&keyword=x%26genreId%3D1&sort=standard";
+    QTest::newRow("keyword in Japanese") << ichiba([](auto &q) {
+        q.keyword = u"楽天 セール"_qs;
+    }) << P + u"&keyword=%E6%A5%BD%E5%A4%A9%20%E3%82%BB%E3%83%BC%E3%83%AB&sort=standard";
+    QTest::newRow("keyword cannot add parameters")
+        << ichiba([](auto &q) { q.keyword = u"x&genreId=1"_qs; }) << P + u"&keyword=x%26genreId%3D1&sort=standard";
     QTest::newRow("NG keyword keeps plus for space") << ichiba([](auto &q) { q.ngKeyword = u"中古 品"_qs; })
                                                      << P + u"&NGKeyword=%E4%B8%AD%E5%8F%A4+%E5%93%81&sort=standard";
-    QTest::newRow("every parameter in order")
-        << ichiba([](auto &q) {
-               q.keyword = u"tv"_qs;
-               q.ngKeyword = u"used"_qs;
-               q.shopCode = u"e-pass"_qs;
-               q.genreId = 100371;
-               q.catalogCode = u"4901234"_qs;
-               q.hits = 10;
-               q.page = 3;
-               q.sortIndex = 8;
-               q.minPrice = Currency::fromYen(1000);
-               q.maxPrice = Currency::fromYen(5000);
-               q.asurakuArea = u"13"_qs;
-               q.shipOverseasArea = u"US"_qs;
-               q.flags = 0xFFFFFFFF;
-               q.optionText = u"creditCardFlag=1,postageFlag=1,pointRate=5,pointRateFlag=1"_qs;
-           })
-        << P
+    QTest::newRow("every parameter in order") << ichiba([](auto &q) {
+        q.keyword = u"tv"_qs;
+        q.ngKeyword = u"used"_qs;
+        q.shopCode = u"e-pass"_qs;
+        q.genreId = 100371;
+        q.catalogCode = u"4901234"_qs;
+        q.hits = 10;
+        q.page = 3;
+        q.sortIndex = 8;
+        q.minPrice = Currency::fromYen(1000);
+        q.maxPrice = Currency::fromYen(5000);
+        q.asurakuArea = u"13"_qs;
+        q.shipOverseasArea = u"US"_qs;
+        q.flags = 0xFFFFFFFF;
+        q.optionText = u"creditCardFlag=1,postageFlag=1,pointRate=5,pointRateFlag=1"_qs;
+    })
+                                              << P
             + u"&keyword=tv&NGKeyword=used&shopCode=e-pass&genreId=100371&catalogCode=4901234&hits=10&page=3"
               "&sort=%2BitemPrice&minPrice=1000&maxPrice=5000&asurakuFlag=1&asurakuArea=13"
               "&shipOverseasFlag=1&shipOverseasArea=US&availability=0&field=0&carrier=1&imageFlag=1&orFlag=1"
@@ -157,30 +157,27 @@ void IchibaTest::searchUrl_data()
         q.hits = 0;
         q.page = 2;
     }) << P + u"&hits=0&page=2&sort=standard";
-    QTest::newRow("negative genre is sent") << ichiba([](auto &q) { q.genreId = -5; })
-                                            << P + u"&genreId=-5&sort=standard";
-    QTest::newRow("sort key with minus") << ichiba([](auto &q) { q.sortIndex = 11; })
-                                         << P + u"&sort=-updateTimestamp";
-    QTest::newRow("sort index past the table") << ichiba([](auto &q) { q.sortIndex = 21; })
-                                               << P + u"&sort=%2BaffiliateRate";
-    QTest::newRow("negative sort index") << ichiba([](auto &q) { q.sortIndex = -1; })
-                                         << P + u"&sort=%2BaffiliateRate";
-    QTest::newRow("min price 0 is sent, max -1 is not") << ichiba([](auto &q) { q.minPrice = Currency::fromYen(0); })
-                                                        << P + u"&sort=standard&minPrice=0"_qs;
+    QTest::newRow("negative genre is sent")
+        << ichiba([](auto &q) { q.genreId = -5; }) << P + u"&genreId=-5&sort=standard";
+    QTest::newRow("sort key with minus") << ichiba([](auto &q) { q.sortIndex = 11; }) << P + u"&sort=-updateTimestamp";
+    QTest::newRow("sort index past the table")
+        << ichiba([](auto &q) { q.sortIndex = 21; }) << P + u"&sort=%2BaffiliateRate";
+    QTest::newRow("negative sort index") << ichiba([](auto &q) { q.sortIndex = -1; }) << P + u"&sort=%2BaffiliateRate";
+    QTest::newRow("min price 0 is sent, max -1 is not")
+        << ichiba([](auto &q) { q.minPrice = Currency::fromYen(0); }) << P + u"&sort=standard&minPrice=0"_qs;
     QTest::newRow("max price alone") << ichiba([](auto &q) { q.maxPrice = Currency::fromYen(980); })
                                      << P + u"&sort=standard&maxPrice=980"_qs;
-    QTest::newRow("price with a fraction") << ichiba([](auto &q) { q.minPrice = Currency::fromRaw(125000); })
-                                           << P + u"&sort=standard&minPrice=12.5"_qs;
-    QTest::newRow("asuraku area 0 (all areas)") << ichiba([](auto &q) { q.asurakuArea = u"0"_qs; })
-                                                << P + u"&sort=standard&asurakuFlag=1&asurakuArea=0"_qs;
-    QTest::newRow("codes with & and = are encoded")
-        << ichiba([](auto &q) {
-               q.shopCode = u"shop&genreId=1"_qs;
-               q.catalogCode = u"a=b"_qs;
-               q.asurakuArea = u"13&hits=1"_qs;
-               q.shipOverseasArea = u"US&x=#"_qs;
-           })
-        << P
+    QTest::newRow("price with a fraction")
+        << ichiba([](auto &q) { q.minPrice = Currency::fromRaw(125000); }) << P + u"&sort=standard&minPrice=12.5"_qs;
+    QTest::newRow("asuraku area 0 (all areas)")
+        << ichiba([](auto &q) { q.asurakuArea = u"0"_qs; }) << P + u"&sort=standard&asurakuFlag=1&asurakuArea=0"_qs;
+    QTest::newRow("codes with & and = are encoded") << ichiba([](auto &q) {
+        q.shopCode = u"shop&genreId=1"_qs;
+        q.catalogCode = u"a=b"_qs;
+        q.asurakuArea = u"13&hits=1"_qs;
+        q.shipOverseasArea = u"US&x=#"_qs;
+    })
+                                                    << P
             + u"&shopCode=shop%26genreId%3D1&catalogCode=a%3Db&sort=standard&asurakuFlag=1&asurakuArea=13%26hits%3D1"
               "&shipOverseasFlag=1&shipOverseasArea=US%26x%3D%23"_qs;
 
@@ -190,17 +187,17 @@ void IchibaTest::searchUrl_data()
         quint32 flags;
         const char16_t *parameters;
     } flagRows[] = {
-        {"flag 0x1", 0x1, u"&availability=0"},
-        {"flag 0x4", 0x4, u"&field=0"},
-        {"flag 0x20", 0x20, u"&carrier=1"},
-        {"flag 0x200", 0x200, u"&imageFlag=1"},
-        {"flag 0x800", 0x800, u"&orFlag=1"},
-        {"flag 0x4000000", 0x4000000, u"&purchaseType=1"},
-        {"flag 0x8000000", 0x8000000, u"&purchaseType=2"},
-        {"bits no parameter stands for", 0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x100 | 0x400 | 0x2000 | 0x8000 | 0xF0000
-                                             | 0x200000 | 0x400000 | 0x800000 | 0x2000000 | 0x10000000 | 0x20000000
-                                             | 0x40000000,
-         u""},
+        { "flag 0x1", 0x1, u"&availability=0" },
+        { "flag 0x4", 0x4, u"&field=0" },
+        { "flag 0x20", 0x20, u"&carrier=1" },
+        { "flag 0x200", 0x200, u"&imageFlag=1" },
+        { "flag 0x800", 0x800, u"&orFlag=1" },
+        { "flag 0x4000000", 0x4000000, u"&purchaseType=1" },
+        { "flag 0x8000000", 0x8000000, u"&purchaseType=2" },
+        { "bits no parameter stands for",
+            0x2 | 0x8 | 0x10 | 0x40 | 0x80 | 0x100 | 0x400 | 0x2000 | 0x8000 | 0xF0000 | 0x200000 | 0x400000 | 0x800000
+                | 0x2000000 | 0x10000000 | 0x20000000 | 0x40000000,
+            u"" },
     };
     for (const auto &row : flagRows) {
         QTest::newRow(row.name) << ichiba([&](auto &q) { q.flags = row.flags; })
@@ -213,18 +210,18 @@ void IchibaTest::searchUrl_data()
         const char16_t *optionText;
         const char16_t *parameters;
     } optionRows[] = {
-        {"option pointRateFlag=1", u"pointRateFlag=1", u"&pointRateFlag=1"},
-        {"option pointRateFlag=0", u"pointRateFlag=0", u""},
-        {"option pointRate trimmed", u"pointRate=  5 ", u"&pointRate=5"},
-        {"option pointRate empty", u"pointRate=", u""},
-        {"option pointRate with & and =", u"pointRate=5&x=1", u"&pointRate=5%26x"},
-        {"option postageFlag=1", u"postageFlag=1", u"&postageFlag=1"},
-        {"option postageFlag=2", u"postageFlag=2", u""},
-        {"option creditCardFlag=1", u"creditCardFlag=1", u"&creditCardFlag=1"},
-        {"option key is case-sensitive", u"CreditCardFlag=1", u""},
-        {"option items in any order", u"creditCardFlag=1,pointRate=2,pointRateFlag=1",
-         u"&pointRateFlag=1&pointRate=2&creditCardFlag=1"},
-        {"option unknown key", u"Asuraku=13", u""},
+        { "option pointRateFlag=1", u"pointRateFlag=1", u"&pointRateFlag=1" },
+        { "option pointRateFlag=0", u"pointRateFlag=0", u"" },
+        { "option pointRate trimmed", u"pointRate=  5 ", u"&pointRate=5" },
+        { "option pointRate empty", u"pointRate=", u"" },
+        { "option pointRate with & and =", u"pointRate=5&x=1", u"&pointRate=5%26x" },
+        { "option postageFlag=1", u"postageFlag=1", u"&postageFlag=1" },
+        { "option postageFlag=2", u"postageFlag=2", u"" },
+        { "option creditCardFlag=1", u"creditCardFlag=1", u"&creditCardFlag=1" },
+        { "option key is case-sensitive", u"CreditCardFlag=1", u"" },
+        { "option items in any order", u"creditCardFlag=1,pointRate=2,pointRateFlag=1",
+            u"&pointRateFlag=1&pointRate=2&creditCardFlag=1" },
+        { "option unknown key", u"Asuraku=13", u"" },
     };
     for (const auto &row : optionRows) {
         QTest::newRow(row.name) << ichiba([&](auto &q) { q.optionText = QString::fromUtf16(row.optionText); })
@@ -243,7 +240,7 @@ void IchibaTest::searchUrl()
 void IchibaTest::searchUrlTakesFirstDeveloperId()
 {
     TestClient test;
-    test.client->setDeveloperIds({u"first"_qs, u"second"_qs});
+    test.client->setDeveloperIds({ u"first"_qs, u"second"_qs });
     const QString expected = u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"_qs
         + AffiliatePart + u"&format=xml&sort=standard"_qs;
     QCOMPARE(buildIchibaSearchUrl(*test.client, {}), expected);
@@ -258,7 +255,8 @@ void IchibaTest::rankingUrl_data()
     const QString P = RestPrefix + u"&operation=ItemRanking&version=2010-08-05"_qs;
     QTest::newRow("ranking executor's request") << ranking(0, -1, -1, 1, 0x10) << P + u"&carrier=0";
     QTest::newRow("no flags") << ranking(0, -1, -1, 1, 0) << P;
-    QTest::newRow("everything") << ranking(100371, 20, 1, 2, 0x10) << P + u"&genreId=100371&age=20&sex=1&page=2&carrier=0";
+    QTest::newRow("everything") << ranking(100371, 20, 1, 2, 0x10)
+                                << P + u"&genreId=100371&age=20&sex=1&page=2&carrier=0";
     QTest::newRow("age 0 and sex 0 are sent") << ranking(0, 0, 0, 1, 0) << P + u"&age=0&sex=0";
     QTest::newRow("mobile carrier") << ranking(0, -1, -1, 1, 0x20) << P + u"&carrier=1";
     QTest::newRow("both carrier bits") << ranking(0, -1, -1, 1, 0x30) << P + u"&carrier=0&carrier=1";
@@ -319,9 +317,8 @@ void IchibaTest::entitiesDecodeLikeTheReferenceDecoder()
 
 void IchibaTest::entitiesOnRandomTexts()
 {
-    const QStringList pieces = {u"&"_qs,  u"amp;"_qs, u"quot;"_qs, u"lt;"_qs, u"gt;"_qs, u"nbsp;"_qs, u"#39;"_qs,
-                                u"copy;"_qs, u"a"_qs,  u";"_qs,     u"〜"_qs,   u"&amp;"_qs, u"&lt;"_qs,
-                                u"楽"_qs, u"\U00020BB7"_qs};
+    const QStringList pieces = { u"&"_qs, u"amp;"_qs, u"quot;"_qs, u"lt;"_qs, u"gt;"_qs, u"nbsp;"_qs, u"#39;"_qs,
+        u"copy;"_qs, u"a"_qs, u";"_qs, u"〜"_qs, u"&amp;"_qs, u"&lt;"_qs, u"楽"_qs, u"\U00020BB7"_qs };
     QRandomGenerator random(20120723);
     for (int round = 0; round < 5000; ++round) {
         QString text;
@@ -343,8 +340,8 @@ void IchibaTest::answerDateTime_data()
     QTest::newRow("slashes") << u"2012/06/01 10:00"_qs << at(2012, 6, 1, 10, 0);
     QTest::newRow("date only") << u"2012-06-01"_qs << at(2012, 6, 1, 0, 0);
     QTest::newRow("surrounding spaces") << u" 2012-06-01 10:00 "_qs << at(2012, 6, 1, 10, 0);
-    QTest::newRow("ISO 8601 with offset") << u"2012-07-05T10:00:00+09:00"_qs
-                                          << QDateTime(QDate(2012, 7, 5), QTime(10, 0), Qt::OffsetFromUTC, 9 * 3600);
+    QTest::newRow("ISO 8601 with offset")
+        << u"2012-07-05T10:00:00+09:00"_qs << QDateTime(QDate(2012, 7, 5), QTime(10, 0), Qt::OffsetFromUTC, 9 * 3600);
     QTest::newRow("empty") << QString() << QDateTime();
     QTest::newRow("bad month") << u"2012-13-01 10:00"_qs << QDateTime();
     QTest::newRow("bad minute") << u"2012-06-01 10:60"_qs << QDateTime();
@@ -367,11 +364,10 @@ void IchibaTest::answerDateTime()
 void IchibaTest::numbersReadLikeTheGeneralReaders_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"1980", "0", "-5", "0012", " 12", "12 ", "+3", "12.5", "1e3", "999999999999",
-                             "1000000000000", "32767", "32768", "-32769", "100227", "123456789012345678",
-                             "1234567890123456789", "12a", "-", "", "4.52", " 4.0 ", "-0.5", ".5", "5.", "1.2.3",
-                             "1 2", "0.000001", "123456789012345.5", "12345678901234567890",
-                             "123456789012345678901", "2147483647", "2147483648", "\t7"}) {
+    for (const char *text : { "1980", "0", "-5", "0012", " 12", "12 ", "+3", "12.5", "1e3", "999999999999",
+             "1000000000000", "32767", "32768", "-32769", "100227", "123456789012345678", "1234567890123456789", "12a",
+             "-", "", "4.52", " 4.0 ", "-0.5", ".5", "5.", "1.2.3", "1 2", "0.000001", "123456789012345.5",
+             "12345678901234567890", "123456789012345678901", "2147483647", "2147483648", "\t7" }) {
         QTest::newRow(text) << QString::fromLatin1(text);
     }
 }
@@ -383,8 +379,7 @@ void IchibaTest::numbersReadLikeTheGeneralReaders()
 
     // Fractions and counts: a text that is no number ends the read.
     const QList<ItemRecord> reviewed = readText("<root><Items><Item><reviewAverage>" + value
-                                                + "</reviewAverage><reviewCount>" + value
-                                                + "</reviewCount></Item></Items></root>");
+        + "</reviewAverage><reviewCount>" + value + "</reviewCount></Item></Items></root>");
     const std::optional<double> number = toNumber(text);
     std::optional<qint64> count = toInteger(text);
     if (!count && number && std::isfinite(*number) && std::abs(*number) < 9.0e18) {
@@ -399,9 +394,8 @@ void IchibaTest::numbersReadLikeTheGeneralReaders()
     }
 
     // Price, point rate and genre ID.
-    const QList<ItemRecord> items =
-        readText("<root><Items><Item><itemPrice>" + value + "</itemPrice><pointRate>" + value
-                 + "</pointRate><genreId>" + value + "</genreId></Item></Items></root>");
+    const QList<ItemRecord> items = readText("<root><Items><Item><itemPrice>" + value + "</itemPrice><pointRate>"
+        + value + "</pointRate><genreId>" + value + "</genreId></Item></Items></root>");
     const std::optional<Currency> price = Currency::fromString(QStringView(text).trimmed());
     if (!price) {
         QCOMPARE(items.size(), 0); // a price that is not a number ends the read
@@ -437,9 +431,9 @@ void IchibaTest::localTimesAcrossTransitions()
     }
     Detail::LocalTimes times(zone);
     QList<QDateTime> walls;
-    for (int year : {2023, 2024}) {
+    for (int year : { 2023, 2024 }) {
         for (int month = 1; month <= 12; ++month) {
-            for (int day : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 26, 27, 28, 29, 30, 31}) {
+            for (int day : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25, 26, 27, 28, 29, 30, 31 }) {
                 const QDate date(year, month, day);
                 if (!date.isValid()) {
                     continue;
@@ -455,7 +449,7 @@ void IchibaTest::localTimesAcrossTransitions()
     QRandomGenerator random(19700101);
     for (int i = 0; i < 2000; ++i) {
         walls.append(QDateTime(QDate(1950, 1, 1).addDays(random.bounded(365 * 100)),
-                               QTime(0, 0).addSecs(60 * random.bounded(24 * 60)), Qt::UTC));
+            QTime(0, 0).addSecs(60 * random.bounded(24 * 60)), Qt::UTC));
     }
     // Forwards, then backwards through the same times with the stretches learnt.
     QList<QDateTime> order = walls;
@@ -464,8 +458,8 @@ void IchibaTest::localTimesAcrossTransitions()
         const QDateTime expected(wall.date(), wall.time(), zone);
         const QDateTime actual = times.toDateTime(wall.date(), wall.time());
         QVERIFY2(actual == expected && actual.isValid() == expected.isValid(),
-                 qPrintable(wall.toString(Qt::ISODate) + u" gave "_qs + actual.toString(Qt::ISODateWithMs)
-                            + u", the zone "_qs + expected.toString(Qt::ISODateWithMs)));
+            qPrintable(wall.toString(Qt::ISODate) + u" gave "_qs + actual.toString(Qt::ISODateWithMs)
+                + u", the zone "_qs + expected.toString(Qt::ISODateWithMs)));
         if (expected.isValid()) {
             QCOMPARE(actual.offsetFromUtc(), expected.offsetFromUtc());
         }
@@ -491,9 +485,11 @@ void IchibaTest::readsEveryField()
     QVERIFY(item.affiliateUrl.toString().endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_qs));
     QVERIFY(item.hasImage);
     const QString cabinet = u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/cabinet/"_qs;
-    QCOMPARE(item.images[0], (ItemImage{QString(cabinet + u"a1.jpg?_ex=64x64"), QString(cabinet + u"a1.jpg?_ex=128x128"), {}}));
-    QCOMPARE(item.images[1], (ItemImage{QString(cabinet + u"a2.jpg?_ex=64x64"), QString(cabinet + u"a2.jpg?_ex=128x128"), {}}));
-    QCOMPARE(item.images[2], (ItemImage{QString(cabinet + u"a3.jpg?_ex=64x64"), {}, {}}));
+    QCOMPARE(item.images[0],
+        (ItemImage { QString(cabinet + u"a1.jpg?_ex=64x64"), QString(cabinet + u"a1.jpg?_ex=128x128"), {} }));
+    QCOMPARE(item.images[1],
+        (ItemImage { QString(cabinet + u"a2.jpg?_ex=64x64"), QString(cabinet + u"a2.jpg?_ex=128x128"), {} }));
+    QCOMPARE(item.images[2], (ItemImage { QString(cabinet + u"a3.jpg?_ex=64x64"), {}, {} }));
     QCOMPARE(item.previewUrl, QString());
     QCOMPARE(item.availability, quint8(255));
     QCOMPARE(item.limited, quint8(0));
@@ -564,8 +560,9 @@ void IchibaTest::singleImageUrlsReplaceFirstEntry()
     const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_qs));
     QCOMPARE(items.size(), 3);
     const QString host = u"http://thumbnail.image.rakuten.co.jp/"_qs;
-    QCOMPARE(items.at(2).images[0], (ItemImage{QString(host + u"single-small.jpg"), QString(host + u"single-medium.jpg"), {}}));
-    QCOMPARE(items.at(2).images[1], (ItemImage{QString(host + u"s2.jpg"), {}, {}}));
+    QCOMPARE(items.at(2).images[0],
+        (ItemImage { QString(host + u"single-small.jpg"), QString(host + u"single-medium.jpg"), {} }));
+    QCOMPARE(items.at(2).images[1], (ItemImage { QString(host + u"s2.jpg"), {}, {} }));
     QCOMPARE(items.at(2).images[2], ItemImage());
 }
 
@@ -634,8 +631,7 @@ void IchibaTest::unreadableFieldEndsTheRead_data()
     QTest::newRow("tax flag") << QByteArray("<taxFlag>-</taxFlag>") << u"taxFlag"_qs;
     QTest::newRow("affiliate rate") << QByteArray("<affiliateRate>high</affiliateRate>") << u"affiliateRate"_qs;
     QTest::newRow("review count") << QByteArray("<reviewCount>many</reviewCount>") << u"reviewCount"_qs;
-    QTest::newRow("review count too large") << QByteArray("<reviewCount>9999999999</reviewCount>")
-                                            << u"reviewCount"_qs;
+    QTest::newRow("review count too large") << QByteArray("<reviewCount>9999999999</reviewCount>") << u"reviewCount"_qs;
     QTest::newRow("review average") << QByteArray("<reviewAverage>NaN</reviewAverage>") << u"reviewAverage"_qs;
 }
 
@@ -673,19 +669,19 @@ void IchibaTest::badPriceEmptiesThePage()
 void IchibaTest::readItemsSetsPageInfo()
 {
     TestClient test;
-    test.transport.answers = {fixture(u"ichiba_items.xml"_qs)};
+    test.transport.answers = { fixture(u"ichiba_items.xml"_qs) };
     LogCapture log;
     const QList<ItemRecord> items = readItems(*test.client, u"http://example.invalid/a"_qs);
     QCOMPARE(items.size(), 3);
-    QCOMPARE(test.transport.urls, QStringList{u"http://example.invalid/a"_qs});
-    QCOMPARE(test.client->lastPageInfo(), (PageInfo{3485, 1, 1, 3, 3, 0, 100}));
+    QCOMPARE(test.transport.urls, QStringList { u"http://example.invalid/a"_qs });
+    QCOMPARE(test.client->lastPageInfo(), (PageInfo { 3485, 1, 1, 3, 3, 0, 100 }));
     QCOMPARE(log.lines.value(0), u"RakutenAPI ItemSearch\t//----"_qs);
 }
 
 void IchibaTest::readItemsOnFailedRequest()
 {
     TestClient test;
-    test.transport.answers = {errorAnswer("wrong_parameter", "keyword parameter is not valid")};
+    test.transport.answers = { errorAnswer("wrong_parameter", "keyword parameter is not valid") };
     QCOMPARE(readItems(*test.client, u"u"_qs).size(), 0);
     QCOMPARE(test.client->apiStatus(), u"wrong_parameter"_qs);
     QCOMPARE(test.transport.urls.size(), 1);
@@ -694,8 +690,8 @@ void IchibaTest::readItemsOnFailedRequest()
 void IchibaTest::runIchibaSearchOverPages()
 {
     TestClient test;
-    test.transport.answers = {searchPage(1, 30, 75), searchPage(31, 30, 75), searchPage(61, 15, 75)};
-    QList<ItemRecord> store = {ItemRecord{}}; // an earlier run's item is replaced
+    test.transport.answers = { searchPage(1, 30, 75), searchPage(31, 30, 75), searchPage(61, 15, 75) };
+    QList<ItemRecord> store = { ItemRecord {} }; // an earlier run's item is replaced
     FakeProgress progress;
     LogCapture log;
     IchibaSearchQuery query;
@@ -709,8 +705,8 @@ void IchibaTest::runIchibaSearchOverPages()
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 75);
     const QString url = IchibaPrefix + u"&keyword=tv"_qs;
-    QCOMPARE(test.transport.urls, (QStringList{url + u"&sort=standard", url + u"&page=2&sort=standard",
-                                               url + u"&page=3&sort=standard"}));
+    QCOMPARE(test.transport.urls,
+        (QStringList { url + u"&sort=standard", url + u"&page=2&sort=standard", url + u"&page=3&sort=standard" }));
     QCOMPARE(progress.events.first(), u"start 3"_qs);
     QVERIFY(progress.events.contains(u"value 3"_qs));
     QCOMPARE(log.lines.last(), u"o Success 1 - 75/75"_qs);
@@ -730,7 +726,7 @@ void IchibaTest::runIchibaSearchStopsAtEmptyPage()
     QFETCH(QByteArray, secondPage);
     QFETCH(QString, statusLine);
     TestClient test;
-    test.transport.answers = {searchPage(1, 30, 45), secondPage, searchPage(61, 30, 100)};
+    test.transport.answers = { searchPage(1, 30, 45), secondPage, searchPage(61, 30, 100) };
     QList<ItemRecord> store;
     LogCapture log;
     const ResultRange range = runIchibaSearch(*test.client, {}, 1, 3, store);
@@ -749,7 +745,7 @@ void IchibaTest::runIchibaSearchStopsAtEmptyPage()
 void IchibaTest::runIchibaSearchFromLaterPage()
 {
     TestClient test;
-    test.transport.answers = {searchPage(31, 30, 61), searchPage(61, 1, 61)};
+    test.transport.answers = { searchPage(31, 30, 61), searchPage(61, 1, 61) };
     QList<ItemRecord> store;
     const ResultRange range = runIchibaSearch(*test.client, {}, 2, 3, store);
     QCOMPARE(store.size(), 31);
@@ -778,13 +774,14 @@ void IchibaTest::runItemRanking()
 </Response>
 )";
     TestClient test;
-    test.transport.answers = {answer};
+    test.transport.answers = { answer };
     QList<ItemRecord> store;
     LogCapture log;
     const ResultRange range = Tomo::WebService::runItemRanking(*test.client, 100371, 20, 1, store);
 
     QCOMPARE(test.transport.urls,
-             QStringList{RestPrefix + u"&operation=ItemRanking&version=2010-08-05&genreId=100371&age=20&sex=1&carrier=0"_qs});
+        QStringList {
+            RestPrefix + u"&operation=ItemRanking&version=2010-08-05&genreId=100371&age=20&sex=1&carrier=0"_qs });
     QCOMPARE(store.size(), 2);
     QCOMPARE(store.at(0).name, u"一位の品"_qs);
     QCOMPARE(store.at(0).price, Currency::fromYen(3980));
@@ -799,11 +796,12 @@ void IchibaTest::runItemRanking()
 void IchibaTest::runItemRankingNotFound()
 {
     TestClient test;
-    test.transport.answers = {restStatusAnswer("NotFound")};
-    QList<ItemRecord> store = {ItemRecord{}, ItemRecord{}};
+    test.transport.answers = { restStatusAnswer("NotFound") };
+    QList<ItemRecord> store = { ItemRecord {}, ItemRecord {} };
     LogCapture log;
     const ResultRange range = Tomo::WebService::runItemRanking(*test.client, 0, -1, -1, store);
-    QCOMPARE(test.transport.urls, QStringList{RestPrefix + u"&operation=ItemRanking&version=2010-08-05&carrier=0"_qs});
+    QCOMPARE(
+        test.transport.urls, QStringList { RestPrefix + u"&operation=ItemRanking&version=2010-08-05&carrier=0"_qs });
     QCOMPARE(store.size(), 0);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 1);

@@ -134,7 +134,7 @@ void RequestTablesTest::shippedLists()
 
 void RequestTablesTest::shippedListsAreCp932WithCrLf()
 {
-    for (const QStringView name : {DeliveryAreas::AsurakuFileName, DeliveryAreas::OverseasFileName}) {
+    for (const QStringView name : { DeliveryAreas::AsurakuFileName, DeliveryAreas::OverseasFileName }) {
         QFile file(QDir(shippedDataFolder()).filePath(name.toString()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -152,24 +152,26 @@ void RequestTablesTest::listFormat()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeList(dir.path(), DeliveryAreas::AsurakuFileName,
-              {u"全地域\t0"_qs, u"// 北海道"_qs, u"  北海道エリアのすべて \t 100 "_qs, u"北海道\t1"_qs, u"壊れた行\tabc"_qs,
-               u"大きすぎる\t40000"_qs, u"//"_qs, u"東京都\t\t13"_qs});
+        { u"全地域\t0"_qs, u"// 北海道"_qs, u"  北海道エリアのすべて \t 100 "_qs, u"北海道\t1"_qs, u"壊れた行\tabc"_qs,
+            u"大きすぎる\t40000"_qs, u"//"_qs, u"東京都\t\t13"_qs });
     writeList(dir.path(), DeliveryAreas::OverseasFileName,
-              {u"ワールドワイド\tALL"_qs, u"// 北米"_qs, u"アメリカ\t US "_qs, u"名前だけ"_qs});
+        { u"ワールドワイド\tALL"_qs, u"// 北米"_qs, u"アメリカ\t US "_qs, u"名前だけ"_qs });
     DeliveryAreas areas;
     areas.load(dir.path());
 
-    QCOMPARE(areas.asurakuAreaNames(), (QStringList{u"全地域"_qs, QString(), u"北海道エリアのすべて"_qs, u"北海道"_qs,
-                                                    u"壊れた行"_qs, u"大きすぎる"_qs, QString(), u"東京都"_qs}));
-    QCOMPARE(areas.asurakuAreaCodes(), (QList<qint16>{0, -1, 100, 1, -1, -1, -1, 13}));
-    QCOMPARE(areas.overseasAreaNames(), (QStringList{u"ワールドワイド"_qs, QString(), u"アメリカ"_qs, u"名前だけ"_qs}));
-    QCOMPARE(areas.overseasAreaCodes(), (QStringList{u"ALL"_qs, QString(), u"US"_qs, QString()}));
+    QCOMPARE(areas.asurakuAreaNames(),
+        (QStringList { u"全地域"_qs, QString(), u"北海道エリアのすべて"_qs, u"北海道"_qs, u"壊れた行"_qs,
+            u"大きすぎる"_qs, QString(), u"東京都"_qs }));
+    QCOMPARE(areas.asurakuAreaCodes(), (QList<qint16> { 0, -1, 100, 1, -1, -1, -1, 13 }));
+    QCOMPARE(
+        areas.overseasAreaNames(), (QStringList { u"ワールドワイド"_qs, QString(), u"アメリカ"_qs, u"名前だけ"_qs }));
+    QCOMPARE(areas.overseasAreaCodes(), (QStringList { u"ALL"_qs, QString(), u"US"_qs, QString() }));
 
     QCOMPARE(areas.asurakuAreaCode(u"北海道エリアのすべて"), u"100"_qs); // names and codes are trimmed
-    QCOMPARE(areas.asurakuAreaCode(u"東京都"), u"13"_qs);               // a run of tabs is one separator
-    QCOMPARE(areas.asurakuAreaCode(u"壊れた行"), QString());            // a code that is no number matches nothing
+    QCOMPARE(areas.asurakuAreaCode(u"東京都"), u"13"_qs); // a run of tabs is one separator
+    QCOMPARE(areas.asurakuAreaCode(u"壊れた行"), QString()); // a code that is no number matches nothing
     QCOMPARE(areas.asurakuAreaCode(u"大きすぎる"), QString());
-    QCOMPARE(areas.asurakuAreaCode(u""), QString());                    // separators match nothing
+    QCOMPARE(areas.asurakuAreaCode(u""), QString()); // separators match nothing
     QCOMPARE(areas.asurakuAreaCode(u"北海"), QString());
     QCOMPARE(areas.overseasAreaCode(u"アメリカ"), u"US"_qs);
     QCOMPARE(areas.overseasAreaCode(u"名前だけ"), QString());
@@ -196,7 +198,7 @@ void RequestTablesTest::missingFilesLeaveTablesEmpty()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeList(dir.path(), DeliveryAreas::OverseasFileName, {u"アメリカ\tUS"_qs});
+    writeList(dir.path(), DeliveryAreas::OverseasFileName, { u"アメリカ\tUS"_qs });
 
     DeliveryAreas areas;
     areas.load(shippedDataFolder());
@@ -204,7 +206,7 @@ void RequestTablesTest::missingFilesLeaveTablesEmpty()
     QCOMPARE(areas.asurakuAreaNames().size(), 0);
     QCOMPARE(areas.asurakuAreaCodes().size(), 0);
     QCOMPARE(areas.asurakuAreaCode(u"全地域"), QString());
-    QCOMPARE(areas.overseasAreaNames(), QStringList{u"アメリカ"_qs});
+    QCOMPARE(areas.overseasAreaNames(), QStringList { u"アメリカ"_qs });
 
     areas.load(dir.path() + u"/missing"_qs);
     QCOMPARE(areas.overseasAreaNames().size(), 0);

@@ -3,10 +3,9 @@
 // Shared by the webservice tests: a client with a canned transport, a clock that advances when it
 // sleeps, a capture of the debug log and answer builders.
 
-#include "webservice/client.h"
-
 #include "shell/logging.h"
 #include "util/tick.h"
+#include "webservice/client.h"
 
 #include <QByteArray>
 #include <QList>
@@ -57,9 +56,9 @@ struct TestClient
     std::unique_ptr<Client> client;
 
     TestClient()
-        : client(std::make_unique<Client>(&transport, Endpoints{}, clock.source()))
+        : client(std::make_unique<Client>(&transport, Endpoints {}, clock.source()))
     {
-        client->setDeveloperIds({u"devid"_qs});
+        client->setDeveloperIds({ u"devid"_qs });
     }
 };
 
@@ -70,8 +69,7 @@ public:
     LogCapture()
     {
         m_connection = QObject::connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
-                                        Shell::DebugLogger::instance(),
-                                        [this](const QString &line) { lines.append(line); });
+            Shell::DebugLogger::instance(), [this](const QString &line) { lines.append(line); });
     }
     ~LogCapture() { QObject::disconnect(m_connection); }
     LogCapture(const LogCapture &) = delete;
@@ -84,8 +82,8 @@ private:
 };
 
 inline const QString AffiliatePart = u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
-inline const QString IchibaPrefix =
-    u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=devid"_qs + AffiliatePart
+inline const QString IchibaPrefix
+    = u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=devid"_qs + AffiliatePart
     + u"&format=xml"_qs;
 inline const QString RestPrefix = u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid"_qs + AffiliatePart;
 
@@ -138,9 +136,12 @@ inline QByteArray errorAnswer(const QByteArray &error, const QByteArray &descrip
 // A REST answer with only a status.
 inline QByteArray restStatusAnswer(const QByteArray &status, const QByteArray &message = {})
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Response xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
-           "<header:Header><Status>" + status + "</Status><StatusMsg>" + message + "</StatusMsg></header:Header>"
-           "<Body/></Response>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Response "
+           "xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
+           "<header:Header><Status>"
+        + status + "</Status><StatusMsg>" + message
+        + "</StatusMsg></header:Header>"
+          "<Body/></Response>\n";
 }
 
 } // namespace Tomo::WebService::Testing

@@ -1,8 +1,7 @@
 #include "webservice/travel.h"
 
-#include "testsupport.h"
-
 #include "shell/logging.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QTest>
@@ -41,8 +40,9 @@ public:
     {
         urls.append(url);
         if (answers.isEmpty()) {
-            return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><header:Header><Status>NotFound</Status>"
-                              "<StatusMsg/></header:Header></Response>");
+            return QByteArray(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response><header:Header><Status>NotFound</Status>"
+                "<StatusMsg/></header:Header></Response>");
         }
         return answers.takeFirst();
     }
@@ -51,16 +51,16 @@ public:
 struct Rig
 {
     FakeTransport transport;
-    Testing::FakeClock clock{1};
-    Client client{&transport, Endpoints{}, clock.source()};
+    Testing::FakeClock clock { 1 };
+    Client client { &transport, Endpoints {}, clock.source() };
     QStringList log;
     QMetaObject::Connection connection;
 
     Rig()
     {
-        client.setDeveloperIds({u"devid"_qs});
+        client.setDeveloperIds({ u"devid"_qs });
         connection = QObject::connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
-                                      Shell::DebugLogger::instance(), [this](const QString &line) { log.append(line); });
+            Shell::DebugLogger::instance(), [this](const QString &line) { log.append(line); });
     }
     ~Rig() { QObject::disconnect(connection); }
 };
@@ -89,8 +89,8 @@ QString pagingInfo(int count, int first, int last)
 {
     return u"<pagingInfo><recordCount>%1</recordCount><pageCount>9</pageCount><page>1</page><first>%2</first>"
            u"<last>%3</last></pagingInfo>"_qs.arg(count)
-        .arg(first)
-        .arg(last);
+               .arg(first)
+               .arg(last);
 }
 
 // A keyword answer page with these hotel numbers, or "NotFound" when there are none.
@@ -125,8 +125,9 @@ QByteArray vacancyPage(int count, int first, const QStringList &hotels)
             const QString stayDate = kind == u"baddate" ? u"2012-13-45"_qs : u"2012-07-05"_qs;
             const QString charge = kind == u"badcharge" ? u"無料"_qs : u"8000"_qs;
             const QString total = kind == u"badtotal" ? u""_qs : u"16000"_qs;
-            const QString flag = kind == u"noflag" ? QString()
-                                                   : u"<chargeFlag>%1</chargeFlag>"_qs.arg(kind == u"badflag" ? u"x" : u"1");
+            const QString flag = kind == u"noflag"
+                ? QString()
+                : u"<chargeFlag>%1</chargeFlag>"_qs.arg(kind == u"badflag" ? u"x" : u"1");
             body += u"<roomInfo><roomBasicInfo><planId>p%1</planId></roomBasicInfo><dailyCharge><stayDate>%2</stayDate>"
                     u"<rakutenCharge>%3</rakutenCharge><total>%4</total>%5</dailyCharge></roomInfo>"_qs.arg(i)
                         .arg(stayDate, charge, total, flag);
@@ -142,8 +143,7 @@ QDateTime timeOfDay(int hour, int minute)
 }
 
 // Numbers widened and amounts as text, so that expectations can be written plainly.
-template <typename T>
-QVariant widen(const T &value)
+template <typename T> QVariant widen(const T &value)
 {
     if constexpr (std::is_same_v<T, float>) {
         return QVariant(double(value));
@@ -158,32 +158,74 @@ QVariant widen(const T &value)
     }
 }
 
-#define FIELD(type, f) {#f, [](const type &x) { return widen(x.f); }}
+#define FIELD(type, f)                                                                                                 \
+    {                                                                                                                  \
+#f, [](const type &x) { return widen(x.f); }                                                                   \
+    }
 
 QVariant hotelField(const HotelInfo &hotel, const QByteArray &name)
 {
     static const QHash<QByteArray, std::function<QVariant(const HotelInfo &)>> fields = {
-        FIELD(HotelInfo, hotelNo), FIELD(HotelInfo, hotelName), FIELD(HotelInfo, hotelKanaName),
-        FIELD(HotelInfo, hotelMinCharge), FIELD(HotelInfo, areaSum), FIELD(HotelInfo, hotelSpecial),
-        FIELD(HotelInfo, checkinTime), FIELD(HotelInfo, checkoutTime), FIELD(HotelInfo, lastCheckinTime),
-        FIELD(HotelInfo, latitude), FIELD(HotelInfo, longitude), FIELD(HotelInfo, postalCode),
-        FIELD(HotelInfo, address1), FIELD(HotelInfo, address2), FIELD(HotelInfo, telephoneNo),
-        FIELD(HotelInfo, faxNo), FIELD(HotelInfo, access), FIELD(HotelInfo, nearestStation),
-        FIELD(HotelInfo, parkingInformation), FIELD(HotelInfo, hotelRoomNum), FIELD(HotelInfo, roomFacilities),
-        FIELD(HotelInfo, hotelFacilities), FIELD(HotelInfo, privilege), FIELD(HotelInfo, aboutPointAdd),
-        FIELD(HotelInfo, aboutMileageAdd), FIELD(HotelInfo, breakfastPlace), FIELD(HotelInfo, dinnerPlace),
-        FIELD(HotelInfo, bathType), FIELD(HotelInfo, bathQuality), FIELD(HotelInfo, bathBenefits),
-        FIELD(HotelInfo, availableCreditCard), FIELD(HotelInfo, aboutCreditCardNote),
-        FIELD(HotelInfo, aboutLeisure), FIELD(HotelInfo, note), FIELD(HotelInfo, cancelPolicy),
-        FIELD(HotelInfo, linguisticLevel), FIELD(HotelInfo, handicappedFacilities),
-        FIELD(HotelInfo, otherInformation), FIELD(HotelInfo, hotelClassCode), FIELD(HotelInfo, recordCount),
-        FIELD(HotelInfo, lowestCharge), FIELD(HotelInfo, highestCharge), FIELD(HotelInfo, hotelImageUrl),
-        FIELD(HotelInfo, roomImageUrl), FIELD(HotelInfo, hotelMapImageUrl), FIELD(HotelInfo, middleClassCode),
-        FIELD(HotelInfo, smallClassCode), FIELD(HotelInfo, hotelInformationUrl), FIELD(HotelInfo, planListUrl),
-        FIELD(HotelInfo, dpPlanListUrl), FIELD(HotelInfo, reviewUrl), FIELD(HotelInfo, reserveTelephoneNo),
-        FIELD(HotelInfo, reviewCount), FIELD(HotelInfo, reviewAverage), FIELD(HotelInfo, serviceAverage),
-        FIELD(HotelInfo, locationAverage), FIELD(HotelInfo, roomAverage), FIELD(HotelInfo, equipmentAverage),
-        FIELD(HotelInfo, bathAverage), FIELD(HotelInfo, mealAverage),
+        FIELD(HotelInfo, hotelNo),
+        FIELD(HotelInfo, hotelName),
+        FIELD(HotelInfo, hotelKanaName),
+        FIELD(HotelInfo, hotelMinCharge),
+        FIELD(HotelInfo, areaSum),
+        FIELD(HotelInfo, hotelSpecial),
+        FIELD(HotelInfo, checkinTime),
+        FIELD(HotelInfo, checkoutTime),
+        FIELD(HotelInfo, lastCheckinTime),
+        FIELD(HotelInfo, latitude),
+        FIELD(HotelInfo, longitude),
+        FIELD(HotelInfo, postalCode),
+        FIELD(HotelInfo, address1),
+        FIELD(HotelInfo, address2),
+        FIELD(HotelInfo, telephoneNo),
+        FIELD(HotelInfo, faxNo),
+        FIELD(HotelInfo, access),
+        FIELD(HotelInfo, nearestStation),
+        FIELD(HotelInfo, parkingInformation),
+        FIELD(HotelInfo, hotelRoomNum),
+        FIELD(HotelInfo, roomFacilities),
+        FIELD(HotelInfo, hotelFacilities),
+        FIELD(HotelInfo, privilege),
+        FIELD(HotelInfo, aboutPointAdd),
+        FIELD(HotelInfo, aboutMileageAdd),
+        FIELD(HotelInfo, breakfastPlace),
+        FIELD(HotelInfo, dinnerPlace),
+        FIELD(HotelInfo, bathType),
+        FIELD(HotelInfo, bathQuality),
+        FIELD(HotelInfo, bathBenefits),
+        FIELD(HotelInfo, availableCreditCard),
+        FIELD(HotelInfo, aboutCreditCardNote),
+        FIELD(HotelInfo, aboutLeisure),
+        FIELD(HotelInfo, note),
+        FIELD(HotelInfo, cancelPolicy),
+        FIELD(HotelInfo, linguisticLevel),
+        FIELD(HotelInfo, handicappedFacilities),
+        FIELD(HotelInfo, otherInformation),
+        FIELD(HotelInfo, hotelClassCode),
+        FIELD(HotelInfo, recordCount),
+        FIELD(HotelInfo, lowestCharge),
+        FIELD(HotelInfo, highestCharge),
+        FIELD(HotelInfo, hotelImageUrl),
+        FIELD(HotelInfo, roomImageUrl),
+        FIELD(HotelInfo, hotelMapImageUrl),
+        FIELD(HotelInfo, middleClassCode),
+        FIELD(HotelInfo, smallClassCode),
+        FIELD(HotelInfo, hotelInformationUrl),
+        FIELD(HotelInfo, planListUrl),
+        FIELD(HotelInfo, dpPlanListUrl),
+        FIELD(HotelInfo, reviewUrl),
+        FIELD(HotelInfo, reserveTelephoneNo),
+        FIELD(HotelInfo, reviewCount),
+        FIELD(HotelInfo, reviewAverage),
+        FIELD(HotelInfo, serviceAverage),
+        FIELD(HotelInfo, locationAverage),
+        FIELD(HotelInfo, roomAverage),
+        FIELD(HotelInfo, equipmentAverage),
+        FIELD(HotelInfo, bathAverage),
+        FIELD(HotelInfo, mealAverage),
     };
     const auto it = fields.constFind(name);
     return it == fields.constEnd() ? QVariant(u"no such field"_qs) : (*it)(hotel);
@@ -192,12 +234,24 @@ QVariant hotelField(const HotelInfo &hotel, const QByteArray &name)
 QVariant planField(const RoomPlan &plan, const QByteArray &name)
 {
     static const QHash<QByteArray, std::function<QVariant(const RoomPlan &)>> fields = {
-        FIELD(RoomPlan, number1), FIELD(RoomPlan, roomClass), FIELD(RoomPlan, roomName),
-        FIELD(RoomPlan, planId), FIELD(RoomPlan, text), FIELD(RoomPlan, planContents),
-        FIELD(RoomPlan, pointRate), FIELD(RoomPlan, withDinner), FIELD(RoomPlan, dinnerSelectable),
-        FIELD(RoomPlan, withBreakfast), FIELD(RoomPlan, breakfastSelectable), FIELD(RoomPlan, payment),
-        FIELD(RoomPlan, reserveUrl), FIELD(RoomPlan, salesformFlag), FIELD(RoomPlan, stayDate),
-        FIELD(RoomPlan, rakutenCharge), FIELD(RoomPlan, total), FIELD(RoomPlan, chargeFlag),
+        FIELD(RoomPlan, number1),
+        FIELD(RoomPlan, roomClass),
+        FIELD(RoomPlan, roomName),
+        FIELD(RoomPlan, planId),
+        FIELD(RoomPlan, text),
+        FIELD(RoomPlan, planContents),
+        FIELD(RoomPlan, pointRate),
+        FIELD(RoomPlan, withDinner),
+        FIELD(RoomPlan, dinnerSelectable),
+        FIELD(RoomPlan, withBreakfast),
+        FIELD(RoomPlan, breakfastSelectable),
+        FIELD(RoomPlan, payment),
+        FIELD(RoomPlan, reserveUrl),
+        FIELD(RoomPlan, salesformFlag),
+        FIELD(RoomPlan, stayDate),
+        FIELD(RoomPlan, rakutenCharge),
+        FIELD(RoomPlan, total),
+        FIELD(RoomPlan, chargeFlag),
         FIELD(RoomPlan, number2),
     };
     const auto it = fields.constFind(name);
@@ -292,9 +346,9 @@ void TravelTest::simpleHotelSearchUrl_data()
         q.middleClassCode = u"  "_qs;
         q.smallClassCode = u"tazawa"_qs;
     }) << u"&largeClassCode=japan&smallClassCode=tazawa&responseType=large"_qs;
-    QTest::newRow("code cannot add parameters") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.middleClassCode = u"akita&hits=1"_qs;
-    }) << u"&middleClassCode=akita%26hits%3D1&responseType=large"_qs;
+    QTest::newRow("code cannot add parameters")
+        << SimpleEdit([](SimpleHotelQuery &q) { q.middleClassCode = u"akita&hits=1"_qs; })
+        << u"&middleClassCode=akita%26hits%3D1&responseType=large"_qs;
     QTest::newRow("position as single-precision decimals") << SimpleEdit([](SimpleHotelQuery &q) {
         q.latitude = 128440.51f;
         q.longitude = 503172.25f;
@@ -318,32 +372,32 @@ void TravelTest::simpleHotelSearchUrl_data()
     QTest::newRow("all six conditions") << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 0x3f; })
                                         << u"&squeezeCondition=kinen,internet,daiyoku,onsen,breakfast,dinner"
                                            u"&responseType=large"_qs;
-    QTest::newRow("all-return bit alone sends no condition") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.squeeze = SqueezeFlag::AllReturn;
-    }) << u"&responseType=large"_qs;
-    QTest::newRow("a preset's field bits send no condition") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.squeeze = 64 | 128;
-    }) << u"&responseType=large"_qs;
+    QTest::newRow("all-return bit alone sends no condition")
+        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = SqueezeFlag::AllReturn; }) << u"&responseType=large"_qs;
+    QTest::newRow("a preset's field bits send no condition")
+        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 64 | 128; }) << u"&responseType=large"_qs;
     QTest::newRow("carrier and datum") << SimpleEdit([](SimpleHotelQuery &q) {
         q.flags = SearchFlag::DatumDegrees | SearchFlag::CarrierMobile;
     }) << u"&carrier=1&datumType=1&responseType=large"_qs;
     QTest::newRow("bits it does not read") << SimpleEdit([](SimpleHotelQuery &q) {
         q.flags = SearchFlag::CarrierPc | SearchFlag::SumDisplay | SearchFlag::OrSearch;
     }) << u"&responseType=large"_qs;
-    QTest::newRow("everything, in order") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.largeClassCode = u"japan"_qs;
-        q.middleClassCode = u"akita"_qs;
-        q.smallClassCode = u"tazawa"_qs;
-        q.hotelNo = 12;
-        q.latitude = 1.25f;
-        q.longitude = 2.5f;
-        q.searchRadius = 3.0f;
-        q.hits = 5;
-        q.page = 4;
-        q.squeeze = SqueezeFlag::Internet;
-        q.flags = SearchFlag::CarrierMobile | SearchFlag::DatumDegrees;
-    }) << u"&largeClassCode=japan&middleClassCode=akita&smallClassCode=tazawa&hotelNo=12&latitude=1.25&longitude=2.5"
-          u"&searchRadius=3&hits=5&page=4&squeezeCondition=internet&carrier=1&datumType=1&responseType=large"_qs;
+    QTest::newRow("everything, in order")
+        << SimpleEdit([](SimpleHotelQuery &q) {
+               q.largeClassCode = u"japan"_qs;
+               q.middleClassCode = u"akita"_qs;
+               q.smallClassCode = u"tazawa"_qs;
+               q.hotelNo = 12;
+               q.latitude = 1.25f;
+               q.longitude = 2.5f;
+               q.searchRadius = 3.0f;
+               q.hits = 5;
+               q.page = 4;
+               q.squeeze = SqueezeFlag::Internet;
+               q.flags = SearchFlag::CarrierMobile | SearchFlag::DatumDegrees;
+           })
+        << u"&largeClassCode=japan&middleClassCode=akita&smallClassCode=tazawa&hotelNo=12&latitude=1.25&longitude=2.5"
+           u"&searchRadius=3&hits=5&page=4&squeezeCondition=internet&carrier=1&datumType=1&responseType=large"_qs;
 }
 
 void TravelTest::simpleHotelSearchUrl()
@@ -353,8 +407,7 @@ void TravelTest::simpleHotelSearchUrl()
     Rig rig;
     SimpleHotelQuery query;
     edit(query);
-    QCOMPARE(buildSimpleHotelSearchUrl(rig.client, query),
-             prefix(u"3.0", u"SimpleHotelSearch", u"2009-10-20") + tail);
+    QCOMPARE(buildSimpleHotelSearchUrl(rig.client, query), prefix(u"3.0", u"SimpleHotelSearch", u"2009-10-20") + tail);
 }
 
 void TravelTest::vacantHotelSearchUrl_data()
@@ -366,27 +419,27 @@ void TravelTest::vacantHotelSearchUrl_data()
     const QString dates = u"&checkinDate=2012-07-05&checkoutDate=2012-07-06"_qs;
     const QString fixed = u"&responseType=large&hotelThumbnailSize=3&searchPattern=1"_qs;
 
-    QTest::newRow("two adults, one room, standard order")
-        << VacancyEdit([](VacantHotelQuery &) {})
-        << area + u"&checkinDate=2012-07-05&checkoutDate=2012-07-06&adultNum=2&hits=30&page=1&sort=standard"
-                  u"&responseType=large&hotelThumbnailSize=3&searchPattern=1";
+    QTest::newRow("two adults, one room, standard order") << VacancyEdit([](VacantHotelQuery &) {})
+                                                          << area
+            + u"&checkinDate=2012-07-05&checkoutDate=2012-07-06&adultNum=2&hits=30&page=1&sort=standard"
+              u"&responseType=large&hotelThumbnailSize=3&searchPattern=1";
     QTest::newRow("lowest area at the third level")
         << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,hokkaido,jozankei,"_qs; })
         << u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=jozankei"_qs + dates
-               + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
+            + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("no area") << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes.clear(); })
                              << dates + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("codes trimmed, empty middle left out")
         << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u" japan ,,tokyo, A"_qs; })
         << u"&largeClassCode=japan&smallClassCode=tokyo&detailClassCode=A"_qs + dates
-               + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
+            + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("code cannot add parameters")
         << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,tokyo&page=9"_qs; })
         << u"&largeClassCode=japan&middleClassCode=tokyo%26page%3D9"_qs + dates
-               + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
-    QTest::newRow("hotel number after the area") << VacancyEdit([](VacantHotelQuery &q) { q.hotelNo = 7045; })
-                                                 << area + u"&hotelNo=7045" + dates
-                                                        + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
+            + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
+    QTest::newRow("hotel number after the area")
+        << VacancyEdit([](VacantHotelQuery &q) { q.hotelNo = 7045; })
+        << area + u"&hotelNo=7045" + dates + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("month and day padded") << VacancyEdit([](VacantHotelQuery &q) {
         q.checkinDate = QDate(2013, 1, 2);
         q.checkoutDate = QDate(2013, 12, 31);
@@ -404,16 +457,17 @@ void TravelTest::vacantHotelSearchUrl_data()
         q.lowClassNum = 3;
         q.upClassNum = 2;
         q.adultNum = 0;
-    }) << area + dates
-              + u"&adultNum=0&upClassNum=2&lowClassNum=3&infantWithMBNum=4&infantWithMNum=5&infantWithBNum=6"
-                u"&infantWithoutMBNum=7&roomNum=3&hits=30&page=1&sort=standard"
-              + fixed;
-    QTest::newRow("one child kind") << VacancyEdit([](VacantHotelQuery &q) { q.infantWithMNum = 1; })
-                                    << area + dates + u"&adultNum=2&infantWithMNum=1&hits=30&page=1&sort=standard"
-                                           + fixed;
-    QTest::newRow("max charge 0 is sent") << VacancyEdit([](VacantHotelQuery &q) {
-        q.maxCharge = Util::Currency::fromYen(0);
-    }) << area + dates + u"&adultNum=2&maxCharge=0&hits=30&page=1&sort=standard" + fixed;
+    })
+                                                      << area + dates
+            + u"&adultNum=0&upClassNum=2&lowClassNum=3&infantWithMBNum=4&infantWithMNum=5&infantWithBNum=6"
+              u"&infantWithoutMBNum=7&roomNum=3&hits=30&page=1&sort=standard"
+            + fixed;
+    QTest::newRow("one child kind") << VacancyEdit([](VacantHotelQuery &q) {
+        q.infantWithMNum = 1;
+    }) << area + dates + u"&adultNum=2&infantWithMNum=1&hits=30&page=1&sort=standard" + fixed;
+    QTest::newRow("max charge 0 is sent")
+        << VacancyEdit([](VacantHotelQuery &q) { q.maxCharge = Util::Currency::fromYen(0); })
+        << area + dates + u"&adultNum=2&maxCharge=0&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("charges, max before min") << VacancyEdit([](VacantHotelQuery &q) {
         q.minCharge = Util::Currency::fromYen(5000);
         q.maxCharge = Util::Currency::fromYen(20000);
@@ -426,12 +480,12 @@ void TravelTest::vacantHotelSearchUrl_data()
         q.latitude = u"128440.51"_qs;
         q.longitude = u"503172.21"_qs;
         q.searchRadius = u"1"_qs;
-    }) << area + dates
-              + u"&adultNum=2&latitude=128440.51&longitude=503172.21&searchRadius=1&hits=30&page=1&sort=standard"
-              + fixed;
-    QTest::newRow("position cannot add parameters") << VacancyEdit([](VacantHotelQuery &q) {
-        q.searchRadius = u"3&hits=1"_qs;
-    }) << area + dates + u"&adultNum=2&searchRadius=3%26hits%3D1&hits=30&page=1&sort=standard" + fixed;
+    })
+                                        << area + dates
+            + u"&adultNum=2&latitude=128440.51&longitude=503172.21&searchRadius=1&hits=30&page=1&sort=standard" + fixed;
+    QTest::newRow("position cannot add parameters")
+        << VacancyEdit([](VacantHotelQuery &q) { q.searchRadius = u"3&hits=1"_qs; })
+        << area + dates + u"&adultNum=2&searchRadius=3%26hits%3D1&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("hits and page always") << VacancyEdit([](VacantHotelQuery &q) {
         q.hits = 10;
         q.page = 5;
@@ -442,19 +496,19 @@ void TravelTest::vacantHotelSearchUrl_data()
                                    << area + dates + u"&adultNum=2&hits=30&page=1&sort=-roomCharge" + fixed;
     QTest::newRow("other sort index sends no sort") << VacancyEdit([](VacantHotelQuery &q) { q.sortIndex = 0; })
                                                     << area + dates + u"&adultNum=2&hits=30&page=1" + fixed;
-    QTest::newRow("conditions after the sort") << VacancyEdit([](VacantHotelQuery &q) {
-        q.squeeze = SqueezeFlag::Breakfast | SqueezeFlag::Daiyoku;
-    }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=daiyoku,breakfast" + fixed;
+    QTest::newRow("conditions after the sort")
+        << VacancyEdit([](VacantHotelQuery &q) { q.squeeze = SqueezeFlag::Breakfast | SqueezeFlag::Daiyoku; })
+        << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=daiyoku,breakfast" + fixed;
     QTest::newRow("all-return: no empty condition, the flag last") << VacancyEdit([](VacantHotelQuery &q) {
         q.squeeze = SqueezeFlag::AllReturn;
         q.flags = SearchFlag::CarrierMobile | SearchFlag::DatumDegrees;
     }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&carrier=1&datumType=1&allReturnFlag=1" + fixed;
-    QTest::newRow("a vacancy preset without facilities") << VacancyEdit([](VacantHotelQuery &q) { q.squeeze = 64; })
-                                                         << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard"
-                                                            + fixed;
-    QTest::newRow("conditions with all-return") << VacancyEdit([](VacantHotelQuery &q) {
-        q.squeeze = SqueezeFlag::AllReturn | SqueezeFlag::Kinen;
-    }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=kinen&allReturnFlag=1" + fixed;
+    QTest::newRow("a vacancy preset without facilities")
+        << VacancyEdit([](VacantHotelQuery &q) { q.squeeze = 64; })
+        << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
+    QTest::newRow("conditions with all-return")
+        << VacancyEdit([](VacantHotelQuery &q) { q.squeeze = SqueezeFlag::AllReturn | SqueezeFlag::Kinen; })
+        << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&squeezeCondition=kinen&allReturnFlag=1" + fixed;
     QTest::newRow("datum alone") << VacancyEdit([](VacantHotelQuery &q) { q.flags = SearchFlag::DatumDegrees; })
                                  << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard&datumType=1" + fixed;
     QTest::newRow("bits it does not read") << VacancyEdit([](VacantHotelQuery &q) {
@@ -485,17 +539,17 @@ void TravelTest::keywordHotelSearchUrl_data()
     QTest::addColumn<KeywordEdit>("edit");
     QTest::addColumn<QString>("tail");
 
-    QTest::newRow("empty keyword is sent") << KeywordEdit([](KeywordHotelQuery &) {})
-                                           << u"&keyword=&responseType=large"_qs;
-    QTest::newRow("keyword encoded, space as plus") << KeywordEdit([](KeywordHotelQuery &q) {
-        q.keyword = u"札幌 温泉+"_qs;
-    }) << u"&keyword=%E6%9C%AD%E5%B9%8C+%E6%B8%A9%E6%B3%89%2B&responseType=large"_qs;
-    QTest::newRow("keyword cannot add parameters") << KeywordEdit([](KeywordHotelQuery &q) {
-        q.keyword = u"spa&page=2"_qs;
-    }) << u"&keyword=spa%26page%3D2&responseType=large"_qs;
-    QTest::newRow("middle class trimmed") << KeywordEdit([](KeywordHotelQuery &q) {
-        q.middleClassCode = u" hokkaido "_qs;
-    }) << u"&keyword=&middleClassCode=hokkaido&responseType=large"_qs;
+    QTest::newRow("empty keyword is sent")
+        << KeywordEdit([](KeywordHotelQuery &) {}) << u"&keyword=&responseType=large"_qs;
+    QTest::newRow("keyword encoded, space as plus")
+        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"札幌 温泉+"_qs; })
+        << u"&keyword=%E6%9C%AD%E5%B9%8C+%E6%B8%A9%E6%B3%89%2B&responseType=large"_qs;
+    QTest::newRow("keyword cannot add parameters")
+        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"spa&page=2"_qs; })
+        << u"&keyword=spa%26page%3D2&responseType=large"_qs;
+    QTest::newRow("middle class trimmed")
+        << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u" hokkaido "_qs; })
+        << u"&keyword=&middleClassCode=hokkaido&responseType=large"_qs;
     QTest::newRow("country stands as 0") << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u"0"_qs; })
                                          << u"&keyword=&middleClassCode=0&responseType=large"_qs;
     QTest::newRow("hits 20 and page 1 are defaults") << KeywordEdit([](KeywordHotelQuery &q) {
@@ -512,27 +566,29 @@ void TravelTest::keywordHotelSearchUrl_data()
                             << u"&keyword=&sort=-roomCharge&responseType=large"_qs;
     QTest::newRow("sort 20") << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 20; })
                              << u"&keyword=&sort=standard&responseType=large"_qs;
-    QTest::newRow("sort index of another market") << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 18; })
-                                                   << u"&keyword=&responseType=large"_qs;
-    QTest::newRow("area counts when asked for") << KeywordEdit([](KeywordHotelQuery &q) {
-        q.flags = SearchFlag::SumDisplay;
-    }) << u"&keyword=&sumDisplayFlag=1&responseType=large"_qs;
+    QTest::newRow("sort index of another market")
+        << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 18; }) << u"&keyword=&responseType=large"_qs;
+    QTest::newRow("area counts when asked for")
+        << KeywordEdit([](KeywordHotelQuery &q) { q.flags = SearchFlag::SumDisplay; })
+        << u"&keyword=&sumDisplayFlag=1&responseType=large"_qs;
     QTest::newRow("facility names only") << KeywordEdit([](KeywordHotelQuery &q) { q.fieldFlags = 0x80; })
                                          << u"&keyword=&searchField=1&responseType=large"_qs;
     QTest::newRow("field bit 0x40 and datum bit do nothing") << KeywordEdit([](KeywordHotelQuery &q) {
         q.fieldFlags = 0x40;
         q.flags = SearchFlag::DatumDegrees | SearchFlag::CarrierPc | 0x80;
     }) << u"&keyword=&responseType=large"_qs;
-    QTest::newRow("everything, in order") << KeywordEdit([](KeywordHotelQuery &q) {
-        q.keyword = u"温泉"_qs;
-        q.middleClassCode = u"akita"_qs;
-        q.hits = 5;
-        q.page = 3;
-        q.sortIndex = 9;
-        q.flags = SearchFlag::SumDisplay | SearchFlag::CarrierMobile;
-        q.fieldFlags = 0x80;
-    }) << u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=akita&hits=5&page=3&sort=-roomCharge&sumDisplayFlag=1"
-          u"&carrier=1&searchField=1&responseType=large"_qs;
+    QTest::newRow("everything, in order")
+        << KeywordEdit([](KeywordHotelQuery &q) {
+               q.keyword = u"温泉"_qs;
+               q.middleClassCode = u"akita"_qs;
+               q.hits = 5;
+               q.page = 3;
+               q.sortIndex = 9;
+               q.flags = SearchFlag::SumDisplay | SearchFlag::CarrierMobile;
+               q.fieldFlags = 0x80;
+           })
+        << u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=akita&hits=5&page=3&sort=-roomCharge&sumDisplayFlag=1"
+           u"&carrier=1&searchField=1&responseType=large"_qs;
 }
 
 void TravelTest::keywordHotelSearchUrl()
@@ -542,8 +598,8 @@ void TravelTest::keywordHotelSearchUrl()
     Rig rig;
     KeywordHotelQuery query;
     edit(query);
-    QCOMPARE(buildKeywordHotelSearchUrl(rig.client, query),
-             prefix(u"3.0", u"KeywordHotelSearch", u"2009-10-20") + tail);
+    QCOMPARE(
+        buildKeywordHotelSearchUrl(rig.client, query), prefix(u"3.0", u"KeywordHotelSearch", u"2009-10-20") + tail);
 }
 
 void TravelTest::areaClassUrl()
@@ -644,7 +700,7 @@ void TravelTest::readHotels()
     QFETCH(QByteArray, field);
     QFETCH(QVariant, expected);
     Rig rig;
-    rig.transport.answers = {fixture("travel_keyword.xml")};
+    rig.transport.answers = { fixture("travel_keyword.xml") };
     const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
     QCOMPARE(hotels.size(), 2);
     QCOMPARE(hotelField(hotels.at(index), field), expected);
@@ -682,9 +738,11 @@ void TravelTest::otherInfoBlock()
     QFETCH(QString, privilege);
     QFETCH(QString, otherInformation);
     Rig rig;
-    rig.transport.answers = {restAnswer(u"SimpleHotelSearch",
-                                        pagingInfo(1, 1, 1) + u"<hotels><hotel><hotelBasicInfo><hotelNo>7</hotelNo>"
-                                            u"</hotelBasicInfo>" + blocks + u"</hotel></hotels>")};
+    rig.transport.answers = { restAnswer(u"SimpleHotelSearch",
+        pagingInfo(1, 1, 1)
+            + u"<hotels><hotel><hotelBasicInfo><hotelNo>7</hotelNo>"
+              u"</hotelBasicInfo>"
+            + blocks + u"</hotel></hotels>") };
     const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
     QCOMPARE(hotels.size(), 1);
     QCOMPARE(hotels.first().privilege, privilege);
@@ -695,7 +753,7 @@ void TravelTest::readHotelsPagingAndFailures()
 {
     {
         Rig rig;
-        rig.transport.answers = {fixture("travel_keyword.xml")};
+        rig.transport.answers = { fixture("travel_keyword.xml") };
         WebService::readHotels(rig.client, u"http://host/hotels"_qs);
         PageInfo expected;
         expected.count = 45;
@@ -709,26 +767,26 @@ void TravelTest::readHotelsPagingAndFailures()
     {
         // A hotel number that does not read loses the whole page.
         Rig rig;
-        rig.transport.answers = {restAnswer(u"KeywordHotelSearch",
-                                            u"<hotels><hotel><hotelBasicInfo><hotelNo>7045</hotelNo></hotelBasicInfo>"
-                                            u"</hotel><hotel><hotelBasicInfo><hotelNo>7046x</hotelNo></hotelBasicInfo>"
-                                            u"</hotel></hotels>"_qs)};
+        rig.transport.answers = { restAnswer(u"KeywordHotelSearch",
+            u"<hotels><hotel><hotelBasicInfo><hotelNo>7045</hotelNo></hotelBasicInfo>"
+            u"</hotel><hotel><hotelBasicInfo><hotelNo>7046x</hotelNo></hotelBasicInfo>"
+            u"</hotel></hotels>"_qs) };
         QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_qs).isEmpty());
         QVERIFY(rig.log.filter(u"x Read Error KeywordHotelSearch"_qs).size() == 1);
     }
     {
         // A hotel without any block is still a hotel.
         Rig rig;
-        rig.transport.answers = {restAnswer(u"KeywordHotelSearch", u"<hotels><hotel/></hotels>"_qs)};
+        rig.transport.answers = { restAnswer(u"KeywordHotelSearch", u"<hotels><hotel/></hotels>"_qs) };
         const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
         QCOMPARE(hotels.size(), 1);
         QCOMPARE(hotels.at(0), HotelInfo());
     }
     {
         Rig rig;
-        rig.transport.answers = {restAnswer(u"KeywordHotelSearch", QString(), u"NotFound")};
+        rig.transport.answers = { restAnswer(u"KeywordHotelSearch", QString(), u"NotFound") };
         QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_qs).isEmpty());
-        QCOMPARE(rig.transport.urls, QStringList{u"http://host/hotels"_qs});
+        QCOMPARE(rig.transport.urls, QStringList { u"http://host/hotels"_qs });
     }
 }
 
@@ -786,7 +844,7 @@ void TravelTest::readVacantHotels()
     QFETCH(QByteArray, field);
     QFETCH(QVariant, expected);
     Rig rig;
-    rig.transport.answers = {fixture("travel_vacancy.xml")};
+    rig.transport.answers = { fixture("travel_vacancy.xml") };
     const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
     QCOMPARE(answer.hotels.size(), 2);
     QCOMPARE(answer.plans.size(), 2);
@@ -838,7 +896,7 @@ void TravelTest::readVacantHotelsPlans()
     QFETCH(QByteArray, field);
     QFETCH(QVariant, expected);
     Rig rig;
-    rig.transport.answers = {fixture("travel_vacancy.xml")};
+    rig.transport.answers = { fixture("travel_vacancy.xml") };
     const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
     QCOMPARE(answer.plans.size(), 2);
     QCOMPARE(planField(answer.plans.at(index), field), expected);
@@ -850,24 +908,25 @@ void TravelTest::vacancyShapes_data()
     QTest::addColumn<int>("hotelCount");
     QTest::addColumn<QString>("plans");
 
-    QTest::newRow("every hotel with a plan") << QStringList{u"plan"_qs, u"plan"_qs, u"plan"_qs} << 3
-                                             << u"p0,p1,p2"_qs;
-    QTest::newRow("second without roomInfo") << QStringList{u"plan"_qs, u"none"_qs, u"plan"_qs} << 3 << u"p0,,p2"_qs;
-    QTest::newRow("third without roomInfo") << QStringList{u"plan"_qs, u"plan"_qs, u"none"_qs} << 3 << u"p0,p1"_qs;
-    QTest::newRow("first without roomInfo") << QStringList{u"none"_qs, u"plan"_qs} << 2 << u",p1"_qs;
-    QTest::newRow("no roomInfo at all") << QStringList{u"none"_qs, u"none"_qs} << 2 << QString();
-    QTest::newRow("hotel without hotelInfo ends the list") << QStringList{u"plan"_qs, u"noinfo"_qs, u"plan"_qs} << 1
-                                                           << u"p0"_qs;
+    QTest::newRow("every hotel with a plan")
+        << QStringList { u"plan"_qs, u"plan"_qs, u"plan"_qs } << 3 << u"p0,p1,p2"_qs;
+    QTest::newRow("second without roomInfo") << QStringList { u"plan"_qs, u"none"_qs, u"plan"_qs } << 3 << u"p0,,p2"_qs;
+    QTest::newRow("third without roomInfo") << QStringList { u"plan"_qs, u"plan"_qs, u"none"_qs } << 3 << u"p0,p1"_qs;
+    QTest::newRow("first without roomInfo") << QStringList { u"none"_qs, u"plan"_qs } << 2 << u",p1"_qs;
+    QTest::newRow("no roomInfo at all") << QStringList { u"none"_qs, u"none"_qs } << 2 << QString();
+    QTest::newRow("hotel without hotelInfo ends the list")
+        << QStringList { u"plan"_qs, u"noinfo"_qs, u"plan"_qs } << 1 << u"p0"_qs;
     QTest::newRow("stay date not a date ends after its plan")
-        << QStringList{u"plan"_qs, u"baddate"_qs, u"plan"_qs} << 2 << u"p0,p1"_qs;
+        << QStringList { u"plan"_qs, u"baddate"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
     QTest::newRow("charge not a number ends after its plan")
-        << QStringList{u"plan"_qs, u"badcharge"_qs, u"plan"_qs} << 2 << u"p0,p1"_qs;
-    QTest::newRow("empty total ends after its plan") << QStringList{u"badtotal"_qs, u"plan"_qs} << 1 << u"p0"_qs;
+        << QStringList { u"plan"_qs, u"badcharge"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
+    QTest::newRow("empty total ends after its plan") << QStringList { u"badtotal"_qs, u"plan"_qs } << 1 << u"p0"_qs;
     QTest::newRow("charge flag not a number ends after its plan")
-        << QStringList{u"plan"_qs, u"badflag"_qs, u"plan"_qs} << 2 << u"p0,p1"_qs;
-    QTest::newRow("missing charge flag goes on") << QStringList{u"plan"_qs, u"noflag"_qs, u"plan"_qs} << 3
-                                                 << u"p0,p1,p2"_qs;
-    QTest::newRow("hotel number not a number empties both") << QStringList{u"plan"_qs, u"badno"_qs} << 0 << QString();
+        << QStringList { u"plan"_qs, u"badflag"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
+    QTest::newRow("missing charge flag goes on")
+        << QStringList { u"plan"_qs, u"noflag"_qs, u"plan"_qs } << 3 << u"p0,p1,p2"_qs;
+    QTest::newRow("hotel number not a number empties both")
+        << QStringList { u"plan"_qs, u"badno"_qs } << 0 << QString();
     QTest::newRow("no hotels") << QStringList() << 0 << QString();
 }
 
@@ -877,7 +936,7 @@ void TravelTest::vacancyShapes()
     QFETCH(int, hotelCount);
     QFETCH(QString, plans);
     Rig rig;
-    rig.transport.answers = {vacancyPage(31, 1, hotels)};
+    rig.transport.answers = { vacancyPage(31, 1, hotels) };
     const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
     QCOMPARE(answer.hotels.size(), hotelCount);
     QCOMPARE(planIds(answer.plans), plans);
@@ -893,30 +952,22 @@ void TravelTest::readAreaClasses_data()
 
     QTest::newRow("real codes, depth first")
         << fixture("travel_areas.xml")
-        << QStringList{u"1 japan 日本"_qs,
-                       u"2 hokkaido 北海道"_qs,
-                       u"3 sapporo 札幌市内"_qs,
-                       u"4 A JR札幌駅周辺・新札幌駅"_qs,
-                       u"4 B 大通公園周辺（テレビ塔・時計台・狸小路）"_qs,
-                       u"3 jozankei 定山渓"_qs,
-                       u"2 aomori 青森県"_qs,
-                       u"3 aomori 青森市内&浅虫温泉"_qs,
-                       u"2 tokyo 東京都"_qs,
-                       u"3 tokyo 東京２３区内"_qs,
-                       u"4 A 東京駅・銀座・日本橋"_qs,
-                       u"3 Ogasawara 小笠原諸島"_qs,
-                       u"3 ritou "_qs};
+        << QStringList { u"1 japan 日本"_qs, u"2 hokkaido 北海道"_qs, u"3 sapporo 札幌市内"_qs,
+               u"4 A JR札幌駅周辺・新札幌駅"_qs, u"4 B 大通公園周辺（テレビ塔・時計台・狸小路）"_qs,
+               u"3 jozankei 定山渓"_qs, u"2 aomori 青森県"_qs, u"3 aomori 青森市内&浅虫温泉"_qs, u"2 tokyo 東京都"_qs,
+               u"3 tokyo 東京２３区内"_qs, u"4 A 東京駅・銀座・日本橋"_qs, u"3 Ogasawara 小笠原諸島"_qs,
+               u"3 ritou "_qs };
     QTest::newRow("small class under the first of two middle classes")
         << restAnswer(u"GetAreaClass",
-                      u"<largeClass><largeClassCode>japan</largeClassCode><largeClassName>日本</largeClassName>"
-                      u"<middleClass><middleClassCode>akita</middleClassCode><middleClassName>秋田県</middleClassName>"
-                      u"<smallClass><smallClassCode>tazawa</smallClassCode><smallClassName>田沢湖</smallClassName>"
-                      u"</smallClass></middleClass><middleClass><middleClassCode>iwate</middleClassCode>"
-                      u"<middleClassName>岩手県</middleClassName></middleClass></largeClass>"_qs)
-        << QStringList{u"1 japan 日本"_qs, u"2 akita 秋田県"_qs, u"3 tazawa 田沢湖"_qs, u"2 iwate 岩手県"_qs};
+               u"<largeClass><largeClassCode>japan</largeClassCode><largeClassName>日本</largeClassName>"
+               u"<middleClass><middleClassCode>akita</middleClassCode><middleClassName>秋田県</middleClassName>"
+               u"<smallClass><smallClassCode>tazawa</smallClassCode><smallClassName>田沢湖</smallClassName>"
+               u"</smallClass></middleClass><middleClass><middleClassCode>iwate</middleClassCode>"
+               u"<middleClassName>岩手県</middleClassName></middleClass></largeClass>"_qs)
+        << QStringList { u"1 japan 日本"_qs, u"2 akita 秋田県"_qs, u"3 tazawa 田沢湖"_qs, u"2 iwate 岩手県"_qs };
     QTest::newRow("country without a name element")
         << restAnswer(u"GetAreaClass", u"<largeClass><largeClassCode>japan</largeClassCode></largeClass>"_qs)
-        << QStringList{u"1 japan "_qs};
+        << QStringList { u"1 japan "_qs };
     QTest::newRow("not found") << restAnswer(u"GetAreaClass", QString(), u"NotFound") << QStringList();
 }
 
@@ -928,7 +979,7 @@ void TravelTest::readAreaClasses()
     PageInfo before;
     before.count = 77;
     rig.client.setLastPageInfo(before);
-    rig.transport.answers = {answer};
+    rig.transport.answers = { answer };
     QCOMPARE(areaLines(WebService::readAreaClasses(rig.client, u"http://host/areas"_qs)), lines);
     // The area list is no search: the paging header of the last search stays.
     QCOMPARE(rig.client.lastPageInfo(), before);
@@ -947,19 +998,21 @@ void TravelTest::runKeywordHotelSearch_data()
     QTest::addColumn<QList<int>>("range"); // count, first, last
     QTest::addColumn<QStringList>("logLines");
 
-    QTest::newRow("two full pages") << 1 << 2 << QList<QByteArray>{keywordPage(45, 1, {11, 12}), keywordPage(45, 3, {13})}
-                                    << QStringList{QString(), u"&page=2"_qs} << QList<int>{11, 12, 13}
-                                    << QList<int>{45, 1, 3} << QStringList{u"o Success 1 - 3/45"_qs};
-    QTest::newRow("later pages") << 3 << 4 << QList<QByteArray>{keywordPage(45, 41, {41, 42}), keywordPage(45, 43, {43})}
-                                 << QStringList{u"&page=3"_qs, u"&page=4"_qs} << QList<int>{41, 42, 43}
-                                 << QList<int>{45, 41, 43} << QStringList{u"o Success 41 - 43/45"_qs};
+    QTest::newRow("two full pages") << 1 << 2
+                                    << QList<QByteArray> { keywordPage(45, 1, { 11, 12 }), keywordPage(45, 3, { 13 }) }
+                                    << QStringList { QString(), u"&page=2"_qs } << QList<int> { 11, 12, 13 }
+                                    << QList<int> { 45, 1, 3 } << QStringList { u"o Success 1 - 3/45"_qs };
+    QTest::newRow("later pages") << 3 << 4
+                                 << QList<QByteArray> { keywordPage(45, 41, { 41, 42 }), keywordPage(45, 43, { 43 }) }
+                                 << QStringList { u"&page=3"_qs, u"&page=4"_qs } << QList<int> { 41, 42, 43 }
+                                 << QList<int> { 45, 41, 43 } << QStringList { u"o Success 41 - 43/45"_qs };
     QTest::newRow("stops at the first empty page")
-        << 1 << 3 << QList<QByteArray>{keywordPage(3, 1, {11, 12}), keywordPage(3, 3, {})}
-        << QStringList{QString(), u"&page=2"_qs} << QList<int>{11, 12} << QList<int>{3, 1, 2}
-        << QStringList{u"x No Hotel"_qs, u"o Success 1 - 2/3"_qs};
-    QTest::newRow("nothing found") << 1 << 2 << QList<QByteArray>{keywordPage(0, 0, {})} << QStringList{QString()}
-                                   << QList<int>() << QList<int>{0, -1, -1}
-                                   << QStringList{u"x No Hotel"_qs, u"o Success -1 - -1/0"_qs};
+        << 1 << 3 << QList<QByteArray> { keywordPage(3, 1, { 11, 12 }), keywordPage(3, 3, {}) }
+        << QStringList { QString(), u"&page=2"_qs } << QList<int> { 11, 12 } << QList<int> { 3, 1, 2 }
+        << QStringList { u"x No Hotel"_qs, u"o Success 1 - 2/3"_qs };
+    QTest::newRow("nothing found") << 1 << 2 << QList<QByteArray> { keywordPage(0, 0, {}) } << QStringList { QString() }
+                                   << QList<int>() << QList<int> { 0, -1, -1 }
+                                   << QStringList { u"x No Hotel"_qs, u"o Success -1 - -1/0"_qs };
 }
 
 void TravelTest::runKeywordHotelSearch()
@@ -984,11 +1037,11 @@ void TravelTest::runKeywordHotelSearch()
     QStringList expectedUrls;
     for (const QString &page : pageParameters) {
         expectedUrls.append(prefix(u"3.0", u"KeywordHotelSearch", u"2009-10-20")
-                            + u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=hokkaido" + page + u"&responseType=large");
+            + u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=hokkaido" + page + u"&responseType=large");
     }
     QCOMPARE(rig.transport.urls, expectedUrls);
     QCOMPARE(hotelNos(store), hotels);
-    QCOMPARE((QList<int>{result.count, result.first, result.last}), range);
+    QCOMPARE((QList<int> { result.count, result.first, result.last }), range);
     for (const QString &line : logLines) {
         QVERIFY2(rig.log.contains(line), qPrintable(line));
     }
@@ -1004,25 +1057,26 @@ void TravelTest::runVacantHotelSearch_data()
     QTest::addColumn<QList<int>>("range"); // count, first, last
     QTest::addColumn<bool>("noRoom");
 
-    QTest::newRow("two pages") << QList<QByteArray>{vacancyPage(4, 1, {u"plan"_qs, u"plan"_qs}),
-                                                    vacancyPage(4, 3, {u"plan"_qs, u"plan"_qs})}
-                               << 2 << QList<int>{1, 2, 3, 4} << u"p0,p1,p0,p1"_qs << QList<int>{4, 1, 4} << false;
+    QTest::newRow("two pages") << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_qs, u"plan"_qs }),
+        vacancyPage(4, 3, { u"plan"_qs, u"plan"_qs }) }
+                               << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0,p1"_qs << QList<int> { 4, 1, 4 }
+                               << false;
     // The first page ends with a hotel without a plan: the plans of the next page stay beside their hotels.
     QTest::newRow("page ends with a hotel without plan")
-        << QList<QByteArray>{vacancyPage(5, 1, {u"plan"_qs, u"plan"_qs, u"none"_qs}),
-                             vacancyPage(5, 4, {u"plan"_qs, u"plan"_qs})}
-        << 2 << QList<int>{1, 2, 3, 4, 5} << u"p0,p1,,p0,p1"_qs << QList<int>{5, 1, 5} << false;
+        << QList<QByteArray> { vacancyPage(5, 1, { u"plan"_qs, u"plan"_qs, u"none"_qs }),
+               vacancyPage(5, 4, { u"plan"_qs, u"plan"_qs }) }
+        << 2 << QList<int> { 1, 2, 3, 4, 5 } << u"p0,p1,,p0,p1"_qs << QList<int> { 5, 1, 5 } << false;
     QTest::newRow("last page ends with a hotel without plan")
-        << QList<QByteArray>{vacancyPage(4, 1, {u"plan"_qs, u"plan"_qs}),
-                             vacancyPage(4, 3, {u"plan"_qs, u"none"_qs})}
-        << 2 << QList<int>{1, 2, 3, 4} << u"p0,p1,p0"_qs << QList<int>{4, 1, 4} << false;
+        << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_qs, u"plan"_qs }),
+               vacancyPage(4, 3, { u"plan"_qs, u"none"_qs }) }
+        << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0"_qs << QList<int> { 4, 1, 4 } << false;
     QTest::newRow("stops at the first empty page")
-        << QList<QByteArray>{vacancyPage(2, 1, {u"plan"_qs, u"plan"_qs}), restAnswer(u"VacantHotelSearch", QString(),
-                                                                                      u"NotFound")}
-        << 2 << QList<int>{1, 2} << u"p0,p1"_qs << QList<int>{2, 1, 2} << true;
+        << QList<QByteArray> { vacancyPage(2, 1, { u"plan"_qs, u"plan"_qs }),
+               restAnswer(u"VacantHotelSearch", QString(), u"NotFound") }
+        << 2 << QList<int> { 1, 2 } << u"p0,p1"_qs << QList<int> { 2, 1, 2 } << true;
     QTest::newRow("a page of hotels without plans is empty")
-        << QList<QByteArray>{vacancyPage(2, 1, {u"none"_qs, u"none"_qs})} << 1 << QList<int>() << QString()
-        << QList<int>{0, -1, -1} << true;
+        << QList<QByteArray> { vacancyPage(2, 1, { u"none"_qs, u"none"_qs }) } << 1 << QList<int>() << QString()
+        << QList<int> { 0, -1, -1 } << true;
 }
 
 void TravelTest::runVacantHotelSearch()
@@ -1049,14 +1103,14 @@ void TravelTest::runVacantHotelSearch()
     QCOMPARE(rig.transport.urls.size(), requests);
     for (int page = 1; page <= requests; ++page) {
         QCOMPARE(rig.transport.urls.at(page - 1),
-                 prefix(u"3.0", u"VacantHotelSearch", u"2009-10-20")
-                     + u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo"
-                       u"&checkinDate=2012-07-05&checkoutDate=2012-07-06&adultNum=2&hits=30&page="
-                     + QString::number(page) + u"&sort=standard&responseType=large&hotelThumbnailSize=3&searchPattern=1");
+            prefix(u"3.0", u"VacantHotelSearch", u"2009-10-20")
+                + u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo"
+                  u"&checkinDate=2012-07-05&checkoutDate=2012-07-06&adultNum=2&hits=30&page="
+                + QString::number(page) + u"&sort=standard&responseType=large&hotelThumbnailSize=3&searchPattern=1");
     }
     QCOMPARE(hotelNos(hotelStore), hotels);
     QCOMPARE(planIds(planStore), plans);
-    QCOMPARE((QList<int>{result.count, result.first, result.last}), range);
+    QCOMPARE((QList<int> { result.count, result.first, result.last }), range);
     QCOMPARE(rig.log.contains(u"x No Room"_qs), noRoom);
 }
 
