@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, lists it, installs it with apt-get, runs the
-# installed programs from /usr/bin and removes the package again. apt-get runs as root (through sudo
-# when not root). BUILD_DIR chooses the build folder (default: build); it is configured when missing.
+# installed programs from /usr/bin, starts the program from its desktop entry under Xvfb and removes
+# the package again. apt-get runs as root (through sudo when not root). BUILD_DIR chooses the build
+# folder (default: build); it is configured when missing.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -63,6 +64,31 @@ trap '$sudo apt-get remove -y -qq tomobrowse' EXIT
 # The installed tool finds the shipped area lists: an area name is known only through them.
 /usr/bin/tomobrowse-cli --print-url search ichiba --keyword 傘 --asuraku 北海道エリアのすべて | grep -q 'asurakuArea=100' \
     || fail "the installed tomobrowse-cli does not find its delivery-area lists"
+
+# The program starts from its desktop entry's command (field codes such as %U left out), under a virtual
+# screen, with folders of its own: its main window comes up, and it ends there (TOMOBROWSE_EXIT_WHEN_SHOWN).
+# A settings file makes it a later start; a first start would wait in its greeting box.
+entry=/usr/share/applications/example.tomobrowse.Tomobrowse.desktop
+read -r -a command_words <<<"$(sed -n 's/^Exec=//p' "$entry" | head -n 1 | sed -E 's/ ?%[a-zA-Z]//g')"
+[ ${#command_words[@]} -gt 0 ] || fail "$entry has no Exec line"
+home="$(mktemp -d)"
+mkdir -p "$home/data/Tomobrowse" "$home/runtime"
+chmod 700 "$home/runtime"
+: >"$home/data/Tomobrowse/SYSTEM.INI"
+chromium_flags=""
+if [ "$(id -u)" -eq 0 ]; then
+    chromium_flags="--no-sandbox" # Chromium refuses to run as root with its sandbox on
+fi
+if ! (cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
+    XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
+    LANG=C.UTF-8 QTWEBENGINE_CHROMIUM_FLAGS="$chromium_flags" TOMOBROWSE_EXIT_WHEN_SHOWN=1 \
+    timeout 180 xvfb-run -a "${command_words[@]}" >"$home/start.log" 2>&1); then
+    tail -n 30 "$home/start.log"
+    fail "the program did not start from its desktop entry (${command_words[*]})"
+fi
+grep -q "main window shown" "$home/start.log" || fail "the program started from its desktop entry showed no window"
+echo "package-check: started from the desktop entry as: ${command_words[*]}"
+rm -rf "$home"
 
 trap - EXIT
 $sudo apt-get remove -y -qq tomobrowse
