@@ -2,6 +2,12 @@
 
 namespace Tomo::Search {
 
+QDateTime japanWallClock(const QDateTime &moment)
+{
+    const QDateTime inJapan = moment.toOffsetFromUtc(9 * 3600);
+    return QDateTime(inJapan.date(), inJapan.time());
+}
+
 QDateTime initialCheckIn(const QDateTime &now, bool premium)
 {
     if (premium) {

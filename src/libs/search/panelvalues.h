@@ -145,6 +145,11 @@ struct DebugOverrides
 
 // ---- Travel dates ----
 
+// The travel service takes its dates as dates in Japan (UTC+9, without summer time) and refuses a check-in
+// day that has passed there. The panel's clock is therefore the wall clock in Japan at the moment, as a
+// local date and time (what the date pickers show), whatever time zone this machine is set to.
+QDateTime japanWallClock(const QDateTime &moment);
+
 // The check-in date the panel starts with: the current moment. The Premium build first sets 2010-01-30
 // and moves it to now when that is earlier.
 QDateTime initialCheckIn(const QDateTime &now, bool premium);

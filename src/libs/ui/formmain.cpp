@@ -271,7 +271,8 @@ QWidget *FormMain::buildLeftPane()
     m_panels->addWidget(m_booksPanel);
     m_auctionPanel = new AuctionPanel(m_panels);
     m_panels->addWidget(m_auctionPanel);
-    m_travelPanel = new TravelPanel([] { return QDateTime::currentDateTime(); }, Shell::isPremium(), m_panels);
+    m_travelPanel = new TravelPanel(
+        [] { return Search::japanWallClock(QDateTime::currentDateTime()); }, Shell::isPremium(), m_panels);
     m_panels->addWidget(m_travelPanel);
     // The panels share one height, the tallest one's, so that switching markets leaves the tree where it
     // is: a click after the switch lands on the node the user aimed at. In a window too low for it the

@@ -85,6 +85,8 @@ private slots:
     void paging_data();
     void paging();
     void travelDates();
+    void travelDatesAreJapansDates_data();
+    void travelDatesAreJapansDates();
     void positionText_data();
     void positionText();
 };
@@ -648,6 +650,36 @@ void RequestsTest::travelDates()
     QCOMPARE(initialCheckIn(now, true), now);
     const QDateTime longAgo(QDate(2009, 6, 1), QTime(9, 0));
     QCOMPARE(initialCheckIn(longAgo, true), QDateTime(QDate(2010, 1, 30), QTime(0, 0)));
+}
+
+void RequestsTest::travelDatesAreJapansDates_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QDateTime>("inJapan"); // the wall clock there, as a local date and time
+    const QDate day(2026, 12, 13);
+    QTest::newRow("UTC morning") << QDateTime(day, QTime(6, 0), Qt::UTC) << QDateTime(day, QTime(15, 0));
+    QTest::newRow("UTC, last minute of Japan's day")
+        << QDateTime(day, QTime(14, 59), Qt::UTC) << QDateTime(day, QTime(23, 59));
+    QTest::newRow("UTC evening: already the next day in Japan")
+        << QDateTime(day, QTime(15, 30), Qt::UTC) << QDateTime(day.addDays(1), QTime(0, 30));
+    QTest::newRow("New York evening (UTC-5)")
+        << QDateTime(day, QTime(20, 0), Qt::OffsetFromUTC, -5 * 3600) << QDateTime(day.addDays(1), QTime(10, 0));
+    QTest::newRow("Japan itself") << QDateTime(day, QTime(8, 0), Qt::OffsetFromUTC, 9 * 3600)
+                                  << QDateTime(day, QTime(8, 0));
+    QTest::newRow("year's end") << QDateTime(QDate(2026, 12, 31), QTime(20, 0), Qt::UTC)
+                                << QDateTime(QDate(2027, 1, 1), QTime(5, 0));
+}
+
+void RequestsTest::travelDatesAreJapansDates()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QDateTime, inJapan);
+    const QDateTime clock = japanWallClock(moment);
+    QCOMPARE(clock.date(), inJapan.date());
+    QCOMPARE(clock.time(), inJapan.time());
+    QCOMPARE(clock.timeSpec(), Qt::LocalTime);
+    // The panel starts on Japan's day.
+    QCOMPARE(initialCheckIn(clock, false).date(), inJapan.date());
 }
 
 void RequestsTest::positionText_data()

@@ -786,11 +786,21 @@ void MarketsTest::vacancyCharges()
     QFETCH(int, nights);
     QFETCH(int, rooms);
 
+    // The catalogue's vacancies differ from day to day, and the days count from today: the first stay from 40
+    // days on that has any.
     pugi::xml_document document;
-    QCOMPARE(load(VacantSearch + Kyoto + stay(40, nights) + query + u"&searchPattern=1", document), u"Success"_qs);
+    int fromDays = 40;
+    QString status;
+    for (; fromDays < 70; ++fromDays) {
+        status = load(VacantSearch + Kyoto + stay(fromDays, nights) + query + u"&searchPattern=1", document);
+        if (status != u"NotFound") {
+            break;
+        }
+    }
+    QCOMPARE(status, u"Success"_qs);
     const QList<pugi::xml_node> charges = elements(document, "dailyCharge");
     QVERIFY(!charges.isEmpty());
-    const QDate checkin = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date().addDays(40);
+    const QDate checkin = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date().addDays(fromDays);
     for (const pugi::xml_node &charge : charges) {
         QCOMPARE(QDate::fromString(text(charge, "stayDate"), Qt::ISODate), checkin);
         const qint64 perRoom = number(charge, "rakutenCharge");

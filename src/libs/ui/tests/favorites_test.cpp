@@ -475,17 +475,27 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     QCOMPARE(tree->node(u"Folder_0"_qs)->text, u"靴"_qs);
     QVERIFY(favorites()->isExpanded(tree->indexOfKey(u"Folder_0"_qs)));
 
-    // The file was set aside untouched, and the user was told once where it is.
+    // The file was set aside untouched, and the user was told once where it is (the Premium build greets every
+    // start without its settings file with a message of its own).
     const QString aside = treeFile() + u".damaged"_qs;
     QFile kept(aside);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), damaged);
-    QCOMPARE(m_fixture.messages.messages.size(), 1);
-    QVERIFY(m_fixture.messages.messages.first().text.contains(u"「"_qs + QDir::toNativeSeparators(aside) + u"」"_qs));
+    const auto damageMessages = [this] {
+        QStringList texts;
+        for (const auto &message : std::as_const(m_fixture.messages.messages)) {
+            if (message.text.contains(u"フォルダ構成データが壊れていた"_qs)) {
+                texts.append(message.text);
+            }
+        }
+        return texts;
+    };
+    QCOMPARE(damageMessages().size(), 1);
+    QVERIFY(damageMessages().first().contains(u"「"_qs + QDir::toNativeSeparators(aside) + u"」"_qs));
 
     // What the window writes back reads without a word next time.
     restart();
-    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(damageMessages().size(), 1);
     QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_qs));
     QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_qs), QStringList { u"Search_0"_qs });
     QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_qs).size(), 7);

@@ -397,13 +397,18 @@ void OptionsTest::affiliateIdFollowsTheUser()
 {
     const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
     const QString own = u"0a1b2c3d.4e5f6a7b"_qs;
-    // The request of a search (empty when it found nothing).
+    // The request of a search (empty when it found nothing). The thumbnails of the list before may still be
+    // on their way to the same server.
     const auto search = [this] {
         m_fixture.server()->clearRequestLog();
         main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
         main()->ichibaPanel()->searchButton()->click();
         waitForRequests();
-        return main()->searchResults().isEmpty() ? QString() : m_fixture.server()->requestLog().value(0);
+        if (main()->searchResults().isEmpty()) {
+            return QString();
+        }
+        const QStringList sent = m_fixture.server()->requestLog().filter(u"/IchibaItem/Search/"_qs);
+        return sent.size() == 1 ? sent.first() : QString();
     };
     const auto apply = [this](const QString &id) {
         QVERIFY(openOptions());
