@@ -109,6 +109,8 @@ void WebPageTest::startPageThenItemPage()
     QVERIFY(table->rowCount() > 2);
     const int position = main()->resultGrid()->positionOfRow(2);
     const WebService::ItemRecord item = main()->searchResults().at(position);
+    // The list's thumbnails come first; they light the same lamp.
+    QTRY_VERIFY_WITH_TIMEOUT(!Shell::StatusModel::instance()->busy(), 20000);
 
     // The lamp is lit while the page loads and put out when it is done.
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
