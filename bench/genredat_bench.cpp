@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Catalogue;
 
@@ -22,12 +24,12 @@ constexpr int RecordCount = 50000;
 GenreTable makeTable()
 {
     const QString names[]
-        = { u"レディースファッション"_qs, u"メンズファッション・靴"_qs, u"インナー・下着・ナイトウエア"_qs,
-              u"バッグ・小物・ブランド雑貨"_qs, u"食品・スイーツ・ドリンク"_qs, u"パソコン・周辺機器 PC"_qs };
+        = { u"レディースファッション"_s, u"メンズファッション・靴"_s, u"インナー・下着・ナイトウエア"_s,
+              u"バッグ・小物・ブランド雑貨"_s, u"食品・スイーツ・ドリンク"_s, u"パソコン・周辺機器 PC"_s };
     GenreTable table;
     GenreRecord root;
-    root.name = u"全ての商品"_qs;
-    root.genreId = u"0"_qs;
+    root.name = u"全ての商品"_s;
+    root.genreId = u"0"_s;
     table.append(root);
     qsizetype parent = 0;
     int children = 0;
@@ -51,7 +53,7 @@ struct Fixture
     GenreTable table = makeTable();
 
     Fixture()
-        : path(dir.filePath(u"Genre.Dat"_qs))
+        : path(dir.filePath(u"Genre.Dat"_s))
     {
         saveGenreTable(table, path);
     }

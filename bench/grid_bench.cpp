@@ -39,6 +39,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -51,7 +53,7 @@ Simulator::Server *server = nullptr;
 // VmRSS of this process in MB; -1 when it cannot be read.
 double residentMegabytes()
 {
-    QFile status(u"/proc/self/status"_qs);
+    QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return -1;
     }
@@ -75,14 +77,14 @@ bool fillStore(Store &store)
 {
     Web::BlockingDownloader transport;
     Client client(&transport, Endpoints::local(server->baseUrl()));
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
-    query.keyword = u"セット"_qs;
+    query.keyword = u"セット"_s;
     query.hits = 30;
     runIchibaSearch(client, query, 1, 5, store.items);
     for (ItemRecord &record : store.items) {
-        const QString fileName = Search::itemImageFileName(store.cache.path(), Search::itemCacheKey(record), u"S"_qs);
+        const QString fileName = Search::itemImageFileName(store.cache.path(), Search::itemCacheKey(record), u"S"_s);
         if (!record.images[0].small.isEmpty()) {
             transport.download(record.images[0].small.toString(), fileName);
         }
@@ -125,7 +127,7 @@ void BM_MainWindowSearchMemory(benchmark::State &state)
 {
     QTemporaryDir data;
     Shell::initialiseDataFolder(data.path());
-    Util::registry().setFilePath(data.filePath(u"registry.ini"_qs));
+    Util::registry().setFilePath(data.filePath(u"registry.ini"_s));
     Util::RecordingMessagePresenter messages;
     Util::setMessagePresenter(&messages);
 
@@ -144,7 +146,7 @@ void BM_MainWindowSearchMemory(benchmark::State &state)
     engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
 
     for (auto _ : state) {
-        Ui::FormLogo splash(QStringList { u"tomobrowse"_qs }, services);
+        Ui::FormLogo splash(QStringList { u"tomobrowse"_s }, services);
         splash.show();
         if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); }, 30000)) {
             state.SkipWithError("the main window did not start");
@@ -160,7 +162,7 @@ void BM_MainWindowSearchMemory(benchmark::State &state)
             main->toolBar()->button(Ui::ToolCommand::ItemImages)->trigger();
         }
         QLineEdit *box = main->ichibaPanel()->keywordBox();
-        box->setText(u"セット"_qs);
+        box->setText(u"セット"_s);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Return);
         const auto allShown = [main] {

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 
 namespace {
@@ -29,26 +31,26 @@ SearchPreset makePreset(int i)
     const QString n = QString::number(i);
     using Tomo::Catalogue::Market;
     p.kind = std::array<Market, 4> { Market::Ichiba, Market::Books, Market::Auction, Market::Travel }[size_t(i % 4)];
-    p.keyword = u"任天堂 3DS 限定版 "_qs + n;
-    p.ngWord = u"中古 ジャンク"_qs;
-    p.shopCode = u"kyowa-genki"_qs;
-    p.genreText = u"テレビゲーム・周辺機器"_qs;
+    p.keyword = u"任天堂 3DS 限定版 "_s + n;
+    p.ngWord = u"中古 ジャンク"_s;
+    p.shopCode = u"kyowa-genki"_s;
+    p.genreText = u"テレビゲーム・周辺機器"_s;
     p.genreNumber = 101205 + i;
     p.caption = p.keyword + u'[' + p.genreText + u']';
-    p.sort = u"価格が安い順"_qs;
+    p.sort = u"価格が安い順"_s;
     p.minPrice = Tomo::Util::Currency::fromYen(1000);
     p.maxPrice = Tomo::Util::Currency::fromYen(-1);
     p.flags = 1306;
-    p.conditions = u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_qs;
-    p.subConditions = u"Asuraku=13,ShipOverseas=US"_qs;
-    p.key = u"Search_"_qs + n;
+    p.conditions = u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_s;
+    p.subConditions = u"Asuraku=13,ShipOverseas=US"_s;
+    p.key = u"Search_"_s + n;
     p.checkIn = QDateTime(QDate(2012, 8, 3), QTime(0, 0));
     p.checkOut = QDateTime(QDate(2012, 8, 4), QTime(0, 0));
     p.rooms = 1;
     p.members = { 2, 0, 0, 0, 0, 0, 0 };
     p.facilities = 0x49;
-    p.areaName = { u"日本"_qs, u"神奈川県"_qs, u"箱根"_qs, u"湯本"_qs };
-    p.areaCode = { u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs };
+    p.areaName = { u"日本"_s, u"神奈川県"_s, u"箱根"_s, u"湯本"_s };
+    p.areaCode = { u"japan"_s, u"kanagawa"_s, u"hakone"_s, u"yumoto"_s };
     return p;
 }
 
@@ -57,18 +59,18 @@ void writeFiles(const QDir &folder)
 {
     PresetList presets;
     KeyedTreeModel tree;
-    tree.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, TreeImage::FavoritesRoot);
+    tree.add({}, Relation::LastChild, u"Root"_s, u"お気に入り"_s, TreeImage::FavoritesRoot);
     for (int f = 0; f < FolderCount; ++f) {
-        tree.add(u"Root"_qs, Relation::LastChild, u"Folder_"_qs + QString::number(f), u"新規フォルダ"_qs,
+        tree.add(u"Root"_s, Relation::LastChild, u"Folder_"_s + QString::number(f), u"新規フォルダ"_s,
             TreeImage::ClosedFolder, TreeImage::OpenFolder, TreeImage::ClosedFolder, true);
     }
     for (int i = 0; i < PresetCount; ++i) {
         presets.append(makePreset(i));
-        tree.add(u"Folder_"_qs + QString::number(i % FolderCount), Relation::LastChild, presets.last().key,
+        tree.add(u"Folder_"_s + QString::number(i % FolderCount), Relation::LastChild, presets.last().key,
             presets.last().caption, presetIcon(presets.last()));
     }
-    writePresetFile(folder.filePath(u"TaskList.Dat"_qs), presets);
-    tree.setFileName(folder.filePath(u"TaskTree.Dat"_qs));
+    writePresetFile(folder.filePath(u"TaskList.Dat"_s), presets);
+    tree.setFileName(folder.filePath(u"TaskTree.Dat"_s));
     tree.save();
 }
 
@@ -81,8 +83,8 @@ struct Files
     Files()
     {
         writeFiles(QDir(dir.path()));
-        presetFile = dir.filePath(u"TaskList.Dat"_qs);
-        treeFile = dir.filePath(u"TaskTree.Dat"_qs);
+        presetFile = dir.filePath(u"TaskList.Dat"_s);
+        treeFile = dir.filePath(u"TaskTree.Dat"_s);
     }
 };
 

@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::WebService;
 
 namespace {
@@ -181,49 +183,49 @@ QList<ItemRecord> readWithQDom(const QByteArray &bytes)
     if (!document.setContent(bytes)) {
         return items;
     }
-    const QDomNodeList nodes = document.elementsByTagName(u"Item"_qs);
+    const QDomNodeList nodes = document.elementsByTagName(u"Item"_s);
     for (int i = 0; i < nodes.size(); ++i) {
         const QDomElement item = nodes.at(i).toElement();
         ItemRecord record;
-        record.name = decodeHtmlEntities(text(item, u"itemName"_qs));
-        record.catchCopy = decodeHtmlEntities(text(item, u"catchcopy"_qs));
-        record.itemCode = text(item, u"itemCode"_qs);
-        record.price = Tomo::Util::Currency::fromString(text(item, u"itemPrice"_qs)).value_or(Tomo::Util::Currency());
-        record.caption = Tomo::Util::Utf8Text(decodeHtmlEntities(text(item, u"itemCaption"_qs)));
-        record.itemUrl = text(item, u"itemUrl"_qs);
-        record.affiliateUrl = text(item, u"affiliateUrl"_qs);
-        record.hasImage = text(item, u"imageFlag"_qs).toDouble() != 0;
+        record.name = decodeHtmlEntities(text(item, u"itemName"_s));
+        record.catchCopy = decodeHtmlEntities(text(item, u"catchcopy"_s));
+        record.itemCode = text(item, u"itemCode"_s);
+        record.price = Tomo::Util::Currency::fromString(text(item, u"itemPrice"_s)).value_or(Tomo::Util::Currency());
+        record.caption = Tomo::Util::Utf8Text(decodeHtmlEntities(text(item, u"itemCaption"_s)));
+        record.itemUrl = text(item, u"itemUrl"_s);
+        record.affiliateUrl = text(item, u"affiliateUrl"_s);
+        record.hasImage = text(item, u"imageFlag"_s).toDouble() != 0;
         if (record.hasImage) {
-            const QDomNodeList small = item.firstChildElement(u"smallImageUrls"_qs).elementsByTagName(u"imageUrl"_qs);
+            const QDomNodeList small = item.firstChildElement(u"smallImageUrls"_s).elementsByTagName(u"imageUrl"_s);
             for (int k = 0; k < small.size() && k < 3; ++k) {
                 record.images[size_t(k)].small = small.at(k).toElement().text();
             }
-            const QDomNodeList medium = item.firstChildElement(u"mediumImageUrls"_qs).elementsByTagName(u"imageUrl"_qs);
+            const QDomNodeList medium = item.firstChildElement(u"mediumImageUrls"_s).elementsByTagName(u"imageUrl"_s);
             for (int k = 0; k < medium.size() && k < 3; ++k) {
                 record.images[size_t(k)].medium = medium.at(k).toElement().text();
             }
         }
-        record.availability = text(item, u"availability"_qs).toDouble() != 0 ? 255 : 0;
-        record.taxExtra = text(item, u"taxFlag"_qs).toDouble() != 0;
-        record.postage = text(item, u"postageFlag"_qs).toDouble() != 0 ? 255 : 0;
-        record.creditCard = text(item, u"creditCardFlag"_qs).toDouble() != 0;
-        record.shopOfTheYear = text(item, u"shopOfTheYearFlag"_qs).toDouble() != 0;
-        record.shipsOverseas = text(item, u"shipOverseasFlag"_qs).toDouble() != 0;
-        record.overseasArea = decodeHtmlEntities(text(item, u"shipOverseasArea"_qs));
-        record.nextDayDelivery = text(item, u"asurakuFlag"_qs).toDouble() != 0;
-        record.nextDayArea = decodeHtmlEntities(text(item, u"asurakuArea"_qs));
-        record.affiliateRate = text(item, u"affiliateRate"_qs).toFloat();
-        record.startTime = toAnswerDateTime(text(item, u"startTime"_qs)).value_or(QDateTime());
-        record.endTime = toAnswerDateTime(text(item, u"endTime"_qs)).value_or(QDateTime());
-        record.reviewCount = text(item, u"reviewCount"_qs).toInt();
-        record.reviewAverage = text(item, u"reviewAverage"_qs).toFloat();
-        record.pointRate = qint16(text(item, u"pointRate"_qs).toInt());
-        record.pointRateStart = toAnswerDateTime(text(item, u"pointRateStartTime"_qs)).value_or(QDateTime());
-        record.pointRateEnd = toAnswerDateTime(text(item, u"pointRateEndTime"_qs)).value_or(QDateTime());
-        record.shopName = decodeHtmlEntities(text(item, u"shopName"_qs));
-        record.shopCode = text(item, u"shopCode"_qs);
-        record.shopUrl = text(item, u"shopUrl"_qs);
-        record.genreId = QString::number(text(item, u"genreId"_qs).toLongLong());
+        record.availability = text(item, u"availability"_s).toDouble() != 0 ? 255 : 0;
+        record.taxExtra = text(item, u"taxFlag"_s).toDouble() != 0;
+        record.postage = text(item, u"postageFlag"_s).toDouble() != 0 ? 255 : 0;
+        record.creditCard = text(item, u"creditCardFlag"_s).toDouble() != 0;
+        record.shopOfTheYear = text(item, u"shopOfTheYearFlag"_s).toDouble() != 0;
+        record.shipsOverseas = text(item, u"shipOverseasFlag"_s).toDouble() != 0;
+        record.overseasArea = decodeHtmlEntities(text(item, u"shipOverseasArea"_s));
+        record.nextDayDelivery = text(item, u"asurakuFlag"_s).toDouble() != 0;
+        record.nextDayArea = decodeHtmlEntities(text(item, u"asurakuArea"_s));
+        record.affiliateRate = text(item, u"affiliateRate"_s).toFloat();
+        record.startTime = toAnswerDateTime(text(item, u"startTime"_s)).value_or(QDateTime());
+        record.endTime = toAnswerDateTime(text(item, u"endTime"_s)).value_or(QDateTime());
+        record.reviewCount = text(item, u"reviewCount"_s).toInt();
+        record.reviewAverage = text(item, u"reviewAverage"_s).toFloat();
+        record.pointRate = qint16(text(item, u"pointRate"_s).toInt());
+        record.pointRateStart = toAnswerDateTime(text(item, u"pointRateStartTime"_s)).value_or(QDateTime());
+        record.pointRateEnd = toAnswerDateTime(text(item, u"pointRateEndTime"_s)).value_or(QDateTime());
+        record.shopName = decodeHtmlEntities(text(item, u"shopName"_s));
+        record.shopCode = text(item, u"shopCode"_s);
+        record.shopUrl = text(item, u"shopUrl"_s);
+        record.genreId = QString::number(text(item, u"genreId"_s).toLongLong());
         items.append(record);
     }
     return items;

@@ -31,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -56,10 +58,10 @@ bool prepare(Environment &env)
     }
     Web::BlockingDownloader transport;
     Client client(&transport, Endpoints::local(env.server.baseUrl()));
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
-    query.keyword = u"ギフト"_qs;
+    query.keyword = u"ギフト"_s;
     query.hits = 30;
     QList<ItemRecord> found;
     runIchibaSearch(client, query, 1, 2, found);
@@ -175,7 +177,7 @@ private:
                 continue;
             }
             const QString fileName
-                = Search::itemImageFileName(m_listing.cache.path(), Search::itemCacheKey(items.at(i)), u"S"_qs);
+                = Search::itemImageFileName(m_listing.cache.path(), Search::itemCacheKey(items.at(i)), u"S"_s);
             if (QFileInfo::exists(fileName)) {
                 place(i, fileName);
                 continue;

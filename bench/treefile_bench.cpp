@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 
 namespace {
@@ -22,12 +24,12 @@ QByteArray chainsFile(int depth)
     lines.reserve(NodeCount * 3 + 1);
     lines.append(QString::number(NodeCount));
     for (int i = 0; i < NodeCount; ++i) {
-        const QString chain = u"C"_qs + QString::number(i / depth) + u'_';
+        const QString chain = u"C"_s + QString::number(i / depth) + u'_';
         const int level = i % depth;
-        lines.append(u"フォルダ"_qs);
+        lines.append(u"フォルダ"_s);
         lines.append(chain + QString::number(level));
-        const QString parent = level == 0 ? u"×"_qs : chain + QString::number(level - 1);
-        lines.append(parent + u"\tTrue\t2\t3\t2\t□"_qs);
+        const QString parent = level == 0 ? u"×"_s : chain + QString::number(level - 1);
+        lines.append(parent + u"\tTrue\t2\t3\t2\t□"_s);
     }
     return Tomo::Util::joinSjisLines(lines);
 }
@@ -40,7 +42,7 @@ void BM_LoadExpandedChains(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(tree.fromTreeFile(bytes));
     }
-    if (tree.count() != NodeCount || tree.level(u"C0_"_qs + QString::number(depth - 1)) != depth - 1) {
+    if (tree.count() != NodeCount || tree.level(u"C0_"_s + QString::number(depth - 1)) != depth - 1) {
         state.SkipWithError("the tree did not load");
     }
     state.counters["depth"] = depth;

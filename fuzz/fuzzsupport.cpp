@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Fuzz {
 
 QByteArray bytesOf(const uint8_t *data, size_t size)
@@ -40,10 +42,10 @@ QString writeScratchFile(const QString &name, const QByteArray &bytes)
 
 StubbedService::StubbedService(QByteArray answer)
     : m_answer(std::move(answer))
-    , m_client(this, WebService::Endpoints::local(u"http://127.0.0.1:9"_qs),
+    , m_client(this, WebService::Endpoints::local(u"http://127.0.0.1:9"_s),
           Util::TickSource { [this] { return ++m_tick; }, [] {}, [](qint64) {} })
 {
-    m_client.setDeveloperIds({ u"fuzz"_qs });
+    m_client.setDeveloperIds({ u"fuzz"_s });
     m_client.setMinRequestInterval(0);
     m_client.setCancellation(this);
 }

@@ -3,6 +3,8 @@
 
 #include "fuzzsupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     default:
         WebService::readBooksGenres(
-            client, WebService::buildBooksGenreUrl(client, u"001"_qs, 0), WebService::GenreGroup::Parent);
+            client, WebService::buildBooksGenreUrl(client, u"001"_s, 0), WebService::GenreGroup::Parent);
         break;
     }
     return 0;

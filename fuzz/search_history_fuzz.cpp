@@ -2,10 +2,12 @@
 #include "fuzzsupport.h"
 #include "shell/settings.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Shell::loadSearchHistory(Fuzz::writeScratchFile(u"Search.txt"_qs, Fuzz::bytesOf(data, size)));
+    Shell::loadSearchHistory(Fuzz::writeScratchFile(u"Search.txt"_s, Fuzz::bytesOf(data, size)));
     return 0;
 }

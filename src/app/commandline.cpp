@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::App {
 
 namespace {
@@ -43,27 +45,27 @@ QString helpText()
            "  --version         show the version and exit\n"
            "\n"
            "The developer ID comes from TOMOBROWSE_DEVELOPER_ID or from the options dialog; without one\n"
-           "the program runs against a demo service of its own and nothing leaves the machine.\n"_qs;
+           "the program runs against a demo service of its own and nothing leaves the machine.\n"_s;
 }
 
 std::optional<EarlyAnswer> answerBeforeStart(const QStringList &arguments, const EnvironmentReader &environment)
 {
     const QStringList options = arguments.mid(1);
-    if (options.contains(u"--help"_qs) || options.contains(u"-h"_qs)) {
+    if (options.contains(u"--help"_s) || options.contains(u"-h"_s)) {
         return EarlyAnswer { 0, helpText(), {} };
     }
-    if (options.contains(u"--version"_qs)) {
+    if (options.contains(u"--version"_s)) {
         const Shell::Version version;
         return EarlyAnswer { 0,
-            Shell::applicationTitle() + u' ' + Shell::versionText(version) + u" ("_qs + QString::number(version.major)
-                + u'.' + QString::number(version.minor) + u'.' + QString::number(version.revision) + u")\n"_qs,
+            Shell::applicationTitle() + u' ' + Shell::versionText(version) + u" ("_s + QString::number(version.major)
+                + u'.' + QString::number(version.minor) + u'.' + QString::number(version.revision) + u")\n"_s,
             {} };
     }
     if (!platformChosen(options, environment) && environment("DISPLAY").isEmpty()
         && environment("WAYLAND_DISPLAY").isEmpty()) {
         return EarlyAnswer { 1, {},
             u"tomobrowse: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not "
-            "set); start it in a desktop session, under xvfb-run, or with -platform offscreen\n"_qs };
+            "set); start it in a desktop session, under xvfb-run, or with -platform offscreen\n"_s };
     }
     return std::nullopt;
 }

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Everything the window works with, made here and handed down; it outlives the windows.
@@ -47,11 +49,11 @@ QString demoBase(Program &program)
         auto server = std::make_unique<Tomo::Simulator::Server>();
         if (!server->start(0)) {
             Tomo::Util::showMessage(
-                u"デモサービスを開始できませんでした: "_qs + server->lastError(), Tomo::Util::MessageIcon::Error);
+                u"デモサービスを開始できませんでした: "_s + server->lastError(), Tomo::Util::MessageIcon::Error);
             return {};
         }
         program.demoServer = std::move(server);
-        Tomo::Shell::debugLog(u"Demo service: "_qs + program.demoServer->baseUrl(), false);
+        Tomo::Shell::debugLog(u"Demo service: "_s + program.demoServer->baseUrl(), false);
     }
     return program.demoServer->baseUrl();
 }
@@ -151,7 +153,7 @@ int main(int argc, char *argv[])
     }
 
     // "--verbose": the program's log lines go to the standard error output as well.
-    if (QApplication::arguments().contains(u"--verbose"_qs)) {
+    if (QApplication::arguments().contains(u"--verbose"_s)) {
         QObject::connect(
             Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &app, [](const QString &line) {
                 fputs(qPrintable(line + u'\n'), stderr);
@@ -181,12 +183,12 @@ int main(int argc, char *argv[])
             QApplication::exit(1);
             return;
         }
-        services.makePageView = Tomo::Pages::webPageViewFactory(Tomo::Shell::dataFilePath(u"WebEngine"_qs));
+        services.makePageView = Tomo::Pages::webPageViewFactory(Tomo::Shell::dataFilePath(u"WebEngine"_s));
         program.splash = std::make_unique<Tomo::Ui::FormLogo>(QApplication::arguments(), services);
         program.splash->show();
         if (!program.handOver.listen(handOverPath)) {
             Tomo::Shell::debugLog(
-                u"x Addresses from other starts cannot be received: "_qs + program.handOver.errorString());
+                u"x Addresses from other starts cannot be received: "_s + program.handOver.errorString());
         }
     });
     const QPointer<QThread> readerAlive(reader);
@@ -196,7 +198,7 @@ int main(int argc, char *argv[])
         &program.handOver, &Tomo::Web::HandOverServer::addressReceived, &app, [&program](const QString &handed) {
             Tomo::Ui::FormMain *main = program.splash ? program.splash->mainWindow() : nullptr;
             if (!main || !main->startupComplete()) {
-                Tomo::Shell::debugLog(u"x Address handed over before the window was up: "_qs + handed);
+                Tomo::Shell::debugLog(u"x Address handed over before the window was up: "_s + handed);
                 return;
             }
             main->importAddress(handed);

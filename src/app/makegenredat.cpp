@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -28,7 +30,7 @@ int main(int argc, char *argv[])
             const qsizetype index = table.size();
             Tomo::WebService::GenreEntry entry;
             entry.genreId = QString::number(100000 + index);
-            entry.genreName = u"ジャンル"_qs + QString::number(index);
+            entry.genreName = u"ジャンル"_s + QString::number(index);
             Tomo::Catalogue::appendGenreRecord(table, parent, entry, Tomo::Catalogue::Market::Ichiba);
         }
     }

@@ -50,6 +50,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString g_folder;
@@ -106,21 +108,21 @@ void shootDebugWindow(Tomo::Ui::FormMain *main)
     debug->setGeometry(340, 80, 920, 680);
     debug->show();
     debug->raise();
-    shoot(u"16-debug-window.png"_qs);
+    shoot(u"16-debug-window.png"_s);
 
-    debug->action(Tomo::Ui::DebugCommand::UpdateGenres)->menu()->findChild<QAction *>(u"１階層"_qs)->trigger();
+    debug->action(Tomo::Ui::DebugCommand::UpdateGenres)->menu()->findChild<QAction *>(u"１階層"_s)->trigger();
     if (QTest::qWaitFor(
             [main] {
                 const Tomo::Ui::FormDialog *dialog = main->progressDialog();
                 return dialog && !dialog->labelInfo()->text().isEmpty();
             },
             10000)) {
-        shoot(u"17-progress-window.png"_qs);
+        shoot(u"17-progress-window.png"_s);
     }
     if (!QTest::qWaitFor([main] { return !main->progressDialog(); }, 30000)) {
         fprintf(stderr, "the bulk genre fetch did not end\n");
     }
-    shoot(u"18-debug-window-after-fetch.png"_qs);
+    shoot(u"18-debug-window-after-fetch.png"_s);
 }
 
 } // namespace
@@ -155,7 +157,7 @@ int main(int argc, char *argv[])
     services.panelPictures = &panelPictures;
     services.service = Tomo::Web::ServiceSetup::demoAt(demo.baseUrl());
     services.makerSite = demo.baseUrl();
-    services.makePageView = Tomo::Pages::webPageViewFactory(data.filePath(u"WebEngine"_qs));
+    services.makePageView = Tomo::Pages::webPageViewFactory(data.filePath(u"WebEngine"_s));
     services.pageEngine = Tomo::Pages::engineName();
     engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
     // Pages and programs the program would hand to the desktop go nowhere.
@@ -170,7 +172,7 @@ int main(int argc, char *argv[])
     QObject::connect(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged, &splash, [&] {
         if (!splashTaken && splash.isVisible() && splash.text().contains(u"地域データ取得")) {
             splashTaken = true;
-            shoot(u"01-first-start-splash.png"_qs);
+            shoot(u"01-first-start-splash.png"_s);
         }
     });
     splash.show();
@@ -184,27 +186,27 @@ int main(int argc, char *argv[])
     // The first start opens the options for the initial settings: both tabs.
     if (auto *options = qobject_cast<QDialog *>(main->optionDialog())) {
         options->raise();
-        shoot(u"19-options-general.png"_qs);
-        if (auto *tabs = options->findChild<QTabWidget *>(u"TabS"_qs)) {
+        shoot(u"19-options-general.png"_s);
+        if (auto *tabs = options->findChild<QTabWidget *>(u"TabS"_s)) {
             tabs->setCurrentIndex(1);
         }
-        shoot(u"20-options-advanced.png"_qs);
+        shoot(u"20-options-advanced.png"_s);
         options->reject();
     }
 
     // The window after a search, three panes, at the default size and at 1280x800.
     main->move(0, 0);
-    search(main, u"セット"_qs);
-    shoot(u"02-search-three-pane-default-size.png"_qs);
+    search(main, u"セット"_s);
+    shoot(u"02-search-three-pane-default-size.png"_s);
     main->resize(1280, 800 - 1);
     main->resize(1280, 800);
-    shoot(u"03-search-three-pane-1280x800.png"_qs);
+    shoot(u"03-search-three-pane-1280x800.png"_s);
 
     // Two panes.
     main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
-    shoot(u"04-search-two-pane-1280x800.png"_qs);
+    shoot(u"04-search-two-pane-1280x800.png"_s);
     main->resize(defaultSize);
-    shoot(u"05-search-two-pane-default-size.png"_qs);
+    shoot(u"05-search-two-pane-default-size.png"_s);
 
     // The information panel with a chosen row and the thumbnails.
     main->resize(1280, 800);
@@ -220,24 +222,24 @@ int main(int argc, char *argv[])
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
     }
     QTest::qWait(4000);
-    shoot(u"06-information-panel-1280x800.png"_qs);
+    shoot(u"06-information-panel-1280x800.png"_s);
     main->resize(defaultSize);
-    shoot(u"07-information-panel-default-size.png"_qs);
+    shoot(u"07-information-panel-default-size.png"_s);
 
     // A search under way at the service's own pacing: the progress bar and the Stop button.
     engine.setSetup({ services.service.endpoints, services.service.developerIds,
         Tomo::WebService::Client::DefaultMinRequestInterval, {} });
     main->setPagesPerSearch(3);
     QLineEdit *box = main->ichibaPanel()->keywordBox();
-    box->setText(u"ギフト"_qs);
+    box->setText(u"ギフト"_s);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::qWait(2500);
-    shoot(u"08-search-under-way.png"_qs);
+    shoot(u"08-search-under-way.png"_s);
     main->stopRequest();
     if (!QTest::qWaitFor([main] { return !main->requestRunning(); }, 30000)) {
         fprintf(stderr, "the search did not stop\n");
     }
-    shoot(u"09-search-stopped.png"_qs);
+    shoot(u"09-search-stopped.png"_s);
     engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
     main->setPagesPerSearch(1);
 
@@ -265,39 +267,39 @@ int main(int argc, char *argv[])
     };
     const auto shootBoth = [&](const QString &name) {
         main->resize(1280, 800);
-        shoot(name + u"-1280x800.png"_qs);
+        shoot(name + u"-1280x800.png"_s);
         main->resize(defaultSize);
-        shoot(name + u"-default-size.png"_qs);
+        shoot(name + u"-default-size.png"_s);
     };
 
     // Books: a book genre, searched by author.
-    for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_qs)) {
+    for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_s)) {
         const auto node = Tomo::Catalogue::NodeKey::parse(key);
         if (node && main->genreTable()[node->index()].genreId.startsWith(u"001")) {
             clickNode(key);
             break;
         }
     }
-    main->booksPanel()->addedBox(0)->setText(u"山田"_qs);
+    main->booksPanel()->addedBox(0)->setText(u"山田"_s);
     main->booksPanel()->searchButton()->click();
     waitForJobs(main);
     chooseRow();
-    shootBoth(u"10-books"_qs);
+    shootBoth(u"10-books"_s);
     saveFavorite();
 
     // Auction: the whole market by keyword, buy-it-now only.
     {
-        const QModelIndex index = tree->keyedModel()->indexOfKey(u"Auction_0"_qs);
+        const QModelIndex index = tree->keyedModel()->indexOfKey(u"Auction_0"_s);
         tree->scrollTo(index);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(index).center());
         Tomo::Search::AuctionPanelValues values = main->auctionPanel()->values();
-        values.keyword = u"セット"_qs;
+        values.keyword = u"セット"_s;
         values.buyItNowOnly = true;
         main->auctionPanel()->setValues(values);
         main->auctionPanel()->searchButton()->click();
         waitForJobs(main);
         chooseRow();
-        shootBoth(u"11-auction"_qs);
+        shootBoth(u"11-auction"_s);
         saveFavorite();
     }
 
@@ -307,7 +309,7 @@ int main(int argc, char *argv[])
         QString key;
         for (qsizetype row = 0; row < areas.size() && key.isEmpty(); ++row) {
             if (areas[row].level == 2) {
-                key = u"Area_"_qs + QString::number(row);
+                key = u"Area_"_s + QString::number(row);
             }
         }
         while (!key.isEmpty() && tree->hasChildNodes(key)) {
@@ -319,7 +321,7 @@ int main(int argc, char *argv[])
         main->travelPanel()->setValues(values);
         clickNode(key);
         chooseRow();
-        shootBoth(u"12-travel"_qs);
+        shootBoth(u"12-travel"_s);
         saveFavorite();
     }
 
@@ -327,24 +329,24 @@ int main(int argc, char *argv[])
     main->resize(1280, 800);
     main->tabs()->setCurrentIndex(1);
     Tomo::Ui::FavoriteTreeView *favorites = main->favoriteTree();
-    favorites->selectKey(u"Root"_qs);
+    favorites->selectKey(u"Root"_s);
     main->makeFavoriteFolder();
     Tomo::Favorites::KeyedTreeModel *model = favorites->keyedModel();
     const QString folder = favorites->selectedKey();
-    model->setText(folder, u"旅行とゲーム"_qs);
-    for (const QString &key : { u"Search_6"_qs, u"Search_5"_qs }) {
+    model->setText(folder, u"旅行とゲーム"_s);
+    for (const QString &key : { u"Search_6"_s, u"Search_5"_s }) {
         model->move(key, folder, Tomo::Favorites::Relation::LastChild);
     }
     model->setExpanded(folder, true);
     favorites->showExpandedStates();
-    const QStringList saved = model->childKeys(u"Root"_qs);
+    const QStringList saved = model->childKeys(u"Root"_s);
     favorites->selectKey(saved.value(saved.size() - 2));
-    shoot(u"13-favorites-1280x800.png"_qs);
+    shoot(u"13-favorites-1280x800.png"_s);
 
     // An item page in the page view: three panes, then the page alone in two panes.
     main->tabs()->setCurrentIndex(0);
     main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
-    search(main, u"セット"_qs);
+    search(main, u"セット"_s);
     QTableWidget *itemTable = main->resultGrid()->table();
     if (itemTable->rowCount() > 1) {
         const QPoint cell = itemTable->visualRect(itemTable->model()->index(1, 2)).center();
@@ -355,11 +357,11 @@ int main(int argc, char *argv[])
         fprintf(stderr, "the item page did not load\n");
     }
     QTest::qWait(1500);
-    shoot(u"14-item-page-three-pane-1280x800.png"_qs);
+    shoot(u"14-item-page-three-pane-1280x800.png"_s);
     main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
     main->mainArea()->setViewMode(Tomo::Ui::RightPaneView::Page);
     QTest::qWait(800);
-    shoot(u"15-item-page-two-pane-1280x800.png"_qs);
+    shoot(u"15-item-page-two-pane-1280x800.png"_s);
 
     shootDebugWindow(main);
 

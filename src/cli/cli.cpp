@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Cli {
 
 namespace {
@@ -137,17 +139,17 @@ constexpr OptionSpec Options[] = {
 };
 
 const QStringList BooksKindNames = {
-    u"total"_qs,
-    u"book"_qs,
-    u"cd"_qs,
-    u"dvd"_qs,
-    u"software"_qs,
-    u"foreign"_qs,
-    u"game"_qs,
-    u"magazine"_qs,
+    u"total"_s,
+    u"book"_s,
+    u"cd"_s,
+    u"dvd"_s,
+    u"software"_s,
+    u"foreign"_s,
+    u"game"_s,
+    u"magazine"_s,
 };
 
-const QStringList TravelSortNames = { u"おすすめ順"_qs, u"料金が安い順"_qs, u"料金が高い順"_qs };
+const QStringList TravelSortNames = { u"おすすめ順"_s, u"料金が安い順"_s, u"料金が高い順"_s };
 
 struct AnswerKindName
 {
@@ -200,8 +202,8 @@ public:
         }
         const std::optional<qint64> value = WebService::toInteger(text(name));
         if (!value || *value < low || *value > high) {
-            fail(u"--"_qs + QString::fromLatin1(name) + u" needs a whole number from "_qs + QString::number(low)
-                + u" to "_qs + QString::number(high));
+            fail(u"--"_s + QString::fromLatin1(name) + u" needs a whole number from "_s + QString::number(low)
+                + u" to "_s + QString::number(high));
             return fallback;
         }
         return int(*value);
@@ -215,7 +217,7 @@ public:
         }
         const QString value = text(name);
         if (Search::priceFromText(value) == Util::Currency::fromYen(-1)) {
-            fail(u"--"_qs + QString::fromLatin1(name) + u" needs an amount in yen"_qs);
+            fail(u"--"_s + QString::fromLatin1(name) + u" needs an amount in yen"_s);
             return fallback;
         }
         return value;
@@ -229,7 +231,7 @@ public:
         }
         const qsizetype index = choices.indexOf(text(name));
         if (index < 0) {
-            fail(u"--"_qs + QString::fromLatin1(name) + u" must be one of: "_qs + choices.join(u", "_qs));
+            fail(u"--"_s + QString::fromLatin1(name) + u" must be one of: "_s + choices.join(u", "_s));
             return fallback;
         }
         return int(index);
@@ -242,7 +244,7 @@ public:
         }
         const QDate value = QDate::fromString(text(name), Qt::ISODate);
         if (!value.isValid()) {
-            fail(u"--"_qs + QString::fromLatin1(name) + u" needs a date written YYYY-MM-DD"_qs);
+            fail(u"--"_s + QString::fromLatin1(name) + u" needs a date written YYYY-MM-DD"_s);
             return std::nullopt;
         }
         return value;
@@ -301,7 +303,7 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
     }
     invocation.developerIdFile = reader.text("developer-id-file");
     invocation.accessKeyFile = reader.text("access-key-file");
-    const int api = reader.choice("api", { u"current"_qs, u"classic"_qs }, -1);
+    const int api = reader.choice("api", { u"current"_s, u"classic"_s }, -1);
     if (api < 0) {
         invocation.api = reader.isSet("rest-base") || reader.isSet("app-base") ? WebService::ApiProfile::Classic
                                                                                : WebService::ApiProfile::Current;
@@ -318,33 +320,33 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
     invocation.printUrl = reader.isSet("print-url");
     invocation.verbose = reader.isSet("verbose");
     invocation.format
-        = reader.choice("format", { u"json"_qs, u"tsv"_qs }, 0) == 1 ? OutputFormat::Tsv : OutputFormat::Json;
+        = reader.choice("format", { u"json"_s, u"tsv"_s }, 0) == 1 ? OutputFormat::Tsv : OutputFormat::Json;
 
     if (invocation.demo && (reader.isSet("rest-base") || reader.isSet("app-base"))) {
-        reader.fail(u"--demo sends every request to the demo service; leave out --rest-base and --app-base"_qs);
+        reader.fail(u"--demo sends every request to the demo service; leave out --rest-base and --app-base"_s);
     }
     if (reader.isSet("rest-base") && !isWebBase(invocation.restBase)) {
-        reader.fail(u"--rest-base needs an http or https address such as http://127.0.0.1:8080"_qs);
+        reader.fail(u"--rest-base needs an http or https address such as http://127.0.0.1:8080"_s);
     }
     if (reader.isSet("app-base") && !isWebBase(invocation.applicationBase)) {
-        reader.fail(u"--app-base needs an http or https address such as http://127.0.0.1:8080"_qs);
+        reader.fail(u"--app-base needs an http or https address such as http://127.0.0.1:8080"_s);
     }
     if (reader.isSet("developer-id-file") && invocation.developerIdFile.isEmpty()) {
-        reader.fail(u"--developer-id-file needs a file name"_qs);
+        reader.fail(u"--developer-id-file needs a file name"_s);
     }
     if (reader.isSet("access-key-file") && invocation.accessKeyFile.isEmpty()) {
-        reader.fail(u"--access-key-file needs a file name"_qs);
+        reader.fail(u"--access-key-file needs a file name"_s);
     }
     if (invocation.demo && reader.isSet("api-base")) {
-        reader.fail(u"--demo sends every request to the demo service; leave out --api-base"_qs);
+        reader.fail(u"--demo sends every request to the demo service; leave out --api-base"_s);
     }
     if (reader.isSet("api-base") && !isWebBase(invocation.apiBase)) {
-        reader.fail(u"--api-base needs an http or https address such as http://127.0.0.1:8080"_qs);
+        reader.fail(u"--api-base needs an http or https address such as http://127.0.0.1:8080"_s);
     }
     if (reader.isSet("proxy")) {
-        const QNetworkProxy proxy = Web::proxyFor(QUrl(u"http://example.com/"_qs), invocation.proxy);
+        const QNetworkProxy proxy = Web::proxyFor(QUrl(u"http://example.com/"_s), invocation.proxy);
         if (proxy.hostName().isEmpty() || proxy.port() == 0) {
-            reader.fail(u"--proxy needs HOST:PORT with a port from 1 to 65535"_qs);
+            reader.fail(u"--proxy needs HOST:PORT with a port from 1 to 65535"_s);
         }
     }
     if (invocation.fast && !invocation.demo) {
@@ -360,7 +362,7 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
         if (!endpointsAreLocal(endpoints)) {
             reader.fail(u"--fast is only allowed when every endpoint is on this machine "
                         "(--demo, --api-base on a loopback address, or --api classic with --rest-base and "
-                        "--app-base on a loopback address)"_qs);
+                        "--app-base on a loopback address)"_s);
         }
     }
 }
@@ -369,15 +371,15 @@ void readPaging(Reader &reader, Invocation &invocation)
 {
     if (reader.isSet("pages")) {
         if (reader.isSet("page") || reader.isSet("pages-per-search")) {
-            reader.fail(u"--pages replaces --page and --pages-per-search; give one or the other"_qs);
+            reader.fail(u"--pages replaces --page and --pages-per-search; give one or the other"_s);
             return;
         }
-        static const QRegularExpression range(u"^\\s*(\\d{1,3})\\s*(?:-\\s*(\\d{1,3})\\s*)?$"_qs);
+        static const QRegularExpression range(u"^\\s*(\\d{1,3})\\s*(?:-\\s*(\\d{1,3})\\s*)?$"_s);
         const QRegularExpressionMatch match = range.match(reader.text("pages"));
         const int from = match.hasMatch() ? match.captured(1).toInt() : 0;
         const int to = match.hasMatch() && match.hasCaptured(2) ? match.captured(2).toInt() : from;
         if (from < 1 || to < from || to > 100) {
-            reader.fail(u"--pages needs FROM-TO with 1 <= FROM <= TO <= 100"_qs);
+            reader.fail(u"--pages needs FROM-TO with 1 <= FROM <= TO <= 100"_s);
             return;
         }
         invocation.pageFrom = from;
@@ -388,7 +390,7 @@ void readPaging(Reader &reader, Invocation &invocation)
     const int perSearch = reader.number("pages-per-search", 1, 5, 1);
     const Search::PageSpan span = Search::pageSpan(page, perSearch);
     if (span.last > 100) {
-        reader.fail(u"--page and --pages-per-search reach past service page 100"_qs);
+        reader.fail(u"--page and --pages-per-search reach past service page 100"_s);
         return;
     }
     invocation.pageFrom = span.first;
@@ -416,7 +418,7 @@ void readIchiba(Reader &reader, Invocation &invocation)
         values.pointRateOnly = true;
         values.pointRateText = QString::number(reader.number("point-rate", 2, 10, 2));
     }
-    values.purchaseType = reader.choice("purchase-type", { u"normal"_qs, u"regular"_qs, u"distribution"_qs }, 0);
+    values.purchaseType = reader.choice("purchase-type", { u"normal"_s, u"regular"_s, u"distribution"_s }, 0);
     // An area is taken by its code when the text is one; names are looked up in the shipped lists.
     if (reader.isSet("asuraku")) {
         const QString area = reader.text("asuraku").trimmed();
@@ -428,7 +430,7 @@ void readIchiba(Reader &reader, Invocation &invocation)
     }
     if (reader.isSet("overseas")) {
         const QString area = reader.text("overseas").trimmed();
-        static const QRegularExpression code(u"^[A-Z]{2,3}$"_qs);
+        static const QRegularExpression code(u"^[A-Z]{2,3}$"_s);
         if (code.match(area).hasMatch()) {
             invocation.overseasCode = area;
         } else {
@@ -458,7 +460,7 @@ void readBooks(Reader &reader, Invocation &invocation)
     if (reader.isSet("books-kind")) {
         const std::optional<int> named = booksKindFromText(reader.text("books-kind"));
         if (!named) {
-            reader.fail(u"--books-kind must be one of: "_qs + BooksKindNames.join(u", "_qs));
+            reader.fail(u"--books-kind must be one of: "_s + BooksKindNames.join(u", "_s));
             return;
         }
         kind = *named;
@@ -512,12 +514,12 @@ void readAuction(Reader &reader, Invocation &invocation)
     values.minBuyItNowPriceText = reader.price("min-buy-it-now", values.minBuyItNowPriceText);
     values.maxBuyItNowPriceText = reader.price("max-buy-it-now", values.maxBuyItNowPriceText);
     if (reader.isSet("seller")) {
-        const QStringList kinds = { u"private"_qs, u"shop"_qs, u"business"_qs };
+        const QStringList kinds = { u"private"_s, u"shop"_s, u"business"_s };
         values.itemTypes = { false, false, false };
         for (const QString &part : reader.text("seller").split(u',', Qt::SkipEmptyParts)) {
             const qsizetype index = kinds.indexOf(part.trimmed());
             if (index < 0) {
-                reader.fail(u"--seller takes a comma-separated list of: private, shop, business"_qs);
+                reader.fail(u"--seller takes a comma-separated list of: private, shop, business"_s);
                 return;
             }
             values.itemTypes[size_t(index)] = true;
@@ -530,8 +532,8 @@ void readAuction(Reader &reader, Invocation &invocation)
     values.oneYenStartOnly = reader.isSet("one-yen-start");
     values.postageFreeOnly = reader.isSet("postage-free");
     values.excludeClosed = reader.isSet("exclude-closed");
-    values.bidOption = reader.choice("bids", { u"any"_qs, u"with"_qs, u"without"_qs }, 0);
-    values.conditionOption = reader.choice("condition", { u"any"_qs, u"used"_qs, u"new"_qs }, 0);
+    values.bidOption = reader.choice("bids", { u"any"_s, u"with"_s, u"without"_s }, 0);
+    values.conditionOption = reader.choice("condition", { u"any"_s, u"used"_s, u"new"_s }, 0);
 }
 
 void readTravel(Reader &reader, Invocation &invocation, const QDate &today)
@@ -552,14 +554,14 @@ void readTravel(Reader &reader, Invocation &invocation, const QDate &today)
     if (reader.isSet("party")) {
         const QStringList parts = reader.text("party").split(u',');
         if (parts.size() > 7) {
-            reader.fail(u"--party takes at most seven numbers"_qs);
+            reader.fail(u"--party takes at most seven numbers"_s);
         }
         values.members = { 0, 0, 0, 0, 0, 0, 0 };
         for (qsizetype i = 0; i < parts.size() && i < 7; ++i) {
             const std::optional<qint64> count = WebService::toInteger(parts.at(i));
             const int low = i == 0 ? 1 : 0;
             if (!count || *count < low || *count > 99) {
-                reader.fail(u"--party: adults 1 to 99, the others 0 to 99"_qs);
+                reader.fail(u"--party: adults 1 to 99, the others 0 to 99"_s);
                 break;
             }
             values.members[size_t(i)] = int(*count);
@@ -568,7 +570,7 @@ void readTravel(Reader &reader, Invocation &invocation, const QDate &today)
     const QDate checkIn = reader.date("checkin").value_or(today);
     const QDate checkOut = reader.date("checkout").value_or(checkIn.addDays(1));
     if (checkOut <= checkIn) {
-        reader.fail(u"--checkout must be later than --checkin"_qs);
+        reader.fail(u"--checkout must be later than --checkin"_s);
     }
     values.checkIn = QDateTime(checkIn, QTime(0, 0));
     values.checkOut = QDateTime(checkOut, QTime(0, 0));
@@ -663,9 +665,9 @@ bool endpointsAreLocal(const WebService::Endpoints &endpoints)
 
 QString maskDeveloperIds(const QString &url)
 {
-    static const QRegularExpression parameter(u"([?&](?:developerId|applicationId|accessKey)=)[^&#]*"_qs);
+    static const QRegularExpression parameter(u"([?&](?:developerId|applicationId|accessKey)=)[^&#]*"_s);
     QString masked = url;
-    masked.replace(parameter, u"\\1********"_qs);
+    masked.replace(parameter, u"\\1********"_s);
     return masked;
 }
 
@@ -687,22 +689,22 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(commandLineOptions());
-    if (!parser.parse(QStringList { u"tomobrowse-cli"_qs } + arguments)) {
+    if (!parser.parse(QStringList { u"tomobrowse-cli"_s } + arguments)) {
         parsed.error = parser.errorText();
         return parsed;
     }
-    if (parser.isSet(u"help"_qs)) {
+    if (parser.isSet(u"help"_s)) {
         parsed.help = true;
         return parsed;
     }
-    if (parser.isSet(u"version"_qs)) {
+    if (parser.isSet(u"version"_s)) {
         parsed.version = true;
         return parsed;
     }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        parsed.error = u"no command given (see --help)"_qs;
+        parsed.error = u"no command given (see --help)"_s;
         return parsed;
     }
 
@@ -713,19 +715,19 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     invocation.mobile = reader.isSet("mobile");
 
     const QString command = positional.first();
-    static const QStringList commands = { u"search"_qs, u"ranking"_qs, u"genres"_qs, u"areas"_qs, u"hotel"_qs,
-        u"affiliate"_qs, u"parse"_qs, u"favorites"_qs, u"genre-file"_qs, u"kml"_qs };
+    static const QStringList commands = { u"search"_s, u"ranking"_s, u"genres"_s, u"areas"_s, u"hotel"_s,
+        u"affiliate"_s, u"parse"_s, u"favorites"_s, u"genre-file"_s, u"kml"_s };
     if (!commands.contains(command)) {
-        parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
+        parsed.error = u"unknown command \""_s + command + u"\" (see --help)"_s;
         return parsed;
     }
     const qsizetype expected
         = (command == u"ranking" || command == u"areas" || command == u"favorites") ? 1 : (command == u"parse" ? 3 : 2);
     if (positional.size() != expected) {
-        parsed.error = command + u": "_qs
-            + (positional.size() < expected ? u"missing argument"_qs
-                                            : u"unexpected argument \""_qs + positional.at(expected) + u"\""_qs)
-            + u" (see --help)"_qs;
+        parsed.error = command + u": "_s
+            + (positional.size() < expected ? u"missing argument"_s
+                                            : u"unexpected argument \""_s + positional.at(expected) + u"\""_s)
+            + u" (see --help)"_s;
         return parsed;
     }
 
@@ -733,8 +735,8 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         invocation.command = Command::Search;
         const std::optional<Market> market = marketFromText(positional.at(1), true);
         if (!market) {
-            parsed.error = u"search: unknown market \""_qs + positional.at(1)
-                + u"\" (ichiba, books, auction, hotels or vacancy)"_qs;
+            parsed.error = u"search: unknown market \""_s + positional.at(1)
+                + u"\" (ichiba, books, auction, hotels or vacancy)"_s;
             return parsed;
         }
         invocation.market = *market;
@@ -758,17 +760,17 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         }
         if ((invocation.market == Market::Ichiba || invocation.market == Market::Auction) && !invocation.genre.isEmpty()
             && !isDecimalNumber(invocation.genre)) {
-            reader.fail(u"--genre needs a genre number"_qs);
+            reader.fail(u"--genre needs a genre number"_s);
         }
         if (invocation.market == Market::Books && !invocation.genre.isEmpty() && !isDecimalNumber(invocation.genre)) {
-            reader.fail(u"--genre needs a Books genre ID such as 001004"_qs);
+            reader.fail(u"--genre needs a Books genre ID such as 001004"_s);
         }
         const QString sort = invocation.market == Market::Ichiba ? invocation.ichiba.sortText
             : invocation.market == Market::Books                 ? invocation.books.sortText
             : invocation.market == Market::Auction               ? invocation.auction.sortText
                                                                  : QString();
         if (!sort.isEmpty() && WebService::sortKeyIndex(sort) == 0 && sort != u"アフィリエイト料率が低い順") {
-            reader.fail(u"--sort: unknown sort order \""_qs + sort + u"\""_qs);
+            reader.fail(u"--sort: unknown sort order \""_s + sort + u"\""_s);
         }
         if (reader.error().isEmpty()) {
             if (const QString message = validationError(invocation); !message.isEmpty()) {
@@ -778,29 +780,29 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
     } else if (command == u"ranking") {
         invocation.command = Command::Ranking;
         if (!invocation.genre.isEmpty() && !isDecimalNumber(invocation.genre)) {
-            reader.fail(u"--genre needs a genre number"_qs);
+            reader.fail(u"--genre needs a genre number"_s);
         }
         if (reader.isSet("age")) {
             const int age = reader.number("age", 10, 50, 10);
             if (age % 10 != 0) {
-                reader.fail(u"--age needs 10, 20, 30, 40 or 50"_qs);
+                reader.fail(u"--age needs 10, 20, 30, 40 or 50"_s);
             }
             invocation.age = qint16(age);
         }
         if (reader.isSet("sex")) {
-            invocation.sex = reader.choice("sex", { u"male"_qs, u"female"_qs }, -1);
+            invocation.sex = reader.choice("sex", { u"male"_s, u"female"_s }, -1);
         }
     } else if (command == u"genres") {
         invocation.command = Command::Genres;
         const std::optional<Market> market = marketFromText(positional.at(1), false);
         if (!market) {
-            parsed.error = u"genres: unknown market \""_qs + positional.at(1) + u"\" (ichiba, books or auction)"_qs;
+            parsed.error = u"genres: unknown market \""_s + positional.at(1) + u"\" (ichiba, books or auction)"_s;
             return parsed;
         }
         invocation.market = *market;
         invocation.genrePath = reader.isSet("genre-path");
         if (!invocation.genre.isEmpty() && !isDecimalNumber(invocation.genre)) {
-            reader.fail(u"--genre needs a genre number (Books: a genre ID such as 001004)"_qs);
+            reader.fail(u"--genre needs a genre number (Books: a genre ID such as 001004)"_s);
         }
     } else if (command == u"areas") {
         invocation.command = Command::Areas;
@@ -808,7 +810,7 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
         invocation.command = command == u"kml" ? Command::Kml : Command::Hotel;
         const std::optional<qint64> number = WebService::toInteger(positional.at(1));
         if (!isDecimalNumber(positional.at(1)) || !number || *number < 1 || *number > 2147483647) {
-            parsed.error = command + u": the hotel number must be a positive whole number"_qs;
+            parsed.error = command + u": the hotel number must be a positive whole number"_s;
             return parsed;
         }
         invocation.hotelNo = qint32(*number);
@@ -830,26 +832,26 @@ ParsedArguments parseArguments(const QStringList &arguments, const QDate &today)
                 names.append(QString::fromUtf16(each.name));
             }
             parsed.error
-                = u"parse: unknown answer kind \""_qs + positional.at(1) + u"\" ("_qs + names.join(u", "_qs) + u")"_qs;
+                = u"parse: unknown answer kind \""_s + positional.at(1) + u"\" ("_s + names.join(u", "_s) + u")"_s;
             return parsed;
         }
         invocation.file = positional.at(2);
         if (invocation.printUrl) {
-            reader.fail(u"parse reads a file and sends no request; --print-url does not apply"_qs);
+            reader.fail(u"parse reads a file and sends no request; --print-url does not apply"_s);
         }
     } else if (command == u"favorites" || command == u"genre-file") {
         invocation.command = command == u"favorites" ? Command::Favorites : Command::GenreFile;
         if (invocation.command == Command::GenreFile) {
             invocation.file = positional.at(1);
             if (invocation.file.isEmpty()) {
-                reader.fail(u"genre-file needs a file name"_qs);
+                reader.fail(u"genre-file needs a file name"_s);
             }
         }
         if (invocation.printUrl) {
-            reader.fail(command + u" reads a file and sends no request; --print-url does not apply"_qs);
+            reader.fail(command + u" reads a file and sends no request; --print-url does not apply"_s);
         }
     } else {
-        parsed.error = u"unknown command \""_qs + command + u"\" (see --help)"_qs;
+        parsed.error = u"unknown command \""_s + command + u"\" (see --help)"_s;
         return parsed;
     }
 
@@ -883,18 +885,18 @@ QString helpText()
           "                                               with their places in the favorites tree (TaskTree.Dat)\n"
           "  genre-file FILE                              the records of a genre file (Genre.Dat)\n"
           "  kml NUMBER                                   write the placemark file of a Travel hotel into the\n"
-          "                                               data folder and print its path\n"_qs;
+          "                                               data folder and print its path\n"_s;
     const char *group = nullptr;
     for (const OptionSpec &option : Options) {
         if (!group || qstrcmp(group, option.group) != 0) {
             group = option.group;
-            text += u"\n"_qs + QString::fromUtf8(group) + u" options:\n"_qs;
+            text += u"\n"_s + QString::fromUtf8(group) + u" options:\n"_s;
         }
-        QString head = u"  --"_qs + QString::fromLatin1(option.name);
+        QString head = u"  --"_s + QString::fromLatin1(option.name);
         if (option.valueName) {
-            head += u" "_qs + QString::fromUtf8(option.valueName);
+            head += u" "_s + QString::fromUtf8(option.valueName);
         }
-        text += head.leftJustified(30) + u" "_qs + QString::fromUtf8(option.description) + u"\n"_qs;
+        text += head.leftJustified(30) + u" "_s + QString::fromUtf8(option.description) + u"\n"_s;
     }
     text += u"\n"
             "The developer ID is never given on the command line: it is read from --developer-id-file, from the\n"
@@ -906,7 +908,7 @@ QString helpText()
             "\n"
             "Exit status: 0 records found, 1 no results, 2 usage error, 3 service error (also a search that\n"
             "stopped early because a later page failed; the records read before it are printed), 4 damaged or\n"
-            "too old file, or a file that could not be read or written.\n"_qs;
+            "too old file, or a file that could not be read or written.\n"_s;
     return text;
 }
 

@@ -23,6 +23,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Cli {
 
 namespace WS = WebService;
@@ -105,9 +107,9 @@ WS::BooksSearchQuery booksQueryFor(const Invocation &invocation)
     if (!invocation.genre.isEmpty()) {
         genre.genreId = invocation.genre;
     } else if (genre.category > 0) {
-        genre.genreId = u"00"_qs + QString::number(genre.category); // the kind's top genre
+        genre.genreId = u"00"_s + QString::number(genre.category); // the kind's top genre
     } else {
-        genre.genreId = u"000"_qs; // the Books root
+        genre.genreId = u"000"_s; // the Books root
     }
     return Search::booksQuery(invocation.books, genre, overridesFor(invocation));
 }
@@ -144,7 +146,7 @@ quint32 genreFlags(const Invocation &invocation)
 
 QString booksGenreOf(const Invocation &invocation)
 {
-    return invocation.genre.isEmpty() ? u"000"_qs : invocation.genre;
+    return invocation.genre.isEmpty() ? u"000"_s : invocation.genre;
 }
 
 WS::SimpleHotelQuery hotelQueryFor(const Invocation &invocation)
@@ -159,15 +161,15 @@ WS::SimpleHotelQuery hotelQueryFor(const Invocation &invocation)
 QString problemText(int exitStatus, const CommandResult &result)
 {
     if (exitStatus == ExitNoResults) {
-        return u"no results"_qs;
+        return u"no results"_s;
     }
     if (exitStatus != ExitService) {
         return {};
     }
     if (result.status.isEmpty()) {
-        return u"service error: no answer could be read ("_qs + result.message + u")"_qs;
+        return u"service error: no answer could be read ("_s + result.message + u")"_s;
     }
-    return u"service error: "_qs + result.status + (result.message.isEmpty() ? QString() : u": "_qs + result.message);
+    return u"service error: "_s + result.status + (result.message.isEmpty() ? QString() : u": "_s + result.message);
 }
 
 CommandOutput finish(const Invocation &invocation, CommandResult result, const QStringList &readErrors)
@@ -177,10 +179,10 @@ CommandOutput finish(const Invocation &invocation, CommandResult result, const Q
     if (result.records.isEmpty() && !readErrors.isEmpty()) {
         // The service answered, but the answer could not be read.
         output.exitStatus = ExitService;
-        result.message = u"the answer could not be read: "_qs + readErrors.join(u"; "_qs);
+        result.message = u"the answer could not be read: "_s + readErrors.join(u"; "_s);
     }
     if (result.status.isEmpty() && result.message.isEmpty()) {
-        result.message = u"no answer"_qs;
+        result.message = u"no answer"_s;
     }
     result.message = Shell::DebugLogger::instance()->masked(result.message);
     output.out = invocation.format == OutputFormat::Tsv ? formatTsv(result.records) : formatJson(result);
@@ -201,7 +203,7 @@ QByteArray formatFileRecords(const Invocation &invocation, QJsonObject head, con
     if (invocation.format == OutputFormat::Tsv) {
         return formatTsv(records);
     }
-    head.insert(u"records"_qs, records);
+    head.insert(u"records"_s, records);
     return QJsonDocument(head).toJson(QJsonDocument::Indented);
 }
 
@@ -216,7 +218,7 @@ QJsonValue nodePath(const Favorites::KeyedTreeModel &tree, const QString &key)
     for (QString each = key; !each.isEmpty(); each = tree.parentKey(each)) {
         texts.prepend(tree.node(each)->text);
     }
-    return texts.join(u" / "_qs);
+    return texts.join(u" / "_s);
 }
 
 // The folder with the shipped delivery-area lists: beside the program, or in the source tree's
@@ -225,7 +227,7 @@ QString deliveryAreaFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     for (const QString &relative :
-        { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
+        { u"/Data"_s, u"/data"_s, u"/../data"_s, u"/../../data"_s, u"/../share/tomobrowse/data"_s }) {
         const QString folder = QDir::cleanPath(programFolder + relative);
         if (QFileInfo::exists(folder + u'/' + WS::DeliveryAreas::AsurakuFileName)) {
             return folder;
@@ -426,10 +428,10 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
         && exitStatusFor(result.status, 0) == ExitService) {
         const int failedPage = invocation.pageFrom + pages.pagesRead;
         output.exitStatus = ExitService;
-        output.err = u"service error on page "_qs + QString::number(failedPage) + u" of "_qs
-            + QString::number(invocation.pageFrom) + u"-"_qs + QString::number(invocation.pageTo)
-            + u", the search stopped early with "_qs + QString::number(result.records.size()) + u" records: "_qs
-            + (result.status.isEmpty() ? QString() : result.status + u": "_qs)
+        output.err = u"service error on page "_s + QString::number(failedPage) + u" of "_s
+            + QString::number(invocation.pageFrom) + u"-"_s + QString::number(invocation.pageTo)
+            + u", the search stopped early with "_s + QString::number(result.records.size()) + u" records: "_s
+            + (result.status.isEmpty() ? QString() : result.status + u": "_s)
             + Shell::DebugLogger::instance()->masked(result.message);
     }
     return output;
@@ -447,7 +449,7 @@ CommandOutput runKml(const Invocation &invocation, WS::Client &client)
         CommandOutput output = finish(invocation, result, watch.errors());
         output.out.clear(); // the command prints a path, and there is none
         if (output.exitStatus == ExitNoResults) {
-            output.err = u"no hotel number "_qs + QString::number(invocation.hotelNo);
+            output.err = u"no hotel number "_s + QString::number(invocation.hotelNo);
         }
         return output;
     }
@@ -463,7 +465,7 @@ CommandOutput runKml(const Invocation &invocation, WS::Client &client)
     const QString path = Maps::placemarkFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !Maps::writePlacemarkFile(path, hotel)) {
         output.exitStatus = ExitFile;
-        output.err = u"the placemark file could not be written: "_qs + path;
+        output.err = u"the placemark file could not be written: "_s + path;
         return output;
     }
     output.out = QDir::toNativeSeparators(path).toUtf8() + '\n';
@@ -476,18 +478,18 @@ CommandOutput runFavorites(const Invocation &invocation)
     const QString folder = dataFolderFor(invocation);
     const QString presetFile = folder + u'/' + QStringView(Favorites::PresetFileName);
     const QString treeFile = folder + u'/' + QStringView(Favorites::TreeFileName);
-    const QJsonObject head { { u"presetFile"_qs, presetFile }, { u"treeFile"_qs, treeFile } };
+    const QJsonObject head { { u"presetFile"_s, presetFile }, { u"treeFile"_s, treeFile } };
 
     if (!QFileInfo(presetFile).isFile()) {
         output.exitStatus = ExitNoResults;
-        output.err = u"no favorites saved: "_qs + presetFile + u" does not exist"_qs;
+        output.err = u"no favorites saved: "_s + presetFile + u" does not exist"_s;
         output.out = formatFileRecords(invocation, head, {});
         return output;
     }
     const std::optional<QByteArray> bytes = Util::readWholeFile(presetFile);
     if (!bytes) {
         output.exitStatus = ExitFile;
-        output.err = presetFile + u" cannot be read"_qs;
+        output.err = presetFile + u" cannot be read"_s;
         return output;
     }
     Favorites::PresetList decoded;
@@ -497,16 +499,16 @@ CommandOutput runFavorites(const Invocation &invocation)
     case Favorites::PresetFileStatus::OldVersion:
         // The program accepts such a file but takes no presets over from it.
         output.exitStatus = ExitNoResults;
-        output.err = presetFile + u" was written by an older version and holds no presets that are taken over"_qs;
+        output.err = presetFile + u" was written by an older version and holds no presets that are taken over"_s;
         output.out = formatFileRecords(invocation, head, {});
         return output;
     case Favorites::PresetFileStatus::TooOld:
         output.exitStatus = ExitFile;
-        output.err = presetFile + u": "_qs + Favorites::tooOldPresetFileMessage();
+        output.err = presetFile + u": "_s + Favorites::tooOldPresetFileMessage();
         return output;
     case Favorites::PresetFileStatus::Damaged:
         output.exitStatus = ExitFile;
-        output.err = presetFile + u": "_qs + Favorites::damagedPresetFileMessage();
+        output.err = presetFile + u": "_s + Favorites::damagedPresetFileMessage();
         return output;
     }
 
@@ -521,18 +523,18 @@ CommandOutput runFavorites(const Invocation &invocation)
     if (!messages.messages.isEmpty()) {
         // The file changed after the check above; its presets were not taken.
         output.exitStatus = ExitFile;
-        output.err = presetFile + u": "_qs + messages.messages.first().text;
+        output.err = presetFile + u": "_s + messages.messages.first().text;
         return output;
     }
     QJsonArray records;
     for (const Favorites::SearchPreset &preset : store.presets()) {
         QJsonObject record = toJson(preset);
-        record.insert(u"path"_qs, nodePath(store.tree(), preset.key));
+        record.insert(u"path"_s, nodePath(store.tree(), preset.key));
         records.append(record);
     }
     output.exitStatus = records.isEmpty() ? ExitNoResults : ExitSuccess;
     if (records.isEmpty()) {
-        output.err = u"no results"_qs;
+        output.err = u"no results"_s;
     }
     output.out = formatFileRecords(invocation, head, records);
     return output;
@@ -543,31 +545,31 @@ CommandOutput runGenreFile(const Invocation &invocation)
     CommandOutput output;
     if (!QFileInfo(invocation.file).isFile()) {
         output.exitStatus = ExitUsage;
-        output.err = u"cannot read "_qs + invocation.file + u": no such file"_qs;
+        output.err = u"cannot read "_s + invocation.file + u": no such file"_s;
         return output;
     }
     const std::optional<QByteArray> bytes = Util::readWholeFile(invocation.file);
     if (!bytes) {
         output.exitStatus = ExitFile;
-        output.err = u"cannot read "_qs + invocation.file;
+        output.err = u"cannot read "_s + invocation.file;
         return output;
     }
     // Only the decoder: the program's loader would move a damaged file aside.
     const std::optional<Catalogue::GenreTable> table = Catalogue::decodeGenreTable(*bytes);
     if (!table) {
         output.exitStatus = ExitFile;
-        output.err = u"the genre file \""_qs + invocation.file
+        output.err = u"the genre file \""_s + invocation.file
             + u"\" is damaged: it is not a sound genre table (it is too short for its record count or a text, or "
-              "a parent, first child or market is out of range, or its genres cannot be placed in the tree)"_qs;
+              "a parent, first child or market is out of range, or its genres cannot be placed in the tree)"_s;
         return output;
     }
     QJsonArray records;
     for (qsizetype i = 0; i < table->size(); ++i) {
         QJsonObject record = toJson(table->at(i));
-        record.insert(u"index"_qs, qint64(i));
+        record.insert(u"index"_s, qint64(i));
         records.append(record);
     }
-    output.out = formatFileRecords(invocation, { { u"file"_qs, invocation.file } }, records);
+    output.out = formatFileRecords(invocation, { { u"file"_s, invocation.file } }, records);
     return output;
 }
 
@@ -577,7 +579,7 @@ CommandOutput runAffiliate(const Invocation &invocation, const WS::Endpoints &en
     const QString link = WS::toAffiliateUrl(invocation.address.trimmed(), endpoints);
     if (link.isEmpty()) {
         output.exitStatus = ExitNoResults;
-        output.err = u"not a marketplace address: "_qs + invocation.address;
+        output.err = u"not a marketplace address: "_s + invocation.address;
         return output;
     }
     output.out = link.toUtf8() + '\n';
@@ -590,7 +592,7 @@ CommandOutput runParse(const Invocation &invocation)
     QFile file(invocation.file);
     if (!file.open(QIODevice::ReadOnly)) {
         output.exitStatus = ExitUsage;
-        output.err = u"cannot read "_qs + invocation.file + u": "_qs + file.errorString();
+        output.err = u"cannot read "_s + invocation.file + u": "_s + file.errorString();
         return output;
     }
     const QByteArray bytes = file.readAll();
@@ -599,14 +601,14 @@ CommandOutput runParse(const Invocation &invocation)
     pugi::xml_document document;
     if (!WS::loadAnswer(bytes, document)) {
         output.exitStatus = ExitService;
-        output.err = invocation.file + u" is not an XML answer"_qs;
+        output.err = invocation.file + u" is not an XML answer"_s;
         return output;
     }
 
     FileTransport transport(bytes);
     WS::Client client(&transport);
     client.setMinRequestInterval(0);
-    client.setDeveloperIds({ u"file"_qs });
+    client.setDeveloperIds({ u"file"_s });
 
     const ReadErrorWatch watch;
     QStringList readErrors;
@@ -650,7 +652,7 @@ CommandOutput runParse(const Invocation &invocation)
         break;
     case AnswerKind::GenresBooks:
         result.records = toJsonArray(WS::readBooksGenres(
-            client, WS::buildBooksGenreUrl(client, u"000"_qs, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
+            client, WS::buildBooksGenreUrl(client, u"000"_s, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
         break;
     case AnswerKind::GenresAuction:
         result.records = toJsonArray(WS::readGenres(
@@ -693,7 +695,7 @@ CommandOutput runInvocation(const Invocation &invocation)
     if (invocation.demo) {
         if (!demoServer.start(0)) {
             output.exitStatus = ExitService;
-            output.err = u"the demo service could not be started: "_qs + demoServer.lastError();
+            output.err = u"the demo service could not be started: "_s + demoServer.lastError();
             return output;
         }
         const Web::ServiceSetup demo = Web::ServiceSetup::demoAt(demoServer.baseUrl(), invocation.api);
@@ -712,7 +714,7 @@ CommandOutput runInvocation(const Invocation &invocation)
             if (developerIds.isEmpty()) {
                 output.exitStatus = ExitUsage;
                 output.err = read.problem.isEmpty()
-                    ? u"no developer ID could be read from "_qs + invocation.developerIdFile
+                    ? u"no developer ID could be read from "_s + invocation.developerIdFile
                     : read.problem;
                 return output;
             }
@@ -721,8 +723,8 @@ CommandOutput runInvocation(const Invocation &invocation)
         }
         if (developerIds.isEmpty() && !invocation.printUrl) {
             output.exitStatus = ExitUsage;
-            output.err = u"no developer ID is configured: set "_qs + QString::fromLatin1(WS::DeveloperIdVariable)
-                + u", use --developer-id-file FILE, store one in the program's options, or try --demo"_qs;
+            output.err = u"no developer ID is configured: set "_s + QString::fromLatin1(WS::DeveloperIdVariable)
+                + u", use --developer-id-file FILE, store one in the program's options, or try --demo"_s;
             return output;
         }
         if (endpoints.profile == WS::ApiProfile::Current) {
@@ -732,7 +734,7 @@ CommandOutput runInvocation(const Invocation &invocation)
                 if (accessKey.isEmpty()) {
                     output.exitStatus = ExitUsage;
                     output.err = read.problem.isEmpty()
-                        ? u"no access key could be read from "_qs + invocation.accessKeyFile
+                        ? u"no access key could be read from "_s + invocation.accessKeyFile
                         : read.problem;
                     return output;
                 }
@@ -741,9 +743,9 @@ CommandOutput runInvocation(const Invocation &invocation)
             }
             if (accessKey.isEmpty() && !invocation.printUrl) {
                 output.exitStatus = ExitUsage;
-                output.err = u"no access key is configured for the current service: set "_qs
+                output.err = u"no access key is configured for the current service: set "_s
                     + QString::fromLatin1(WS::AccessKeyVariable)
-                    + u", use --access-key-file FILE, store one in the program's options, or use --api classic"_qs;
+                    + u", use --access-key-file FILE, store one in the program's options, or use --api classic"_s;
                 return output;
             }
         }
@@ -756,13 +758,13 @@ CommandOutput runInvocation(const Invocation &invocation)
         const QString asuraku = invocation.ichiba.asurakuText;
         if (asuraku != QStringView(Search::AllItemsEntry) && query.asurakuArea.isEmpty()) {
             output.exitStatus = ExitUsage;
-            output.err = u"--asuraku: unknown next-day delivery area \""_qs + asuraku + u"\""_qs;
+            output.err = u"--asuraku: unknown next-day delivery area \""_s + asuraku + u"\""_s;
             return output;
         }
         const QString overseas = invocation.ichiba.overseasText;
         if (overseas != QStringView(Search::AllItemsEntry) && query.shipOverseasArea.isEmpty()) {
             output.exitStatus = ExitUsage;
-            output.err = u"--overseas: unknown delivery area \""_qs + overseas + u"\""_qs;
+            output.err = u"--overseas: unknown delivery area \""_s + overseas + u"\""_s;
             return output;
         }
     }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <span>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Cli {
 
 namespace {
@@ -42,9 +44,9 @@ public:
         }
         // A time of day without a date lies on the day the date numbers count from.
         if (value.date() == QDate(1899, 12, 30)) {
-            return set(name, value.time().toString(u"HH:mm:ss"_qs));
+            return set(name, value.time().toString(u"HH:mm:ss"_s));
         }
-        return set(name, value.toString(u"yyyy-MM-ddTHH:mm:ss"_qs));
+        return set(name, value.toString(u"yyyy-MM-ddTHH:mm:ss"_s));
     }
     Fields &add(const char *name, const QJsonValue &value) { return set(name, value); }
     // The pictures: one object of the three sizes each.
@@ -52,8 +54,8 @@ public:
     {
         QJsonArray array;
         for (const WebService::ItemImage &image : images) {
-            array.append(QJsonObject { { u"small"_qs, image.small.toString() },
-                { u"medium"_qs, image.medium.toString() }, { u"large"_qs, image.large.toString() } });
+            array.append(QJsonObject { { u"small"_s, image.small.toString() }, { u"medium"_s, image.medium.toString() },
+                { u"large"_s, image.large.toString() } });
         }
         return set(name, array);
     }
@@ -93,7 +95,7 @@ QString cellText(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Bool:
-        return value.toBool() ? u"true"_qs : u"false"_qs;
+        return value.toBool() ? u"true"_s : u"false"_s;
     case QJsonValue::Double: {
         const double number = value.toDouble();
         if (std::floor(number) == number && std::fabs(number) < 1e15) {
@@ -255,7 +257,7 @@ QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QLis
     QJsonArray records;
     for (qsizetype i = 0; i < hotels.size(); ++i) {
         const QJsonValue plan = i < plans.size() ? QJsonValue(toJson(plans.at(i))) : QJsonValue(QJsonValue::Null);
-        records.append(QJsonObject { { u"hotel"_qs, toJson(hotels.at(i)) }, { u"plan"_qs, plan } });
+        records.append(QJsonObject { { u"hotel"_s, toJson(hotels.at(i)) }, { u"plan"_s, plan } });
     }
     return records;
 }
@@ -263,13 +265,13 @@ QJsonArray vacancyRecords(const QList<WebService::HotelInfo> &hotels, const QLis
 QByteArray formatJson(const CommandResult &result)
 {
     QJsonObject object {
-        { u"status"_qs, result.status },
-        { u"message"_qs, result.message },
-        { u"paging"_qs, toJson(result.paging) },
-        { u"records"_qs, result.records },
+        { u"status"_s, result.status },
+        { u"message"_s, result.message },
+        { u"paging"_s, toJson(result.paging) },
+        { u"records"_s, result.records },
     };
     if (result.range) {
-        object.insert(u"range"_qs, toJson(*result.range));
+        object.insert(u"range"_s, toJson(*result.range));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

@@ -9,10 +9,12 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"tomobrowse-cli"_qs);
+    QCoreApplication::setApplicationName(u"tomobrowse-cli"_s);
 
     const Tomo::Cli::ParsedArguments parsed = Tomo::Cli::parseArguments(QCoreApplication::arguments().mid(1));
     if (parsed.help) {

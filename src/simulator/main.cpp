@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int signalPipe[2] = { -1, -1 };
@@ -26,32 +28,32 @@ void onSignal(int)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(u"rws-sim"_qs);
+    QCoreApplication::setApplicationName(u"rws-sim"_s);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"A local stand-in for the Rakuten Web Service on 127.0.0.1: marketplace item search and "
         "ranking, the eight Books searches, auction search, Travel area classes and hotel searches "
         "(simple, keyword, vacancy), genre catalogues, pictures and pages, with injectable faults. "
-        "Serves the classic forms and today's (/<prefix>/api/<Service>/<Operation>/<version>)."_qs);
+        "Serves the classic forms and today's (/<prefix>/api/<Service>/<Operation>/<version>)."_s);
     parser.addHelpOption();
     const QCommandLineOption portOption(
-        u"port"_qs, u"Port to listen on; 0 picks a free one (default 0)."_qs, u"N"_qs, u"0"_qs);
-    const QCommandLineOption faultOption(u"fault"_qs,
+        u"port"_s, u"Port to listen on; 0 picks a free one (default 0)."_s, u"N"_s, u"0"_s);
+    const QCommandLineOption faultOption(u"fault"_s,
         u"Answer service requests with a fault: servererror[:N], maintenance[:N], malformed[:N], "
         "truncated[:N], empty[:N], http400[:N], http403[:N], http404[:N], http429[:N], http503[:N], "
         "close[:N], delay:MS. Hold back "
         "pictures or pages alone (never the service's answers): picture-delay:MS, page-delay:MS. "
-        "May be given more than once, for example a service fault and a picture delay."_qs,
-        u"FAULT"_qs);
-    const QCommandLineOption rejectOption(u"reject-id"_qs, u"Refuse this developer ID as invalid."_qs, u"ID"_qs);
+        "May be given more than once, for example a service fault and a picture delay."_s,
+        u"FAULT"_s);
+    const QCommandLineOption rejectOption(u"reject-id"_s, u"Refuse this developer ID as invalid."_s, u"ID"_s);
     const QCommandLineOption rejectKeyOption(
-        u"reject-access-key"_qs, u"Refuse this access key (today's form, HTTP 403)."_qs, u"KEY"_qs);
-    const QCommandLineOption siteOption(u"required-site"_qs,
-        u"Refuse today's requests whose Origin and Referer do not start with this address (HTTP 403)."_qs, u"URL"_qs);
-    const QCommandLineOption rateLimitOption(u"rate-limit"_qs,
+        u"reject-access-key"_s, u"Refuse this access key (today's form, HTTP 403)."_s, u"KEY"_s);
+    const QCommandLineOption siteOption(u"required-site"_s,
+        u"Refuse today's requests whose Origin and Referer do not start with this address (HTTP 403)."_s, u"URL"_s);
+    const QCommandLineOption rateLimitOption(u"rate-limit"_s,
         u"Answer HTTP 429 to a request of today's form less than one second after the previous one with the "
-        "same application ID."_qs);
+        "same application ID."_s);
     parser.addOption(portOption);
     parser.addOption(faultOption);
     parser.addOption(rejectOption);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using E2e::Run;
 
@@ -24,9 +26,9 @@ namespace {
 Run run(const QStringList &arguments, const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_qs, home);
-    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
-    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
     return E2e::runCli(arguments, environment);
 }
 
@@ -46,43 +48,43 @@ QByteArray readBytes(const QString &path)
 Favorites::PresetList samplePresets()
 {
     Favorites::SearchPreset travel;
-    travel.caption = u"札幌 𠮷野家の近く"_qs;
-    travel.reserved = u"r"_qs;
+    travel.caption = u"札幌 𠮷野家の近く"_s;
+    travel.reserved = u"r"_s;
     travel.kind = Catalogue::Market::Travel;
-    travel.keyword = u"温泉"_qs;
-    travel.ngWord = u"相部屋"_qs;
-    travel.shopCode = u"shop-1"_qs;
-    travel.genreText = u"札幌"_qs;
+    travel.keyword = u"温泉"_s;
+    travel.ngWord = u"相部屋"_s;
+    travel.shopCode = u"shop-1"_s;
+    travel.genreText = u"札幌"_s;
     travel.genreNumber = 17;
-    travel.sort = u"1"_qs;
+    travel.sort = u"1"_s;
     travel.minPrice = Util::Currency::fromYen(3000);
     travel.maxPrice = Util::Currency::fromYen(12000);
     travel.flags = 0x8001;
-    travel.conditions = u"Market=3,Vacant=1"_qs;
-    travel.subConditions = u"a=b"_qs;
-    travel.key = u"Search_1"_qs;
+    travel.conditions = u"Market=3,Vacant=1"_s;
+    travel.subConditions = u"a=b"_s;
+    travel.key = u"Search_1"_s;
     travel.checkIn = QDateTime(QDate(2030, 1, 10), QTime(0, 0));
     travel.checkOut = QDateTime(QDate(2030, 1, 12), QTime(0, 0));
     travel.rooms = 2;
     travel.members = { 2, 1, 0, 0, 0, 0, 1 };
     travel.facilities = Favorites::HotSpring | Favorites::Breakfast;
-    travel.areaName = { u"日本"_qs, u"北海道"_qs, u"札幌"_qs, u"すすきの"_qs };
-    travel.areaCode = { u"japan"_qs, u"hokkaido"_qs, u"sapporo"_qs, u"A"_qs };
+    travel.areaName = { u"日本"_s, u"北海道"_s, u"札幌"_s, u"すすきの"_s };
+    travel.areaCode = { u"japan"_s, u"hokkaido"_s, u"sapporo"_s, u"A"_s };
 
     Favorites::SearchPreset books;
-    books.caption = u"小説"_qs;
+    books.caption = u"小説"_s;
     books.kind = Catalogue::Market::Books;
-    books.keyword = u"星"_qs;
-    books.genreText = u"小説・エッセイ"_qs;
+    books.keyword = u"星"_s;
+    books.genreText = u"小説・エッセイ"_s;
     books.genreNumber = 1004;
-    books.conditions = u"Market=1"_qs;
-    books.key = u"Search_2"_qs;
+    books.conditions = u"Market=1"_s;
+    books.key = u"Search_2"_s;
 
     Favorites::SearchPreset ichiba;
-    ichiba.caption = u"バッグ & 財布"_qs;
-    ichiba.keyword = u"バッグ"_qs;
-    ichiba.genreText = u"楽天市場"_qs;
-    ichiba.key = u"Search_3"_qs;
+    ichiba.caption = u"バッグ & 財布"_s;
+    ichiba.keyword = u"バッグ"_s;
+    ichiba.genreText = u"楽天市場"_s;
+    ichiba.key = u"Search_3"_s;
     return { travel, books, ichiba };
 }
 
@@ -90,29 +92,29 @@ Favorites::PresetList samplePresets()
 QJsonObject travelPresetJson(const QJsonValue &path)
 {
     return QJsonObject {
-        { u"caption"_qs, u"札幌 𠮷野家の近く"_qs },
-        { u"reserved"_qs, u"r"_qs },
-        { u"kind"_qs, 7 },
-        { u"keyword"_qs, u"温泉"_qs },
-        { u"ngWord"_qs, u"相部屋"_qs },
-        { u"shopCode"_qs, u"shop-1"_qs },
-        { u"genreText"_qs, u"札幌"_qs },
-        { u"genreNumber"_qs, 17 },
-        { u"sort"_qs, u"1"_qs },
-        { u"minPrice"_qs, 3000 },
-        { u"maxPrice"_qs, 12000 },
-        { u"flags"_qs, 0x8001 },
-        { u"conditions"_qs, u"Market=3,Vacant=1"_qs },
-        { u"subConditions"_qs, u"a=b"_qs },
-        { u"key"_qs, u"Search_1"_qs },
-        { u"checkIn"_qs, u"2030-01-10T00:00:00"_qs },
-        { u"checkOut"_qs, u"2030-01-12T00:00:00"_qs },
-        { u"rooms"_qs, 2 },
-        { u"members"_qs, QJsonArray { 2, 1, 0, 0, 0, 0, 1 } },
-        { u"facilities"_qs, 24 },
-        { u"areaName"_qs, QJsonArray { u"日本"_qs, u"北海道"_qs, u"札幌"_qs, u"すすきの"_qs } },
-        { u"areaCode"_qs, QJsonArray { u"japan"_qs, u"hokkaido"_qs, u"sapporo"_qs, u"A"_qs } },
-        { u"path"_qs, path },
+        { u"caption"_s, u"札幌 𠮷野家の近く"_s },
+        { u"reserved"_s, u"r"_s },
+        { u"kind"_s, 7 },
+        { u"keyword"_s, u"温泉"_s },
+        { u"ngWord"_s, u"相部屋"_s },
+        { u"shopCode"_s, u"shop-1"_s },
+        { u"genreText"_s, u"札幌"_s },
+        { u"genreNumber"_s, 17 },
+        { u"sort"_s, u"1"_s },
+        { u"minPrice"_s, 3000 },
+        { u"maxPrice"_s, 12000 },
+        { u"flags"_s, 0x8001 },
+        { u"conditions"_s, u"Market=3,Vacant=1"_s },
+        { u"subConditions"_s, u"a=b"_s },
+        { u"key"_s, u"Search_1"_s },
+        { u"checkIn"_s, u"2030-01-10T00:00:00"_s },
+        { u"checkOut"_s, u"2030-01-12T00:00:00"_s },
+        { u"rooms"_s, 2 },
+        { u"members"_s, QJsonArray { 2, 1, 0, 0, 0, 0, 1 } },
+        { u"facilities"_s, 24 },
+        { u"areaName"_s, QJsonArray { u"日本"_s, u"北海道"_s, u"札幌"_s, u"すすきの"_s } },
+        { u"areaCode"_s, QJsonArray { u"japan"_s, u"hokkaido"_s, u"sapporo"_s, u"A"_s } },
+        { u"path"_s, path },
     };
 }
 
@@ -153,15 +155,15 @@ void CliFilesTest::favoritesWithTheirPaths_data()
     QTest::addColumn<QStringList>("paths"); // per preset; "null" for none
 
     QTest::newRow("folders") << "folders"
-                             << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
-                                    u"お気に入り / 本"_qs, u"お気に入り / バッグ & 財布"_qs };
+                             << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_s, u"お気に入り / 本"_s,
+                                    u"お気に入り / バッグ & 財布"_s };
     // Without a tree file the program shows every preset under the root.
     QTest::newRow("no tree file") << "none"
-                                  << QStringList { u"お気に入り / 札幌 𠮷野家の近く"_qs, u"お気に入り / 小説"_qs,
-                                         u"お気に入り / バッグ & 財布"_qs };
+                                  << QStringList { u"お気に入り / 札幌 𠮷野家の近く"_s, u"お気に入り / 小説"_s,
+                                         u"お気に入り / バッグ & 財布"_s };
     QTest::newRow("preset without node") << "without ichiba"
-                                         << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_qs,
-                                                u"お気に入り / 本"_qs, u"null"_qs };
+                                         << QStringList { u"お気に入り / 旅行 / 北海道 / 札幌 𠮷野家の近く"_s,
+                                                u"お気に入り / 本"_s, u"null"_s };
 }
 
 void CliFilesTest::favoritesWithTheirPaths()
@@ -172,58 +174,58 @@ void CliFilesTest::favoritesWithTheirPaths()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const Favorites::PresetList presets = samplePresets();
-    QVERIFY(Favorites::writePresetFile(folder.filePath(u"TaskList.Dat"_qs), presets));
+    QVERIFY(Favorites::writePresetFile(folder.filePath(u"TaskList.Dat"_s), presets));
     if (tree != u"none") {
         // The node texts are the user's: the Books node was renamed after the preset was made.
         Favorites::KeyedTreeModel model;
         using Favorites::Relation;
-        QVERIFY(model.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1));
-        QVERIFY(model.add(u"Root"_qs, Relation::LastChild, u"Folder_01"_qs, u"旅行"_qs, 2));
-        QVERIFY(model.add(u"Folder_01"_qs, Relation::LastChild, u"Folder_02"_qs, u"北海道"_qs, 2));
-        QVERIFY(model.add(u"Folder_02"_qs, Relation::LastChild, u"Search_1"_qs, u"札幌 𠮷野家の近く"_qs, 14));
-        QVERIFY(model.add(u"Root"_qs, Relation::LastChild, u"Search_2"_qs, u"本"_qs, 15));
+        QVERIFY(model.add({}, Relation::LastChild, u"Root"_s, u"お気に入り"_s, 1));
+        QVERIFY(model.add(u"Root"_s, Relation::LastChild, u"Folder_01"_s, u"旅行"_s, 2));
+        QVERIFY(model.add(u"Folder_01"_s, Relation::LastChild, u"Folder_02"_s, u"北海道"_s, 2));
+        QVERIFY(model.add(u"Folder_02"_s, Relation::LastChild, u"Search_1"_s, u"札幌 𠮷野家の近く"_s, 14));
+        QVERIFY(model.add(u"Root"_s, Relation::LastChild, u"Search_2"_s, u"本"_s, 15));
         if (tree == u"folders") {
-            QVERIFY(model.add(u"Root"_qs, Relation::LastChild, u"Search_3"_qs, u"バッグ & 財布"_qs, 11));
+            QVERIFY(model.add(u"Root"_s, Relation::LastChild, u"Search_3"_s, u"バッグ & 財布"_s, 11));
         }
-        model.setFileName(folder.filePath(u"TaskTree.Dat"_qs));
+        model.setFileName(folder.filePath(u"TaskTree.Dat"_s));
         QVERIFY(model.save());
     }
 
-    const Run result = run({ u"--data-dir"_qs, folder.path(), u"favorites"_qs }, m_home.path());
+    const Run result = run({ u"--data-dir"_s, folder.path(), u"favorites"_s }, m_home.path());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QCOMPARE(result.json().value(u"presetFile"_qs).toString(), folder.filePath(u"TaskList.Dat"_qs));
+    QCOMPARE(result.json().value(u"presetFile"_s).toString(), folder.filePath(u"TaskList.Dat"_s));
     const QJsonArray records = result.records();
     QCOMPARE(records.size(), presets.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QJsonObject record = records.at(i).toObject();
-        QCOMPARE(record.value(u"key"_qs).toString(), presets.at(i).key);
+        QCOMPARE(record.value(u"key"_s).toString(), presets.at(i).key);
         const QJsonValue expected = paths.at(i) == u"null" ? QJsonValue(QJsonValue::Null) : QJsonValue(paths.at(i));
-        QCOMPARE(record.value(u"path"_qs), expected);
+        QCOMPARE(record.value(u"path"_s), expected);
     }
     QCOMPARE(records.at(0).toObject(), travelPresetJson(paths.at(0)));
     // A preset without dates gives empty texts, not day 0 of the files.
-    QCOMPARE(records.at(1).toObject().value(u"checkIn"_qs).toString(), QString());
+    QCOMPARE(records.at(1).toObject().value(u"checkIn"_s).toString(), QString());
 
     // The same as TSV: one line per preset, arrays as numbered columns.
-    const Run tsv = run({ u"--data-dir"_qs, folder.path(), u"--format"_qs, u"tsv"_qs, u"favorites"_qs }, m_home.path());
+    const Run tsv = run({ u"--data-dir"_s, folder.path(), u"--format"_s, u"tsv"_s, u"favorites"_s }, m_home.path());
     QCOMPARE(tsv.exitCode, 0);
     const QStringList lines = QString::fromUtf8(tsv.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), presets.size() + 1);
     const QStringList header = lines.first().split(u'\t');
-    QCOMPARE(lines.at(1).split(u'\t').value(header.indexOf(u"areaCode.3"_qs)), u"A"_qs);
+    QCOMPARE(lines.at(1).split(u'\t').value(header.indexOf(u"areaCode.3"_s)), u"A"_s);
 }
 
 void CliFilesTest::favoritesOfThePerUserFolder()
 {
-    const QString folder = m_home.filePath(u"data/Tomobrowse"_qs);
+    const QString folder = m_home.filePath(u"data/Tomobrowse"_s);
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(Favorites::writePresetFile(folder + u"/TaskList.Dat"_qs, samplePresets().mid(1, 1)));
+    QVERIFY(Favorites::writePresetFile(folder + u"/TaskList.Dat"_s, samplePresets().mid(1, 1)));
 
-    const Run result = run({ u"favorites"_qs }, m_home.path());
+    const Run result = run({ u"favorites"_s }, m_home.path());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(result.records().size(), 1);
-    QCOMPARE(result.records().at(0).toObject().value(u"keyword"_qs).toString(), u"星"_qs);
-    QVERIFY(QFile::remove(folder + u"/TaskList.Dat"_qs));
+    QCOMPARE(result.records().at(0).toObject().value(u"keyword"_s).toString(), u"星"_s);
+    QVERIFY(QFile::remove(folder + u"/TaskList.Dat"_s));
 }
 
 void CliFilesTest::refusedFavorites_data()
@@ -251,11 +253,11 @@ void CliFilesTest::refusedFavorites()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString file = folder.filePath(u"TaskList.Dat"_qs);
+    const QString file = folder.filePath(u"TaskList.Dat"_s);
     if (!bytes.isEmpty()) {
         QVERIFY(writeBytes(file, bytes));
     }
-    const Run result = run({ u"--data-dir"_qs, folder.path(), u"favorites"_qs }, m_home.path());
+    const Run result = run({ u"--data-dir"_s, folder.path(), u"favorites"_s }, m_home.path());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     // Never the built-in presets in place of the file's.
@@ -271,43 +273,43 @@ void CliFilesTest::genreFileRoundTrip()
 {
     Catalogue::GenreTable table = Catalogue::defaultGenreTable();
     const qsizetype ladies = Catalogue::appendGenreRecord(
-        table, 0, { 0, u"100371"_qs, u"レディースファッション・靴"_qs, 1 }, Catalogue::Market::Ichiba);
-    Catalogue::appendGenreRecord(table, ladies, { 0, u"555086"_qs, u"トップス & 𠮷"_qs, 2 }, Catalogue::Market::Ichiba);
-    Catalogue::appendGenreRecord(table, 1, { 0, u"001004"_qs, u"小説・エッセイ"_qs, 1 }, Catalogue::Market::Books);
+        table, 0, { 0, u"100371"_s, u"レディースファッション・靴"_s, 1 }, Catalogue::Market::Ichiba);
+    Catalogue::appendGenreRecord(table, ladies, { 0, u"555086"_s, u"トップス & 𠮷"_s, 2 }, Catalogue::Market::Ichiba);
+    Catalogue::appendGenreRecord(table, 1, { 0, u"001004"_s, u"小説・エッセイ"_s, 1 }, Catalogue::Market::Books);
     table[0].setFetched(Catalogue::Market::Ichiba);
     table[0].setFetched(Catalogue::Market::Auction);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString file = folder.filePath(u"Genre.Dat"_qs);
+    const QString file = folder.filePath(u"Genre.Dat"_s);
     QVERIFY(Catalogue::saveGenreTable(table, file));
 
-    const Run result = run({ u"genre-file"_qs, file }, m_home.path());
+    const Run result = run({ u"genre-file"_s, file }, m_home.path());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QCOMPARE(result.json().value(u"file"_qs).toString(), file);
+    QCOMPARE(result.json().value(u"file"_s).toString(), file);
     const QJsonArray records = result.records();
     QCOMPARE(records.size(), table.size());
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Catalogue::GenreRecord &row = table.at(i);
         const QJsonObject expected {
-            { u"index"_qs, i },
-            { u"name"_qs, row.name },
-            { u"genreId"_qs, row.genreId },
-            { u"parent"_qs, row.parent },
-            { u"firstChild"_qs, row.firstChild },
-            { u"reserved"_qs, row.reserved },
-            { u"level"_qs, row.level },
+            { u"index"_s, i },
+            { u"name"_s, row.name },
+            { u"genreId"_s, row.genreId },
+            { u"parent"_s, row.parent },
+            { u"firstChild"_s, row.firstChild },
+            { u"reserved"_s, row.reserved },
+            { u"level"_s, row.level },
             // The genre file's market numbers: 0 Ichiba, 1 Books, 2 Auction.
-            { u"market"_qs,
+            { u"market"_s,
                 row.market == Catalogue::Market::Books         ? 1
                     : row.market == Catalogue::Market::Auction ? 2
                                                                : 0 },
-            { u"fetched"_qs, QJsonArray { row.fetched[0], row.fetched[1], row.fetched[2] } },
+            { u"fetched"_s, QJsonArray { row.fetched[0], row.fetched[1], row.fetched[2] } },
         };
         QCOMPARE(records.at(i).toObject(), expected);
     }
     // Leading zeros of Books IDs stay.
-    QCOMPARE(records.at(5).toObject().value(u"genreId"_qs).toString(), u"001004"_qs);
-    QCOMPARE(records.at(0).toObject().value(u"fetched"_qs).toArray(), (QJsonArray { true, false, true }));
+    QCOMPARE(records.at(5).toObject().value(u"genreId"_s).toString(), u"001004"_s);
+    QCOMPARE(records.at(0).toObject().value(u"fetched"_s).toArray(), (QJsonArray { true, false, true }));
 }
 
 void CliFilesTest::damagedGenreFile_data()
@@ -315,7 +317,7 @@ void CliFilesTest::damagedGenreFile_data()
     QTest::addColumn<QByteArray>("bytes");
 
     Catalogue::GenreTable table = Catalogue::defaultGenreTable();
-    Catalogue::appendGenreRecord(table, 0, { 0, u"100371"_qs, u"レディース"_qs, 1 }, Catalogue::Market::Ichiba);
+    Catalogue::appendGenreRecord(table, 0, { 0, u"100371"_s, u"レディース"_s, 1 }, Catalogue::Market::Ichiba);
     const QByteArray sound = Catalogue::encodeGenreTable(table);
     Catalogue::GenreTable orphan = table;
     orphan[3].parent = 5; // a parent after the row
@@ -333,16 +335,16 @@ void CliFilesTest::damagedGenreFile()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString file = folder.filePath(u"Genre.Dat"_qs);
+    const QString file = folder.filePath(u"Genre.Dat"_s);
     QVERIFY(writeBytes(file, bytes));
 
-    const Run result = run({ u"genre-file"_qs, file }, m_home.path());
+    const Run result = run({ u"genre-file"_s, file }, m_home.path());
     QCOMPARE(result.exitCode, 4);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains(u"Genre.Dat\" is damaged"), qPrintable(result.err));
     // The file stays where it is, unchanged; nothing is set aside.
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_s });
 }
 
 void CliFilesTest::placemarkOfADemoHotel()
@@ -350,32 +352,32 @@ void CliFilesTest::placemarkOfADemoHotel()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     // A hotel number the demo service knows.
-    const Run hotels = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
-                               u"--area"_qs, u"hokkaido"_qs },
+    const Run hotels = run(
+        { u"--demo"_s, u"--fast"_s, u"search"_s, u"hotels"_s, u"--keyword"_s, u"ホテル"_s, u"--area"_s, u"hokkaido"_s },
         m_home.path());
     QVERIFY2(hotels.exitCode == 0, qPrintable(hotels.err));
     WebService::HotelInfo hotel;
     const QJsonObject first = hotels.records().at(0).toObject();
-    hotel.hotelNo = qint32(first.value(u"hotelNo"_qs).toInteger());
-    hotel.hotelName = first.value(u"hotelName"_qs).toString();
+    hotel.hotelNo = qint32(first.value(u"hotelNo"_s).toInteger());
+    hotel.hotelName = first.value(u"hotelName"_s).toString();
     QVERIFY(hotel.hotelNo > 0);
 
-    const Run result = run(
-        { u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs, QString::number(hotel.hotelNo) },
-        m_home.path());
+    const Run result
+        = run({ u"--demo"_s, u"--fast"_s, u"--data-dir"_s, folder.path(), u"kml"_s, QString::number(hotel.hotelNo) },
+            m_home.path());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     const QString path = folder.filePath(Maps::kPlacemarkFileName);
     QCOMPARE(QString::fromUtf8(result.out), path + u'\n');
     const QString kml = QString::fromUtf8(readBytes(path));
-    QVERIFY2(kml.contains(u"<name>"_qs + Maps::placemarkName(hotel) + u"</name>"_qs), qPrintable(kml));
+    QVERIFY2(kml.contains(u"<name>"_s + Maps::placemarkName(hotel) + u"</name>"_s), qPrintable(kml));
 }
 
 void CliFilesTest::placemarkOfAMissingHotel()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const Run result = run(
-        { u"--demo"_qs, u"--fast"_qs, u"--data-dir"_qs, folder.path(), u"kml"_qs, u"2147483647"_qs }, m_home.path());
+    const Run result
+        = run({ u"--demo"_s, u"--fast"_s, u"--data-dir"_s, folder.path(), u"kml"_s, u"2147483647"_s }, m_home.path());
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(u"no hotel number 2147483647"), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());

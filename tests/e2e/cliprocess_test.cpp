@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using E2e::Run;
 using namespace Tomo::WebService;
@@ -88,35 +90,34 @@ Run CliProcessTest::run(const QStringList &arguments, const QString &developerId
         environment.insert(QString::fromLatin1(DeveloperIdVariable), developerId);
     }
     // The user's own per-user store stays out of the tests.
-    environment.insert(u"HOME"_qs, m_folder.path());
-    environment.insert(u"XDG_CONFIG_HOME"_qs, m_folder.filePath(u"config"_qs));
+    environment.insert(u"HOME"_s, m_folder.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_folder.filePath(u"config"_s));
     return E2e::runCli(arguments, environment);
 }
 
 QStringList CliProcessTest::localBases() const
 {
-    return { u"--rest-base"_qs, m_service.server.baseUrl(), u"--app-base"_qs, m_service.server.baseUrl(),
-        u"--fast"_qs };
+    return { u"--rest-base"_s, m_service.server.baseUrl(), u"--app-base"_s, m_service.server.baseUrl(), u"--fast"_s };
 }
 
 void CliProcessTest::demoSearchPrintsRecords()
 {
-    const Run result = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"バッグ"_qs,
-        u"--pages"_qs, u"1-2"_qs });
+    const Run result = run(
+        { u"--demo"_s, u"--fast"_s, u"search"_s, u"ichiba"_s, u"--keyword"_s, u"バッグ"_s, u"--pages"_s, u"1-2"_s });
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     const QJsonObject json = result.json();
-    QCOMPARE(json.value(u"status"_qs).toString(), u"Success"_qs);
-    QCOMPARE(valueAt(json, u"paging.page"_qs).toInt(), 2);
-    QCOMPARE(valueAt(json, u"range.first"_qs).toInt(), 1);
-    QCOMPARE(valueAt(json, u"range.last"_qs).toInt(), 60);
+    QCOMPARE(json.value(u"status"_s).toString(), u"Success"_s);
+    QCOMPARE(valueAt(json, u"paging.page"_s).toInt(), 2);
+    QCOMPARE(valueAt(json, u"range.first"_s).toInt(), 1);
+    QCOMPARE(valueAt(json, u"range.last"_s).toInt(), 60);
     const QJsonArray records = result.records();
     QCOMPARE(records.size(), 60);
     for (const QJsonValue &record : records) {
         const QJsonObject item = record.toObject();
-        QVERIFY(!item.value(u"itemCode"_qs).toString().isEmpty());
-        QVERIFY(item.value(u"price"_qs).toDouble() > 0);
-        QVERIFY(item.value(u"name"_qs).toString().contains(u"バッグ")
-            || item.value(u"caption"_qs).toString().contains(u"バッグ"));
+        QVERIFY(!item.value(u"itemCode"_s).toString().isEmpty());
+        QVERIFY(item.value(u"price"_s).toDouble() > 0);
+        QVERIFY(item.value(u"name"_s).toString().contains(u"バッグ")
+            || item.value(u"caption"_s).toString().contains(u"バッグ"));
     }
 }
 
@@ -126,28 +127,25 @@ void CliProcessTest::demoCommands_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("field"); // a field every record has
 
-    QTest::newRow("ichiba genres") << QStringList { u"genres"_qs, u"ichiba"_qs } << 0 << "genreName";
-    QTest::newRow("books genres") << QStringList { u"genres"_qs, u"books"_qs } << 0 << "genreId";
-    QTest::newRow("auction genres") << QStringList { u"genres"_qs, u"auction"_qs } << 0 << "genreName";
-    QTest::newRow("ranking") << QStringList { u"ranking"_qs, u"--sex"_qs, u"male"_qs } << 0 << "itemCode";
-    QTest::newRow("nothing found") << QStringList { u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"zzqxv-nothing"_qs }
-                                   << 1 << "";
-    QTest::newRow("books cd") << QStringList { u"search"_qs, u"books"_qs, u"--books-kind"_qs, u"cd"_qs } << 0 << "name";
-    QTest::newRow("books total") << QStringList { u"search"_qs, u"books"_qs, u"--keyword"_qs, u"の"_qs } << 0 << "name";
-    QTest::newRow("auction") << QStringList { u"search"_qs, u"auction"_qs, u"--keyword"_qs, u"カメラ"_qs, u"--sort"_qs,
-        u"価格が安い順"_qs } << 0
+    QTest::newRow("ichiba genres") << QStringList { u"genres"_s, u"ichiba"_s } << 0 << "genreName";
+    QTest::newRow("books genres") << QStringList { u"genres"_s, u"books"_s } << 0 << "genreId";
+    QTest::newRow("auction genres") << QStringList { u"genres"_s, u"auction"_s } << 0 << "genreName";
+    QTest::newRow("ranking") << QStringList { u"ranking"_s, u"--sex"_s, u"male"_s } << 0 << "itemCode";
+    QTest::newRow("nothing found") << QStringList { u"search"_s, u"ichiba"_s, u"--keyword"_s, u"zzqxv-nothing"_s } << 1
+                                   << "";
+    QTest::newRow("books cd") << QStringList { u"search"_s, u"books"_s, u"--books-kind"_s, u"cd"_s } << 0 << "name";
+    QTest::newRow("books total") << QStringList { u"search"_s, u"books"_s, u"--keyword"_s, u"の"_s } << 0 << "name";
+    QTest::newRow("auction") << QStringList { u"search"_s, u"auction"_s, u"--keyword"_s, u"カメラ"_s, u"--sort"_s,
+        u"価格が安い順"_s } << 0
                              << "itemCode";
-    QTest::newRow("keyword hotels") << QStringList { u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"ホテル"_qs,
-        u"--area"_qs, u"hokkaido"_qs }
-                                    << 0 << "hotelName";
+    QTest::newRow("keyword hotels") << QStringList { u"search"_s, u"hotels"_s, u"--keyword"_s, u"ホテル"_s, u"--area"_s,
+        u"hokkaido"_s } << 0 << "hotelName";
     QTest::newRow("keyword hotels, nothing found")
-        << QStringList { u"search"_qs, u"hotels"_qs, u"--keyword"_qs, u"zzqxv"_qs, u"--area"_qs, u"hokkaido"_qs } << 1
-        << "";
-    QTest::newRow("vacancies") << QStringList { u"search"_qs, u"vacancy"_qs, u"--area"_qs,
-        u"japan/hokkaido/sapporo/A"_qs, u"--checkin"_qs, QDate::currentDate().addDays(7).toString(Qt::ISODate),
-        u"--party"_qs, u"2"_qs }
+        << QStringList { u"search"_s, u"hotels"_s, u"--keyword"_s, u"zzqxv"_s, u"--area"_s, u"hokkaido"_s } << 1 << "";
+    QTest::newRow("vacancies") << QStringList { u"search"_s, u"vacancy"_s, u"--area"_s, u"japan/hokkaido/sapporo/A"_s,
+        u"--checkin"_s, QDate::currentDate().addDays(7).toString(Qt::ISODate), u"--party"_s, u"2"_s }
                                << 0 << "plan.planId";
-    QTest::newRow("areas") << QStringList { u"areas"_qs } << 0 << "code";
+    QTest::newRow("areas") << QStringList { u"areas"_s } << 0 << "code";
 }
 
 void CliProcessTest::demoCommands()
@@ -156,7 +154,7 @@ void CliProcessTest::demoCommands()
     QFETCH(int, exitCode);
     QFETCH(QString, field);
 
-    const Run result = run(QStringList { u"--demo"_qs, u"--fast"_qs } + arguments);
+    const Run result = run(QStringList { u"--demo"_s, u"--fast"_s } + arguments);
     QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
     const QJsonArray records = result.records();
     QCOMPARE(records.isEmpty(), field.isEmpty());
@@ -165,7 +163,7 @@ void CliProcessTest::demoCommands()
     }
 
     // The same as TSV: a header naming the field, one line per record.
-    const Run tsv = run(QStringList { u"--demo"_qs, u"--fast"_qs, u"--format"_qs, u"tsv"_qs } + arguments);
+    const Run tsv = run(QStringList { u"--demo"_s, u"--fast"_s, u"--format"_s, u"tsv"_s } + arguments);
     QCOMPARE(tsv.exitCode, exitCode);
     const QStringList lines = QString::fromUtf8(tsv.out).split(u'\n', Qt::SkipEmptyParts);
     if (!field.isEmpty()) {
@@ -178,16 +176,16 @@ void CliProcessTest::demoCommands()
 
 void CliProcessTest::hotelByNumber()
 {
-    const Run vacancies = run({ u"--demo"_qs, u"--fast"_qs, u"search"_qs, u"vacancy"_qs, u"--area"_qs,
-        u"japan/tokyo/tokyo/A"_qs, u"--checkin"_qs, QDate::currentDate().addDays(3).toString(Qt::ISODate) });
+    const Run vacancies = run({ u"--demo"_s, u"--fast"_s, u"search"_s, u"vacancy"_s, u"--area"_s,
+        u"japan/tokyo/tokyo/A"_s, u"--checkin"_s, QDate::currentDate().addDays(3).toString(Qt::ISODate) });
     QVERIFY2(vacancies.exitCode == 0, qPrintable(vacancies.err));
-    const QJsonObject first = valueAt(vacancies.json(), u"records.0.hotel"_qs).toObject();
-    const QString number = QString::number(first.value(u"hotelNo"_qs).toInteger());
+    const QJsonObject first = valueAt(vacancies.json(), u"records.0.hotel"_s).toObject();
+    const QString number = QString::number(first.value(u"hotelNo"_s).toInteger());
 
-    const Run hotel = run({ u"--demo"_qs, u"--fast"_qs, u"hotel"_qs, number });
+    const Run hotel = run({ u"--demo"_s, u"--fast"_s, u"hotel"_s, number });
     QVERIFY2(hotel.exitCode == 0, qPrintable(hotel.err));
     QCOMPARE(hotel.records().size(), 1);
-    QCOMPARE(valueAt(hotel.json(), u"records.0.hotelName"_qs).toString(), first.value(u"hotelName"_qs).toString());
+    QCOMPARE(valueAt(hotel.json(), u"records.0.hotelName"_s).toString(), first.value(u"hotelName"_s).toString());
 }
 
 void CliProcessTest::exitStatuses_data()
@@ -198,12 +196,12 @@ void CliProcessTest::exitStatuses_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message"); // in stderr, or the JSON status
 
-    const QStringList ranking { u"ranking"_qs };
-    const QStringList genres { u"genres"_qs, u"ichiba"_qs };
+    const QStringList ranking { u"ranking"_s };
+    const QStringList genres { u"genres"_s, u"ichiba"_s };
     QTest::newRow("found") << "" << ranking << 0 << "";
     QTest::newRow("developer ID from a file") << "id file" << genres << 0 << "";
-    QTest::newRow("no keyword") << "" << QStringList { u"search"_qs, u"ichiba"_qs } << 2 << "キーワード";
-    QTest::newRow("unknown option") << "" << QStringList { u"ranking"_qs, u"--colour"_qs } << 2 << "colour";
+    QTest::newRow("no keyword") << "" << QStringList { u"search"_s, u"ichiba"_s } << 2 << "キーワード";
+    QTest::newRow("unknown option") << "" << QStringList { u"ranking"_s, u"--colour"_s } << 2 << "colour";
     QTest::newRow("empty developer ID file") << "empty id file" << genres << 2 << "no developer ID";
     QTest::newRow("developer ID file others can read") << "shared id file" << genres << 2 << "chmod 600";
     QTest::newRow("endless device as developer ID file") << "device id file" << genres << 2 << "not a regular file";
@@ -222,20 +220,20 @@ void CliProcessTest::exitStatuses()
     QFETCH(QString, message);
 
     QStringList options = localBases();
-    QString developerId = u"tester"_qs;
+    QString developerId = u"tester"_s;
     if (setup == u"reject") {
-        m_service.server.setRejectedId(u"tester"_qs);
+        m_service.server.setRejectedId(u"tester"_s);
     } else if (setup == u"closed port") {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const QString base = u"http://127.0.0.1:"_qs + QString::number(probe.serverPort());
+        const QString base = u"http://127.0.0.1:"_s + QString::number(probe.serverPort());
         probe.close();
-        options = { u"--rest-base"_qs, base, u"--app-base"_qs, base, u"--fast"_qs };
+        options = { u"--rest-base"_s, base, u"--app-base"_s, base, u"--fast"_s };
     } else if (setup == u"device id file") {
-        options += { u"--developer-id-file"_qs, u"/dev/zero"_qs };
+        options += { u"--developer-id-file"_s, u"/dev/zero"_s };
         developerId.clear();
     } else if (setup.endsWith(u"id file")) {
-        QFile file(m_folder.filePath(u"developer-id.txt"_qs));
+        QFile file(m_folder.filePath(u"developer-id.txt"_s));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(setup == u"empty id file" ? "  \n" : "from-file-id\n");
         file.close();
@@ -245,7 +243,7 @@ void CliProcessTest::exitStatuses()
             permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
         }
         QVERIFY(file.setPermissions(permissions));
-        options += { u"--developer-id-file"_qs, file.fileName() };
+        options += { u"--developer-id-file"_s, file.fileName() };
         developerId.clear();
     } else if (!setup.isEmpty()) {
         m_service.setFault(setup);
@@ -260,11 +258,11 @@ void CliProcessTest::exitStatuses()
         return;
     }
     if (exitCode == 3) {
-        QVERIFY2(result.err.contains(message) || result.json().value(u"status"_qs).toString() == message,
+        QVERIFY2(result.err.contains(message) || result.json().value(u"status"_s).toString() == message,
             qPrintable(result.err));
     }
     if (setup == u"id file") {
-        QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"applicationId"_qs), u"from-file-id"_qs);
+        QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"applicationId"_s), u"from-file-id"_s);
     }
 }
 
@@ -274,9 +272,9 @@ void CliProcessTest::printUrlMasksTheDeveloperId_data()
     QTest::addColumn<int>("lines");
 
     QTest::newRow("search over three pages")
-        << QStringList { u"search"_qs, u"ichiba"_qs, u"--keyword"_qs, u"k"_qs, u"--pages"_qs, u"1-3"_qs } << 3;
-    QTest::newRow("ranking") << QStringList { u"ranking"_qs } << 1;
-    QTest::newRow("books genres") << QStringList { u"genres"_qs, u"books"_qs } << 1;
+        << QStringList { u"search"_s, u"ichiba"_s, u"--keyword"_s, u"k"_s, u"--pages"_s, u"1-3"_s } << 3;
+    QTest::newRow("ranking") << QStringList { u"ranking"_s } << 1;
+    QTest::newRow("books genres") << QStringList { u"genres"_s, u"books"_s } << 1;
 }
 
 void CliProcessTest::printUrlMasksTheDeveloperId()
@@ -284,8 +282,8 @@ void CliProcessTest::printUrlMasksTheDeveloperId()
     QFETCH(QStringList, arguments);
     QFETCH(int, lines);
 
-    const QString secret = u"secret-4711"_qs;
-    const Run result = run(localBases() + QStringList { u"--print-url"_qs } + arguments, secret);
+    const QString secret = u"secret-4711"_s;
+    const Run result = run(localBases() + QStringList { u"--print-url"_s } + arguments, secret);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(!result.out.contains(secret.toUtf8()));
     const QStringList urls = QString::fromUtf8(result.out).split(u'\n', Qt::SkipEmptyParts);
@@ -299,14 +297,14 @@ void CliProcessTest::printUrlMasksTheDeveloperId()
 
 void CliProcessTest::verboseLinesMaskTheDeveloperId()
 {
-    const QString secret = u"secret-4711"_qs;
-    m_service.setFault(u"servererror:1"_qs);
-    const Run result = run(localBases() + QStringList { u"--verbose"_qs, u"ranking"_qs }, secret);
+    const QString secret = u"secret-4711"_s;
+    m_service.setFault(u"servererror:1"_s);
+    const Run result = run(localBases() + QStringList { u"--verbose"_s, u"ranking"_s }, secret);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.contains(u"Retry Count(1)"), qPrintable(result.err));
     QVERIFY(!result.err.contains(secret));
     QVERIFY(!result.out.contains(secret.toUtf8()));
-    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"developerId"_qs), secret);
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"developerId"_s), secret);
 }
 
 void CliProcessTest::parseSavedAnswers_data()
@@ -328,10 +326,10 @@ void CliProcessTest::parseSavedAnswers()
     Client &client = *m_service.client;
     QString url;
     QStringList names;
-    QString nameField = u"name"_qs;
+    QString nameField = u"name"_s;
     if (kind == u"items") {
         IchibaSearchQuery query;
-        query.keyword = u"バッグ"_qs;
+        query.keyword = u"バッグ"_s;
         url = buildIchibaSearchUrl(client, query);
         for (const ItemRecord &item : readItems(client, url)) {
             names.append(item.name.toString());
@@ -339,35 +337,35 @@ void CliProcessTest::parseSavedAnswers()
     } else if (kind == u"books") {
         BooksSearchQuery query;
         query.kind = int(BooksKind::Book);
-        query.booksGenreId = u"001"_qs;
+        query.booksGenreId = u"001"_s;
         url = buildBooksSearchUrl(client, query);
         for (const ItemRecord &item : readBooksItems(client, url)) {
             names.append(item.name.toString());
         }
     } else if (kind == u"auction") {
         AuctionQuery query;
-        query.keyword = u"カメラ"_qs;
-        query.sortKey = u"standard"_qs;
+        query.keyword = u"カメラ"_s;
+        query.sortKey = u"standard"_s;
         url = buildAuctionSearchUrl(client, query);
         for (const AuctionItem &item : readAuctionItems(client, url)) {
             names.append(item.name);
         }
     } else if (kind == u"hotels") {
         KeywordHotelQuery query;
-        query.keyword = u"ホテル"_qs;
-        query.middleClassCode = u"hokkaido"_qs;
+        query.keyword = u"ホテル"_s;
+        query.middleClassCode = u"hokkaido"_s;
         url = buildKeywordHotelSearchUrl(client, query);
-        nameField = u"hotelName"_qs;
+        nameField = u"hotelName"_s;
         for (const HotelInfo &hotel : readHotels(client, url)) {
             names.append(hotel.hotelName);
         }
     } else if (kind == u"vacancy") {
         VacantHotelQuery query;
-        query.areaCodes = u"japan,hokkaido,sapporo,A"_qs;
+        query.areaCodes = u"japan,hokkaido,sapporo,A"_s;
         query.checkinDate = QDate::currentDate().addDays(5);
         query.checkoutDate = query.checkinDate.addDays(1);
         url = buildVacantHotelSearchUrl(client, query);
-        nameField = u"hotel.hotelName"_qs;
+        nameField = u"hotel.hotelName"_s;
         for (const HotelInfo &hotel : readVacantHotels(client, url).hotels) {
             names.append(hotel.hotelName);
         }
@@ -382,24 +380,24 @@ void CliProcessTest::parseSavedAnswers()
             url = buildIchibaGenreUrl(client, 100371, SearchFlag::GenrePath);
             genres = readGenres(client, url, GenreGroup::Parent);
         } else if (kind == u"genres-books") {
-            url = buildBooksGenreUrl(client, u"001"_qs, SearchFlag::GenrePath);
+            url = buildBooksGenreUrl(client, u"001"_s, SearchFlag::GenrePath);
             genres = readBooksGenres(client, url, GenreGroup::Parent);
         } else {
             url = buildAuctionGenreUrl(client, 0, SearchFlag::GenrePath);
             genres = readGenres(client, url, GenreGroup::Parent);
         }
-        nameField = u"genreName"_qs;
+        nameField = u"genreName"_s;
         for (const GenreEntry &genre : genres) {
             names.append(genre.genreName);
         }
     }
     QVERIFY(!names.isEmpty());
-    const QString file = m_folder.filePath(kind + u".xml"_qs);
+    const QString file = m_folder.filePath(kind + u".xml"_s);
     QVERIFY(!m_service.downloader.download(url, file).isEmpty());
 
-    const Run result = run({ u"parse"_qs, kind, file });
+    const Run result = run({ u"parse"_s, kind, file });
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QCOMPARE(result.json().value(u"status"_qs).toString(), u"Success"_qs);
+    QCOMPARE(result.json().value(u"status"_s).toString(), u"Success"_s);
     QStringList parsed;
     for (const QJsonValue &record : result.records()) {
         parsed.append(valueAt(record, nameField).toString());
@@ -417,41 +415,41 @@ void CliProcessTest::parseRealShapedAnswers_data()
 
     QTest::newRow("items: decoded name") << "items"
                                          << "ichiba_items.xml" << 2 << "records.0.name"
-                                         << QJsonValue(u"【送料無料】帆布 トート&ポーチ 2点セット 📦"_qs);
+                                         << QJsonValue(u"【送料無料】帆布 トート&ポーチ 2点セット 📦"_s);
     QTest::newRow("items: price") << "items"
                                   << "ichiba_items.xml" << 2 << "records.1.price" << QJsonValue(1200);
     QTest::newRow("items: second picture") << "items"
                                            << "ichiba_items.xml" << 2 << "records.0.images.1.small"
                                            << QJsonValue(u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/"
-                                                         "cabinet/b.jpg?_ex=64x64"_qs);
+                                                         "cabinet/b.jpg?_ex=64x64"_s);
     QTest::newRow("items: date") << "items"
                                  << "ichiba_items.xml" << 2 << "records.0.startTime"
-                                 << QJsonValue(u"2012-06-01T10:00:00"_qs);
+                                 << QJsonValue(u"2012-06-01T10:00:00"_s);
     QTest::newRow("items: paging") << "items"
                                    << "ichiba_items.xml" << 2 << "paging.count" << QJsonValue(2);
     QTest::newRow("books: title") << "books"
                                   << "books_book.xml" << 1 << "records.0.name"
-                                  << QJsonValue(u"星の王子さま & その後"_qs);
+                                  << QJsonValue(u"星の王子さま & その後"_s);
     QTest::newRow("books: paging") << "books"
                                    << "books_book.xml" << 1 << "paging.first" << QJsonValue(61);
     QTest::newRow("auction: name") << "auction"
                                    << "auction_items.xml" << 1 << "records.0.name"
-                                   << QJsonValue(u"<美品> 腕時計 & 箱"_qs);
+                                   << QJsonValue(u"<美品> 腕時計 & 箱"_s);
     QTest::newRow("auction: buy-it-now price")
         << "auction"
         << "auction_items.xml" << 1 << "records.0.buyItNowPrice" << QJsonValue(30000);
     QTest::newRow("vacancy: plan") << "vacancy"
-                                   << "travel_vacancy.xml" << 2 << "records.0.plan.planId" << QJsonValue(u"1234567"_qs);
+                                   << "travel_vacancy.xml" << 2 << "records.0.plan.planId" << QJsonValue(u"1234567"_s);
     QTest::newRow("vacancy: hotel without plan")
         << "vacancy"
         << "travel_vacancy.xml" << 2 << "records.1.plan" << QJsonValue(QJsonValue::Null);
     QTest::newRow("vacancy: address") << "vacancy"
                                       << "travel_vacancy.xml" << 2 << "records.0.hotel.address2"
-                                      << QJsonValue(u"札幌市中央区北5条西2丁目　𠮷田ビル"_qs);
+                                      << QJsonValue(u"札幌市中央区北5条西2丁目　𠮷田ビル"_s);
     QTest::newRow("vacancy: record count") << "vacancy"
                                            << "travel_vacancy.xml" << 2 << "paging.count" << QJsonValue(2);
     QTest::newRow("areas: depth first") << "areas"
-                                        << "travel_areas.xml" << 6 << "records.3.code" << QJsonValue(u"A"_qs);
+                                        << "travel_areas.xml" << 6 << "records.3.code" << QJsonValue(u"A"_s);
 }
 
 void CliProcessTest::parseRealShapedAnswers()
@@ -462,7 +460,7 @@ void CliProcessTest::parseRealShapedAnswers()
     QFETCH(QString, path);
     QFETCH(QJsonValue, expected);
 
-    const Run result = run({ u"parse"_qs, kind, QStringLiteral(TOMO_E2E_DATA) + u'/' + file });
+    const Run result = run({ u"parse"_s, kind, QStringLiteral(TOMO_E2E_DATA) + u'/' + file });
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(result.records().size(), records);
     QCOMPARE(valueAt(result.json(), path), expected);

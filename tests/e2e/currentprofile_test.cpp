@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -49,13 +51,13 @@ public:
     QList<qint64> sentAt;
 };
 
-const QString Keyword = u"バッグ"_qs;
+const QString Keyword = u"バッグ"_s;
 
 // The simulator at the base in today's form, with an access key.
 Endpoints currentAt(const QString &base)
 {
     Endpoints endpoints = Endpoints::local(base, ApiProfile::Current);
-    endpoints.accessKey = u"pk_demo"_qs;
+    endpoints.accessKey = u"pk_demo"_s;
     return endpoints;
 }
 
@@ -129,11 +131,11 @@ void CurrentProfileTest::ichibaPages()
     QCOMPARE(items.size(), 60);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 60);
-    QCOMPARE(paths(), QStringList(2, u"/ichibams/api/IchibaItem/Search/20260701"_qs));
+    QCOMPARE(paths(), QStringList(2, u"/ichibams/api/IchibaItem/Search/20260701"_s));
     const QString target = m_service.server.requestLog().value(1);
-    QCOMPARE(E2e::targetParameter(target, u"sort"_qs), u"-reviewCount"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"page"_qs), u"2"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"accessKey"_qs), u"pk_demo"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"sort"_s), u"-reviewCount"_s);
+    QCOMPARE(E2e::targetParameter(target, u"page"_s), u"2"_s);
+    QCOMPARE(E2e::targetParameter(target, u"accessKey"_s), u"pk_demo"_s);
     QSet<QString> codes;
     for (const ItemRecord &item : items) {
         codes.insert(item.itemCode.toString());
@@ -146,17 +148,17 @@ void CurrentProfileTest::ranking()
     QList<ItemRecord> items;
     runItemRanking(client(), 0, 20, 1, items);
     QVERIFY(!items.isEmpty());
-    QCOMPARE(client().apiStatus(), u"Success"_qs);
-    QCOMPARE(paths(), QStringList { u"/ichibaranking/api/IchibaItem/Ranking/20220601"_qs });
-    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"age"_qs), u"20"_qs);
+    QCOMPARE(client().apiStatus(), u"Success"_s);
+    QCOMPARE(paths(), QStringList { u"/ichibaranking/api/IchibaItem/Ranking/20220601"_s });
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"age"_s), u"20"_s);
 }
 
 void CurrentProfileTest::genreCatalogues_data()
 {
     QTest::addColumn<bool>("books");
     QTest::addColumn<QString>("path");
-    QTest::newRow("ichiba") << false << u"/ichibagt/api/IchibaGenre/Search/20170711"_qs;
-    QTest::newRow("books") << true << u"/services/api/BooksGenre/Search/20121128"_qs;
+    QTest::newRow("ichiba") << false << u"/ichibagt/api/IchibaGenre/Search/20170711"_s;
+    QTest::newRow("books") << true << u"/services/api/BooksGenre/Search/20121128"_s;
 }
 
 void CurrentProfileTest::genreCatalogues()
@@ -164,7 +166,7 @@ void CurrentProfileTest::genreCatalogues()
     QFETCH(bool, books);
     QFETCH(QString, path);
     const QList<GenreEntry> roots
-        = books ? requestBooksGenres(client(), u"000"_qs, 0) : requestIchibaGenres(client(), 0, 0);
+        = books ? requestBooksGenres(client(), u"000"_s, 0) : requestIchibaGenres(client(), 0, 0);
     QVERIFY(!roots.isEmpty());
     for (const GenreEntry &entry : roots) {
         QCOMPARE(entry.level, qint16(1));
@@ -183,8 +185,8 @@ void CurrentProfileTest::booksKinds_data()
     const char *kinds[] = { "Total", "Book", "CD", "DVD", "Software", "ForeignBook", "Game", "Magazine" };
     for (int kind = 0; kind <= 7; ++kind) {
         QTest::addRow("%s", kinds[kind]) << kind
-                                         << u"/services/api/Books"_qs + QLatin1StringView(kinds[kind])
-                + u"/Search/20170404"_qs;
+                                         << u"/services/api/Books"_s + QLatin1StringView(kinds[kind])
+                + u"/Search/20170404"_s;
     }
 }
 
@@ -195,10 +197,10 @@ void CurrentProfileTest::booksKinds()
     BooksSearchQuery query;
     query.kind = kind;
     if (kind == 0) {
-        query.text1 = u"の"_qs;
-        query.booksGenreId = u"000"_qs;
+        query.text1 = u"の"_s;
+        query.booksGenreId = u"000"_s;
     } else {
-        query.booksGenreId = u"00"_qs + QString::number(kind);
+        query.booksGenreId = u"00"_s + QString::number(kind);
     }
     query.flags = SearchFlag::OutOfStock;
     query.sortIndex = 11; // "発売日(新しい順)"
@@ -207,7 +209,7 @@ void CurrentProfileTest::booksKinds()
     QCOMPARE(items.size(), 60);
     QCOMPARE(range.last, 60);
     QCOMPARE(paths(), QStringList(2, path));
-    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"sort"_qs), u"-releaseDate"_qs);
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"sort"_s), u"-releaseDate"_s);
 }
 
 void CurrentProfileTest::booksUseTodaysParameterNames()
@@ -215,15 +217,15 @@ void CurrentProfileTest::booksUseTodaysParameterNames()
     // A maker nobody has: the service reads the condition under today's name and finds nothing.
     BooksSearchQuery query;
     query.kind = 4; // software
-    query.booksGenreId = u"004"_qs;
-    query.text3 = u"ZZZ-no-such-maker"_qs;
+    query.booksGenreId = u"004"_s;
+    query.text3 = u"ZZZ-no-such-maker"_s;
     QList<ItemRecord> items;
     runBooksSearch(client(), query, 1, 1, items);
     QVERIFY(items.isEmpty());
-    QCOMPARE(client().apiStatus(), u"NotFound"_qs);
+    QCOMPARE(client().apiStatus(), u"NotFound"_s);
     const QString target = m_service.server.requestLog().value(0);
-    QCOMPARE(E2e::targetParameter(target, u"makerCode"_qs), u"ZZZ-no-such-maker"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"makercode"_qs), u"(none)"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"makerCode"_s), u"ZZZ-no-such-maker"_s);
+    QCOMPARE(E2e::targetParameter(target, u"makercode"_s), u"(none)"_s);
 
     // Without the condition the same search finds software.
     query.text3.clear();
@@ -234,21 +236,21 @@ void CurrentProfileTest::booksUseTodaysParameterNames()
 void CurrentProfileTest::keywordHotelPages()
 {
     KeywordHotelQuery query;
-    query.keyword = u"ホテル"_qs;
-    query.middleClassCode = u"hokkaido"_qs;
+    query.keyword = u"ホテル"_s;
+    query.middleClassCode = u"hokkaido"_s;
     QList<HotelInfo> hotels;
     const ResultRange range = runKeywordHotelSearch(client(), query, 1, 2, hotels);
     QVERIFY(range.count > 20);
     QCOMPARE(hotels.size(), std::min(range.count, 40));
-    QCOMPARE(paths().value(0), u"/engine/api/Travel/KeywordHotelSearch/20170426"_qs);
+    QCOMPARE(paths().value(0), u"/engine/api/Travel/KeywordHotelSearch/20170426"_s);
     // The panel's 20 hotels a page are asked for; today's service would give 30 without it.
-    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"hits"_qs), u"20"_qs);
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"hits"_s), u"20"_s);
 }
 
 void CurrentProfileTest::vacanciesWithoutWrapperAndSimpleHotelSearch()
 {
     VacantHotelQuery query;
-    query.areaCodes = u"japan/hokkaido/sapporo/A"_qs;
+    query.areaCodes = u"japan/hokkaido/sapporo/A"_s;
     query.checkinDate = QDate::currentDate().addDays(7);
     query.checkoutDate = query.checkinDate.addDays(2);
     query.adultNum = 2;
@@ -258,24 +260,24 @@ void CurrentProfileTest::vacanciesWithoutWrapperAndSimpleHotelSearch()
     QVERIFY(!hotels.isEmpty());
     QCOMPARE(plans.size(), hotels.size());
     QVERIFY(!hotels.first().hotelName.isEmpty());
-    QCOMPARE(paths().value(0), u"/engine/api/Travel/VacantHotelSearch/20170426"_qs);
+    QCOMPARE(paths().value(0), u"/engine/api/Travel/VacantHotelSearch/20170426"_s);
 
     SimpleHotelQuery byNumber;
     byNumber.hotelNo = hotels.first().hotelNo;
     const QList<HotelInfo> found = readHotels(client(), buildSimpleHotelSearchUrl(client(), byNumber));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().hotelName, hotels.first().hotelName);
-    QCOMPARE(paths().value(1), u"/engine/api/Travel/SimpleHotelSearch/20170426"_qs);
+    QCOMPARE(paths().value(1), u"/engine/api/Travel/SimpleHotelSearch/20170426"_s);
 }
 
 void CurrentProfileTest::travelWithoutHitsIsNotFoundAtOnce()
 {
     KeywordHotelQuery query;
-    query.keyword = u"存在しない宿ぞなもし"_qs;
+    query.keyword = u"存在しない宿ぞなもし"_s;
     QList<HotelInfo> hotels;
     runKeywordHotelSearch(client(), query, 1, 1, hotels);
     QVERIFY(hotels.isEmpty());
-    QCOMPARE(client().apiStatus(), u"NotFound"_qs);
+    QCOMPARE(client().apiStatus(), u"NotFound"_s);
     QCOMPARE(client().lastFailure(), RequestFailure::None);
     QCOMPARE(m_service.server.requestLog().size(), 1);
 }
@@ -284,8 +286,8 @@ void CurrentProfileTest::areaClasses()
 {
     const QList<AreaRecord> areas = readAreaClasses(client(), buildAreaClassUrl(client()));
     QVERIFY(!areas.isEmpty());
-    QCOMPARE(areas.first().code, u"japan"_qs);
-    QCOMPARE(paths(), QStringList { u"/engine/api/Travel/GetAreaClass/20140210"_qs });
+    QCOMPARE(areas.first().code, u"japan"_s);
+    QCOMPARE(paths(), QStringList { u"/engine/api/Travel/GetAreaClass/20140210"_s });
 }
 
 void CurrentProfileTest::auctionSendsNothing()
@@ -294,8 +296,8 @@ void CurrentProfileTest::auctionSendsNothing()
     endpoints.classicAuction = false; // a configured service, not the demo
     client().setEndpoints(endpoints);
     AuctionQuery query;
-    query.keyword = u"カメラ"_qs;
-    query.sortKey = u"+itemPrice"_qs;
+    query.keyword = u"カメラ"_s;
+    query.sortKey = u"+itemPrice"_s;
     QList<AuctionItem> items;
     runAuctionSearch(client(), query, 1, 1, items);
     client().setEndpoints(currentAt(m_service.server.baseUrl()));
@@ -306,7 +308,7 @@ void CurrentProfileTest::auctionSendsNothing()
     // The demo service still serves it, at its classic path.
     runAuctionSearch(client(), query, 1, 1, items);
     QCOMPARE(items.size(), 30);
-    QCOMPARE(paths(), QStringList { u"/rws/3.0/rest"_qs });
+    QCOMPARE(paths(), QStringList { u"/rws/3.0/rest"_s });
 }
 
 void CurrentProfileTest::errors_data()
@@ -318,21 +320,21 @@ void CurrentProfileTest::errors_data()
     QTest::addColumn<QString>("messagePart");
     QTest::addColumn<int>("requests");
     QTest::newRow("400 shows the service's description")
-        << u"http400"_qs << false << u"ClientError"_qs << RequestFailure::WrongParameter
-        << u"keyword parameter is not valid"_qs << 1;
+        << u"http400"_s << false << u"ClientError"_s << RequestFailure::WrongParameter
+        << u"keyword parameter is not valid"_s << 1;
     QTest::newRow("403 names the likely cause")
-        << u"http403"_qs << false << u"AccessForbidden"_qs << RequestFailure::AccessRefused << u"アクセスキー"_qs << 1;
-    QTest::newRow("404 is NotFound") << u"http404"_qs << false << u"NotFound"_qs << RequestFailure::None << QString()
+        << u"http403"_s << false << u"AccessForbidden"_s << RequestFailure::AccessRefused << u"アクセスキー"_s << 1;
+    QTest::newRow("404 is NotFound") << u"http404"_s << false << u"NotFound"_s << RequestFailure::None << QString()
                                      << 1;
     QTest::newRow("500 retried to the answer")
-        << u"servererror:2"_qs << true << u"Success"_qs << RequestFailure::None << QString() << 3;
+        << u"servererror:2"_s << true << u"Success"_s << RequestFailure::None << QString() << 3;
     QTest::newRow("500 until the attempts run out")
-        << u"servererror"_qs << false << u"ServerError"_qs << RequestFailure::ServerErrors << QString()
+        << u"servererror"_s << false << u"ServerError"_s << RequestFailure::ServerErrors << QString()
         << Client::MaxCurrentAttempts;
-    QTest::newRow("503 is maintenance") << u"maintenance"_qs << false << u"Maintenance"_qs << RequestFailure::None
+    QTest::newRow("503 is maintenance") << u"maintenance"_s << false << u"Maintenance"_s << RequestFailure::None
                                         << QString() << 1;
     QTest::newRow("429 until the retries run out")
-        << u"http429"_qs << false << u"TooManyRequests"_qs << RequestFailure::TooManyRequests << u"多すぎる"_qs
+        << u"http429"_s << false << u"TooManyRequests"_s << RequestFailure::TooManyRequests << u"多すぎる"_s
         << 1 + Client::MaxTooManyRequestsRetries;
 }
 
@@ -358,9 +360,9 @@ void CurrentProfileTest::tooManyRequestsIsRetriedAfterASecond()
 {
     TimedTransport transport;
     Client paced(&transport, currentAt(m_service.server.baseUrl()));
-    paced.setDeveloperIds({ u"demo"_qs });
+    paced.setDeveloperIds({ u"demo"_s });
     paced.setMinRequestInterval(0);
-    m_service.setFault(u"http429:2"_qs);
+    m_service.setFault(u"http429:2"_s);
     const QList<AreaRecord> areas = readAreaClasses(paced, buildAreaClassUrl(paced));
     QVERIFY(!areas.isEmpty());
     QCOMPARE(transport.sentAt.size(), 3);
@@ -373,7 +375,7 @@ void CurrentProfileTest::burstIsPacedOnePerSecond()
     m_service.server.setRateLimit(true);
     TimedTransport transport;
     Client paced(&transport, currentAt(m_service.server.baseUrl()));
-    paced.setDeveloperIds({ u"burst"_qs });
+    paced.setDeveloperIds({ u"burst"_s });
     paced.setMinRequestInterval(Client::defaultMinRequestInterval(ApiProfile::Current));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
@@ -385,7 +387,7 @@ void CurrentProfileTest::burstIsPacedOnePerSecond()
     // Without pacing the service refuses the second request at once, and the retry a second later gets through.
     transport.sentAt.clear();
     paced.setMinRequestInterval(0);
-    paced.setDeveloperIds({ u"burst2"_qs });
+    paced.setDeveloperIds({ u"burst2"_s });
     QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
     QVERIFY(!readAreaClasses(paced, buildAreaClassUrl(paced)).isEmpty());
     QCOMPARE(transport.sentAt.size(), 3);
@@ -394,11 +396,11 @@ void CurrentProfileTest::burstIsPacedOnePerSecond()
 
 void CurrentProfileTest::allowedSiteIsSent()
 {
-    m_service.server.setRequiredSite(u"https://shop.example"_qs);
+    m_service.server.setRequiredSite(u"https://shop.example"_s);
     pugi::xml_document document;
     QVERIFY(!client().requestXml(buildAreaClassUrl(client()), document));
     QCOMPARE(client().lastFailure(), RequestFailure::AccessRefused);
-    client().setAllowedSite(u"https://shop.example/index.html"_qs);
+    client().setAllowedSite(u"https://shop.example/index.html"_s);
     const bool sent = client().requestXml(buildAreaClassUrl(client()), document);
     client().setAllowedSite({});
     QVERIFY(sent);
@@ -409,8 +411,8 @@ void CurrentProfileTest::unansweredRequestsEndInWords_data()
     QTest::addColumn<bool>("silent");
     QTest::addColumn<RequestFailure>("failure");
     QTest::addColumn<QString>("messagePart");
-    QTest::newRow("nothing listening") << false << RequestFailure::ConnectionRefused << u"接続が拒否"_qs;
-    QTest::newRow("connects, never answers") << true << RequestFailure::TimedOut << u"タイムアウト"_qs;
+    QTest::newRow("nothing listening") << false << RequestFailure::ConnectionRefused << u"接続が拒否"_s;
+    QTest::newRow("connects, never answers") << true << RequestFailure::TimedOut << u"タイムアウト"_s;
 }
 
 void CurrentProfileTest::unansweredRequestsEndInWords()
@@ -434,15 +436,15 @@ void CurrentProfileTest::unansweredRequestsEndInWords()
     TimedTransport transport;
     Endpoints endpoints;
     endpoints.profile = ApiProfile::Current;
-    endpoints.currentBase = u"http://127.0.0.1:"_qs + QString::number(port);
+    endpoints.currentBase = u"http://127.0.0.1:"_s + QString::number(port);
     Client configured(&transport, endpoints);
-    configured.setDeveloperIds({ u"app-id"_qs });
-    configured.setAccessKey(u"pk_key"_qs);
+    configured.setDeveloperIds({ u"app-id"_s });
+    configured.setAccessKey(u"pk_key"_s);
     configured.setMinRequestInterval(0);
     configured.setTimeLimitSeconds(1);
     QList<HotelInfo> hotels;
     KeywordHotelQuery query;
-    query.keyword = u"宿"_qs;
+    query.keyword = u"宿"_s;
     runKeywordHotelSearch(configured, query, 1, 1, hotels);
     QVERIFY(hotels.isEmpty());
     QCOMPARE(configured.lastFailure(), failure);
@@ -459,16 +461,16 @@ void CurrentProfileTest::cliPrintsBothProfiles_data()
 {
     QTest::addColumn<QString>("api");
     QTest::addColumn<QString>("url");
-    QTest::newRow("current") << u"current"_qs
+    QTest::newRow("current") << u"current"_s
                              << u"https://openapi.rakuten.co.jp/services/api/BooksSoftware/Search/20170404"
                                 u"?applicationId=********&accessKey=********"
                                 u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&makerCode=X"
-                                u"&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_qs;
+                                u"&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_s;
     QTest::newRow("classic")
-        << u"classic"_qs
+        << u"classic"_s
         << u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=********"
            u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation=BooksSoftwareSearch"
-           u"&version=2011-07-07&makercode=X&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_qs;
+           u"&version=2011-07-07&makercode=X&booksGenreId=004&availability=0&sort=standard&outOfStockFlag=1\n"_s;
 }
 
 void CurrentProfileTest::cliPrintsBothProfiles()
@@ -476,10 +478,10 @@ void CurrentProfileTest::cliPrintsBothProfiles()
     QFETCH(QString, api);
     QFETCH(QString, url);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"TOMOBROWSE_DEVELOPER_ID"_qs, u"secret-app-id"_qs);
-    environment.insert(u"TOMOBROWSE_ACCESS_KEY"_qs, u"pk_secretkey"_qs);
-    const E2e::Run run = E2e::runCli({ u"--api"_qs, api, u"--print-url"_qs, u"search"_qs, u"books"_qs,
-                                         u"--books-kind"_qs, u"software"_qs, u"--maker-code"_qs, u"X"_qs },
+    environment.insert(u"TOMOBROWSE_DEVELOPER_ID"_s, u"secret-app-id"_s);
+    environment.insert(u"TOMOBROWSE_ACCESS_KEY"_s, u"pk_secretkey"_s);
+    const E2e::Run run = E2e::runCli({ u"--api"_s, api, u"--print-url"_s, u"search"_s, u"books"_s, u"--books-kind"_s,
+                                         u"software"_s, u"--maker-code"_s, u"X"_s },
         environment);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), url);

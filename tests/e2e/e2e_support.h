@@ -39,7 +39,7 @@ struct LocalService
             return false;
         }
         client = std::make_unique<WebService::Client>(&downloader, WebService::Endpoints::local(server.baseUrl()));
-        client->setDeveloperIds({ u"demo"_qs });
+        client->setDeveloperIds({ QStringLiteral("demo") });
         client->setMinRequestInterval(0); // no spacing against the local service
         return true;
     }
@@ -76,8 +76,8 @@ inline quint16 freePort()
 
 inline QString targetParameter(const QString &target, const QString &name)
 {
-    const QUrlQuery query(QUrl(u"http://host"_qs + target).query(QUrl::FullyEncoded));
-    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : u"(none)"_qs;
+    const QUrlQuery query(QUrl(QStringLiteral("http://host") + target).query(QUrl::FullyEncoded));
+    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : QStringLiteral("(none)");
 }
 
 // What a run of tomobrowse-cli gave: its exit code (-1 when it crashed or did not finish) and what
@@ -89,7 +89,7 @@ struct Run
     QString err;
 
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    QJsonArray records() const { return json().value(u"records"_qs).toArray(); }
+    QJsonArray records() const { return json().value(QStringLiteral("records")).toArray(); }
 };
 
 // Runs tomobrowse-cli with the arguments in that environment; a run longer than 30 seconds is
@@ -103,7 +103,7 @@ inline Run runCli(const QStringList &arguments, const QProcessEnvironment &envir
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished(3000);
-        result.err = u"did not finish"_qs;
+        result.err = QStringLiteral("did not finish");
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -163,22 +163,23 @@ inline QProcessEnvironment programEnvironment(const QString &home)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(WebService::DeveloperIdVariable));
     environment.remove(QString::fromLatin1(WebService::AccessKeyVariable));
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_qs);
-    environment.insert(u"HOME"_qs, home);
-    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
-    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
-    environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/cache"_qs);
-    environment.insert(u"XDG_RUNTIME_DIR"_qs, home + u"/runtime"_qs);
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-    environment.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--no-sandbox --disable-gpu"_qs);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
     return environment;
 }
 
 // A private runtime folder below `home`, as the desktop gives every user one.
 inline bool makeRuntimeFolder(const QString &home)
 {
-    return QDir(home).mkpath(u"runtime"_qs)
-        && QFile::setPermissions(home + u"/runtime"_qs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir(home).mkpath(QStringLiteral("runtime"))
+        && QFile::setPermissions(
+            home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace Tomo::E2e

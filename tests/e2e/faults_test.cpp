@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -112,21 +114,21 @@ void FaultsTest::requestLoop()
 void FaultsTest::readersRetryToTheAnswer()
 {
     // A reader over a service that fails each request twice still reads the answer.
-    m_service.setFault(u"servererror:2"_qs);
+    m_service.setFault(u"servererror:2"_s);
     QList<ItemRecord> items;
     runItemRanking(*m_service.client, 0, -1, -1, items);
     QVERIFY(!items.isEmpty());
-    QCOMPARE(m_service.client->apiStatus(), u"Success"_qs);
+    QCOMPARE(m_service.client->apiStatus(), u"Success"_s);
     QCOMPARE(m_service.server.requestLog().size(), 3);
 }
 
 void FaultsTest::pagesRetryToTheAnswer()
 {
     // A search run over a service that fails each request twice still reads every page.
-    m_service.setFault(u"servererror:2"_qs);
+    m_service.setFault(u"servererror:2"_s);
     AuctionQuery query;
-    query.keyword = u"カメラ"_qs;
-    query.sortKey = u"standard"_qs;
+    query.keyword = u"カメラ"_s;
+    query.sortKey = u"standard"_s;
     QList<AuctionItem> items;
     const ResultRange range = runAuctionSearch(*m_service.client, query, 1, 2, items);
     QCOMPARE(items.size(), 60);
@@ -150,7 +152,7 @@ void FaultsTest::timeLimit()
     QFETCH(int, limitSeconds);
     QFETCH(bool, answered);
 
-    const QString url = urlOf(u"app"_qs) + u"&_fault=delay:"_qs + QString::number(delayMs);
+    const QString url = urlOf(u"app"_s) + u"&_fault=delay:"_s + QString::number(delayMs);
     Web::BlockingDownloader downloader;
     const QByteArray body = downloader.download(url, {}, limitSeconds);
     QCOMPARE(!body.isEmpty(), answered);
@@ -159,7 +161,7 @@ void FaultsTest::timeLimit()
         QVERIFY(body.contains("genreId"));
     }
     // The instance is usable again at once.
-    QVERIFY(!downloader.download(urlOf(u"app"_qs), {}, 5).isEmpty());
+    QVERIFY(!downloader.download(urlOf(u"app"_s), {}, 5).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FaultsTest)

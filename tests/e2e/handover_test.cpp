@@ -16,6 +16,8 @@
 
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::E2e;
 
 namespace {
@@ -49,7 +51,7 @@ private:
     QProcessEnvironment environment() const;
     QStringList arguments(const QStringList &more = {}) const
     {
-        return QStringList { u"--data-dir"_qs, m_data.path(), u"--verbose"_qs } + more;
+        return QStringList { u"--data-dir"_s, m_data.path(), u"--verbose"_s } + more;
     }
 
     QTemporaryDir m_home;
@@ -60,7 +62,7 @@ void HandOverTest::initTestCase()
 {
     QVERIFY(m_home.isValid() && m_data.isValid());
     // A settings file: not a first start, which would greet the user with a message box.
-    QFile settings(m_data.filePath(u"SYSTEM.INI"_qs));
+    QFile settings(m_data.filePath(u"SYSTEM.INI"_s));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.close();
     QVERIFY(makeRuntimeFolder(m_home.path()));
@@ -74,24 +76,24 @@ QProcessEnvironment HandOverTest::environment() const
 void HandOverTest::secondStartHandsOverAndEnds()
 {
     ProgramRun first(environment(), arguments());
-    const std::optional<QString> demo = first.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_qs));
+    const std::optional<QString> demo = first.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_s));
     QVERIFY2(demo, qPrintable(first.log()));
-    QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
+    QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_s)), qPrintable(first.log()));
 
     // An item address of the demo's marketplace: the first program opens its affiliate form.
-    const QString item = *demo + u"/item/shop01/10001/"_qs;
-    QCOMPARE(runToEnd(environment(), arguments({ u"/url"_qs, item })), 0);
-    const QString expected = *demo + u"/hb/hgc/"_qs + QStringView(Tomo::WebService::AffiliateId) + u"/?pc="_qs;
+    const QString item = *demo + u"/item/shop01/10001/"_s;
+    QCOMPARE(runToEnd(environment(), arguments({ u"/url"_s, item })), 0);
+    const QString expected = *demo + u"/hb/hgc/"_s + QStringView(Tomo::WebService::AffiliateId) + u"/?pc="_s;
     const std::optional<QString> page
         = first.waitForLine(QRegularExpression(u"Page: (" + QRegularExpression::escape(expected) + u"\\S+)"));
     QVERIFY2(page, qPrintable(first.log()));
     QVERIFY2(page->contains(QString::fromLatin1(QUrl::toPercentEncoding(item))), qPrintable(*page));
 
     // An address outside the marketplace is taken and dropped.
-    QCOMPARE(runToEnd(environment(), arguments({ u"https://example.org/item/"_qs })), 0);
-    QVERIFY2(first.waitForLine(QRegularExpression(u"outside the marketplace dropped: https://example.org/item/"_qs)),
+    QCOMPARE(runToEnd(environment(), arguments({ u"https://example.org/item/"_s })), 0);
+    QVERIFY2(first.waitForLine(QRegularExpression(u"outside the marketplace dropped: https://example.org/item/"_s)),
         qPrintable(first.log()));
-    QVERIFY(!first.log().contains(u"Page: https://example.org"_qs));
+    QVERIFY(!first.log().contains(u"Page: https://example.org"_s));
 
     QCOMPARE(first.process().state(), QProcess::Running);
     ::kill(pid_t(first.process().processId()), SIGTERM);
@@ -103,21 +105,21 @@ void HandOverTest::killedProgramDoesNotBlockTheNextStart()
 {
     {
         ProgramRun first(environment(), arguments());
-        QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
+        QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_s)), qPrintable(first.log()));
         first.process().kill(); // no chance to clean up its socket
         QVERIFY(first.process().waitForFinished(10000));
     }
-    QVERIFY(!QDir(m_home.filePath(u"runtime"_qs))
+    QVERIFY(!QDir(m_home.filePath(u"runtime"_s))
                  .isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)); // the socket left behind
 
     // Started with an address, the next one finds nobody to hand it to and comes up itself.
-    ProgramRun next(environment(), arguments({ u"/url"_qs, u"https://example.org/"_qs }));
-    QVERIFY2(next.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(next.log()));
+    ProgramRun next(environment(), arguments({ u"/url"_s, u"https://example.org/"_s }));
+    QVERIFY2(next.waitForLine(QRegularExpression(u"Main window shown"_s)), qPrintable(next.log()));
     // And it takes addresses from later starts.
-    const std::optional<QString> demo = next.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_qs));
+    const std::optional<QString> demo = next.waitForLine(QRegularExpression(u"Demo service: (\\S+)"_s));
     QVERIFY(demo);
-    QCOMPARE(runToEnd(environment(), arguments({ *demo + u"/item/shop01/10001/"_qs })), 0);
-    QVERIFY2(next.waitForLine(QRegularExpression(u"Page: \\S+/hb/hgc/"_qs)), qPrintable(next.log()));
+    QCOMPARE(runToEnd(environment(), arguments({ *demo + u"/item/shop01/10001/"_s })), 0);
+    QVERIFY2(next.waitForLine(QRegularExpression(u"Page: \\S+/hb/hgc/"_s)), qPrintable(next.log()));
     ::kill(pid_t(next.process().processId()), SIGTERM);
     QVERIFY(next.process().waitForFinished(30000));
 }

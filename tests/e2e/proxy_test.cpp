@@ -14,12 +14,14 @@
 #include <QTest>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
 namespace {
 
-const QString TinyproxyPath = u"/usr/bin/tinyproxy"_qs;
+const QString TinyproxyPath = u"/usr/bin/tinyproxy"_s;
 
 bool acceptsConnections(quint16 port)
 {
@@ -81,14 +83,14 @@ void ProxyTest::initTestCase()
     QVERIFY(m_folder.isValid());
     m_proxyPort = E2e::freePort(); // tinyproxy cannot pick a port itself
     QVERIFY(m_proxyPort != 0);
-    QFile config(m_folder.filePath(u"tinyproxy.conf"_qs));
+    QFile config(m_folder.filePath(u"tinyproxy.conf"_s));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("Port " + QByteArray::number(m_proxyPort)
         + "\n"
           "Listen 127.0.0.1\n"
           "Timeout 30\n"
           "LogFile \""
-        + m_folder.filePath(u"tinyproxy.log"_qs).toUtf8()
+        + m_folder.filePath(u"tinyproxy.log"_s).toUtf8()
         + "\"\n"
           "LogLevel Info\n"
           "MaxClients 10\n"
@@ -96,7 +98,7 @@ void ProxyTest::initTestCase()
     config.close();
 
     m_proxy.setProcessChannelMode(QProcess::MergedChannels);
-    m_proxy.start(TinyproxyPath, { u"-d"_qs, u"-c"_qs, config.fileName() });
+    m_proxy.start(TinyproxyPath, { u"-d"_s, u"-c"_s, config.fileName() });
     QVERIFY2(m_proxy.waitForStarted(5000), qPrintable(m_proxy.errorString()));
     const QDeadlineTimer deadline(10000);
     while (!acceptsConnections(m_proxyPort)) {
@@ -105,9 +107,9 @@ void ProxyTest::initTestCase()
         QThread::msleep(50);
     }
 
-    m_service.downloader.setProxy(u"127.0.0.1:"_qs + QString::number(m_proxyPort));
+    m_service.downloader.setProxy(u"127.0.0.1:"_s + QString::number(m_proxyPort));
     m_service.client->setEndpoints(
-        Endpoints::local(u"http://"_qs + m_hostName + u':' + QString::number(m_service.server.port())));
+        Endpoints::local(u"http://"_s + m_hostName + u':' + QString::number(m_service.server.port())));
 }
 
 void ProxyTest::cleanupTestCase()
@@ -125,7 +127,7 @@ QString ProxyTest::proxyLog()
 {
     // The log file, and what tinyproxy wrote to its terminal in the foreground.
     m_proxyOutput += QString::fromUtf8(m_proxy.readAll());
-    QFile file(m_folder.filePath(u"tinyproxy.log"_qs));
+    QFile file(m_folder.filePath(u"tinyproxy.log"_s));
     if (!file.open(QIODevice::ReadOnly)) {
         return m_proxyOutput;
     }
@@ -155,23 +157,23 @@ void ProxyTest::requestsGoThroughTheProxy()
     QVERIFY(!items.isEmpty());
 
     // Each request reached the service and shows in the proxy's log, addressed by the machine's name.
-    const QString prefix = u"http://"_qs + m_hostName + u':' + QString::number(m_service.server.port());
-    QVERIFY2(waitForProxyLog(u"GET "_qs + prefix + u"/services/api/IchibaGenre/Search/20120723?"_qs),
-        qPrintable(proxyLog()));
-    QVERIFY2(waitForProxyLog(u"operation=ItemRanking"_qs), qPrintable(proxyLog()));
+    const QString prefix = u"http://"_s + m_hostName + u':' + QString::number(m_service.server.port());
+    QVERIFY2(
+        waitForProxyLog(u"GET "_s + prefix + u"/services/api/IchibaGenre/Search/20120723?"_s), qPrintable(proxyLog()));
+    QVERIFY2(waitForProxyLog(u"operation=ItemRanking"_s), qPrintable(proxyLog()));
     QCOMPARE(m_service.server.requestLog().size(), 2);
 }
 
 void ProxyTest::loopbackAddressesGoDirect()
 {
     m_service.server.clearRequestLog();
-    const QString path = u"/services/api/IchibaGenre/Search/20120723?applicationId=demo&format=xml&genreId=0"_qs;
-    QVERIFY(!m_service.downloader.download(m_service.server.baseUrl() + path + u"&direct=1"_qs).isEmpty());
+    const QString path = u"/services/api/IchibaGenre/Search/20120723?applicationId=demo&format=xml&genreId=0"_s;
+    QVERIFY(!m_service.downloader.download(m_service.server.baseUrl() + path + u"&direct=1"_s).isEmpty());
     // A request by name afterwards goes through the proxy; once it shows, the direct one would have.
-    const QString byName = u"http://"_qs + m_hostName + u':' + QString::number(m_service.server.port());
-    QVERIFY(!m_service.downloader.download(byName + path + u"&proxied=1"_qs).isEmpty());
-    QVERIFY2(waitForProxyLog(u"proxied=1"_qs), qPrintable(proxyLog()));
-    QVERIFY(!proxyLog().contains(u"direct=1"_qs));
+    const QString byName = u"http://"_s + m_hostName + u':' + QString::number(m_service.server.port());
+    QVERIFY(!m_service.downloader.download(byName + path + u"&proxied=1"_s).isEmpty());
+    QVERIFY2(waitForProxyLog(u"proxied=1"_s), qPrintable(proxyLog()));
+    QVERIFY(!proxyLog().contains(u"direct=1"_s));
     QCOMPARE(m_service.server.requestLog().size(), 2);
 }
 

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -40,7 +42,7 @@ private:
 };
 
 namespace {
-const QString Keyword = u"バッグ"_qs;
+const QString Keyword = u"バッグ"_s;
 } // namespace
 
 void SearchTest::initTestCase()
@@ -88,13 +90,13 @@ void SearchTest::ichibaPageRanges()
     // Every page of the range up to the first empty one was asked for, in order.
     QStringList expectedPages;
     for (int page = span.first; page <= std::min(span.last, std::max(pageCount + 1, span.first)); ++page) {
-        expectedPages.append(page == 1 ? u"(none)"_qs : QString::number(page));
+        expectedPages.append(page == 1 ? u"(none)"_s : QString::number(page));
     }
     QStringList sentPages;
     for (const QString &target : m_service.server.requestLog()) {
         QVERIFY(target.startsWith(u"/services/api/IchibaItem/Search/20120723?"));
-        QCOMPARE(E2e::targetParameter(target, u"keyword"_qs), Keyword);
-        sentPages.append(E2e::targetParameter(target, u"page"_qs));
+        QCOMPARE(E2e::targetParameter(target, u"keyword"_s), Keyword);
+        sentPages.append(E2e::targetParameter(target, u"page"_s));
     }
     QCOMPARE(sentPages, expectedPages);
 
@@ -123,9 +125,9 @@ void SearchTest::ichibaConditionsReachTheService()
     // The panel's conditions as the search panel makes them, answered by the service.
     Search::IchibaPanelValues values;
     values.keyword = Keyword;
-    values.sortText = u"価格が安い順"_qs;
-    values.minPriceText = u"\\1,000"_qs;
-    values.maxPriceText = u"20000"_qs;
+    values.sortText = u"価格が安い順"_s;
+    values.minPriceText = u"\\1,000"_s;
+    values.maxPriceText = u"20000"_s;
     const IchibaSearchQuery query = Search::ichibaQuery(values, {}, 0, {});
     QList<ItemRecord> items;
     runIchibaSearch(*m_service.client, query, 1, 2, items);
@@ -144,13 +146,13 @@ void SearchTest::ranking()
     QList<ItemRecord> items;
     const ResultRange range = runItemRanking(*m_service.client, 0, 20, 1, items);
     QVERIFY(!items.isEmpty());
-    QCOMPARE(m_service.client->apiStatus(), u"Success"_qs);
+    QCOMPARE(m_service.client->apiStatus(), u"Success"_s);
     QCOMPARE(range.first, 1);
     const QString target = m_service.server.requestLog().value(0);
-    QCOMPARE(E2e::targetParameter(target, u"operation"_qs), u"ItemRanking"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"age"_qs), u"20"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"sex"_qs), u"1"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"developerId"_qs), u"demo"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"operation"_s), u"ItemRanking"_s);
+    QCOMPARE(E2e::targetParameter(target, u"age"_s), u"20"_s);
+    QCOMPARE(E2e::targetParameter(target, u"sex"_s), u"1"_s);
+    QCOMPARE(E2e::targetParameter(target, u"developerId"_s), u"demo"_s);
 }
 
 void SearchTest::genreCatalogues_data()
@@ -175,12 +177,12 @@ void SearchTest::genreCatalogues()
     if (market == u"ichiba") {
         roots = requestIchibaGenres(client, 0, 0);
     } else if (market == u"books") {
-        roots = requestBooksGenres(client, u"000"_qs, 0);
+        roots = requestBooksGenres(client, u"000"_s, 0);
     } else {
         roots = requestAuctionGenres(client, 0, 0);
     }
     QVERIFY(!roots.isEmpty());
-    QCOMPARE(client.apiStatus(), u"Success"_qs);
+    QCOMPARE(client.apiStatus(), u"Success"_s);
     for (const GenreEntry &entry : roots) {
         QCOMPARE(entry.level, qint16(1));
         QVERIFY(!entry.genreName.isEmpty());
@@ -227,10 +229,10 @@ void SearchTest::booksKinds()
     BooksSearchQuery query;
     query.kind = kind;
     if (kind == int(BooksKind::Total)) {
-        query.text1 = u"の"_qs; // the whole of Books needs a keyword
-        query.booksGenreId = u"000"_qs;
+        query.text1 = u"の"_s; // the whole of Books needs a keyword
+        query.booksGenreId = u"000"_s;
     } else {
-        query.booksGenreId = u"00"_qs + QString::number(kind); // the kind's top genre
+        query.booksGenreId = u"00"_s + QString::number(kind); // the kind's top genre
     }
     query.flags = SearchFlag::OutOfStock;
     QList<ItemRecord> items;
@@ -248,15 +250,15 @@ void SearchTest::booksKinds()
     const QStringList log = m_service.server.requestLog();
     QCOMPARE(log.size(), 2);
     for (const QString &target : log) {
-        QCOMPARE(E2e::targetParameter(target, u"operation"_qs), operation);
+        QCOMPARE(E2e::targetParameter(target, u"operation"_s), operation);
     }
 }
 
 void SearchTest::auctionPages()
 {
     AuctionQuery query;
-    query.keyword = u"カメラ"_qs;
-    query.sortKey = u"+itemPrice"_qs;
+    query.keyword = u"カメラ"_s;
+    query.sortKey = u"+itemPrice"_s;
     QList<AuctionItem> items;
     const ResultRange range = runAuctionSearch(*m_service.client, query, 2, 3, items);
     QCOMPARE(items.size(), 60);
@@ -270,14 +272,14 @@ void SearchTest::auctionPages()
         }
     }
     QCOMPARE(codes.size(), items.size());
-    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"page"_qs), u"2"_qs);
+    QCOMPARE(E2e::targetParameter(m_service.server.requestLog().value(0), u"page"_s), u"2"_s);
 }
 
 void SearchTest::keywordHotelPages()
 {
     KeywordHotelQuery query;
-    query.keyword = u"ホテル"_qs;
-    query.middleClassCode = u"hokkaido"_qs;
+    query.keyword = u"ホテル"_s;
+    query.middleClassCode = u"hokkaido"_s;
     query.hits = 30;
     QList<HotelInfo> hotels;
     const ResultRange range = runKeywordHotelSearch(*m_service.client, query, 1, 3, hotels);
@@ -286,11 +288,11 @@ void SearchTest::keywordHotelPages()
     QCOMPARE(range.last, range.count);
     // The third page is past the last one: asked for, answered "NotFound", and the run ends.
     QCOMPARE(m_service.server.requestLog().size(), 3);
-    QCOMPARE(m_service.client->apiStatus(), u"NotFound"_qs);
+    QCOMPARE(m_service.client->apiStatus(), u"NotFound"_s);
     QSet<qint32> numbers;
     for (const HotelInfo &hotel : hotels) {
         QVERIFY(hotel.hotelName.contains(u"ホテル"));
-        QCOMPARE(hotel.middleClassCode, u"hokkaido"_qs);
+        QCOMPARE(hotel.middleClassCode, u"hokkaido"_s);
         numbers.insert(hotel.hotelNo);
     }
     QCOMPARE(numbers.size(), hotels.size());
@@ -299,7 +301,7 @@ void SearchTest::keywordHotelPages()
 void SearchTest::vacanciesAndTheirHotels()
 {
     VacantHotelQuery query;
-    query.areaCodes = u"japan/hokkaido/sapporo/A"_qs;
+    query.areaCodes = u"japan/hokkaido/sapporo/A"_s;
     query.checkinDate = QDate::currentDate().addDays(7);
     query.checkoutDate = query.checkinDate.addDays(2);
     query.adultNum = 2;
@@ -316,8 +318,8 @@ void SearchTest::vacanciesAndTheirHotels()
         QCOMPARE(plan.stayDate.date(), query.checkinDate);
     }
     const QString target = m_service.server.requestLog().value(0);
-    QCOMPARE(E2e::targetParameter(target, u"detailClassCode"_qs), u"A"_qs);
-    QCOMPARE(E2e::targetParameter(target, u"adultNum"_qs), u"2"_qs);
+    QCOMPARE(E2e::targetParameter(target, u"detailClassCode"_s), u"A"_s);
+    QCOMPARE(E2e::targetParameter(target, u"adultNum"_s), u"2"_s);
 
     // The first hotel by its number, with the simple hotel search.
     SimpleHotelQuery byNumber;
@@ -333,7 +335,7 @@ void SearchTest::areaClasses()
 {
     const QList<AreaRecord> areas = readAreaClasses(*m_service.client, buildAreaClassUrl(*m_service.client));
     QVERIFY(!areas.isEmpty());
-    QCOMPARE(areas.first().code, u"japan"_qs);
+    QCOMPARE(areas.first().code, u"japan"_s);
     QCOMPARE(areas.first().level, qint16(AreaRecord::Large));
     int prefectures = 0;
     for (qsizetype i = 1; i < areas.size(); ++i) {

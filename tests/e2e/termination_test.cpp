@@ -15,6 +15,8 @@
 
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::E2e;
 
 namespace {
@@ -61,42 +63,42 @@ QProcessEnvironment TerminationTest::environment() const
 void TerminationTest::terminatedDuringTheDamagedFileMessage()
 {
     QVERIFY(makeRuntimeFolder(m_home.path()));
-    const QStringList arguments { u"--data-dir"_qs, m_data.path(), u"--verbose"_qs };
+    const QStringList arguments { u"--data-dir"_s, m_data.path(), u"--verbose"_s };
     {
         // A first run leaves the user's files: settings, favorites, history and the fetched catalogues.
-        QFile settings(m_data.filePath(u"SYSTEM.INI"_qs));
+        QFile settings(m_data.filePath(u"SYSTEM.INI"_s));
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.close();
         ProgramRun first(environment(), arguments);
-        QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_qs)), qPrintable(first.log()));
+        QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_s)), qPrintable(first.log()));
         ::kill(pid_t(first.process().processId()), SIGTERM);
         QVERIFY(first.process().waitForFinished(30000));
     }
-    QVERIFY(QFile::exists(m_data.filePath(u"TaskTree.Dat"_qs)));
+    QVERIFY(QFile::exists(m_data.filePath(u"TaskTree.Dat"_s)));
     // The favorites list gets damaged; the history has entries of the user's.
-    QFile list(m_data.filePath(u"TaskList.Dat"_qs));
+    QFile list(m_data.filePath(u"TaskList.Dat"_s));
     QVERIFY(list.open(QIODevice::WriteOnly));
     list.write("not a favorites list\r\n\x01\x02");
     list.close();
-    QFile history(m_data.filePath(u"Search.txt"_qs));
+    QFile history(m_data.filePath(u"Search.txt"_s));
     QVERIFY(history.open(QIODevice::WriteOnly));
     history.write("\x83\x5a\x83\x62\x83\x67\r\nabc\r\n");
     history.close();
     const QMap<QString, QByteArray> before = filesOf(m_data.path());
 
     ProgramRun second(environment(), arguments);
-    QVERIFY2(second.waitForLine(QRegularExpression(u"Message: お気に入りデータが古いか、壊れています"_qs)),
+    QVERIFY2(second.waitForLine(QRegularExpression(u"Message: お気に入りデータが古いか、壊れています"_s)),
         qPrintable(second.log()));
     ::kill(pid_t(second.process().processId()), SIGTERM);
     QVERIFY2(second.process().waitForFinished(30000), "the program did not end");
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY2(second.waitForLine(QRegularExpression(u"Start-up abandoned"_qs), 1000), qPrintable(second.log()));
+    QVERIFY2(second.waitForLine(QRegularExpression(u"Start-up abandoned"_s), 1000), qPrintable(second.log()));
     // Every file is as it was. The one exception is the program's own rule for damaged favorites: the load
     // keeps the list (and the tree that goes with it) aside, under the name with ".damaged", before anything
     // could write over them, their bytes unchanged.
     QMap<QString, QByteArray> after = filesOf(m_data.path());
-    for (const QString &name : { u"TaskList.Dat"_qs, u"TaskTree.Dat"_qs }) {
-        const QString aside = name + u".damaged"_qs;
+    for (const QString &name : { u"TaskList.Dat"_s, u"TaskTree.Dat"_s }) {
+        const QString aside = name + u".damaged"_s;
         if (after.contains(aside) && !after.contains(name)) {
             after.insert(name, after.take(aside));
         }

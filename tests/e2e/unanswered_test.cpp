@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -49,10 +51,9 @@ void UnansweredTest::endsAfterThreeAttempts_data()
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("messagePart");
 
-    QTest::newRow("closed port") << u"closed"_qs << int(RequestFailure::ConnectionRefused) << u"接続が拒否"_qs;
-    QTest::newRow("server that never answers")
-        << u"blackhole"_qs << int(RequestFailure::TimedOut) << u"タイムアウト"_qs;
-    QTest::newRow("closed proxy port") << u"proxy"_qs << int(RequestFailure::ProxyFailed) << u"プロキシ"_qs;
+    QTest::newRow("closed port") << u"closed"_s << int(RequestFailure::ConnectionRefused) << u"接続が拒否"_s;
+    QTest::newRow("server that never answers") << u"blackhole"_s << int(RequestFailure::TimedOut) << u"タイムアウト"_s;
+    QTest::newRow("closed proxy port") << u"proxy"_s << int(RequestFailure::ProxyFailed) << u"プロキシ"_s;
 }
 
 void UnansweredTest::endsAfterThreeAttempts()
@@ -75,24 +76,23 @@ void UnansweredTest::endsAfterThreeAttempts()
     const quint16 port = E2e::freePort();
     QVERIFY(port != 0);
     if (situation == u"closed") {
-        base = u"http://127.0.0.1:"_qs + QString::number(port);
+        base = u"http://127.0.0.1:"_s + QString::number(port);
     } else if (situation == u"blackhole") {
         QVERIFY(blackHole.listen(QHostAddress::LocalHost, 0));
-        base = u"http://127.0.0.1:"_qs + QString::number(blackHole.serverPort());
+        base = u"http://127.0.0.1:"_s + QString::number(blackHole.serverPort());
     } else {
         // Loopback hosts bypass the proxy, so the service is named by a host of the reserved test domain; the
         // request never gets further than the proxy port, where nothing listens.
-        transport.downloader.setProxy(u"127.0.0.1:"_qs + QString::number(port));
-        base = u"http://service.invalid"_qs;
+        transport.downloader.setProxy(u"127.0.0.1:"_s + QString::number(port));
+        base = u"http://service.invalid"_s;
     }
 
     Client client(&transport, Endpoints::local(base));
-    client.setDeveloperIds({ u"demo"_qs });
+    client.setDeveloperIds({ u"demo"_s });
     client.setMinRequestInterval(0);
     client.setTimeLimitSeconds(1);
     pugi::xml_document document;
-    QVERIFY(
-        !client.requestXml(client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=0"_qs, document));
+    QVERIFY(!client.requestXml(client.buildApplicationPrefix(u"IchibaGenre", u"20120723") + u"&genreId=0"_s, document));
     QCOMPARE(transport.attempts, Client::MaxUnansweredAttempts);
     QVERIFY2(
         int(client.lastFailure()) == failure, qPrintable(Shell::DebugLogger::instance()->consoleText().right(300)));

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Finished
@@ -25,12 +27,12 @@ Finished runProgram(const QStringList &arguments, const QString &home)
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TOMOBROWSE_DEVELOPER_ID" }) {
         environment.remove(QString::fromLatin1(name));
     }
-    environment.insert(u"HOME"_qs, home);
-    environment.insert(u"XDG_DATA_HOME"_qs, home + u"/data"_qs);
-    environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs);
-    environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/cache"_qs);
-    environment.insert(u"XDG_STATE_HOME"_qs, home + u"/state"_qs);
-    environment.insert(u"XDG_RUNTIME_DIR"_qs, home + u"/runtime"_qs);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
+    environment.insert(u"XDG_STATE_HOME"_s, home + u"/state"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home + u"/runtime"_s);
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -72,22 +74,21 @@ void CommandLineTest::answersWithoutWindowOrFiles_data()
         + QString::number(TOMO_VERSION_PATCH);
     const QString release = QString::number(TOMO_VERSION_MAJOR) + u'.' + QString::number(TOMO_VERSION_MINOR) + u'.'
         + QString::number(TOMO_VERSION_PATCH);
-    const QString versionLine
-        = QStringLiteral(TOMO_APPLICATION_TITLE) + u' ' + version + u" ("_qs + release + u")\n"_qs;
-    const QString usage = u"Usage: tomobrowse [options] [/url ADDRESS | ADDRESS]\n"_qs;
+    const QString versionLine = QStringLiteral(TOMO_APPLICATION_TITLE) + u' ' + version + u" ("_s + release + u")\n"_s;
+    const QString usage = u"Usage: tomobrowse [options] [/url ADDRESS | ADDRESS]\n"_s;
 
-    QTest::newRow("version") << QStringList { u"--version"_qs } << 0 << versionLine << QString() << QString();
-    QTest::newRow("version with a data folder") << QStringList { u"--data-dir"_qs, u"somewhere"_qs, u"--version"_qs }
-                                                << 0 << versionLine << QString() << QString();
-    QTest::newRow("help") << QStringList { u"--help"_qs } << 0 << usage << u"--data-dir DIR"_qs << QString();
-    QTest::newRow("short help") << QStringList { u"-h"_qs } << 0 << usage << u"--version"_qs << QString();
-    QTest::newRow("help before version") << QStringList { u"--version"_qs, u"--help"_qs } << 0 << usage
-                                         << u"/url ADDRESS"_qs << QString();
+    QTest::newRow("version") << QStringList { u"--version"_s } << 0 << versionLine << QString() << QString();
+    QTest::newRow("version with a data folder") << QStringList { u"--data-dir"_s, u"somewhere"_s, u"--version"_s } << 0
+                                                << versionLine << QString() << QString();
+    QTest::newRow("help") << QStringList { u"--help"_s } << 0 << usage << u"--data-dir DIR"_s << QString();
+    QTest::newRow("short help") << QStringList { u"-h"_s } << 0 << usage << u"--version"_s << QString();
+    QTest::newRow("help before version") << QStringList { u"--version"_s, u"--help"_s } << 0 << usage
+                                         << u"/url ADDRESS"_s << QString();
     QTest::newRow("no display") << QStringList() << 1 << QString() << QString()
-                                << u"tomobrowse: no display to open the window on"_qs;
+                                << u"tomobrowse: no display to open the window on"_s;
     QTest::newRow("no display, start page given")
-        << QStringList { u"/url"_qs, u"http://item.rakuten.co.jp/shop/1/"_qs } << 1 << QString() << QString()
-        << u"tomobrowse: no display to open the window on"_qs;
+        << QStringList { u"/url"_s, u"http://item.rakuten.co.jp/shop/1/"_s } << 1 << QString() << QString()
+        << u"tomobrowse: no display to open the window on"_s;
 }
 
 void CommandLineTest::answersWithoutWindowOrFiles()

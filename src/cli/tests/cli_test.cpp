@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Cli;
 
@@ -30,7 +32,7 @@ QStringList words(const char *text)
 QString parameter(const QString &url, const QString &name)
 {
     const QUrlQuery query(QUrl(url).query(QUrl::FullyEncoded));
-    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : u"(none)"_qs;
+    return query.hasQueryItem(name) ? query.queryItemValue(name, QUrl::FullyDecoded) : u"(none)"_s;
 }
 
 // Sends the requests to the simulator, the request for one page with a fault of its own.
@@ -39,9 +41,9 @@ class PageFaultTransport final : public WebService::Transport
 public:
     WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override
     {
-        const bool faulty = parameter(url, u"page"_qs) == QString::number(faultyPage)
-            || (faultyPage == 1 && parameter(url, u"page"_qs) == u"(none)"_qs);
-        return downloader.fetch(faulty ? url + u"&_fault="_qs + fault : url, timeLimitSeconds);
+        const bool faulty = parameter(url, u"page"_s) == QString::number(faultyPage)
+            || (faultyPage == 1 && parameter(url, u"page"_s) == u"(none)"_s);
+        return downloader.fetch(faulty ? url + u"&_fault="_s + fault : url, timeLimitSeconds);
     }
 
     Web::BlockingDownloader downloader;
@@ -235,7 +237,7 @@ void CliTest::usageErrors()
 
 void CliTest::helpListsEveryCommand()
 {
-    const ParsedArguments parsed = parseArguments({ u"--help"_qs });
+    const ParsedArguments parsed = parseArguments({ u"--help"_s });
     QVERIFY(parsed.help);
     const QString text = helpText();
     for (const char *expected :
@@ -280,12 +282,12 @@ void CliTest::fileCommands()
 
     // Only kml sends a request: the hotel search by number.
     WebService::Client client(nullptr);
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     const QStringList urls = requestUrls(*parsed.invocation, client, {});
     if (parsed.invocation->command == Command::Kml) {
         QCOMPARE(urls.size(), 1);
-        QCOMPARE(parameter(urls.first(), u"operation"_qs), u"SimpleHotelSearch"_qs);
-        QCOMPARE(parameter(urls.first(), u"hotelNo"_qs), QString::number(hotelNo));
+        QCOMPARE(parameter(urls.first(), u"operation"_s), u"SimpleHotelSearch"_s);
+        QCOMPARE(parameter(urls.first(), u"hotelNo"_s), QString::number(hotelNo));
     } else {
         QVERIFY(urls.isEmpty());
     }
@@ -296,14 +298,14 @@ void CliTest::pageRanges_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QStringList>("pages"); // the page parameter of each request ("(none)": page 1)
 
-    QTest::newRow("default") << "" << QStringList { u"(none)"_qs };
-    QTest::newRow("second page") << "--page 2" << QStringList { u"2"_qs };
+    QTest::newRow("default") << "" << QStringList { u"(none)"_s };
+    QTest::newRow("second page") << "--page 2" << QStringList { u"2"_s };
     QTest::newRow("three per search, page 2")
-        << "--page 2 --pages-per-search 3" << QStringList { u"4"_qs, u"5"_qs, u"6"_qs };
+        << "--page 2 --pages-per-search 3" << QStringList { u"4"_s, u"5"_s, u"6"_s };
     QTest::newRow("five per search") << "--pages-per-search 5"
-                                     << QStringList { u"(none)"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs };
-    QTest::newRow("explicit range") << "--pages 7-8" << QStringList { u"7"_qs, u"8"_qs };
-    QTest::newRow("one page range") << "--pages 100" << QStringList { u"100"_qs };
+                                     << QStringList { u"(none)"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s };
+    QTest::newRow("explicit range") << "--pages 7-8" << QStringList { u"7"_s, u"8"_s };
+    QTest::newRow("one page range") << "--pages 100" << QStringList { u"100"_s };
 }
 
 void CliTest::pageRanges()
@@ -312,15 +314,15 @@ void CliTest::pageRanges()
     QFETCH(QStringList, pages);
     for (const char *market : { "ichiba", "books", "auction" }) {
         const ParsedArguments parsed
-            = parseArguments(QStringList { u"search"_qs, QString::fromLatin1(market), u"--keyword"_qs, u"k"_qs }
+            = parseArguments(QStringList { u"search"_s, QString::fromLatin1(market), u"--keyword"_s, u"k"_s }
                     + arguments.split(u' ', Qt::SkipEmptyParts),
                 Today);
         QVERIFY2(parsed.invocation, qPrintable(parsed.error));
         WebService::Client client(nullptr);
-        client.setDeveloperIds({ u"devid"_qs });
+        client.setDeveloperIds({ u"devid"_s });
         QStringList sent;
         for (const QString &url : requestUrls(*parsed.invocation, client, {})) {
-            sent.append(parameter(url, u"page"_qs));
+            sent.append(parameter(url, u"page"_s));
         }
         QCOMPARE(sent, pages);
     }
@@ -335,60 +337,60 @@ void CliTest::requestParameters_data()
         << "search ichiba --keyword k --any-word --ng-word ng --shop a&b=c --genre 100371 --sort 価格が安い順 "
            "--min-price 1,000 --max-price 5000 --available-only --image-only --point-rate 5 --postage-free "
            "--credit-card --purchase-type regular"
-        << QStringList { u"keyword=k"_qs, u"orFlag=1"_qs, u"NGKeyword=ng"_qs, u"shopCode=a&b=c"_qs,
-               u"genreId=100371"_qs, u"sort=+itemPrice"_qs, u"minPrice=1000"_qs, u"maxPrice=5000"_qs, u"imageFlag=1"_qs,
-               u"pointRate=5"_qs, u"postageFlag=1"_qs, u"creditCardFlag=1"_qs, u"purchaseType=1"_qs,
-               u"availability=(none)"_qs, u"carrier=(none)"_qs };
-    QTest::newRow("ichiba mobile") << "search ichiba --keyword k --mobile" << QStringList { u"carrier=1"_qs };
+        << QStringList { u"keyword=k"_s, u"orFlag=1"_s, u"NGKeyword=ng"_s, u"shopCode=a&b=c"_s, u"genreId=100371"_s,
+               u"sort=+itemPrice"_s, u"minPrice=1000"_s, u"maxPrice=5000"_s, u"imageFlag=1"_s, u"pointRate=5"_s,
+               u"postageFlag=1"_s, u"creditCardFlag=1"_s, u"purchaseType=1"_s, u"availability=(none)"_s,
+               u"carrier=(none)"_s };
+    QTest::newRow("ichiba mobile") << "search ichiba --keyword k --mobile" << QStringList { u"carrier=1"_s };
     QTest::newRow("books by genre") << "search books --genre 001004 --author au --publisher pu --isbn 978"
-                                    << QStringList { u"operation=BooksBookSearch"_qs, u"booksGenreId=001004"_qs,
-                                           u"author=au"_qs, u"publisherName=pu"_qs, u"isbn=978"_qs };
+                                    << QStringList { u"operation=BooksBookSearch"_s, u"booksGenreId=001004"_s,
+                                           u"author=au"_s, u"publisherName=pu"_s, u"isbn=978"_s };
     QTest::newRow("books by a 10-digit ISBN")
         << "search books --genre 001004 --isbn 4-06-263427-9"
-        << QStringList { u"operation=BooksBookSearch"_qs, u"isbn=9784062634274"_qs };
+        << QStringList { u"operation=BooksBookSearch"_s, u"isbn=9784062634274"_s };
     QTest::newRow("books total by JAN with hyphens")
-        << "search books --keyword k --jan 4901234-567894" << QStringList { u"isbnjan=4901234567894"_qs };
+        << "search books --keyword k --jan 4901234-567894" << QStringList { u"isbnjan=4901234567894"_s };
     QTest::newRow("books cd") << "search books --books-kind cd --artist ar --label la --jan 49"
-                              << QStringList { u"operation=BooksCDSearch"_qs, u"booksGenreId=002"_qs,
-                                     u"artistName=ar"_qs, u"label=la"_qs, u"jan=49"_qs };
+                              << QStringList { u"operation=BooksCDSearch"_s, u"booksGenreId=002"_s, u"artistName=ar"_s,
+                                     u"label=la"_s, u"jan=49"_s };
     QTest::newRow("books software") << "search books --books-kind software --os win --maker-code mk --label la"
-                                    << QStringList { u"operation=BooksSoftwareSearch"_qs, u"os=win"_qs,
-                                           u"makercode=mk"_qs, u"label=la"_qs };
+                                    << QStringList { u"operation=BooksSoftwareSearch"_s, u"os=win"_s, u"makercode=mk"_s,
+                                           u"label=la"_s };
     QTest::newRow("books game by number")
         << "search books --books-kind 6 --hardware ps --keyword t"
-        << QStringList { u"operation=BooksGameSearch"_qs, u"hardware=ps"_qs, u"title=t"_qs };
+        << QStringList { u"operation=BooksGameSearch"_s, u"hardware=ps"_s, u"title=t"_s };
     QTest::newRow("books total") << "search books --keyword k --ng-word ng --jan 49 --exclude-unavailable"
-                                 << QStringList { u"operation=BooksTotalSearch"_qs, u"booksGenreId=000"_qs,
-                                        u"keyword=k"_qs, u"NGKeyword=ng"_qs, u"isbnjan=49"_qs,
-                                        u"outOfStockFlag=(none)"_qs };
+                                 << QStringList { u"operation=BooksTotalSearch"_s, u"booksGenreId=000"_s,
+                                        u"keyword=k"_s, u"NGKeyword=ng"_s, u"isbnjan=49"_s,
+                                        u"outOfStockFlag=(none)"_s };
     QTest::newRow("auction") << "search auction --keyword k --seller shop,business --buy-it-now --condition new "
                                 "--max-buy-it-now 9000 --bids with --one-yen-start"
-                             << QStringList { u"operation=AuctionItemSearch"_qs, u"itemType=2,3"_qs, u"blowFlag=1"_qs,
-                                    u"newFlag=2"_qs, u"maxBlowPrice=9000"_qs, u"bidStatus=1"_qs, u"y1startFlag=1"_qs,
-                                    u"sort=+endTime"_qs };
+                             << QStringList { u"operation=AuctionItemSearch"_s, u"itemType=2,3"_s, u"blowFlag=1"_s,
+                                    u"newFlag=2"_s, u"maxBlowPrice=9000"_s, u"bidStatus=1"_s, u"y1startFlag=1"_s,
+                                    u"sort=+endTime"_s };
     QTest::newRow("keyword hotels") << "search hotels --keyword 温泉 --area tokyo --facility-name-only"
-                                    << QStringList { u"operation=KeywordHotelSearch"_qs, u"keyword=温泉"_qs,
-                                           u"middleClassCode=tokyo"_qs, u"searchField=1"_qs };
+                                    << QStringList { u"operation=KeywordHotelSearch"_s, u"keyword=温泉"_s,
+                                           u"middleClassCode=tokyo"_s, u"searchField=1"_s };
     QTest::newRow("unknown option") << "search vacancy --area a --onsen" << QStringList {};
     QTest::newRow("vacancy defaults")
         << "search vacancy --area japan/tokyo/shinjuku/A --party 2,1 --rooms 2 --hot-spring"
-        << QStringList { u"largeClassCode=japan"_qs, u"middleClassCode=tokyo"_qs, u"smallClassCode=shinjuku"_qs,
-               u"detailClassCode=A"_qs, u"checkinDate=2030-01-10"_qs, u"checkoutDate=2030-01-11"_qs, u"adultNum=2"_qs,
-               u"upClassNum=1"_qs, u"roomNum=2"_qs, u"squeezeCondition=onsen"_qs };
+        << QStringList { u"largeClassCode=japan"_s, u"middleClassCode=tokyo"_s, u"smallClassCode=shinjuku"_s,
+               u"detailClassCode=A"_s, u"checkinDate=2030-01-10"_s, u"checkoutDate=2030-01-11"_s, u"adultNum=2"_s,
+               u"upClassNum=1"_s, u"roomNum=2"_s, u"squeezeCondition=onsen"_s };
     QTest::newRow("vacancy dates") << "search vacancy --area a/b/c --checkin 2030-03-01 --checkout 2030-03-04"
-                                   << QStringList { u"checkinDate=2030-03-01"_qs, u"checkoutDate=2030-03-04"_qs };
+                                   << QStringList { u"checkinDate=2030-03-01"_s, u"checkoutDate=2030-03-04"_s };
     QTest::newRow("ranking") << "ranking --genre 100371 --age 20 --sex female"
-                             << QStringList { u"operation=ItemRanking"_qs, u"genreId=100371"_qs, u"age=20"_qs,
-                                    u"sex=1"_qs, u"carrier=0"_qs };
-    QTest::newRow("ranking of everyone") << "ranking" << QStringList { u"age=(none)"_qs, u"sex=(none)"_qs };
-    QTest::newRow("ichiba genres") << "genres ichiba" << QStringList { u"genreId=0"_qs, u"genrePath=0"_qs };
+                             << QStringList { u"operation=ItemRanking"_s, u"genreId=100371"_s, u"age=20"_s, u"sex=1"_s,
+                                    u"carrier=0"_s };
+    QTest::newRow("ranking of everyone") << "ranking" << QStringList { u"age=(none)"_s, u"sex=(none)"_s };
+    QTest::newRow("ichiba genres") << "genres ichiba" << QStringList { u"genreId=0"_s, u"genrePath=0"_s };
     QTest::newRow("books genres") << "genres books --genre 001004 --genre-path"
-                                  << QStringList { u"operation=BooksGenreSearch"_qs, u"booksGenreId=001004"_qs,
-                                         u"genrePath=1"_qs };
+                                  << QStringList { u"operation=BooksGenreSearch"_s, u"booksGenreId=001004"_s,
+                                         u"genrePath=1"_s };
     QTest::newRow("auction genres") << "genres auction --genre 23000"
-                                    << QStringList { u"operation=AuctionGenreSearch"_qs, u"auctionGenreId=23000"_qs };
-    QTest::newRow("areas") << "areas" << QStringList { u"operation=GetAreaClass"_qs };
-    QTest::newRow("hotel") << "hotel 12345" << QStringList { u"operation=SimpleHotelSearch"_qs, u"hotelNo=12345"_qs };
+                                    << QStringList { u"operation=AuctionGenreSearch"_s, u"auctionGenreId=23000"_s };
+    QTest::newRow("areas") << "areas" << QStringList { u"operation=GetAreaClass"_s };
+    QTest::newRow("hotel") << "hotel 12345" << QStringList { u"operation=SimpleHotelSearch"_s, u"hotelNo=12345"_s };
 }
 
 void CliTest::requestParameters()
@@ -402,11 +404,11 @@ void CliTest::requestParameters()
     }
     QVERIFY2(parsed.invocation, qPrintable(parsed.error));
     WebService::Client client(nullptr);
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     const QStringList urls = requestUrls(*parsed.invocation, client, {});
     QCOMPARE(urls.size(), 1);
-    QVERIFY(parameter(urls.first(), u"developerId"_qs) == u"devid"
-        || parameter(urls.first(), u"applicationId"_qs) == u"devid");
+    QVERIFY(parameter(urls.first(), u"developerId"_s) == u"devid"
+        || parameter(urls.first(), u"applicationId"_s) == u"devid");
     for (const QString &pair : expected) {
         const qsizetype equals = pair.indexOf(u'=');
         QCOMPARE(pair.left(equals) + u'=' + parameter(urls.first(), pair.left(equals)), pair);
@@ -438,19 +440,19 @@ void CliTest::deliveryAreasByNameOrCode()
     };
     for (const auto &each : cases) {
         QStringList arguments = words("search ichiba --keyword k") + words(each.arguments);
-        arguments.replaceInStrings(u"_"_qs, u" "_qs);
+        arguments.replaceInStrings(u"_"_s, u" "_s);
         const ParsedArguments parsed = parseArguments(arguments, Today);
         QVERIFY2(parsed.invocation, qPrintable(parsed.error));
         WebService::Client client(nullptr);
         const QString url = requestUrls(*parsed.invocation, client, areas).value(0);
-        QCOMPARE(parameter(url, u"asurakuArea"_qs), QString::fromUtf8(each.asuraku));
+        QCOMPARE(parameter(url, u"asurakuArea"_s), QString::fromUtf8(each.asuraku));
     }
     // A name is looked up in the list: "United States" is there.
     const ParsedArguments parsed
-        = parseArguments(words("search ichiba --keyword k --overseas") + QStringList { u"United States"_qs }, Today);
+        = parseArguments(words("search ichiba --keyword k --overseas") + QStringList { u"United States"_s }, Today);
     QVERIFY(parsed.invocation);
     WebService::Client client(nullptr);
-    QCOMPARE(parameter(requestUrls(*parsed.invocation, client, areas).value(0), u"shipOverseasArea"_qs), u"US"_qs);
+    QCOMPARE(parameter(requestUrls(*parsed.invocation, client, areas).value(0), u"shipOverseasArea"_s), u"US"_s);
 }
 
 void CliTest::maskDeveloperIds_data()
@@ -572,18 +574,18 @@ void CliTest::parseStatuses()
     QFETCH(QString, err);
 
     QTemporaryDir folder;
-    QFile file(folder.filePath(u"answer.xml"_qs));
+    QFile file(folder.filePath(u"answer.xml"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(answer);
     file.close();
 
-    const ParsedArguments parsed = parseArguments({ u"parse"_qs, kind, file.fileName() });
+    const ParsedArguments parsed = parseArguments({ u"parse"_s, kind, file.fileName() });
     QVERIFY2(parsed.invocation, qPrintable(parsed.error));
     const CommandOutput output = runInvocation(*parsed.invocation);
     QCOMPARE(output.exitStatus, exitStatus);
     QVERIFY2(output.err.contains(err), qPrintable(output.err));
 
-    const ParsedArguments missing = parseArguments({ u"parse"_qs, kind, folder.filePath(u"missing.xml"_qs) });
+    const ParsedArguments missing = parseArguments({ u"parse"_s, kind, folder.filePath(u"missing.xml"_s) });
     QCOMPARE(runInvocation(*missing.invocation).exitStatus, int(ExitUsage));
 }
 
@@ -596,14 +598,14 @@ void CliTest::searchStoppedEarly_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("err"); // a part of stderr; empty: nothing on stderr
 
-    const QString ichiba = u"search ichiba --keyword バッグ --pages 1-3"_qs;
+    const QString ichiba = u"search ichiba --keyword バッグ --pages 1-3"_s;
     QTest::newRow("all pages") << ichiba << 0 << "" << 90 << int(ExitSuccess) << "";
     // 402 hits: page 14 holds the last 12, page 15 is empty.
-    QTest::newRow("past the last page") << u"search ichiba --keyword 時計 --pages 13-15"_qs << 0 << "" << 42
+    QTest::newRow("past the last page") << u"search ichiba --keyword 時計 --pages 13-15"_s << 0 << "" << 42
                                         << int(ExitSuccess) << "";
     // 661 hits: page 23 holds the last one, page 24 answers "NotFound".
     QTest::newRow("books past the last page")
-        << u"search books --keyword 本 --pages 22-24"_qs << 0 << "" << 31 << int(ExitSuccess) << "";
+        << u"search books --keyword 本 --pages 22-24"_s << 0 << "" << 31 << int(ExitSuccess) << "";
     QTest::newRow("maintenance on page 2")
         << ichiba << 2 << "maintenance" << 30 << int(ExitService)
         << "service error on page 2 of 1-3, the search stopped early with 30 records";
@@ -616,7 +618,7 @@ void CliTest::searchStoppedEarly_data()
     QTest::newRow("maintenance on page 1")
         << ichiba << 1 << "maintenance" << 0 << int(ExitService) << "service error: ";
     QTest::newRow("books, maintenance on page 3")
-        << u"search books --keyword 本 --pages 2-4"_qs << 3 << "maintenance" << 30 << int(ExitService)
+        << u"search books --keyword 本 --pages 2-4"_s << 3 << "maintenance" << 30 << int(ExitService)
         << "page 3 of 2-4, the search stopped early with 30 records: Maintenance: ";
 }
 
@@ -638,7 +640,7 @@ void CliTest::searchStoppedEarly()
     transport.faultyPage = faultyPage;
     transport.fault = fault;
     WebService::Client client(&transport, WebService::Endpoints::local(server.baseUrl()));
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     client.setMinRequestInterval(0);
     client.setTimeLimitSeconds(10);
 
@@ -652,7 +654,7 @@ void CliTest::searchStoppedEarly()
     }
     // What was read is printed all the same.
     const QJsonObject printed = QJsonDocument::fromJson(output.out).object();
-    QCOMPARE(printed.value(u"records"_qs).toArray().size(), records);
+    QCOMPARE(printed.value(u"records"_s).toArray().size(), records);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Catalogue {
 
 namespace {
@@ -22,7 +24,7 @@ constexpr qint16 MaxLevel = WebService::AreaRecord::Detail;
 AreaTable defaultAreaTable()
 {
     WebService::AreaRecord root;
-    root.name = u"楽天トラベル"_qs;
+    root.name = u"楽天トラベル"_s;
     root.level = 0;
     return { root };
 }
@@ -65,7 +67,7 @@ bool saveAreaTable(const AreaTable &table, const QString &path)
 {
     const QByteArray bytes = encodeAreaTable(table);
     if (bytes.isEmpty() || !Util::writeFileAtomically(path, bytes)) {
-        Shell::debugLog(u"Area file could not be written: "_qs + path);
+        Shell::debugLog(u"Area file could not be written: "_s + path);
         return false;
     }
     return true;
@@ -92,7 +94,7 @@ bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
     const std::function<void(const QString &line)> &splash, const QString &areaFilePath)
 {
     if (splash) {
-        splash(u"・楽天トラベル地域データ取得。"_qs);
+        splash(u"・楽天トラベル地域データ取得。"_s);
     }
     if (fetchAreaTable(table, client, areaFilePath)) {
         return true;

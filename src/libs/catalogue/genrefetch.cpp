@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Catalogue {
 
 namespace {
@@ -26,7 +28,7 @@ using Util::trimSpaces;
 bool writeLines(const QString &path, const QStringList &lines)
 {
     if (!Util::writeFileAtomically(path, Util::joinSjisLines(lines))) {
-        Shell::debugLog(u"Could not write "_qs + path);
+        Shell::debugLog(u"Could not write "_s + path);
         return false;
     }
     return true;
@@ -180,17 +182,17 @@ bool resetGenreTable(GenreTable &table, WebService::Client &client, const QStrin
 
 QString genreTableFileName(int depth)
 {
-    return u"Genre/ジャンル一覧(表)_"_qs + QString::number(depth) + u".TXT";
+    return u"Genre/ジャンル一覧(表)_"_s + QString::number(depth) + u".TXT";
 }
 
 QString genreListFileName(int depth)
 {
-    return u"Genre/ジャンル一覧_"_qs + QString::number(depth) + u".TXT";
+    return u"Genre/ジャンル一覧_"_s + QString::number(depth) + u".TXT";
 }
 
 QString genreDepthFileName(int depth)
 {
-    return u"Genre/Genre_"_qs + QString::number(depth) + u".DAT";
+    return u"Genre/Genre_"_s + QString::number(depth) + u".DAT";
 }
 
 QStringList genreTableLines(const GenreTable &table)
@@ -220,14 +222,14 @@ QStringList genreListLines(const GenreTable &table)
 bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, const QString &folder,
     const BulkFetchHooks &hooks, const Util::TickSource &ticks, bool premium)
 {
-    QFile::remove(resolveCatalogueFile(folder, u"Data/ジャンルログ.TXT"_qs));
+    QFile::remove(resolveCatalogueFile(folder, u"Data/ジャンルログ.TXT"_s));
     if (hooks.progress) {
         hooks.progress(100, 0, {});
     }
 
     GenreRecord root;
-    root.name = u"全ての商品"_qs;
-    root.genreId = u"0"_qs;
+    root.name = u"全ての商品"_s;
+    root.genreId = u"0"_s;
     root.setFetched(Market::Ichiba);
     root.setFetched(Market::Books);
     table = { root };
@@ -263,9 +265,9 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
     }
 
     if (!premium) {
-        return saveGenreTable(table, resolveCatalogueFile(folder, u"Genre.DAT"_qs));
+        return saveGenreTable(table, resolveCatalogueFile(folder, u"Genre.DAT"_s));
     }
-    const QString genreFolder = resolveCatalogueFile(folder, u"Genre"_qs);
+    const QString genreFolder = resolveCatalogueFile(folder, u"Genre"_s);
     QDir().mkpath(genreFolder);
     bool ok = writeLines(resolveCatalogueFile(folder, genreTableFileName(depth)), genreTableLines(table));
     ok = writeLines(resolveCatalogueFile(folder, genreListFileName(depth)), genreListLines(table)) && ok;

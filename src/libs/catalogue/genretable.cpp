@@ -17,6 +17,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Catalogue {
 
 namespace {
@@ -238,9 +240,9 @@ qint32 genreIdNumber(QStringView genreId)
 GenreTable defaultGenreTable()
 {
     return {
-        rootRecord(u"楽天市場"_qs, u"0"_qs, Market::Ichiba),
-        rootRecord(u"楽天ブックス"_qs, u"000"_qs, Market::Books),
-        rootRecord(u"楽天オークション"_qs, u"0"_qs, Market::Auction),
+        rootRecord(u"楽天市場"_s, u"0"_s, Market::Ichiba),
+        rootRecord(u"楽天ブックス"_s, u"000"_s, Market::Books),
+        rootRecord(u"楽天オークション"_s, u"0"_s, Market::Auction),
     };
 }
 
@@ -365,8 +367,8 @@ bool loadGenreTable(GenreTable &table, const QString &path)
             const QString aside = resolveCatalogueFile(info.absolutePath(), QString::fromUtf16(DamagedGenreFileName));
             QFile::remove(aside);
             const bool kept = QFile::rename(fileName, aside);
-            Shell::debugLog(u"Genre file damaged, default genres used: "_qs + fileName
-                + (kept ? u" (kept as "_qs + aside + u')' : u" (could not be kept aside)"_qs));
+            Shell::debugLog(u"Genre file damaged, default genres used: "_s + fileName
+                + (kept ? u" (kept as "_s + aside + u')' : u" (could not be kept aside)"_s));
         }
         return false;
     }
@@ -380,11 +382,11 @@ bool saveGenreTable(const GenreTable &table, const QString &path)
     const QByteArray bytes = encodeGenreTable(table);
     if (bytes.isEmpty()) {
         Shell::debugLog(
-            u"Genre table not saved (a text too long for the file, or a row of no genre market): "_qs + fileName);
+            u"Genre table not saved (a text too long for the file, or a row of no genre market): "_s + fileName);
         return false;
     }
     if (!Util::writeFileAtomically(fileName, bytes)) {
-        Shell::debugLog(u"Genre table could not be written: "_qs + fileName);
+        Shell::debugLog(u"Genre table could not be written: "_s + fileName);
         return false;
     }
     return true;
@@ -401,7 +403,7 @@ TreeNodeSpec genreRootNode(Market market, const QString &name)
     case Market::Books:
         return { key, {}, name, TreeImage::BooksRoot, TreeImage::BooksRoot, TreeImage::BooksRoot };
     case Market::Auction:
-        return { key, {}, u"楽天オークション"_qs, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
+        return { key, {}, u"楽天オークション"_s, TreeImage::AuctionRoot, TreeImage::AuctionRoot,
             TreeImage::AuctionRoot };
     default:
         return {};
@@ -458,7 +460,7 @@ SelectionMarket marketOfSelection(const GenreTable &table, const MarketSelection
         case Market::Books:
             result.market = Market::Books;
             result.booksCategory
-                = qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_qs, u","_qs)));
+                = qint16(leadingNumber(Util::getKeyValue(selection.presetConditions, u"Market"_s, u","_s)));
             break;
         case Market::Auction:
             result.market = Market::Auction;

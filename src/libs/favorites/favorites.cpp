@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Favorites {
 
 using Catalogue::Market;
@@ -117,7 +119,7 @@ void FavoritesStore::loadFavorites(
         if (!presetsAside.isEmpty()) {
             const QString treeAside = Util::setFileAside(treeFileName);
             if (!treeAside.isEmpty()) {
-                Shell::debugLog(u"Favorites tree kept as "_qs + treeAside);
+                Shell::debugLog(u"Favorites tree kept as "_s + treeAside);
             }
         }
         return;
@@ -135,7 +137,7 @@ void FavoritesStore::loadFavorites(
         if (QFile::exists(treeFileName)) {
             const QString aside = Util::setFileAside(treeFileName);
             Shell::debugLog(
-                u"x Favorites tree file unreadable"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+                u"x Favorites tree file unreadable"_s + (aside.isEmpty() ? QString() : u", kept as "_s + aside));
         }
         break;
     }
@@ -154,17 +156,17 @@ void FavoritesStore::loadFavorites(
 void FavoritesStore::keepDamagedTreeFile(const QString &treeFileName)
 {
     const QString aside = Util::setFileAside(treeFileName);
-    Shell::debugLog(u"x Favorites tree file damaged"_qs + (aside.isEmpty() ? QString() : u", kept as "_qs + aside));
+    Shell::debugLog(u"x Favorites tree file damaged"_s + (aside.isEmpty() ? QString() : u", kept as "_s + aside));
     Util::showMessage(damagedTreeFileMessage(aside), Util::MessageIcon::Information);
 }
 
 QString damagedTreeFileMessage(const QString &keptAs)
 {
     if (keptAs.isEmpty()) {
-        return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示します。"_qs;
+        return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示します。"_s;
     }
-    return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示し、元のファイルは「"_qs
-        + QDir::toNativeSeparators(keptAs) + u"」として残してあります。"_qs;
+    return u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示し、元のファイルは「"_s
+        + QDir::toNativeSeparators(keptAs) + u"」として残してあります。"_s;
 }
 
 void FavoritesStore::loadFavorites(const QDate &today)

@@ -14,6 +14,8 @@
 
 #include <bit>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Favorites {
 
 namespace {
@@ -345,8 +347,8 @@ bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside
     }
     const auto tell = [&aside](const QString &message) {
         Util::showMessage(aside.isEmpty() ? message
-                                          : message + u"\r\n\r\n元のファイルは「"_qs + QDir::toNativeSeparators(aside)
-                    + u"」として残してあります。"_qs,
+                                          : message + u"\r\n\r\n元のファイルは「"_s + QDir::toNativeSeparators(aside)
+                    + u"」として残してあります。"_s,
             Util::MessageIcon::Information);
     };
     switch (status) {
@@ -354,7 +356,7 @@ bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside
         break;
     case PresetFileStatus::OldVersion:
         if (!aside.isEmpty()) {
-            Shell::debugLog(u"Favorites of an old version kept as "_qs + aside);
+            Shell::debugLog(u"Favorites of an old version kept as "_s + aside);
         }
         return true;
     case PresetFileStatus::TooOld:

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Favorites {
 
 namespace WS = WebService;
@@ -447,22 +449,22 @@ void toTravel(const SearchPreset &p, Search::TravelPanelValues &v)
 
 QStringList ichibaSortEntries()
 {
-    return { u"アフィリエイト料率が低い順"_qs, u"アフィリエイト料率が高い順"_qs, u"レビュー件数が少ない順"_qs,
-        u"レビュー件数が多い順"_qs, u"レビュー平均が低い順"_qs, u"レビュー平均が高い順"_qs, u"価格が安い順"_qs,
-        u"価格が高い順"_qs, u"商品更新日時が古い順"_qs, u"商品更新日時が新しい順"_qs, u"楽天標準"_qs };
+    return { u"アフィリエイト料率が低い順"_s, u"アフィリエイト料率が高い順"_s, u"レビュー件数が少ない順"_s,
+        u"レビュー件数が多い順"_s, u"レビュー平均が低い順"_s, u"レビュー平均が高い順"_s, u"価格が安い順"_s,
+        u"価格が高い順"_s, u"商品更新日時が古い順"_s, u"商品更新日時が新しい順"_s, u"楽天標準"_s };
 }
 
 QStringList booksSortEntries()
 {
-    return { u"標準"_qs, u"売れている順"_qs, u"発売日(新しい順)"_qs, u"発売日(古い順)"_qs, u"価格が安い順"_qs,
-        u"価格が高い順"_qs, u"レビューの件数が多い順"_qs, u"レビューの評価が高い順"_qs };
+    return { u"標準"_s, u"売れている順"_s, u"発売日(新しい順)"_s, u"発売日(古い順)"_s, u"価格が安い順"_s,
+        u"価格が高い順"_s, u"レビューの件数が多い順"_s, u"レビューの評価が高い順"_s };
 }
 
 QStringList auctionSortEntries()
 {
-    return { u"残り時間が短い順"_qs, u"残り時間が長い順"_qs, u"現在価格が安い順"_qs, u"現在価格が高い順"_qs,
-        u"入札件数が少ない順"_qs, u"入札件数が多い順"_qs, u"アフィリエイト料率が低い順"_qs,
-        u"アフィリエイト料率が高い順"_qs };
+    return { u"残り時間が短い順"_s, u"残り時間が長い順"_s, u"現在価格が安い順"_s, u"現在価格が高い順"_s,
+        u"入札件数が少ない順"_s, u"入札件数が多い順"_s, u"アフィリエイト料率が低い順"_s,
+        u"アフィリエイト料率が高い順"_s };
 }
 
 FilledPreset presetFromPanel(Market panel, const PanelValues &values, const PresetContext &context)

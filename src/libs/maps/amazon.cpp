@@ -2,13 +2,15 @@
 
 #include "webservice/encoding.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Maps {
 
 namespace {
 
 QString associateParameters(const AmazonStore &store)
 {
-    return u"&tag="_qs + WebService::urlEncode(store.associateTag) + u"&linkCode=ur2&camp=247&creative=1211"_qs;
+    return u"&tag="_s + WebService::urlEncode(store.associateTag) + u"&linkCode=ur2&camp=247&creative=1211"_s;
 }
 
 // The leading decimal digits of a text as a number, 0 when it starts with anything else.
@@ -46,19 +48,19 @@ QString amazonSearchAlias(int booksCategory)
 {
     switch (booksCategory) {
     case 1:
-        return u"&search-alias=stripbooks"_qs;
+        return u"&search-alias=stripbooks"_s;
     case 2:
-        return u"&search-alias=popular"_qs;
+        return u"&search-alias=popular"_s;
     case 3:
-        return u"&search-alias=dvd"_qs;
+        return u"&search-alias=dvd"_s;
     case 4:
-        return u"&search-alias=software"_qs;
+        return u"&search-alias=software"_s;
     case 5:
-        return u"&search-alias=english-books"_qs;
+        return u"&search-alias=english-books"_s;
     case 6:
-        return u"&search-alias=videogames"_qs;
+        return u"&search-alias=videogames"_s;
     case 7:
-        return u"&search-alias=stripbooks"_qs;
+        return u"&search-alias=stripbooks"_s;
     default:
         return {};
     }
@@ -67,13 +69,13 @@ QString amazonSearchAlias(int booksCategory)
 QString amazonSearchAddress(const QString &keyword, int booksCategory, const AmazonStore &store)
 {
     if (keyword.isEmpty()) {
-        return store.base + u"/gp/redirect.html?ie=UTF8&location="_qs + WebService::urlEncode(store.homeAddress)
+        return store.base + u"/gp/redirect.html?ie=UTF8&location="_s + WebService::urlEncode(store.homeAddress)
             + associateParameters(store);
     }
     const QString alias = amazonSearchAlias(booksCategory);
     // "__mk_ja_JP" tells the store the query's code page: "カタカナ" in Shift_JIS.
-    return store.base + u"/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url="_qs
-        + (alias.isEmpty() ? u"search-alias%3Daps"_qs : alias) + u"&field-keywords="_qs
+    return store.base + u"/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url="_s
+        + (alias.isEmpty() ? u"search-alias%3Daps"_s : alias) + u"&field-keywords="_s
         + WebService::urlEncodeAnsi(keyword) + associateParameters(store);
 }
 

@@ -9,9 +9,9 @@ namespace Tomo::Maps {
 // the defaults are the public store and the program's associate tag.
 struct AmazonStore
 {
-    QString base = u"https://www.amazon.co.jp"_qs; // search and redirect paths are added to it
-    QString homeAddress = u"https://www.amazon.co.jp/"_qs;
-    QString associateTag = u"oqeqyv-33"_qs;
+    QString base = QStringLiteral("https://www.amazon.co.jp"); // search and redirect paths are added to it
+    QString homeAddress = QStringLiteral("https://www.amazon.co.jp/");
+    QString associateTag = QStringLiteral("oqeqyv-33");
 };
 
 // The Books category of a genre ID text (genre tab): its first three characters as a number, 0 when they do not

@@ -13,27 +13,27 @@ namespace Tomo::Maps {
 // public sites. Bases carry no trailing "/".
 struct MapSites
 {
-    QString mapBase = u"https://www.google.co.jp"_qs; // map search: <mapBase>/maps?...
-    QString transitBase = u"https://www.google.co.jp"_qs; // route search: <transitBase>/transit?...
+    QString mapBase = QStringLiteral("https://www.google.co.jp"); // map search: <mapBase>/maps?...
+    QString transitBase = QStringLiteral("https://www.google.co.jp"); // route search: <transitBase>/transit?...
     // The placemark's pin: <markerImageBase>/ridefinder/images/mm_20_red.png
-    QString markerImageBase = u"https://maps.google.com/mapfiles"_qs;
-    QString kmlNamespace = u"http://earth.google.com/kml/2.0"_qs;
-    QString earthDownloadAddress = u"https://www.google.com/earth/"_qs;
+    QString markerImageBase = QStringLiteral("https://maps.google.com/mapfiles");
+    QString kmlNamespace = QStringLiteral("http://earth.google.com/kml/2.0");
+    QString earthDownloadAddress = QStringLiteral("https://www.google.com/earth/");
 };
 
 // ---- Texts of the hotel page's map buttons ----
 
-inline const QString kMapToolTip = u"この施設の所在地を、Googleマップで表示します。"_qs;
-inline const QString kEarthToolTip = u"GoogleEarth上で、この施設の位置を表示します。"_qs;
-inline const QString kTransitToolTip = u"登録した住所から、この施設までの経路を探索し、表示します。"_qs;
+inline const QString kMapToolTip = QStringLiteral("この施設の所在地を、Googleマップで表示します。");
+inline const QString kEarthToolTip = QStringLiteral("GoogleEarth上で、この施設の位置を表示します。");
+inline const QString kTransitToolTip = QStringLiteral("登録した住所から、この施設までの経路を探索し、表示します。");
 
 // Shown with an information icon when the route is asked for without a home address.
 inline const QString kNoStartAddressMessage
-    = u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs;
+    = QStringLiteral("出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。");
 // Asked with a warning icon and Yes/No when the placemark file could not be opened by an Earth viewer.
-inline const QString kEarthMissingQuestion
-    = u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
-      "\r\nGoogleEarthのサイトを表示しますか？"_qs;
+inline const QString kEarthMissingQuestion = QStringLiteral(
+    "GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
+    "\r\nGoogleEarthのサイトを表示しますか？");
 
 // ---- Addresses ----
 

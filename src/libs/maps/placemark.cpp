@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Maps {
 
 namespace {
@@ -45,19 +47,19 @@ QString escapeXml(const QString &text)
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'&':
-            out += u"&amp;"_qs;
+            out += u"&amp;"_s;
             break;
         case u'<':
-            out += u"&lt;"_qs;
+            out += u"&lt;"_s;
             break;
         case u'>':
-            out += u"&gt;"_qs;
+            out += u"&gt;"_s;
             break;
         case u'"':
-            out += u"&quot;"_qs;
+            out += u"&quot;"_s;
             break;
         case u'\'':
-            out += u"&#39;"_qs;
+            out += u"&#39;"_s;
             break;
         default:
             out += c;
@@ -72,14 +74,14 @@ QString escapeXml(const QString &text)
 QString formatSingle(float value)
 {
     if (value == 0.0F) {
-        return u"0"_qs;
+        return u"0"_s;
     }
     // Seven significant digits in scientific form, "d.dddddde[+-]x", then laid out as a plain decimal.
     char buffer[64];
     const auto result
         = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::scientific, 6);
     if (result.ec != std::errc()) {
-        return u"0"_qs;
+        return u"0"_s;
     }
     const std::string_view text(buffer, result.ptr - buffer);
     const auto e = text.find('e');
@@ -119,10 +121,10 @@ float secondsToDegrees(float seconds)
 
 QString placemarkDescription(const WebService::HotelInfo &hotel)
 {
-    const QString description = hotel.hotelSpecial + u"<br><br>"_qs + hotel.address1 + hotel.address2 + u"<br>Tel."_qs
-        + hotel.telephoneNo + u"<br><img Src=\""_qs + hotel.hotelImageUrl + u"\">"_qs;
+    const QString description = hotel.hotelSpecial + u"<br><br>"_s + hotel.address1 + hotel.address2 + u"<br>Tel."_s
+        + hotel.telephoneNo + u"<br><img Src=\""_s + hotel.hotelImageUrl + u"\">"_s;
     QString out = xmlCharacters(description);
-    out.replace(u"]]>"_qs, u"]]]]><![CDATA[>"_qs);
+    out.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);
     return out;
 }
 
@@ -138,38 +140,37 @@ QByteArray placemarkBytes(const WebService::HotelInfo &hotel, const MapSites &si
     const QString indent4(4, u' ');
     const QString indent8(8, u' ');
     const QStringList lines {
-        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\""_qs + escapeXml(sites.kmlNamespace) + u"\">"_qs,
-        u"<Placemark>"_qs,
-        indent4 + u"<description><![CDATA["_qs + placemarkDescription(hotel) + u"]]></description>"_qs,
-        indent4 + u"<name>"_qs + placemarkName(hotel) + u"</name>"_qs,
-        indent4 + u"<LookAt>"_qs,
-        indent8 + u"<longitude>"_qs + longitude + u"</longitude>"_qs,
-        indent8 + u"<latitude>"_qs + latitude + u"</latitude>"_qs,
-        indent8 + u"<range>"_qs + formatSingle(1000) + u"</range>"_qs,
-        indent8 + u"<tilt>"_qs + formatSingle(30) + u"</tilt>"_qs,
-        indent8 + u"<heading>"_qs + formatSingle(0) + u"</heading>"_qs,
-        indent4 + u"</LookAt>"_qs,
-        indent4 + u"<visibility>1</visibility>"_qs,
-        indent4 + u"<Style>"_qs,
-        indent8 + u"<IconStyle>"_qs,
-        QString(12, u' ') + u"<Icon>"_qs,
-        QString(16, u' ') + u"<href>"_qs + escapeXml(sites.markerImageBase)
-            + u"/ridefinder/images/mm_20_red.png</href>"_qs,
-        QString(13, u' ') + u"</Icon>"_qs,
-        indent8 + u"</IconStyle>"_qs,
-        indent4 + u"</Style>"_qs,
-        indent4 + u"<Point>"_qs,
-        indent8 + u"<extrude>1</extrude>"_qs,
-        indent8 + u"<altitudeMode>relativeToGround</altitudeMode>"_qs,
-        indent8 + u"<coordinates>"_qs + longitude + u","_qs + latitude + u","_qs + formatSingle(100)
-            + u"</coordinates>"_qs,
-        indent4 + u"</Point>"_qs,
-        u"</Placemark>"_qs,
-        u"</kml>"_qs,
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\""_s + escapeXml(sites.kmlNamespace) + u"\">"_s,
+        u"<Placemark>"_s,
+        indent4 + u"<description><![CDATA["_s + placemarkDescription(hotel) + u"]]></description>"_s,
+        indent4 + u"<name>"_s + placemarkName(hotel) + u"</name>"_s,
+        indent4 + u"<LookAt>"_s,
+        indent8 + u"<longitude>"_s + longitude + u"</longitude>"_s,
+        indent8 + u"<latitude>"_s + latitude + u"</latitude>"_s,
+        indent8 + u"<range>"_s + formatSingle(1000) + u"</range>"_s,
+        indent8 + u"<tilt>"_s + formatSingle(30) + u"</tilt>"_s,
+        indent8 + u"<heading>"_s + formatSingle(0) + u"</heading>"_s,
+        indent4 + u"</LookAt>"_s,
+        indent4 + u"<visibility>1</visibility>"_s,
+        indent4 + u"<Style>"_s,
+        indent8 + u"<IconStyle>"_s,
+        QString(12, u' ') + u"<Icon>"_s,
+        QString(16, u' ') + u"<href>"_s + escapeXml(sites.markerImageBase)
+            + u"/ridefinder/images/mm_20_red.png</href>"_s,
+        QString(13, u' ') + u"</Icon>"_s,
+        indent8 + u"</IconStyle>"_s,
+        indent4 + u"</Style>"_s,
+        indent4 + u"<Point>"_s,
+        indent8 + u"<extrude>1</extrude>"_s,
+        indent8 + u"<altitudeMode>relativeToGround</altitudeMode>"_s,
+        indent8 + u"<coordinates>"_s + longitude + u","_s + latitude + u","_s + formatSingle(100) + u"</coordinates>"_s,
+        indent4 + u"</Point>"_s,
+        u"</Placemark>"_s,
+        u"</kml>"_s,
     };
     QString text;
     for (const QString &line : lines) {
-        text += line + u"\r\n"_qs;
+        text += line + u"\r\n"_s;
     }
     return Util::encodeUtf8(text);
 }

@@ -8,7 +8,7 @@
 namespace Tomo::Maps {
 
 // The one-placemark KML file that shows the current hotel in an Earth viewer. It is rewritten on every use.
-inline const QString kPlacemarkFileName = u"GoogleEarth.KML"_qs;
+inline const QString kPlacemarkFileName = QStringLiteral("GoogleEarth.KML");
 
 // A single-precision number in its shortest decimal form: rounded to seven significant digits, trailing zeros
 // dropped, "." as decimal separator, never an exponent or a leading space ("35.7", "-0.5", "1000", "0").

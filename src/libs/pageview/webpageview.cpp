@@ -16,6 +16,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Pages {
 
 namespace {
@@ -54,10 +56,10 @@ WebPageView::WebPageView(const QString &profileFolder, QWidget *parent)
     : Ui::PageView(parent)
 {
     // A named profile keeps its cookies and cache on disk.
-    m_profile = new QWebEngineProfile(u"Tomobrowse"_qs, this);
+    m_profile = new QWebEngineProfile(u"Tomobrowse"_s, this);
     QDir().mkpath(profileFolder);
     m_profile->setPersistentStoragePath(profileFolder);
-    m_profile->setCachePath(profileFolder + u"/Cache"_qs);
+    m_profile->setCachePath(profileFolder + u"/Cache"_s);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     m_profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &WebPageView::startDownload);
@@ -138,7 +140,7 @@ bool WebPageView::canGoForward() const
 void WebPageView::focusBody()
 {
     m_view->setFocus();
-    m_view->page()->runJavaScript(u"if (document.body && document.body.focus) { document.body.focus(); }"_qs);
+    m_view->page()->runJavaScript(u"if (document.body && document.body.focus) { document.body.focus(); }"_s);
 }
 
 void WebPageView::startDownload(QWebEngineDownloadRequest *download)
@@ -149,23 +151,23 @@ void WebPageView::startDownload(QWebEngineDownloadRequest *download)
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         const bool ok = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
-        Shell::debugLog((ok ? u"Download saved: "_qs : u"x Download failed: "_qs) + path);
+        Shell::debugLog((ok ? u"Download saved: "_s : u"x Download failed: "_s) + path);
         Q_EMIT downloadFinished(path, ok);
         if (ok) {
-            Util::showMessage(u"ダウンロードしました。\n"_qs + path, Util::MessageIcon::Information);
+            Util::showMessage(u"ダウンロードしました。\n"_s + path, Util::MessageIcon::Information);
         } else {
             Util::showMessage(
-                u"ダウンロードできませんでした。\n"_qs + path + u"\n"_qs + download->interruptReasonString(),
+                u"ダウンロードできませんでした。\n"_s + path + u"\n"_s + download->interruptReasonString(),
                 Util::MessageIcon::Warning);
         }
     });
-    Shell::StatusModel::instance()->setStatusText(u"ダウンロード中: "_qs + download->downloadFileName());
+    Shell::StatusModel::instance()->setStatusText(u"ダウンロード中: "_s + download->downloadFileName());
     download->accept();
 }
 
 QString engineName()
 {
-    return u"Qt WebEngine "_qs + QStringLiteral(QTWEBENGINECORE_VERSION_STR);
+    return u"Qt WebEngine "_s + QStringLiteral(QTWEBENGINECORE_VERSION_STR);
 }
 
 Ui::PageViewFactory webPageViewFactory(const QString &profileFolder)

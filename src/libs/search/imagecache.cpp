@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Search {
 
 namespace {
@@ -41,17 +43,17 @@ QString leadingBytes(const QString &text, qsizetype bytes)
 
 QString cacheKeyFileText(const QString &key)
 {
-    QString text = Util::removeFileNameChars(Util::replaceEach(key, u":"_qs, u"_"_qs, u","_qs));
+    QString text = Util::removeFileNameChars(Util::replaceEach(key, u":"_s, u"_"_s, u","_s));
     text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     while (text.contains(u"..")) {
-        text.remove(u".."_qs);
+        text.remove(u".."_s);
     }
     return text;
 }
 
 QString itemImageFileName(const QString &cacheFolder, const QString &key, const QString &sizeLetter)
 {
-    const QString prefix = u"Image_"_qs;
+    const QString prefix = u"Image_"_s;
     const QString suffix = u'_' + cacheKeyFileText(sizeLetter) + u".jpg";
     QString keyText = cacheKeyFileText(key);
     const qsizetype room = MaxFileNameBytes - prefix.toUtf8().size() - suffix.toUtf8().size();
@@ -83,8 +85,8 @@ QString itemCacheKey(const WebService::ItemRecord &record)
     if (!record.itemCode.isEmpty()) {
         return record.itemCode.toString();
     }
-    for (const QString &attribute : { u"isbn"_qs, u"jan"_qs, u"makerCode"_qs }) {
-        const QString value = Util::getKeyValue(record.attributes, attribute, u","_qs);
+    for (const QString &attribute : { u"isbn"_s, u"jan"_s, u"makerCode"_s }) {
+        const QString value = Util::getKeyValue(record.attributes, attribute, u","_s);
         if (!value.isEmpty()) {
             return value;
         }

@@ -23,18 +23,18 @@ struct IchibaPanelValues
     bool anyWord = false; // CheckFlagOr(0): on = any word (OR)
     QString ngKeyword; // TextNgWord(0)
     QString shopCode; // TextShopCode(0)
-    QString sortText = u"楽天標準"_qs; // ComboSort(0)
-    QString minPriceText = u"\\0"_qs; // ComboPriceMin(0), editable
-    QString maxPriceText = u"∞"_qs; // ComboPriceMax(0), editable
+    QString sortText = QStringLiteral("楽天標準"); // ComboSort(0)
+    QString minPriceText = QStringLiteral("\\0"); // ComboPriceMin(0), editable
+    QString maxPriceText = QStringLiteral("∞"); // ComboPriceMax(0), editable
     bool nameOnly = false; // CheckField(0) "商品名、商品番号で探す"
     bool pointRateOnly = false; // CheckPoint "倍つけ商品のみ"
-    QString pointRateText = u"2"_qs; // ComboPointRate "2".."10"
+    QString pointRateText = QStringLiteral("2"); // ComboPointRate "2".."10"
     bool availableOnly = false; // CheckAvailability(0)
     bool imageOnly = false; // CheckImage(0)
     bool postageFreeOnly = false; // CheckPostage(0)
     bool creditCardOnly = false; // CheckCreditCard
-    QString asurakuText = u"すべての商品"_qs; // ComboAsuraku: AllItemsEntry or an area name ("-" for none)
-    QString overseasText = u"すべての商品"_qs; // ComboOverseas
+    QString asurakuText = QStringLiteral("すべての商品"); // ComboAsuraku: AllItemsEntry or an area name ("-" for none)
+    QString overseasText = QStringLiteral("すべての商品"); // ComboOverseas
     int purchaseType = 0; // OptionPurchaseType: 0 通常, 1 定期, 2 頒布
 
     friend bool operator==(const IchibaPanelValues &, const IchibaPanelValues &) = default;
@@ -46,7 +46,7 @@ struct BooksPanelValues
     QString keyword; // TextKeyWord(1)
     bool anyWord = false; // CheckFlagOr(1)
     QString ngKeyword; // TextNgWord(1)
-    QString sortText = u"標準"_qs; // ComboSort(1)
+    QString sortText = QStringLiteral("標準"); // ComboSort(1)
     std::array<QString, 4> addedTexts; // TextAdded(0..3)
     int bookSizeIndex = 0; // ComboBookSize: 0 "全て" .. 10 "ムックその他"
     bool previewOnly = false; // CheckChirayomi
@@ -65,11 +65,11 @@ struct AuctionPanelValues
     QString keyword; // TextKeyWord(2)
     QString ngKeyword; // TextNgWord(2)
     bool anyWord = false; // CheckFlagOr(2)
-    QString sortText = u"残り時間が短い順"_qs; // ComboSort(2)
-    QString minPriceText = u"\\0"_qs; // ComboPriceMin(2)
-    QString maxPriceText = u"∞"_qs; // ComboPriceMax(2)
-    QString minBuyItNowPriceText = u"\\0"_qs; // ComboBlowPriceMin
-    QString maxBuyItNowPriceText = u"∞"_qs; // ComboBlowPriceMax
+    QString sortText = QStringLiteral("残り時間が短い順"); // ComboSort(2)
+    QString minPriceText = QStringLiteral("\\0"); // ComboPriceMin(2)
+    QString maxPriceText = QStringLiteral("∞"); // ComboPriceMax(2)
+    QString minBuyItNowPriceText = QStringLiteral("\\0"); // ComboBlowPriceMin
+    QString maxBuyItNowPriceText = QStringLiteral("∞"); // ComboBlowPriceMax
     std::array<bool, 3> itemTypes = { true, true, true }; // CheckItemType: 個人, 楽天市場店舗, 楽オク事業者
     bool nameOnly = false; // CheckField(2)
     bool buyItNowOnly = false; // CheckBlow
@@ -114,8 +114,8 @@ struct TravelPanelValues
     // ComboMembers(0..6): adults "1".."99", then "0".."99" for upper-grade pupils, lower-grade pupils,
     // infants with meals and bedding, infants with meals, infants with bedding, infants with neither.
     std::array<int, 7> members = { 1, 0, 0, 0, 0, 0, 0 };
-    QString minPriceText = u"\\0"_qs; // ComboPriceMin(3)
-    QString maxPriceText = u"∞"_qs; // ComboPriceMax(3)
+    QString minPriceText = QStringLiteral("\\0"); // ComboPriceMin(3)
+    QString maxPriceText = QStringLiteral("∞"); // ComboPriceMax(3)
     TravelAreaSelection area; // from the genre tree's selection
 
     friend bool operator==(const TravelPanelValues &, const TravelPanelValues &) = default;
@@ -136,7 +136,7 @@ struct PanelValues
 struct DebugOverrides
 {
     bool premium = false; // the hits text counts only in the Premium build
-    QString hitsText = u"30"_qs; // TextNumber: replaces the hits count when not empty
+    QString hitsText = QStringLiteral("30"); // TextNumber: replaces the hits count when not empty
     QString genreIdText; // TextGenreID: replaces the genre of a search from the favorites tab
     bool mobile = false; // OptionCarrier(1) "モバイル" chosen; else "ＰＣ"
 

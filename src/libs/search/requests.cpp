@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Search {
 
 namespace WS = WebService;
@@ -93,7 +95,7 @@ QString normalizedIsbnOrJan(QStringView text)
     }
     // EAN-13: the first twelve digits weighted 1, 3, 1, 3, ...; the check digit fills the sum up to a
     // multiple of 10.
-    QString ean = u"978"_qs + code.left(9);
+    QString ean = u"978"_s + code.left(9);
     int eanSum = 0;
     for (int i = 0; i < 12; ++i) {
         eanSum += (ean[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
@@ -168,7 +170,7 @@ BooksGenre booksGenreFor(const GenreSource &source, const DebugOverrides &debug)
 {
     if (source.genreTab) {
         if (!source.selectedGenre) {
-            return { u"0"_qs, 0 };
+            return { u"0"_s, 0 };
         }
         return { *source.selectedGenre, booksCategoryOf(*source.selectedGenre) };
     }
@@ -208,13 +210,13 @@ QString ichibaOptionText(const IchibaPanelValues &values)
 {
     QStringList items;
     if (values.pointRateOnly) {
-        items << u"pointRateFlag=1"_qs << u"pointRate=" + values.pointRateText.trimmed();
+        items << u"pointRateFlag=1"_s << u"pointRate=" + values.pointRateText.trimmed();
     }
     if (values.postageFreeOnly) {
-        items << u"postageFlag=1"_qs;
+        items << u"postageFlag=1"_s;
     }
     if (values.creditCardOnly) {
-        items << u"creditCardFlag=1"_qs;
+        items << u"creditCardFlag=1"_s;
     }
     return items.join(u',');
 }
@@ -337,21 +339,21 @@ QString auctionOptionText(const AuctionPanelValues &values)
 {
     QStringList items;
     if (values.oneYenStartOnly) {
-        items << u"y1startFlag=1"_qs;
+        items << u"y1startFlag=1"_s;
     }
     if (values.anonymousOnly) {
-        items << u"anonymityFlag=1"_qs;
+        items << u"anonymityFlag=1"_s;
     }
     if (values.postageFreeOnly) {
-        items << u"postageFlag=1"_qs;
+        items << u"postageFlag=1"_s;
     }
     if (values.excludeClosed) {
-        items << u"closedFlag=1"_qs;
+        items << u"closedFlag=1"_s;
     }
     if (values.bidOption == 1) {
-        items << u"bidStatus=1"_qs;
+        items << u"bidStatus=1"_s;
     } else if (values.bidOption == 2) {
-        items << u"bidStatus=2"_qs;
+        items << u"bidStatus=2"_s;
     }
     return items.join(u',');
 }
@@ -514,7 +516,7 @@ QString keywordHotelAreaCode(
     const QString &selectedKey, const ParentLookup &parentOf, const QList<WS::AreaRecord> &areaTable)
 {
     if (selectedKey.isEmpty() || NodeKey::parse(selectedKey) == NodeKey::countryArea()) {
-        return u"0"_qs;
+        return u"0"_s;
     }
     const QString prefecture = ancestorKeyAtLevel(selectedKey, 2, parentOf);
     return prefecture.isEmpty() ? QString() : areaCodeOfKey(prefecture, areaTable);
@@ -642,7 +644,7 @@ std::optional<PagingButtons> pagingButtons(bool storeHasItems, const WS::ResultR
 QString resultPositionText(const WS::ResultRange &range, int currentPage, int pagesPerSearch, int hitsPerPage)
 {
     if (range.count == 0) {
-        return u"0件"_qs;
+        return u"0件"_s;
     }
     if (range.first < 1 || range.last < range.first) {
         return {};
@@ -652,13 +654,13 @@ QString resultPositionText(const WS::ResultRange &range, int currentPage, int pa
         ? (qint64(range.pageCount) + std::max(1, pagesPerSearch) - 1) / std::max(1, pagesPerSearch)
         : (qint64(range.count) + perResultPage - 1) / perResultPage;
     pages = std::max<qint64>(pages, currentPage);
-    return groupedNumber(range.count) + u"件中 "_qs + groupedNumber(range.first) + u"～"_qs + groupedNumber(range.last)
-        + u"件 ("_qs + QString::number(currentPage) + u"/"_qs + QString::number(pages) + u"ページ)"_qs;
+    return groupedNumber(range.count) + u"件中 "_s + groupedNumber(range.first) + u"～"_s + groupedNumber(range.last)
+        + u"件 ("_s + QString::number(currentPage) + u"/"_s + QString::number(pages) + u"ページ)"_s;
 }
 
 QString rankingPositionText(qsizetype records)
 {
-    return records > 0 ? u"1～"_qs + QString::number(records) + u"位"_qs : u"0件"_qs;
+    return records > 0 ? u"1～"_s + QString::number(records) + u"位"_s : u"0件"_s;
 }
 
 } // namespace Tomo::Search

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <span>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Search {
 
 namespace WS = WebService;
@@ -25,7 +27,7 @@ QString twoDigits(int value)
 QString hourMinute(const QDateTime &time)
 {
     if (!time.isValid()) {
-        return u"00:00"_qs;
+        return u"00:00"_s;
     }
     return twoDigits(time.time().hour()) + u':' + twoDigits(time.time().minute());
 }
@@ -132,22 +134,22 @@ ListRow ichibaRow(const WS::ItemRecord &record, int position, const QDateTime &n
         record.shopName.toString(), start, formatListTime(record.endTime, now), QString(), QString(), QString(),
         QString(), QString(), reviewAverageText(record.reviewAverage) };
     if (record.taxExtra) {
-        row.icons.append({ 4, u"TaxADD"_qs });
+        row.icons.append({ 4, u"TaxADD"_s });
     }
     if (record.postage != 0) {
-        row.icons.append({ 8, u"PostageADD"_qs });
+        row.icons.append({ 8, u"PostageADD"_s });
     }
     if (record.nextDayDelivery) {
-        row.icons.append({ 9, u"Asuraku"_qs });
+        row.icons.append({ 9, u"Asuraku"_s });
     }
     if (record.shipsOverseas) {
-        row.icons.append({ 10, u"Overseas"_qs });
+        row.icons.append({ 10, u"Overseas"_s });
     }
     if (record.creditCard) {
-        row.icons.append({ 11, u"CreditCard"_qs });
+        row.icons.append({ 11, u"CreditCard"_s });
     }
     if (record.availability != 0) {
-        row.icons.append({ 12, u"Availability"_qs });
+        row.icons.append({ 12, u"Availability"_s });
     }
     return row;
 }
@@ -181,7 +183,7 @@ ListRow booksRow(const WS::ItemRecord &record, int position)
     row.thumbnailFetched = record.workFlags & 1;
     row.texts = { QString::number(position), QString(), record.name.toString(), priceText(record.price),
         groupedNumber(std::llround(double(record.discountRate))) + u'%', QString(),
-        Util::getKeyValue(record.attributes, u"salesDate"_qs, u","_qs), QString::fromUtf16(limitedText(record.limited)),
+        Util::getKeyValue(record.attributes, u"salesDate"_s, u","_s), QString::fromUtf16(limitedText(record.limited)),
         QString(), reviewAverageText(record.reviewAverage) };
     static constexpr const char16_t *postageIcons[] = { u"PostageADD", u"PostageDELIVERY_FREE", u"PostageFREE" };
     if (record.postage <= 2) {
@@ -201,21 +203,21 @@ ListRow auctionRow(const WS::AuctionItem &item, int position, const QDateTime &n
     row.position = position;
     row.thumbnailFetched = item.workFlags & 1;
     row.texts = { QString::number(position), QString(), item.name, groupedAmount(item.currentPrice),
-        groupedAmount(item.minimumBidPrice), item.buyItNow ? groupedAmount(item.buyItNowPrice) : u"-"_qs, QString(),
+        groupedAmount(item.minimumBidPrice), item.buyItNow ? groupedAmount(item.buyItNowPrice) : u"-"_s, QString(),
         QString::number(item.bidCount), QString(), QString(), QString(), formatListTime(item.startTime, now),
         formatListTime(item.endTime, now), item.sellerName, QString() };
     if (item.ended) {
-        row.icons.append({ 6, u"AuctionEnd"_qs });
+        row.icons.append({ 6, u"AuctionEnd"_s });
     }
     static constexpr const char16_t *taxIcons[] = { u"TaxExclude", u"TaxInclude", u"TaxNo", u"TaxExemption" };
     if (item.tax >= 0 && item.tax <= 3) {
         row.icons.append({ 8, QString::fromUtf16(taxIcons[item.tax]) });
     }
     if (item.postageExtra) {
-        row.icons.append({ 9, u"PostageADD"_qs });
+        row.icons.append({ 9, u"PostageADD"_s });
     }
     if (item.creditCard) {
-        row.icons.append({ 10, u"CreditCard"_qs });
+        row.icons.append({ 10, u"CreditCard"_s });
     }
     static constexpr const char16_t *sellerIcons[]
         = { u"ExhibitorIndividual", u"ExhibitorShop", u"ExhibitorEnterprise" };
@@ -238,7 +240,7 @@ ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int pos
 {
     ListRow row;
     row.position = position;
-    QString charge = u"----"_qs;
+    QString charge = u"----"_s;
     if (!plan.rakutenCharge.isEmpty()) {
         const auto amount = Util::Currency::fromString(plan.rakutenCharge.trimmed());
         charge = YenSign + (amount ? groupedAmount(*amount) : plan.rakutenCharge);
@@ -247,10 +249,10 @@ ListRow vacancyRow(const WS::RoomPlan &plan, const WS::HotelInfo &hotel, int pos
         hourMinute(hotel.checkinTime), hourMinute(hotel.checkoutTime), plainNumber(plan.pointRate) + u'%', QString(),
         QString() };
     if (plan.withDinner) {
-        row.icons.append({ 8, plan.dinnerSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs });
+        row.icons.append({ 8, plan.dinnerSelectable ? u"VacantMeal"_s : u"VacantMealSelect"_s });
     }
     if (plan.withBreakfast) {
-        row.icons.append({ 9, plan.breakfastSelectable ? u"VacantMeal"_qs : u"VacantMealSelect"_qs });
+        row.icons.append({ 9, plan.breakfastSelectable ? u"VacantMeal"_s : u"VacantMealSelect"_s });
     }
     return row;
 }
@@ -376,10 +378,10 @@ QString ichibaDataTooltip(const WS::ItemRecord &r, int col)
         return yesNo(r.postage != 0, u"送料が別にかかります。", u"送料込みの価格です。");
     case 9:
         return r.nextDayDelivery ? u"あす楽が利用できます。(対象地域:" + r.nextDayArea.toString() + u')'
-                                 : u"あす楽は利用できません。"_qs;
+                                 : u"あす楽は利用できません。"_s;
     case 10:
         return r.shipsOverseas ? u"海外配送可能です。(対象地域:" + r.overseasArea.toString() + u')'
-                               : u"海外配送は出来ません。"_qs;
+                               : u"海外配送は出来ません。"_s;
     case 11:
         return yesNo(r.creditCard, u"クレジットカードが利用できます。", u"クレジットカードは使えません。");
     case 12:
@@ -492,7 +494,7 @@ namespace {
 QString dumpText(const QString &value, const WS::DumpForm &form)
 {
     if (form.style == WS::DumpStyle::Attribute) {
-        return Util::getKeyValue(value, QString::fromUtf16(form.word), u","_qs);
+        return Util::getKeyValue(value, QString::fromUtf16(form.word), u","_s);
     }
     return value;
 }

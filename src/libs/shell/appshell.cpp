@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Shell {
 
 namespace {
@@ -24,13 +26,13 @@ QString versionText(const Version &version)
 
 QString versionPagePath(const Version &version)
 {
-    return u"/Version/TopPage_"_qs + QString::number(version.major).rightJustified(2, u'0')
-        + QString::number(version.minor) + QString::number(version.revision) + u".htm"_qs;
+    return u"/Version/TopPage_"_s + QString::number(version.major).rightJustified(2, u'0')
+        + QString::number(version.minor) + QString::number(version.revision) + u".htm"_s;
 }
 
 QString mainWindowCaption(const Version &version)
 {
-    return u"zidaru[Tomobrowse] Ver."_qs + versionText(version);
+    return u"zidaru[Tomobrowse] Ver."_s + versionText(version);
 }
 
 QString applicationTitle()
@@ -53,15 +55,15 @@ QString defaultDataFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) {
-        base = QDir::homePath() + u"/.local/share"_qs;
+        base = QDir::homePath() + u"/.local/share"_s;
     }
-    return base + u"/Tomobrowse"_qs;
+    return base + u"/Tomobrowse"_s;
 }
 
 QString addressFromArguments(const QStringList &arguments)
 {
     const QStringList words = arguments.mid(1);
-    const QString switched = Util::getCommandLineOption(words, u"/url"_qs);
+    const QString switched = Util::getCommandLineOption(words, u"/url"_s);
     if (!switched.isEmpty()) {
         return switched;
     }
@@ -113,12 +115,12 @@ QString dataFilePath(const QString &name)
 
 QString imageCacheFolder()
 {
-    return dataFilePath(u"Image"_qs);
+    return dataFilePath(u"Image"_s);
 }
 
 QString settingsFileName(bool premium)
 {
-    return premium ? u"SYSTEM_Prm.INI"_qs : u"SYSTEM.INI"_qs;
+    return premium ? u"SYSTEM_Prm.INI"_s : u"SYSTEM.INI"_s;
 }
 
 QString settingsFilePath()
@@ -128,7 +130,7 @@ QString settingsFilePath()
 
 QString systemIniPath()
 {
-    return dataFilePath(u"SYSTEM.INI"_qs);
+    return dataFilePath(u"SYSTEM.INI"_s);
 }
 
 int cleanImageCache(const QString &folder, const QDateTime &now)
@@ -148,7 +150,7 @@ int cleanImageCache(const QString &folder, const QDateTime &now)
 
 QString chooseSystemFont(const QStringList &installedFamilies)
 {
-    for (const QString &candidate : { u"Meiryo UI"_qs, u"MeiryoKe_UIGothic"_qs }) {
+    for (const QString &candidate : { u"Meiryo UI"_s, u"MeiryoKe_UIGothic"_s }) {
         if (installedFamilies.contains(candidate)) {
             return candidate;
         }
@@ -158,11 +160,11 @@ QString chooseSystemFont(const QStringList &installedFamilies)
 
 void registerProgramPath(const QString &programFolder)
 {
-    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_qs;
-    if (Util::readRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_qs) == programFolder) {
+    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_s;
+    if (Util::readRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_s) == programFolder) {
         return;
     }
-    Util::writeRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_qs, programFolder);
+    Util::writeRegistryString(Util::RegistryRoot::LocalMachine, key, u"Path"_s, programFolder);
 }
 
 } // namespace Tomo::Shell

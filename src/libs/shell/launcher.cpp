@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Shell {
 
 namespace {
@@ -193,25 +195,25 @@ bool isWebAddress(const QString &address)
 const QList<ExternalAppEntry> &externalApps()
 {
     static const QList<ExternalAppEntry> apps {
-        { ExternalApp::Firefox, u"Firefox"_qs, { u"FF "_qs, u"FireFox"_qs, u"Firefox"_qs },
-            { u"firefox"_qs, u"firefox-esr"_qs }, { u"firefox"_qs, u"firefox-esr"_qs, u"org.mozilla.firefox"_qs } },
-        { ExternalApp::Chromium, u"Chromium"_qs, { u"Chromium"_qs }, { u"chromium"_qs, u"chromium-browser"_qs },
-            { u"chromium"_qs, u"chromium-browser"_qs, u"org.chromium.Chromium"_qs } },
-        { ExternalApp::GoogleChrome, u"Google Chrome"_qs, { u"GC "_qs, u"Chrome"_qs, u"GoogleChrome"_qs },
-            { u"google-chrome"_qs, u"google-chrome-stable"_qs }, { u"google-chrome"_qs, u"com.google.Chrome"_qs } },
-        { ExternalApp::Opera, u"Opera"_qs, { u"OP "_qs, u"Opera"_qs }, { u"opera"_qs }, { u"opera"_qs } },
-        { ExternalApp::Vivaldi, u"Vivaldi"_qs, { u"Vivaldi"_qs }, { u"vivaldi"_qs, u"vivaldi-stable"_qs },
-            { u"vivaldi-stable"_qs, u"vivaldi"_qs } },
-        { ExternalApp::Brave, u"Brave"_qs, { u"Brave"_qs }, { u"brave-browser"_qs, u"brave"_qs },
-            { u"brave-browser"_qs, u"com.brave.Browser"_qs } },
-        { ExternalApp::Epiphany, u"Epiphany"_qs, { u"Epiphany"_qs }, { u"epiphany"_qs, u"epiphany-browser"_qs },
-            { u"org.gnome.Epiphany"_qs, u"epiphany"_qs } },
-        { ExternalApp::Konqueror, u"Konqueror"_qs, { u"Konqueror"_qs }, { u"konqueror"_qs },
-            { u"org.kde.konqueror"_qs, u"konqueror"_qs } },
-        { ExternalApp::Belltrail, u"Belltrail"_qs, { u"BTL"_qs, u"Belltrail"_qs }, { u"belltrail"_qs },
-            { u"belltrail"_qs } },
-        { ExternalApp::Hammerlook, u"Hammerlook"_qs, { u"HML"_qs, u"Hammerlook"_qs }, { u"hammerlook"_qs },
-            { u"hammerlook"_qs } },
+        { ExternalApp::Firefox, u"Firefox"_s, { u"FF "_s, u"FireFox"_s, u"Firefox"_s },
+            { u"firefox"_s, u"firefox-esr"_s }, { u"firefox"_s, u"firefox-esr"_s, u"org.mozilla.firefox"_s } },
+        { ExternalApp::Chromium, u"Chromium"_s, { u"Chromium"_s }, { u"chromium"_s, u"chromium-browser"_s },
+            { u"chromium"_s, u"chromium-browser"_s, u"org.chromium.Chromium"_s } },
+        { ExternalApp::GoogleChrome, u"Google Chrome"_s, { u"GC "_s, u"Chrome"_s, u"GoogleChrome"_s },
+            { u"google-chrome"_s, u"google-chrome-stable"_s }, { u"google-chrome"_s, u"com.google.Chrome"_s } },
+        { ExternalApp::Opera, u"Opera"_s, { u"OP "_s, u"Opera"_s }, { u"opera"_s }, { u"opera"_s } },
+        { ExternalApp::Vivaldi, u"Vivaldi"_s, { u"Vivaldi"_s }, { u"vivaldi"_s, u"vivaldi-stable"_s },
+            { u"vivaldi-stable"_s, u"vivaldi"_s } },
+        { ExternalApp::Brave, u"Brave"_s, { u"Brave"_s }, { u"brave-browser"_s, u"brave"_s },
+            { u"brave-browser"_s, u"com.brave.Browser"_s } },
+        { ExternalApp::Epiphany, u"Epiphany"_s, { u"Epiphany"_s }, { u"epiphany"_s, u"epiphany-browser"_s },
+            { u"org.gnome.Epiphany"_s, u"epiphany"_s } },
+        { ExternalApp::Konqueror, u"Konqueror"_s, { u"Konqueror"_s }, { u"konqueror"_s },
+            { u"org.kde.konqueror"_s, u"konqueror"_s } },
+        { ExternalApp::Belltrail, u"Belltrail"_s, { u"BTL"_s, u"Belltrail"_s }, { u"belltrail"_s },
+            { u"belltrail"_s } },
+        { ExternalApp::Hammerlook, u"Hammerlook"_s, { u"HML"_s, u"Hammerlook"_s }, { u"hammerlook"_s },
+            { u"hammerlook"_s } },
     };
     return apps;
 }
@@ -234,7 +236,7 @@ AppSearchPlaces AppSearchPlaces::system()
     }
     QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
     if (dataDirs.isEmpty()) {
-        dataDirs = { u"/usr/local/share"_qs, u"/usr/share"_qs };
+        dataDirs = { u"/usr/local/share"_s, u"/usr/share"_s };
     }
     places.applicationFolders += dataHome + u"/applications";
     for (const QString &dir : std::as_const(dataDirs)) {
@@ -294,13 +296,13 @@ QString getInstallFolder(const QString &code, const AppSearchPlaces &places)
 
 QString launchFailureTitle()
 {
-    return u"LaunchApplication_by_File アプリケーション起動不可"_qs;
+    return u"LaunchApplication_by_File アプリケーション起動不可"_s;
 }
 
 QString launchFailureMessage(const QString &path, bool mustBeExecutable)
 {
-    const QString notFound = u"ファイルが見つかりません。"_qs;
-    const QString cannotOpen = u"ファイルを開けません。"_qs;
+    const QString notFound = u"ファイルが見つかりません。"_s;
+    const QString cannotOpen = u"ファイルを開けません。"_s;
     if (path.isEmpty()) {
         return notFound;
     }
@@ -310,10 +312,10 @@ QString launchFailureMessage(const QString &path, bool mustBeExecutable)
     }
     const QFileInfo info(path);
     if (!info.exists()) {
-        return info.absoluteDir().exists() ? notFound : u"パスが見つかりません。"_qs;
+        return info.absoluteDir().exists() ? notFound : u"パスが見つかりません。"_s;
     }
     if (!info.isReadable() || (mustBeExecutable && (info.isDir() || !info.isExecutable()))) {
-        return u"アクセスは拒否されました。"_qs;
+        return u"アクセスは拒否されました。"_s;
     }
     return cannotOpen;
 }
@@ -345,7 +347,7 @@ void launchBrowser(
     }
     if (!shellOpen(start, browser, { address }, false)) {
         Util::showMessage(
-            u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_qs,
+            u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_s,
             Util::MessageIcon::Warning);
     }
 }
@@ -359,7 +361,7 @@ void launchOrHandOver(const StartProgram &start, const QString &executable, cons
         qCInfo(log) << "refused to hand a non-web address to" << executable << address;
         return;
     }
-    shellOpen(start, executable, { u"/url"_qs, address }, true);
+    shellOpen(start, executable, { u"/url"_s, address }, true);
 }
 
 ExternalApp externalAppOf(Sibling sibling)
@@ -383,13 +385,13 @@ void openInSibling(Sibling sibling, const QString &address, const StartProgram &
     }
     const QString name = externalAppEntry(app).name;
     const Util::MessageAnswer answer
-        = Util::showMessage(name + u"がインストールされていません。"_qs + name + u"の情報を表示しますか？"_qs,
+        = Util::showMessage(name + u"がインストールされていません。"_s + name + u"の情報を表示しますか？"_s,
             Util::MessageIcon::Warning, Util::MessageButtons::YesNo);
     if (answer == Util::MessageAnswer::No || !isWebAddress(informationPage)) {
         return;
     }
     if (!openAddress(QUrl(informationPage, QUrl::StrictMode))) {
-        presentLaunchFailure(u"ファイルを開けません。"_qs);
+        presentLaunchFailure(u"ファイルを開けません。"_s);
     }
 }
 

@@ -9,13 +9,15 @@
 #include <QMutexLocker>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Shell {
 
 namespace {
 
 QString resolveLogFileName(const QString &fileName)
 {
-    return fileName.isEmpty() ? dataFilePath(u"ログ.Log"_qs) : fileName;
+    return fileName.isEmpty() ? dataFilePath(u"ログ.Log"_s) : fileName;
 }
 
 } // namespace
@@ -87,7 +89,7 @@ void DebugLogger::log(const QString &rawLine, bool toFile)
     const QString line = masked(rawLine);
     m_consoleText = appendBounded(m_consoleText, line, ConsoleLimit);
     if (m_fileLogging && toFile) {
-        appendLogFile(m_logFileName.isEmpty() ? dataFilePath(u"Debug.Log"_qs) : m_logFileName, line);
+        appendLogFile(m_logFileName.isEmpty() ? dataFilePath(u"Debug.Log"_s) : m_logFileName, line);
     }
     Q_EMIT lineLogged(line);
 }
@@ -110,7 +112,7 @@ QString DebugLogger::masked(QString text) const
 {
     const QMutexLocker locker(&m_secretsMutex);
     for (const QString &secret : m_secrets) {
-        text.replace(secret, u"********"_qs);
+        text.replace(secret, u"********"_s);
     }
     return text;
 }
@@ -144,7 +146,7 @@ void StatusModel::setStatusLamp(bool busy)
 
 QString StatusModel::lampText() const
 {
-    return m_busy ? u"点灯"_qs : u"消灯"_qs;
+    return m_busy ? u"点灯"_s : u"消灯"_s;
 }
 
 void StatusModel::showApiStatus(const QString &apiStatus, const QString &apiStatusMessage)

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Shell {
 
 namespace {
@@ -53,7 +55,7 @@ QString readText(const IniDocument &document, const char16_t *section, const cha
 
 QString booleanText(bool value)
 {
-    return value ? u"True"_qs : u"False"_qs;
+    return value ? u"True"_s : u"False"_s;
 }
 
 } // namespace

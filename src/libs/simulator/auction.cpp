@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -72,18 +74,18 @@ const QList<QStringList> &goodsByTopGenre()
 {
     // In the order of the first-level auction genres.
     static const QList<QStringList> nouns {
-        { u"ワンピース"_qs, u"ジャケット"_qs, u"スニーカー"_qs, u"ハンドバッグ"_qs },
-        { u"デジタルカメラ"_qs, u"液晶テレビ"_qs, u"掃除機"_qs, u"ヘッドホン"_qs },
-        { u"ノートパソコン"_qs, u"モニター"_qs, u"キーボード"_qs, u"グラフィックボード"_qs },
-        { u"フィギュア"_qs, u"ゲームソフト"_qs, u"プラモデル"_qs, u"トレーディングカード"_qs },
-        { u"コミック全巻セット"_qs, u"文庫本まとめ売り"_qs, u"雑誌"_qs },
-        { u"CD"_qs, u"レコード"_qs, u"エレキギター"_qs },
-        { u"ゴルフクラブ"_qs, u"テント"_qs, u"ロードバイク"_qs },
-        { u"古伊万里"_qs, u"記念切手"_qs, u"古銭"_qs, u"掛け軸"_qs },
-        { u"アルミホイール"_qs, u"カーナビ"_qs, u"ヘルメット"_qs },
-        { u"鉄道模型"_qs, u"カメラレンズ"_qs, u"万年筆"_qs },
-        { u"香水"_qs, u"美顔器"_qs, u"化粧品セット"_qs },
-        { u"ソファ"_qs, u"ペンダントライト"_qs, u"食器セット"_qs },
+        { u"ワンピース"_s, u"ジャケット"_s, u"スニーカー"_s, u"ハンドバッグ"_s },
+        { u"デジタルカメラ"_s, u"液晶テレビ"_s, u"掃除機"_s, u"ヘッドホン"_s },
+        { u"ノートパソコン"_s, u"モニター"_s, u"キーボード"_s, u"グラフィックボード"_s },
+        { u"フィギュア"_s, u"ゲームソフト"_s, u"プラモデル"_s, u"トレーディングカード"_s },
+        { u"コミック全巻セット"_s, u"文庫本まとめ売り"_s, u"雑誌"_s },
+        { u"CD"_s, u"レコード"_s, u"エレキギター"_s },
+        { u"ゴルフクラブ"_s, u"テント"_s, u"ロードバイク"_s },
+        { u"古伊万里"_s, u"記念切手"_s, u"古銭"_s, u"掛け軸"_s },
+        { u"アルミホイール"_s, u"カーナビ"_s, u"ヘルメット"_s },
+        { u"鉄道模型"_s, u"カメラレンズ"_s, u"万年筆"_s },
+        { u"香水"_s, u"美顔器"_s, u"化粧品セット"_s },
+        { u"ソファ"_s, u"ペンダントライト"_s, u"食器セット"_s },
     };
     return nouns;
 }
@@ -132,7 +134,7 @@ public:
         Random random = Random::forRecord(mixSeed(CatalogueSeed, AuctionSeed + 1, std::uint64_t(index)));
         const int top = genres().topLevel(item.genre);
         const QStringList &nouns = goodsByTopGenre().at((top - 1) % goodsByTopGenre().size());
-        QString name = item.has(AuctionData::New) ? u"【新品・未使用】"_qs : u"【中古】"_qs;
+        QString name = item.has(AuctionData::New) ? u"【新品・未使用】"_s : u"【中古】"_s;
         if (item.has(AuctionData::OneYen)) {
             name += u"1円スタート ";
         }
@@ -148,12 +150,12 @@ public:
         const AuctionData &item = m_items.at(index);
         Random random = Random::forRecord(mixSeed(CatalogueSeed, AuctionSeed + 3, std::uint64_t(index)));
         QString text = Names::caption(random, itemName(index));
-        text += item.has(AuctionData::New) ? u"未開封の新品です。"_qs : u"使用に伴う小傷があります。"_qs;
+        text += item.has(AuctionData::New) ? u"未開封の新品です。"_s : u"使用に伴う小傷があります。"_s;
         if (item.has(AuctionData::Anonymous)) {
             text += u"匿名取引に対応しています。";
         }
-        text += item.has(AuctionData::PostageFree) ? u"送料は出品者が負担します。"_qs
-                                                   : u"送料は落札者様のご負担です。"_qs;
+        text
+            += item.has(AuctionData::PostageFree) ? u"送料は出品者が負担します。"_s : u"送料は落札者様のご負担です。"_s;
         return text;
     }
 
@@ -186,8 +188,8 @@ AuctionCatalogue::AuctionCatalogue()
     number(0);
 
     Random random(mixSeed(CatalogueSeed, AuctionSeed));
-    static const QStringList nicknames { u"sakura"_qs, u"hikari"_qs, u"kaze"_qs, u"umi"_qs, u"tanuki"_qs, u"mame"_qs,
-        u"yuki"_qs, u"sora"_qs, u"momo"_qs, u"taro"_qs };
+    static const QStringList nicknames { u"sakura"_s, u"hikari"_s, u"kaze"_s, u"umi"_s, u"tanuki"_s, u"mame"_s,
+        u"yuki"_s, u"sora"_s, u"momo"_s, u"taro"_s };
     QHash<QString, int> taken;
     for (int i = 0; i < 320; ++i) {
         Seller seller;
@@ -195,7 +197,7 @@ AuctionCatalogue::AuctionCatalogue()
         seller.kind = roll < 60 ? Private : roll < 85 ? MarketShop : Business;
         if (seller.kind == Private) {
             seller.name = random.pick(nicknames) + u'_' + QString::number(random.between(1, 9999));
-            seller.code = u"u-"_qs + seller.name.toLower().replace(u'_', u'-');
+            seller.code = u"u-"_s + seller.name.toLower().replace(u'_', u'-');
         } else {
             const Names::ShopName shop = Names::shopName(random);
             seller.name = seller.kind == Business ? shop.name + u" オークション館" : shop.name;
@@ -274,7 +276,7 @@ struct Clock
         return clock;
     }
     bool ended(const AuctionData &item) const { return item.endMinutes <= minutesIntoDay; }
-    QString text(qint64 minutes) const { return dayStart.addSecs(minutes * 60).toString(u"yyyy-MM-dd HH:mm"_qs); }
+    QString text(qint64 minutes) const { return dayStart.addSecs(minutes * 60).toString(u"yyyy-MM-dd HH:mm"_s); }
 };
 
 using AuctionOrder = std::function<bool(qint64, qint64)>;
@@ -352,7 +354,7 @@ void writeAuctionItem(XmlWriter &xml, const Request &request, qint64 index, cons
     xml.element(u"bidCount", item.bidCount);
     xml.element(u"itemCaption", catalogue.caption(index));
     xml.element(u"itemUrl", url);
-    xml.element(u"affiliateUrl", affiliateUrl(request.baseUrl, request.value(u"affiliateId"_qs), url));
+    xml.element(u"affiliateUrl", affiliateUrl(request.baseUrl, request.value(u"affiliateId"_s), url));
     xml.element(u"imageFlag", hasImage ? 1 : 0);
     xml.element(u"smallImageUrl", hasImage ? auctionPictureUrl(request, index, 1, 64) : QString());
     xml.element(u"mediumImageUrl", hasImage ? auctionPictureUrl(request, index, 1, 128) : QString());
@@ -386,43 +388,43 @@ RestAnswer auctionItemSearch(const Request &request)
 {
     const AuctionCatalogue &catalogue = AuctionCatalogue::instance();
     const GenreTree &tree = catalogue.genres();
-    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
+    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_s, message); };
 
     ParameterReader parameters { request, {} };
-    const int hits = int(parameters.integer(u"hits"_qs, MaxHits, 1, MaxHits));
-    const int page = int(parameters.integer(u"page"_qs, 1, 1, MaxPage));
-    const qint64 genreId = parameters.integer(u"auctionGenreId"_qs, 0, 0, 999999999);
-    const int carrier = int(parameters.integer(u"carrier"_qs, 0, 0, 1));
-    const bool anyKeyword = parameters.flag(u"orFlag"_qs);
-    const bool wideField = parameters.integer(u"field"_qs, 1, 0, 1) == 0;
-    const bool buyItNowOnly = parameters.flag(u"blowFlag"_qs);
-    const bool imageOnly = parameters.flag(u"imageFlag"_qs);
-    const bool oneYenOnly = parameters.flag(u"y1startFlag"_qs);
-    const bool anonymousOnly = parameters.flag(u"anonymityFlag"_qs);
-    const bool postageFreeOnly = parameters.flag(u"postageFlag"_qs);
-    const bool runningOnly = parameters.flag(u"closedFlag"_qs);
-    const bool genreInformation = parameters.flag(u"genreInformationFlag"_qs);
-    const int newFlag = int(parameters.integer(u"newFlag"_qs, 0, 0, 2));
-    const int bidStatus = int(parameters.integer(u"bidStatus"_qs, 0, 0, 2));
-    const qint64 minItemPrice = parameters.integer(u"minItemPrice"_qs, -1, 0, 999999999);
-    const qint64 maxItemPrice = parameters.integer(u"maxItemPrice"_qs, -1, 0, 999999999);
-    const qint64 minBlowPrice = parameters.integer(u"minBlowPrice"_qs, -1, 0, 999999999);
-    const qint64 maxBlowPrice = parameters.integer(u"maxBlowPrice"_qs, -1, 0, 999999999);
+    const int hits = int(parameters.integer(u"hits"_s, MaxHits, 1, MaxHits));
+    const int page = int(parameters.integer(u"page"_s, 1, 1, MaxPage));
+    const qint64 genreId = parameters.integer(u"auctionGenreId"_s, 0, 0, 999999999);
+    const int carrier = int(parameters.integer(u"carrier"_s, 0, 0, 1));
+    const bool anyKeyword = parameters.flag(u"orFlag"_s);
+    const bool wideField = parameters.integer(u"field"_s, 1, 0, 1) == 0;
+    const bool buyItNowOnly = parameters.flag(u"blowFlag"_s);
+    const bool imageOnly = parameters.flag(u"imageFlag"_s);
+    const bool oneYenOnly = parameters.flag(u"y1startFlag"_s);
+    const bool anonymousOnly = parameters.flag(u"anonymityFlag"_s);
+    const bool postageFreeOnly = parameters.flag(u"postageFlag"_s);
+    const bool runningOnly = parameters.flag(u"closedFlag"_s);
+    const bool genreInformation = parameters.flag(u"genreInformationFlag"_s);
+    const int newFlag = int(parameters.integer(u"newFlag"_s, 0, 0, 2));
+    const int bidStatus = int(parameters.integer(u"bidStatus"_s, 0, 0, 2));
+    const qint64 minItemPrice = parameters.integer(u"minItemPrice"_s, -1, 0, 999999999);
+    const qint64 maxItemPrice = parameters.integer(u"maxItemPrice"_s, -1, 0, 999999999);
+    const qint64 minBlowPrice = parameters.integer(u"minBlowPrice"_s, -1, 0, 999999999);
+    const qint64 maxBlowPrice = parameters.integer(u"maxBlowPrice"_s, -1, 0, 999999999);
     if (!parameters.error.isEmpty()) {
         return clientError(parameters.error);
     }
     if ((minItemPrice >= 0 && maxItemPrice >= 0 && minItemPrice > maxItemPrice)
         || (minBlowPrice >= 0 && maxBlowPrice >= 0 && minBlowPrice > maxBlowPrice)) {
-        return clientError(u"価格の上限は下限以上の値を指定してください。"_qs);
+        return clientError(u"価格の上限は下限以上の値を指定してください。"_s);
     }
     // "itemType": seller kinds joined by ","; 0 stands for every kind.
     QList<int> itemTypes;
-    if (request.contains(u"itemType"_qs)) {
-        for (const QString &part : request.value(u"itemType"_qs).split(u',')) {
+    if (request.contains(u"itemType"_s)) {
+        for (const QString &part : request.value(u"itemType"_s).split(u',')) {
             bool ok = false;
             const int type = part.toInt(&ok);
             if (!ok || type < 0 || type > 3) {
-                return clientError(u"itemTypeパラメータは0から3の数値をカンマ区切りで指定してください。"_qs);
+                return clientError(u"itemTypeパラメータは0から3の数値をカンマ区切りで指定してください。"_s);
             }
             itemTypes.append(type);
         }
@@ -430,21 +432,21 @@ RestAnswer auctionItemSearch(const Request &request)
             itemTypes.clear();
         }
     }
-    const QString sort = request.contains(u"sort"_qs) ? request.value(u"sort"_qs) : u"standard"_qs;
+    const QString sort = request.contains(u"sort"_s) ? request.value(u"sort"_s) : u"standard"_s;
     const AuctionOrder order = auctionOrder(sort);
     if (!order) {
-        return clientError(u"sortパラメータが正しくありません。"_qs);
+        return clientError(u"sortパラメータが正しくありません。"_s);
     }
-    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
-    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
+    const QStringList keywords = searchWords(request.value(u"keyword"_s));
+    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_s));
     if (keywords.isEmpty() && genreId == 0) {
-        return clientError(u"keywordパラメータ、もしくはauctionGenreIdパラメータを指定してください。"_qs);
+        return clientError(u"keywordパラメータ、もしくはauctionGenreIdパラメータを指定してください。"_s);
     }
     int genre = 0;
     if (genreId != 0) {
         genre = tree.find(QString::number(genreId));
         if (genre < 0) {
-            return RestAnswer::failure(u"NotFound"_qs, {});
+            return RestAnswer::failure(u"NotFound"_s, {});
         }
     }
 
@@ -482,7 +484,7 @@ RestAnswer auctionItemSearch(const Request &request)
     XmlWriter xml;
     const auto writeRecord = [&](qint64 index) { writeAuctionItem(xml, request, index, clock); };
     if (!writeSearchPage(xml, found, page, hits, carrier, MaxPage, order, writeRecord)) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     if (genreInformation) {
         QHash<int, qint64> perChild;
@@ -521,7 +523,7 @@ Response auctionPage(const Request &request)
     const AuctionData &item = catalogue.item(index);
     const Clock clock = Clock::now();
     const QString name = catalogue.itemName(index);
-    QString page = pageHead(u"楽天オークション: "_qs + name);
+    QString page = pageHead(u"楽天オークション: "_s + name);
     page += u"<h1 class=\"item-name\">" + escapeXml(name) + u"</h1>\n";
     for (int picture = 1; picture <= item.imageCount; ++picture) {
         page += u"<img src=\"" + escapeXml(auctionPictureUrl(request, index, picture, 128), true)
@@ -529,7 +531,7 @@ Response auctionPage(const Request &request)
     }
     page += u"<p class=\"price\">現在価格 " + QString::number(item.price) + u"円 (入札 "
         + QString::number(item.bidCount) + u"件)</p>\n";
-    page += u"<p class=\"status\">" + (clock.ended(item) ? u"終了しました"_qs : u"出品中"_qs) + u" 終了日時 "
+    page += u"<p class=\"status\">" + (clock.ended(item) ? u"終了しました"_s : u"出品中"_s) + u" 終了日時 "
         + clock.text(item.endMinutes) + u"</p>\n";
     page += u"<p class=\"seller\">出品者: " + escapeXml(catalogue.sellerOf(index).name) + u"</p>\n";
     page += u"<div class=\"caption\">" + catalogue.caption(index) + u"</div>\n</body></html>\n";
@@ -564,9 +566,9 @@ Response auctionPicture(const Request &request)
 
 void registerAuctionServices(Server &server)
 {
-    server.addRestOperation(u"AuctionItemSearch"_qs, { u"2012-02-02"_qs }, auctionItemSearch);
-    server.addPage(u"/auction/"_qs, auctionPage);
-    server.addPage(u"/img/auction/"_qs, auctionPicture);
+    server.addRestOperation(u"AuctionItemSearch"_s, { u"2012-02-02"_s }, auctionItemSearch);
+    server.addPage(u"/auction/"_s, auctionPage);
+    server.addPage(u"/img/auction/"_s, auctionPicture);
 }
 
 } // namespace Tomo::Simulator

@@ -20,6 +20,8 @@
 #include <array>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -54,8 +56,8 @@ constexpr KindInfo Kinds[KindCount] = {
 // The book sizes the "size" parameter chooses by number (0: every size).
 const QStringList &sizeNames()
 {
-    static const QStringList names { QString(), u"単行本"_qs, u"文庫"_qs, u"新書"_qs, u"全集・双書"_qs, u"事・辞典"_qs,
-        u"図鑑"_qs, u"絵本"_qs, u"カセット・CDなど"_qs, u"コミック"_qs, u"ムック・その他"_qs };
+    static const QStringList names { QString(), u"単行本"_s, u"文庫"_s, u"新書"_s, u"全集・双書"_s, u"事・辞典"_s,
+        u"図鑑"_s, u"絵本"_s, u"カセット・CDなど"_s, u"コミック"_s, u"ムック・その他"_s };
     return names;
 }
 
@@ -123,31 +125,31 @@ constexpr Reading Artists[] = { { u"ザ・ブルーバーズ", u"ザ・ブルー
 
 const QStringList &publishers()
 {
-    static const QStringList list { u"さくら書房"_qs, u"青空出版"_qs, u"東西社"_qs, u"みなと書店"_qs, u"北斗舎"_qs,
-        u"ひかり文庫"_qs, u"学び舎出版"_qs, u"未来堂"_qs, u"春秋館"_qs, u"Q&A出版"_qs };
+    static const QStringList list { u"さくら書房"_s, u"青空出版"_s, u"東西社"_s, u"みなと書店"_s, u"北斗舎"_s,
+        u"ひかり文庫"_s, u"学び舎出版"_s, u"未来堂"_s, u"春秋館"_s, u"Q&A出版"_s };
     return list;
 }
 
 const QStringList &labels(std::uint8_t kind)
 {
-    static const QStringList music { u"ソニック・レコード"_qs, u"ビクトリア・エンタテインメント"_qs,
-        u"ユニバース・ミュージック"_qs, u"ポニー映像"_qs, u"キングダム・レコード"_qs };
-    static const QStringList software { u"アルテソフト"_qs, u"スターライトソフト"_qs, u"ミヤビエンタテインメント"_qs,
-        u"ゲームスタジオ北斗"_qs, u"ジャスト・システムズ"_qs };
+    static const QStringList music { u"ソニック・レコード"_s, u"ビクトリア・エンタテインメント"_s,
+        u"ユニバース・ミュージック"_s, u"ポニー映像"_s, u"キングダム・レコード"_s };
+    static const QStringList software { u"アルテソフト"_s, u"スターライトソフト"_s, u"ミヤビエンタテインメント"_s,
+        u"ゲームスタジオ北斗"_s, u"ジャスト・システムズ"_s };
     return kind == Software || kind == Game ? software : music;
 }
 
 const QStringList &foreignWords()
 {
-    static const QStringList list { u"Silent"_qs, u"Harbor"_qs, u"River"_qs, u"Garden"_qs, u"Winter"_qs, u"Stories"_qs,
-        u"History"_qs, u"Clouds"_qs, u"Kingdom"_qs, u"Letters"_qs, u"Science"_qs, u"Journey"_qs };
+    static const QStringList list { u"Silent"_s, u"Harbor"_s, u"River"_s, u"Garden"_s, u"Winter"_s, u"Stories"_s,
+        u"History"_s, u"Clouds"_s, u"Kingdom"_s, u"Letters"_s, u"Science"_s, u"Journey"_s };
     return list;
 }
 
 const QStringList &foreignNames()
 {
-    static const QStringList list { u"John Smith"_qs, u"Emily Brown"_qs, u"Oliver Stone"_qs, u"Grace Miller"_qs,
-        u"Lucas Martin"_qs, u"Sophie Laurent"_qs, u"Hannah O'Neil"_qs };
+    static const QStringList list { u"John Smith"_s, u"Emily Brown"_s, u"Oliver Stone"_s, u"Grace Miller"_s,
+        u"Lucas Martin"_s, u"Sophie Laurent"_s, u"Hannah O'Neil"_s };
     return list;
 }
 
@@ -429,7 +431,7 @@ BookTexts BooksCatalogue::texts(qint64 index) const
         }
         if (random.chance(0.3)) {
             t.subTitle = genreName + u"の世界";
-            t.subTitleKana = u"セカイ"_qs;
+            t.subTitleKana = u"セカイ"_s;
         }
         if (item.size == 9 || random.chance(0.15)) {
             const int volume = random.between(1, 40);
@@ -439,12 +441,12 @@ BookTexts BooksCatalogue::texts(qint64 index) const
         }
         if (item.has(BookData::Set)) {
             // Sets list their volumes; some of them with a comma, as the shops write them.
-            t.contents = random.chance(0.5) ? u"上巻, 下巻"_qs : u"第1巻 出発、第2巻 帰還"_qs;
-            t.contentsKana = u"ジョウカン, ゲカン"_qs;
+            t.contents = random.chance(0.5) ? u"上巻, 下巻"_s : u"第1巻 出発、第2巻 帰還"_s;
+            t.contentsKana = u"ジョウカン, ゲカン"_s;
         }
         t.publisherName = random.pick(publishers());
         t.size = sizeNames().at(item.size);
-        t.isbn = withCheckDigit(u"9784"_qs + QString::number(10000000 + index));
+        t.isbn = withCheckDigit(u"9784"_s + QString::number(10000000 + index));
         break;
     }
     case Cd:
@@ -457,8 +459,8 @@ BookTexts BooksCatalogue::texts(qint64 index) const
             t.title += u" (初回限定盤)";
         }
         t.label = random.pick(labels(item.kind));
-        t.jan = withCheckDigit(u"4988"_qs + QString::number(10000000 + index).right(8));
-        t.makerCode = (item.kind == Cd ? u"VICL-"_qs : u"PCBP-"_qs) + QString::number(50000 + index % 50000);
+        t.jan = withCheckDigit(u"4988"_s + QString::number(10000000 + index).right(8));
+        t.makerCode = (item.kind == Cd ? u"VICL-"_s : u"PCBP-"_s) + QString::number(50000 + index % 50000);
         if (item.kind == Cd) {
             QStringList tracks;
             const int count = random.between(3, 10);
@@ -472,48 +474,48 @@ BookTexts BooksCatalogue::texts(qint64 index) const
     case Software:
         japaneseTitle();
         t.title = genreName + u" " + t.title + u" " + QString::number(random.between(2018, 2026)) + u"年版";
-        t.os = random.pick(QStringList {
-            u"Windows 11/10"_qs, u"Windows 10"_qs, u"Mac OS X"_qs, u"Windows/Mac"_qs, u"iOS/Android"_qs });
+        t.os = random.pick(
+            QStringList { u"Windows 11/10"_s, u"Windows 10"_s, u"Mac OS X"_s, u"Windows/Mac"_s, u"iOS/Android"_s });
         t.label = random.pick(labels(item.kind));
-        t.jan = withCheckDigit(u"4589"_qs + QString::number(10000000 + index).right(8));
-        t.makerCode = u"SW-"_qs + QString::number(1000 + index % 9000);
+        t.jan = withCheckDigit(u"4589"_s + QString::number(10000000 + index).right(8));
+        t.makerCode = u"SW-"_s + QString::number(1000 + index % 9000);
         break;
     case ForeignBook: {
         QStringList title;
         for (int i = random.between(2, 3); i > 0; --i) {
             title.append(random.pick(foreignWords()));
         }
-        t.title = u"The "_qs + title.join(u' ');
+        t.title = u"The "_s + title.join(u' ');
         t.author = random.pick(foreignNames());
-        t.publisherName = random.pick(QStringList { u"Northwind Press"_qs, u"Harbor House"_qs, u"Oak & Ivy Books"_qs });
-        t.isbn = withCheckDigit(u"9780"_qs + QString::number(10000000 + index));
-        t.size = u"Paperback"_qs;
+        t.publisherName = random.pick(QStringList { u"Northwind Press"_s, u"Harbor House"_s, u"Oak & Ivy Books"_s });
+        t.isbn = withCheckDigit(u"9780"_s + QString::number(10000000 + index));
+        t.size = u"Paperback"_s;
         break;
     }
     case Game: {
         japaneseTitle();
-        const QString hardware = genreName == u"その他" || genreName == u"おもちゃ" ? u"その他"_qs : genreName;
+        const QString hardware = genreName == u"その他" || genreName == u"おもちゃ" ? u"その他"_s : genreName;
         t.title += u" " + hardware + u"版";
         t.hardware = hardware;
         t.label = random.pick(labels(item.kind));
-        t.jan = withCheckDigit(u"4976"_qs + QString::number(10000000 + index).right(8));
-        t.makerCode = u"GM-"_qs + QString::number(20000 + index % 70000);
+        t.jan = withCheckDigit(u"4976"_s + QString::number(10000000 + index).right(8));
+        t.makerCode = u"GM-"_s + QString::number(20000 + index % 70000);
         break;
     }
     default: {
         const Reading &word = pick(TitleWords);
-        t.title = u"月刊 "_qs + QString::fromUtf16(word.text) + u"と" + genreName;
-        t.titleKana = u"ゲッカン "_qs + QString::fromUtf16(word.kana);
+        t.title = u"月刊 "_s + QString::fromUtf16(word.text) + u"と" + genreName;
+        t.titleKana = u"ゲッカン "_s + QString::fromUtf16(word.kana);
         t.publisherName = random.pick(publishers());
-        t.cycle = random.pick(QStringList { u"月刊"_qs, u"週刊"_qs, u"隔月刊"_qs, u"季刊"_qs });
-        t.jan = withCheckDigit(u"4910"_qs + QString::number(10000000 + index).right(8));
+        t.cycle = random.pick(QStringList { u"月刊"_s, u"週刊"_s, u"隔月刊"_s, u"季刊"_s });
+        t.jan = withCheckDigit(u"4910"_s + QString::number(10000000 + index).right(8));
         break;
     }
     }
 
-    static const QStringList sentences { u"話題の一冊がついに登場。"_qs, u"<b>待望の新装版</b>です。"_qs,
-        u"初回特典&amp;ポストカード付き（数量限定）🎁"_qs, u"ロングセラーの\"決定版\"。"_qs,
-        u"全国の書店員が選んだおすすめ作品。"_qs, u"映像化も決定した人気作です。"_qs };
+    static const QStringList sentences { u"話題の一冊がついに登場。"_s, u"<b>待望の新装版</b>です。"_s,
+        u"初回特典&amp;ポストカード付き（数量限定）🎁"_s, u"ロングセラーの\"決定版\"。"_s,
+        u"全国の書店員が選んだおすすめ作品。"_s, u"映像化も決定した人気作です。"_s };
     t.caption = t.title + u"。" + random.pick(sentences) + random.pick(sentences);
     return t;
 }
@@ -522,7 +524,7 @@ QString BooksCatalogue::salesDate(qint64 index) const
 {
     const BookData &item = m_items.at(index);
     const QDate date = QDate(2000, 1, 1).addDays(item.salesDay);
-    return item.has(BookData::MonthOnly) ? date.toString(u"yyyy年MM月"_qs) : date.toString(u"yyyy年MM月dd日"_qs);
+    return item.has(BookData::MonthOnly) ? date.toString(u"yyyy年MM月"_s) : date.toString(u"yyyy年MM月dd日"_s);
 }
 
 // ---- Requests ----
@@ -539,28 +541,28 @@ QList<Criterion> criteria(std::uint8_t kind)
 {
     switch (kind) {
     case Book:
-        return { { { u"title"_qs }, &BookTexts::title }, { { u"author"_qs }, &BookTexts::author },
-            { { u"publisherName"_qs }, &BookTexts::publisherName }, { { u"isbn"_qs }, &BookTexts::isbn, true } };
+        return { { { u"title"_s }, &BookTexts::title }, { { u"author"_s }, &BookTexts::author },
+            { { u"publisherName"_s }, &BookTexts::publisherName }, { { u"isbn"_s }, &BookTexts::isbn, true } };
     case Cd:
     case Dvd:
-        return { { { u"title"_qs }, &BookTexts::title }, { { u"artistName"_qs }, &BookTexts::artistName },
-            { { u"label"_qs }, &BookTexts::label }, { { u"jan"_qs }, &BookTexts::jan, true } };
+        return { { { u"title"_s }, &BookTexts::title }, { { u"artistName"_s }, &BookTexts::artistName },
+            { { u"label"_s }, &BookTexts::label }, { { u"jan"_s }, &BookTexts::jan, true } };
     case Software:
-        return { { { u"title"_qs }, &BookTexts::title }, { { u"os"_qs }, &BookTexts::os },
-            { { u"makerCode"_qs, u"makercode"_qs }, &BookTexts::makerCode }, { { u"label"_qs }, &BookTexts::label },
-            { { u"jan"_qs }, &BookTexts::jan, true } };
+        return { { { u"title"_s }, &BookTexts::title }, { { u"os"_s }, &BookTexts::os },
+            { { u"makerCode"_s, u"makercode"_s }, &BookTexts::makerCode }, { { u"label"_s }, &BookTexts::label },
+            { { u"jan"_s }, &BookTexts::jan, true } };
     case ForeignBook:
-        return { { { u"title"_qs }, &BookTexts::title }, { { u"author"_qs }, &BookTexts::author },
-            { { u"publisherName"_qs, u"publisher"_qs }, &BookTexts::publisherName },
-            { { u"isbn"_qs }, &BookTexts::isbn, true } };
+        return { { { u"title"_s }, &BookTexts::title }, { { u"author"_s }, &BookTexts::author },
+            { { u"publisherName"_s, u"publisher"_s }, &BookTexts::publisherName },
+            { { u"isbn"_s }, &BookTexts::isbn, true } };
     case Game:
-        return { { { u"title"_qs }, &BookTexts::title }, { { u"hardware"_qs }, &BookTexts::hardware },
-            { { u"makerCode"_qs, u"makercode"_qs }, &BookTexts::makerCode }, { { u"label"_qs }, &BookTexts::label },
-            { { u"jan"_qs }, &BookTexts::jan, true } };
+        return { { { u"title"_s }, &BookTexts::title }, { { u"hardware"_s }, &BookTexts::hardware },
+            { { u"makerCode"_s, u"makercode"_s }, &BookTexts::makerCode }, { { u"label"_s }, &BookTexts::label },
+            { { u"jan"_s }, &BookTexts::jan, true } };
     case Magazine:
-        return { { { u"title"_qs }, &BookTexts::title },
-            { { u"publisherName"_qs, u"publisher"_qs }, &BookTexts::publisherName },
-            { { u"jan"_qs }, &BookTexts::jan, true } };
+        return { { { u"title"_s }, &BookTexts::title },
+            { { u"publisherName"_s, u"publisher"_s }, &BookTexts::publisherName },
+            { { u"jan"_s }, &BookTexts::jan, true } };
     default:
         return {};
     }
@@ -610,7 +612,7 @@ QString booksBase(const Request &request)
 
 QString bookPictureUrl(const Request &request, const BookData &item, const QString &code, int size)
 {
-    const QString name = item.has(BookData::Image) ? code : u"noimage"_qs;
+    const QString name = item.has(BookData::Image) ? code : u"noimage"_s;
     return request.baseUrl + u"/img/books/" + name + u".png?_ex=" + QString::number(size) + u'x'
         + QString::number(size);
 }
@@ -660,7 +662,7 @@ void writeBook(XmlWriter &xml, const Request &request, qint64 index, std::uint8_
     xml.element(u"discountRate", item.discount);
     xml.element(u"discountPrice", item.listPrice > item.price ? item.listPrice - item.price : 0);
     xml.element(u"itemUrl", url);
-    xml.element(u"affiliateUrl", affiliateUrl(request.baseUrl, request.value(u"affiliateId"_qs), url));
+    xml.element(u"affiliateUrl", affiliateUrl(request.baseUrl, request.value(u"affiliateId"_s), url));
     xml.element(u"imageFlag", item.has(BookData::Image) ? 1 : 0);
     xml.element(u"smallImageUrl", bookPictureUrl(request, item, code, 64));
     xml.element(u"mediumImageUrl", bookPictureUrl(request, item, code, 120));
@@ -691,40 +693,40 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
 {
     const BooksCatalogue &catalogue = BooksCatalogue::instance();
     const GenreTree &tree = catalogue.genres();
-    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
+    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_s, message); };
 
     ParameterReader parameters { request, {} };
-    const int hits = parameters.integer(u"hits"_qs, MaxHits, 1, MaxHits);
-    const int page = parameters.integer(u"page"_qs, 1, 1, MaxPage);
-    const int availability = parameters.integer(u"availability"_qs, 0, 0, 6);
-    const int carrier = parameters.integer(u"carrier"_qs, 0, 0, 1);
-    const bool outOfStock = parameters.flag(u"outOfStockFlag"_qs);
-    const bool chirayomiOnly = parameters.flag(u"chirayomiFlag"_qs);
-    const bool limitedOnly = parameters.flag(u"limitedFlag"_qs);
-    const bool genreInformation = parameters.flag(u"genreInformationFlag"_qs);
-    const bool anyKeyword = kind == Total && parameters.flag(u"orFlag"_qs);
-    const bool wideField = kind == Total && parameters.integer(u"field"_qs, 1, 0, 1) == 0;
-    const int size = kind == Book ? parameters.integer(u"size"_qs, 0, 0, int(sizeNames().size()) - 1) : 0;
+    const int hits = parameters.integer(u"hits"_s, MaxHits, 1, MaxHits);
+    const int page = parameters.integer(u"page"_s, 1, 1, MaxPage);
+    const int availability = parameters.integer(u"availability"_s, 0, 0, 6);
+    const int carrier = parameters.integer(u"carrier"_s, 0, 0, 1);
+    const bool outOfStock = parameters.flag(u"outOfStockFlag"_s);
+    const bool chirayomiOnly = parameters.flag(u"chirayomiFlag"_s);
+    const bool limitedOnly = parameters.flag(u"limitedFlag"_s);
+    const bool genreInformation = parameters.flag(u"genreInformationFlag"_s);
+    const bool anyKeyword = kind == Total && parameters.flag(u"orFlag"_s);
+    const bool wideField = kind == Total && parameters.integer(u"field"_s, 1, 0, 1) == 0;
+    const int size = kind == Book ? parameters.integer(u"size"_s, 0, 0, int(sizeNames().size()) - 1) : 0;
     if (!parameters.error.isEmpty()) {
         return clientError(parameters.error);
     }
-    const QString sort = request.contains(u"sort"_qs) ? request.value(u"sort"_qs) : u"standard"_qs;
+    const QString sort = request.contains(u"sort"_s) ? request.value(u"sort"_s) : u"standard"_s;
     const BookOrder order = bookOrder(sort);
     if (!order) {
-        return clientError(u"sortパラメータが正しくありません。"_qs);
+        return clientError(u"sortパラメータが正しくありません。"_s);
     }
 
     // The genre: empty for every genre; otherwise a known Books genre ID.
     int genre = 0;
-    const QString genreId = request.value(u"booksGenreId"_qs).trimmed();
+    const QString genreId = request.value(u"booksGenreId"_s).trimmed();
     if (!genreId.isEmpty()) {
-        static const QRegularExpression digits(u"^[0-9]{3,12}$"_qs);
+        static const QRegularExpression digits(u"^[0-9]{3,12}$"_s);
         if (!digits.match(genreId).hasMatch()) {
-            return clientError(u"booksGenreIdパラメータが正しくありません。"_qs);
+            return clientError(u"booksGenreIdパラメータが正しくありません。"_s);
         }
         genre = tree.find(genreId);
         if (genre < 0) {
-            return RestAnswer::failure(u"NotFound"_qs, {});
+            return RestAnswer::failure(u"NotFound"_s, {});
         }
     }
 
@@ -746,22 +748,22 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
             }
         }
     }
-    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
-    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
-    const QString isbnjan = request.value(u"isbnjan"_qs).trimmed();
+    const QStringList keywords = searchWords(request.value(u"keyword"_s));
+    const QStringList ngKeywords = searchWords(request.value(u"NGKeyword"_s));
+    const QString isbnjan = request.value(u"isbnjan"_s).trimmed();
     if (kind == Total) {
         if (keywords.isEmpty() && isbnjan.isEmpty() && genreId.isEmpty()) {
             return clientError(
-                u"keywordパラメータ、isbnjanパラメータ、booksGenreIdパラメータのいずれかを指定してください。"_qs);
+                u"keywordパラメータ、isbnjanパラメータ、booksGenreIdパラメータのいずれかを指定してください。"_s);
         }
     } else if (conditions.isEmpty() && genreId.isEmpty() && size == 0) {
-        return clientError(u"検索条件パラメータ、もしくはbooksGenreIdパラメータを指定してください。"_qs);
+        return clientError(u"検索条件パラメータ、もしくはbooksGenreIdパラメータを指定してください。"_s);
     }
     if (genre > 0 && kind != Total) {
         // A genre of another kind finds nothing in this one.
         const int top = tree.topLevel(genre);
         if (tree.node(top).id != QStringView(Kinds[kind].topGenre)) {
-            return RestAnswer::failure(u"NotFound"_qs, {});
+            return RestAnswer::failure(u"NotFound"_s, {});
         }
     }
 
@@ -807,7 +809,7 @@ RestAnswer booksSearch(const Request &request, std::uint8_t kind)
     XmlWriter xml;
     const auto writeRecord = [&](qint64 index) { writeBook(xml, request, index, kind); };
     if (!writeSearchPage(xml, found, page, hits, carrier, MaxPage, order, writeRecord)) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     if (genreInformation) {
         // The requested genre with its parents and its children, each with the items found in it.
@@ -849,10 +851,10 @@ Response bookPage(const Request &request)
         if (!item.has(BookData::Chirayomi)) {
             return notFoundPage();
         }
-        return Response::html(pageHead(u"立ち読み："_qs + t.title) + u"<h1>" + escapeXml(t.title)
+        return Response::html(pageHead(u"立ち読み："_s + t.title) + u"<h1>" + escapeXml(t.title)
             + u"</h1>\n<p class=\"preview\">" + escapeXml(t.caption) + u"</p>\n</body></html>\n");
     }
-    QString page = pageHead(u"楽天ブックス: "_qs + t.title);
+    QString page = pageHead(u"楽天ブックス: "_s + t.title);
     page += u"<h1 class=\"title\">" + escapeXml(t.title) + u"</h1>\n";
     page += u"<img src=\"" + escapeXml(bookPictureUrl(request, item, catalogue.code(index), 200), true)
         + u"\" width=\"200\" height=\"200\" alt=\"\">\n";
@@ -891,13 +893,13 @@ Response bookPicture(const Request &request)
 
 void registerBooksServices(Server &server)
 {
-    const QStringList versions { u"2011-07-07"_qs };
+    const QStringList versions { u"2011-07-07"_s };
     for (std::uint8_t kind = Total; kind < KindCount; ++kind) {
         server.addRestOperation(QString::fromUtf16(Kinds[kind].operation), versions,
             [kind](const Request &request) { return booksSearch(request, kind); });
     }
-    server.addPage(u"/books/"_qs, bookPage);
-    server.addPage(u"/img/books/"_qs, bookPicture);
+    server.addPage(u"/books/"_s, bookPage);
+    server.addPage(u"/img/books/"_s, bookPicture);
 }
 
 } // namespace Tomo::Simulator

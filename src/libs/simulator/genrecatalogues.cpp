@@ -11,13 +11,15 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
 
 GenreTree buildBooksGenres()
 {
-    GenreTree tree(u"000"_qs);
+    GenreTree tree(u"000"_s);
     const QStringList lines = ReferenceData::booksGenreRows().split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const QStringList fields = line.split(u'\t');
@@ -30,8 +32,8 @@ GenreTree buildBooksGenres()
         }
     }
 
-    static const QStringList pool { u"文庫"_qs, u"新書"_qs, u"単行本"_qs, u"ムック"_qs, u"全集・選書"_qs, u"入門"_qs,
-        u"シリーズ"_qs, u"限定版"_qs, u"通常版"_qs, u"その他"_qs };
+    static const QStringList pool { u"文庫"_s, u"新書"_s, u"単行本"_s, u"ムック"_s, u"全集・選書"_s, u"入門"_s,
+        u"シリーズ"_s, u"限定版"_s, u"通常版"_s, u"その他"_s };
     Random random(mixSeed(CatalogueSeed, 0x626f6f6b73));
     for (int index = 1; index < tree.size(); ++index) {
         const QString id = tree.node(index).id;
@@ -52,7 +54,7 @@ GenreTree buildBooksGenres()
 
 GenreTree buildAuctionGenres()
 {
-    GenreTree tree(u"0"_qs);
+    GenreTree tree(u"0"_s);
     Random random(mixSeed(CatalogueSeed, 0x61756374));
     int nextId = 20001;
     const auto newId = [&nextId] { return QString::number(nextId++); };
@@ -115,36 +117,36 @@ QByteArray genreGroups(const GenreTree &tree, int index, bool fullPath, bool cur
 
 std::optional<bool> genrePath(const Request &request, bool fallback)
 {
-    if (!request.contains(u"genrePath"_qs)) {
+    if (!request.contains(u"genrePath"_s)) {
         return fallback;
     }
-    const QString value = request.value(u"genrePath"_qs);
+    const QString value = request.value(u"genrePath"_s);
     if (value != u"0" && value != u"1") {
         return std::nullopt;
     }
     return value == u"1";
 }
 
-const QString GenrePathError = u"genrePathパラメータは半角で0か1を指定してください。"_qs;
+const QString GenrePathError = u"genrePathパラメータは半角で0か1を指定してください。"_s;
 
 RestAnswer booksGenreSearch(const Request &request)
 {
     const GenreTree &tree = booksGenreTree();
-    if (!request.contains(u"booksGenreId"_qs)) {
-        return RestAnswer::failure(u"ClientError"_qs, u"booksGenreIdパラメータが指定されていません。"_qs);
+    if (!request.contains(u"booksGenreId"_s)) {
+        return RestAnswer::failure(u"ClientError"_s, u"booksGenreIdパラメータが指定されていません。"_s);
     }
-    const QString id = request.value(u"booksGenreId"_qs);
-    static const QRegularExpression digits(u"^[0-9]{3,12}$"_qs);
+    const QString id = request.value(u"booksGenreId"_s);
+    static const QRegularExpression digits(u"^[0-9]{3,12}$"_s);
     if (!digits.match(id).hasMatch()) {
-        return RestAnswer::failure(u"ClientError"_qs, u"booksGenreIdパラメータが正しくありません。"_qs);
+        return RestAnswer::failure(u"ClientError"_s, u"booksGenreIdパラメータが正しくありません。"_s);
     }
     const std::optional<bool> fullPath = genrePath(request, false);
     if (!fullPath) {
-        return RestAnswer::failure(u"ClientError"_qs, GenrePathError);
+        return RestAnswer::failure(u"ClientError"_s, GenrePathError);
     }
     const int index = tree.find(id);
     if (index < 0) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     return RestAnswer::success(genreGroups(tree, index, *fullPath, true, { u"booksGenreId", u"booksGenreName" }));
 }
@@ -152,20 +154,20 @@ RestAnswer booksGenreSearch(const Request &request)
 RestAnswer auctionGenreSearch(const Request &request)
 {
     const GenreTree &tree = auctionGenreTree();
-    if (!request.contains(u"auctionGenreId"_qs)) {
-        return RestAnswer::failure(u"ClientError"_qs, u"auctionGenreIdパラメータが指定されていません。"_qs);
+    if (!request.contains(u"auctionGenreId"_s)) {
+        return RestAnswer::failure(u"ClientError"_s, u"auctionGenreIdパラメータが指定されていません。"_s);
     }
-    const std::optional<qint64> id = request.number(u"auctionGenreId"_qs);
+    const std::optional<qint64> id = request.number(u"auctionGenreId"_s);
     if (!id || *id < 0) {
-        return RestAnswer::failure(u"ClientError"_qs, u"auctionGenreIdパラメータは数値を指定してください。"_qs);
+        return RestAnswer::failure(u"ClientError"_s, u"auctionGenreIdパラメータは数値を指定してください。"_s);
     }
     const std::optional<bool> fullPath = genrePath(request, true);
     if (!fullPath) {
-        return RestAnswer::failure(u"ClientError"_qs, GenrePathError);
+        return RestAnswer::failure(u"ClientError"_s, GenrePathError);
     }
     const int index = tree.find(QString::number(*id));
     if (index < 0) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     return RestAnswer::success(genreGroups(tree, index, *fullPath, false, { u"auctionGenreId", u"auctionGenreName" }));
 }
@@ -186,8 +188,8 @@ const GenreTree &auctionGenreTree()
 
 void registerGenreServices(Server &server)
 {
-    server.addRestOperation(u"BooksGenreSearch"_qs, { u"2009-03-26"_qs }, booksGenreSearch);
-    server.addRestOperation(u"AuctionGenreSearch"_qs, { u"2010-09-15"_qs }, auctionGenreSearch);
+    server.addRestOperation(u"BooksGenreSearch"_s, { u"2009-03-26"_s }, booksGenreSearch);
+    server.addRestOperation(u"AuctionGenreSearch"_s, { u"2010-09-15"_s }, auctionGenreSearch);
 }
 
 } // namespace Tomo::Simulator

@@ -29,7 +29,7 @@ struct GenreNode
 class GenreTree final
 {
 public:
-    explicit GenreTree(const QString &rootId = u"0"_qs);
+    explicit GenreTree(const QString &rootId = QStringLiteral("0"));
 
     // Adds a child below the parent node; its level is one more than the parent's. Returns its index.
     int add(int parent, const QString &id, const QString &name, bool generated = false);

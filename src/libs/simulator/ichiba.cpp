@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -143,23 +145,23 @@ ApplicationAnswer itemSearch(const Request &request)
         return parameter.value;
     };
 
-    const int hits = readInt(u"hits"_qs, MaxHits, 1, MaxHits);
-    const int page = readInt(u"page"_qs, 1, 1, MaxPage);
-    const int genreId = readInt(u"genreId"_qs, 0, 0, 999999);
-    const int carrier = readInt(u"carrier"_qs, 0, 0, 2);
+    const int hits = readInt(u"hits"_s, MaxHits, 1, MaxHits);
+    const int page = readInt(u"page"_s, 1, 1, MaxPage);
+    const int genreId = readInt(u"genreId"_s, 0, 0, 999999);
+    const int carrier = readInt(u"carrier"_s, 0, 0, 2);
     ItemQuery query;
-    query.anyKeyword = readInt(u"orFlag"_qs, 0, 0, 1) == 1;
-    query.wideField = readInt(u"field"_qs, 1, 0, 1) == 0;
-    query.availableOnly = readInt(u"availability"_qs, 1, 0, 1) == 1;
-    query.imageOnly = readInt(u"imageFlag"_qs, 0, 0, 1) == 1;
-    query.postageIncluded = readInt(u"postageFlag"_qs, 0, 0, 1) == 1;
-    query.creditCardOnly = readInt(u"creditCardFlag"_qs, 0, 0, 1) == 1;
-    query.purchaseType = readInt(u"purchaseType"_qs, 0, 0, 2);
-    const bool pointRateOnly = readInt(u"pointRateFlag"_qs, 0, 0, 1) == 1;
-    const int pointRate = readInt(u"pointRate"_qs, 2, 2, 10);
+    query.anyKeyword = readInt(u"orFlag"_s, 0, 0, 1) == 1;
+    query.wideField = readInt(u"field"_s, 1, 0, 1) == 0;
+    query.availableOnly = readInt(u"availability"_s, 1, 0, 1) == 1;
+    query.imageOnly = readInt(u"imageFlag"_s, 0, 0, 1) == 1;
+    query.postageIncluded = readInt(u"postageFlag"_s, 0, 0, 1) == 1;
+    query.creditCardOnly = readInt(u"creditCardFlag"_s, 0, 0, 1) == 1;
+    query.purchaseType = readInt(u"purchaseType"_s, 0, 0, 2);
+    const bool pointRateOnly = readInt(u"pointRateFlag"_s, 0, 0, 1) == 1;
+    const int pointRate = readInt(u"pointRate"_s, 2, 2, 10);
     query.minPointRate = pointRateOnly ? pointRate : 0;
-    const int minPrice = readInt(u"minPrice"_qs, -1, 0, 999999999);
-    const int maxPrice = readInt(u"maxPrice"_qs, -1, 0, 999999999);
+    const int minPrice = readInt(u"minPrice"_s, -1, 0, 999999999);
+    const int maxPrice = readInt(u"maxPrice"_s, -1, 0, 999999999);
     if (minPrice >= 0) {
         query.minPrice = minPrice;
     }
@@ -167,48 +169,48 @@ ApplicationAnswer itemSearch(const Request &request)
         query.maxPrice = maxPrice;
     }
     if (minPrice >= 0 && maxPrice >= 0 && minPrice > maxPrice) {
-        errors.append(u"maxPrice must be greater than minPrice"_qs);
+        errors.append(u"maxPrice must be greater than minPrice"_s);
     }
 
-    const bool asuraku = readInt(u"asurakuFlag"_qs, 0, 0, 1) == 1;
-    if (request.contains(u"asurakuArea"_qs)) {
-        const std::optional<qint64> code = request.number(u"asurakuArea"_qs);
+    const bool asuraku = readInt(u"asurakuFlag"_s, 0, 0, 1) == 1;
+    if (request.contains(u"asurakuArea"_s)) {
+        const std::optional<qint64> code = request.number(u"asurakuArea"_s);
         if (!asuraku) {
-            errors.append(u"asurakuArea needs asurakuFlag=1"_qs);
+            errors.append(u"asurakuArea needs asurakuFlag=1"_s);
         } else if (!code || !catalogue.isAsurakuCode(int(*code))) {
-            errors.append(u"asurakuArea is not valid"_qs);
+            errors.append(u"asurakuArea is not valid"_s);
         } else {
             query.asurakuArea = int(*code);
         }
     } else if (asuraku) {
         query.asurakuArea = 0;
     }
-    const bool overseas = readInt(u"shipOverseasFlag"_qs, 0, 0, 1) == 1;
-    if (request.contains(u"shipOverseasArea"_qs)) {
-        const QString code = request.value(u"shipOverseasArea"_qs);
+    const bool overseas = readInt(u"shipOverseasFlag"_s, 0, 0, 1) == 1;
+    if (request.contains(u"shipOverseasArea"_s)) {
+        const QString code = request.value(u"shipOverseasArea"_s);
         if (!overseas) {
-            errors.append(u"shipOverseasArea needs shipOverseasFlag=1"_qs);
+            errors.append(u"shipOverseasArea needs shipOverseasFlag=1"_s);
         } else if (!catalogue.isOverseasCode(code)) {
-            errors.append(u"shipOverseasArea is not valid"_qs);
+            errors.append(u"shipOverseasArea is not valid"_s);
         } else {
             query.overseasArea = code;
         }
     } else if (overseas) {
-        query.overseasArea = u"ALL"_qs;
+        query.overseasArea = u"ALL"_s;
     }
 
-    const QString sort = request.contains(u"sort"_qs) ? request.value(u"sort"_qs) : u"standard"_qs;
+    const QString sort = request.contains(u"sort"_s) ? request.value(u"sort"_s) : u"standard"_s;
     const ItemOrder order = itemOrder(sort);
     if (!order) {
-        errors.append(u"sort is not valid"_qs);
+        errors.append(u"sort is not valid"_s);
     }
 
-    query.keywords = searchWords(request.value(u"keyword"_qs));
-    query.ngKeywords = searchWords(request.value(u"NGKeyword"_qs));
-    const QString shopCode = request.value(u"shopCode"_qs);
-    const QString itemCode = request.value(u"itemCode"_qs);
+    query.keywords = searchWords(request.value(u"keyword"_s));
+    query.ngKeywords = searchWords(request.value(u"NGKeyword"_s));
+    const QString shopCode = request.value(u"shopCode"_s);
+    const QString itemCode = request.value(u"itemCode"_s);
     if (query.keywords.isEmpty() && genreId == 0 && shopCode.isEmpty() && itemCode.isEmpty()) {
-        errors.append(u"keyword, genreId, itemCode or shopCode is required"_qs);
+        errors.append(u"keyword, genreId, itemCode or shopCode is required"_s);
     }
     if (!errors.isEmpty()) {
         return ApplicationAnswer::wrongParameter(errors.first());
@@ -289,7 +291,7 @@ QString rankingTitle(const QString &genreName, std::optional<int> age, std::opti
     if (sex) {
         who += *sex == 0 ? u"男性" : u"女性";
     }
-    QString title = u"【楽天市場】ランキング市場 【"_qs + (genreName.isEmpty() ? u"総合"_qs : genreName);
+    QString title = u"【楽天市場】ランキング市場 【"_s + (genreName.isEmpty() ? u"総合"_s : genreName);
     if (!who.isEmpty()) {
         title += u'・' + who;
     }
@@ -299,39 +301,39 @@ QString rankingTitle(const QString &genreName, std::optional<int> age, std::opti
 RestAnswer itemRanking(const Request &request)
 {
     const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
-    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
+    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_s, message); };
 
     std::optional<int> age;
-    if (request.contains(u"age"_qs)) {
-        const std::optional<qint64> value = request.number(u"age"_qs);
+    if (request.contains(u"age"_s)) {
+        const std::optional<qint64> value = request.number(u"age"_s);
         if (!value || *value < 10 || *value > 50 || *value % 10 != 0) {
-            return clientError(u"ageパラメータは10,20,30,40,50のいずれかを指定してください。"_qs);
+            return clientError(u"ageパラメータは10,20,30,40,50のいずれかを指定してください。"_s);
         }
         age = int(*value);
     }
     std::optional<int> sex;
-    if (request.contains(u"sex"_qs)) {
-        const std::optional<qint64> value = request.number(u"sex"_qs);
+    if (request.contains(u"sex"_s)) {
+        const std::optional<qint64> value = request.number(u"sex"_s);
         if (!value || (*value != 0 && *value != 1)) {
-            return clientError(u"sexパラメータは半角で0か1を指定してください。"_qs);
+            return clientError(u"sexパラメータは半角で0か1を指定してください。"_s);
         }
         sex = int(*value);
     }
-    const IntParameter carrier = intParameter(request, u"carrier"_qs, 0, 0, 1);
+    const IntParameter carrier = intParameter(request, u"carrier"_s, 0, 0, 1);
     if (!carrier.error.isEmpty()) {
-        return clientError(u"carrierパラメータは半角で0か1を指定してください。"_qs);
+        return clientError(u"carrierパラメータは半角で0か1を指定してください。"_s);
     }
-    const IntParameter page = intParameter(request, u"page"_qs, 1, 1, RankingPages);
+    const IntParameter page = intParameter(request, u"page"_s, 1, 1, RankingPages);
     if (!page.error.isEmpty()) {
-        return clientError(u"pageパラメータは1から34の数値を指定してください。"_qs);
+        return clientError(u"pageパラメータは1から34の数値を指定してください。"_s);
     }
-    const IntParameter genreId = intParameter(request, u"genreId"_qs, 0, 0, 999999);
+    const IntParameter genreId = intParameter(request, u"genreId"_s, 0, 0, 999999);
     if (!genreId.error.isEmpty()) {
-        return clientError(u"genreIdパラメータは6桁以下の数値を指定してください。"_qs);
+        return clientError(u"genreIdパラメータは6桁以下の数値を指定してください。"_s);
     }
     const int node = catalogue.genres().find(QString::number(genreId.value));
     if (node < 0) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     const GenreNode &genre = catalogue.genres().node(node);
 
@@ -350,7 +352,7 @@ RestAnswer itemRanking(const Request &request)
     const qint64 first = qint64(page.value - 1) * RankingHits;
     const qint64 last = std::min<qint64>(first + RankingHits, scored.size());
     if (first >= last) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     std::partial_sort(scored.begin(), scored.begin() + last, scored.end(),
         [](const auto &a, const auto &b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
@@ -378,11 +380,11 @@ void writeGenre(XmlWriter &xml, const GenreNode &node, QStringView element)
 ApplicationAnswer genreSearch(const Request &request)
 {
     const GenreTree &genres = IchibaCatalogue::instance().genres();
-    const std::optional<qint64> genreId = request.number(u"genreId"_qs);
+    const std::optional<qint64> genreId = request.number(u"genreId"_s);
     if (!genreId || *genreId < 0 || *genreId > 999999) {
-        return ApplicationAnswer::wrongParameter(u"genreId is not valid"_qs);
+        return ApplicationAnswer::wrongParameter(u"genreId is not valid"_s);
     }
-    const IntParameter genrePath = intParameter(request, u"genrePath"_qs, 1, 0, 1);
+    const IntParameter genrePath = intParameter(request, u"genrePath"_s, 1, 0, 1);
     if (!genrePath.error.isEmpty()) {
         return ApplicationAnswer::wrongParameter(genrePath.error);
     }
@@ -417,9 +419,9 @@ ApplicationAnswer genreSearch(const Request &request)
 
 void registerIchibaServices(Server &server)
 {
-    server.addApplicationService(u"IchibaItem/Search"_qs, u"20120723"_qs, itemSearch);
-    server.addApplicationService(u"IchibaGenre/Search"_qs, u"20120723"_qs, genreSearch);
-    server.addRestOperation(u"ItemRanking"_qs, { u"2010-08-05"_qs }, itemRanking);
+    server.addApplicationService(u"IchibaItem/Search"_s, u"20120723"_s, itemSearch);
+    server.addApplicationService(u"IchibaGenre/Search"_s, u"20120723"_s, genreSearch);
+    server.addRestOperation(u"ItemRanking"_s, { u"2010-08-05"_s }, itemRanking);
 }
 
 } // namespace Tomo::Simulator

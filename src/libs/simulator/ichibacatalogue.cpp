@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -151,7 +153,7 @@ void IchibaCatalogue::buildGenres()
         }
     }
     // The real fourth-level washing machine genres always go one level further.
-    const int drum = m_genres.find(u"550648"_qs);
+    const int drum = m_genres.find(u"550648"_s);
     if (drum >= 0 && m_genres.node(drum).children.isEmpty()) {
         m_genres.addGenerated(drum, 3, random, newId);
     }
@@ -205,9 +207,9 @@ void IchibaCatalogue::buildAreas()
             m_overseasCodes.append(fields[1].trimmed());
         }
     }
-    m_overseasSets = { {}, { u"ALL"_qs }, { u"US"_qs, u"CA"_qs }, { u"US"_qs, u"AR"_qs, u"BR"_qs },
-        { u"CN"_qs, u"HK"_qs, u"TW"_qs, u"KR"_qs }, { u"GB"_qs, u"FR"_qs, u"DE"_qs, u"IT"_qs, u"ES"_qs },
-        { u"AU"_qs, u"NZ"_qs }, { u"SG"_qs, u"MY"_qs, u"TH"_qs, u"ID"_qs, u"PH"_qs, u"VN"_qs } };
+    m_overseasSets = { {}, { u"ALL"_s }, { u"US"_s, u"CA"_s }, { u"US"_s, u"AR"_s, u"BR"_s },
+        { u"CN"_s, u"HK"_s, u"TW"_s, u"KR"_s }, { u"GB"_s, u"FR"_s, u"DE"_s, u"IT"_s, u"ES"_s }, { u"AU"_s, u"NZ"_s },
+        { u"SG"_s, u"MY"_s, u"TH"_s, u"ID"_s, u"PH"_s, u"VN"_s } };
 }
 
 void IchibaCatalogue::buildShopsAndItems()
@@ -452,7 +454,7 @@ bool IchibaCatalogue::shipsOverseasTo(const ItemData &item, const QString &code)
         return false;
     }
     const QStringList &codes = m_overseasSets.at(item.overseasSet);
-    return codes.contains(code) || codes.contains(u"ALL"_qs);
+    return codes.contains(code) || codes.contains(u"ALL"_s);
 }
 
 } // namespace Tomo::Simulator

@@ -5,6 +5,8 @@
 #include "server.h"
 #include "xmlwriter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 QString itemUrl(const QString &baseUrl, qint64 index)
@@ -45,7 +47,7 @@ void writeItem(XmlWriter &xml, const Request &request, qint64 index, ItemForm fo
     const ItemData &item = catalogue.item(index);
     const Shop &shop = catalogue.shopOf(index);
     const QString &base = request.baseUrl;
-    const QString affiliateId = request.value(u"affiliateId"_qs);
+    const QString affiliateId = request.value(u"affiliateId"_s);
     const QString url = itemUrl(base, index);
     const QString shopAddress = shopUrl(base, shop.code);
     const bool hasImage = item.imageCount > 0;

@@ -8,6 +8,8 @@
 #include "services.h"
 #include "xmlwriter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -52,7 +54,7 @@ Response itemPage(const Request &request)
     const ItemData &item = catalogue.item(index);
     const Shop &shop = catalogue.shopOf(index);
     const QString name = catalogue.itemName(index);
-    QString page = pageHead(u"【楽天市場】"_qs + name);
+    QString page = pageHead(u"【楽天市場】"_s + name);
     page += u"<h1 class=\"item-name\">" + escapeXml(name) + u"</h1>\n";
     const QString catchcopy = catalogue.catchcopy(index);
     if (!catchcopy.isEmpty()) {
@@ -64,8 +66,7 @@ Response itemPage(const Request &request)
     }
     page += u"<p class=\"price\">価格 " + yen(item.price) + (item.has(ItemData::TaxExtra) ? u" (税別)" : u" (税込)")
         + (item.has(ItemData::PostageExtra) ? u" 送料別" : u" 送料込") + u"</p>\n";
-    page += u"<p class=\"availability\">" + (item.has(ItemData::Available) ? u"在庫あり"_qs : u"売り切れ"_qs)
-        + u"</p>\n";
+    page += u"<p class=\"availability\">" + (item.has(ItemData::Available) ? u"在庫あり"_s : u"売り切れ"_s) + u"</p>\n";
     // The caption is the catalogue's own generated HTML, shown as a shop page shows it.
     page += u"<div class=\"caption\">" + catalogue.caption(index) + u"</div>\n";
     page += u"<p class=\"shop\">ショップ: <a href=\"" + escapeXml(shopUrl(request.baseUrl, shop.code), true) + u"\">"
@@ -83,7 +84,7 @@ Response shopPage(const Request &request)
         return notFoundPage();
     }
     const Shop &shop = catalogue.shops().at(shopIndex);
-    QString page = pageHead(u"【楽天市場】"_qs + shop.name);
+    QString page = pageHead(u"【楽天市場】"_s + shop.name);
     page += u"<h1 class=\"shop-name\">" + escapeXml(shop.name) + u"</h1>\n<ul>\n";
     const GenreNode &top = catalogue.genres().node(shop.topGenre);
     int listed = 0;
@@ -103,9 +104,9 @@ Response shopPage(const Request &request)
 // sends a browser elsewhere.
 Response affiliateRedirect(const Request &request)
 {
-    QString target = request.value(u"pc"_qs);
+    QString target = request.value(u"pc"_s);
     if (target.isEmpty()) {
-        target = request.value(u"url"_qs);
+        target = request.value(u"url"_s);
     }
     if (target.isEmpty()) {
         return notFoundPage();
@@ -113,7 +114,7 @@ Response affiliateRedirect(const Request &request)
     if (target.startsWith(request.baseUrl + u'/')) {
         return Response::redirect(target);
     }
-    QString page = pageHead(u"外部のページ"_qs);
+    QString page = pageHead(u"外部のページ"_s);
     page += u"<p>このページはシミュレーターの外にあります。</p>\n<p class=\"target\">" + escapeXml(target)
         + u"</p>\n</body></html>\n";
     return Response::html(page);
@@ -125,7 +126,7 @@ Response indexPage(const Request &request)
         return notFoundPage();
     }
     const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
-    QString page = pageHead(u"楽天市場 (ローカル)"_qs);
+    QString page = pageHead(u"楽天市場 (ローカル)"_s);
     page += u"<h1>楽天市場 (ローカル)</h1>\n<ul>\n";
     for (const int top : catalogue.genres().node(0).children) {
         const GenreNode &genre = catalogue.genres().node(top);
@@ -144,7 +145,7 @@ Response versionPage(const Request &request)
         return notFoundPage();
     }
     const QString version = file.mid(8, file.size() - 12);
-    QString page = pageHead(u"Tomobrowse"_qs);
+    QString page = pageHead(u"Tomobrowse"_s);
     page += u"<h1>Tomobrowse</h1>\n<p class=\"version\">Version " + escapeXml(version) + u"</p>\n";
     page += u"<p>デモサービスの楽天市場・ブックス・オークション・トラベルを検索できます。左の検索パネルに"
             u"キーワードを入れて検索してください。</p>\n</body></html>\n";
@@ -155,13 +156,13 @@ Response versionPage(const Request &request)
 
 void registerPages(Server &server)
 {
-    server.addPage(u"/Version/"_qs, versionPage);
-    server.addPage(u"/img/"_qs, picture);
-    server.addPage(u"/item/"_qs, itemPage);
-    server.addPage(u"/shop/"_qs, shopPage);
-    server.addPage(u"/hb/"_qs, affiliateRedirect);
-    server.addPage(u"/pt/"_qs, affiliateRedirect);
-    server.addPage(u"/"_qs, indexPage);
+    server.addPage(u"/Version/"_s, versionPage);
+    server.addPage(u"/img/"_s, picture);
+    server.addPage(u"/item/"_s, itemPage);
+    server.addPage(u"/shop/"_s, shopPage);
+    server.addPage(u"/hb/"_s, affiliateRedirect);
+    server.addPage(u"/pt/"_s, affiliateRedirect);
+    server.addPage(u"/"_s, indexPage);
 }
 
 } // namespace Tomo::Simulator

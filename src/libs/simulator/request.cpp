@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 bool Request::contains(const QString &key) const
@@ -75,7 +77,7 @@ Response Response::html(const QString &page, int status)
 
 QStringList searchWords(const QString &text)
 {
-    static const QRegularExpression separators(u"[\\s\u3000]+"_qs);
+    static const QRegularExpression separators(u"[\\s\u3000]+"_s);
     return text.split(separators, Qt::SkipEmptyParts);
 }
 
@@ -90,18 +92,18 @@ bool matchesKeywords(const QString &text, const QStringList &keywords, const QSt
 
 QString pageHead(const QString &title)
 {
-    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_qs + escapeXml(title)
+    return u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"UTF-8\"><title>"_s + escapeXml(title)
         + u"</title></head>\n<body>\n";
 }
 
 Response notFoundPage()
 {
-    return Response::html(pageHead(u"404 Not Found"_qs) + u"<h1>ページが見つかりません</h1></body></html>", 404);
+    return Response::html(pageHead(u"404 Not Found"_s) + u"<h1>ページが見つかりません</h1></body></html>", 404);
 }
 
 int requestedPictureSize(const Request &request, int fallback)
 {
-    const QString ex = request.value(u"_ex"_qs);
+    const QString ex = request.value(u"_ex"_s);
     if (ex.isEmpty()) {
         return fallback;
     }
@@ -170,12 +172,12 @@ ApplicationAnswer ApplicationAnswer::failure(int httpStatus, const QString &erro
 
 ApplicationAnswer ApplicationAnswer::wrongParameter(const QString &description)
 {
-    return failure(400, u"wrong_parameter"_qs, description);
+    return failure(400, u"wrong_parameter"_s, description);
 }
 
 ApplicationAnswer ApplicationAnswer::notFound()
 {
-    return failure(404, u"not_found"_qs, u"not found"_qs);
+    return failure(404, u"not_found"_s, u"not found"_s);
 }
 
 qint64 ParameterReader::integer(const QString &name, qint64 fallback, qint64 low, qint64 high)
@@ -188,7 +190,7 @@ qint64 ParameterReader::integer(const QString &name, qint64 fallback, qint64 low
         if (error.isEmpty()) {
             error = low == 0 && high == 1 ? QString(name + u"パラメータは半角で0か1を指定してください。")
                                           : name + u"パラメータは" + QString::number(low) + u"から"
-                    + QString::number(high) + u"の数値を指定してください。"_qs;
+                    + QString::number(high) + u"の数値を指定してください。"_s;
         }
         return fallback;
     }

@@ -73,7 +73,7 @@ Response pngResponse(const QByteArray &png);
 // leaves the body empty.
 struct RestAnswer
 {
-    QString status = u"Success"_qs;
+    QString status = QStringLiteral("Success");
     QString statusMessage;
     QByteArray content;
     int httpStatus = 200;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -28,6 +29,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #endif
+
+using namespace Qt::StringLiterals;
 
 namespace Tomo::Simulator {
 
@@ -110,7 +113,33 @@ public:
     ~ThreadPerConnection() override { shutdown(); }
     Q_DISABLE_COPY_MOVE(ThreadPerConnection)
 
-    void enqueue(std::function<void()> task) override
+    // The library's queue returns whether it took the task from version 0.15 on, nothing before.
+    using EnqueueResult = decltype(std::declval<httplib::TaskQueue &>().enqueue(std::function<void()>()));
+
+    EnqueueResult enqueue(std::function<void()> task) override
+    {
+        start(std::move(task));
+        return static_cast<EnqueueResult>(true); // every connection is taken (nothing is said before 0.15)
+    }
+
+    // Waits for every connection still being served.
+    void shutdown() override
+    {
+        std::list<Worker> workers;
+        {
+            const std::lock_guard lock(m_mutex);
+            workers.swap(m_workers);
+        }
+        if (!workers.empty() && m_endReading) {
+            m_endReading();
+        }
+        for (Worker &worker : workers) {
+            worker.thread.join();
+        }
+    }
+
+private:
+    void start(std::function<void()> task)
     {
         const std::lock_guard lock(m_mutex);
         m_workers.remove_if([](Worker &worker) {
@@ -133,23 +162,6 @@ public:
         }
     }
 
-    // Waits for every connection still being served.
-    void shutdown() override
-    {
-        std::list<Worker> workers;
-        {
-            const std::lock_guard lock(m_mutex);
-            workers.swap(m_workers);
-        }
-        if (!workers.empty() && m_endReading) {
-            m_endReading();
-        }
-        for (Worker &worker : workers) {
-            worker.thread.join();
-        }
-    }
-
-private:
     struct Worker
     {
         std::thread thread;
@@ -428,13 +440,13 @@ bool Server::start(quint16 port)
     if (port == 0) {
         const int bound = d->http.bind_to_any_port(host);
         if (bound <= 0) {
-            d->lastError = u"no free port on 127.0.0.1"_qs;
+            d->lastError = u"no free port on 127.0.0.1"_s;
             return false;
         }
         d->port = quint16(bound);
     } else {
         if (!d->http.bind_to_port(host, port)) {
-            d->lastError = u"cannot listen on 127.0.0.1:"_qs + QString::number(port);
+            d->lastError = u"cannot listen on 127.0.0.1:"_s + QString::number(port);
             return false;
         }
         d->port = port;
@@ -480,7 +492,7 @@ quint16 Server::port() const
 
 QString Server::baseUrl() const
 {
-    return u"http://127.0.0.1:"_qs + QString::number(d->port);
+    return u"http://127.0.0.1:"_s + QString::number(d->port);
 }
 
 QString Server::lastError() const
@@ -602,7 +614,7 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
     }
     Request request;
     request.path = QString::fromUtf8(raw.path);
-    request.baseUrl = u"http://127.0.0.1:"_qs + QString::number(port);
+    request.baseUrl = u"http://127.0.0.1:"_s + QString::number(port);
     request.parameters = parseQuery(raw.target);
     for (const auto &[name, value] : raw.headers) {
         request.headers.append({ QString::fromUtf8(name).toLower(), QString::fromUtf8(value) });
@@ -625,8 +637,8 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
             const QMutexLocker locker(&mutex);
             requestLog.append(QString::fromUtf8(raw.target));
         }
-        const QByteArray body = applicationBody(ApplicationAnswer::failure(429, u"too_many_requests"_qs,
-            u"number of allowed requests has been exceeded for this API. please try again soon."_qs));
+        const QByteArray body = applicationBody(ApplicationAnswer::failure(429, u"too_many_requests"_s,
+            u"number of allowed requests has been exceeded for this API. please try again soon."_s));
         out.status = 429;
         out.set_content(body.constData(), std::size_t(body.size()), "text/xml; charset=UTF-8");
         return;
@@ -743,35 +755,35 @@ Response Server::Private::answer(const Request &request, Form form)
 Response Server::Private::answerRest(const Request &request)
 {
     if (request.path != u"/rws/2.0/rest" && request.path != u"/rws/3.0/rest") {
-        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_qs, 404);
+        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_s, 404);
     }
     const auto clientError = [&request](const QString &message) {
-        return xmlResponse(200, restEnvelope(request, {}, {}, RestAnswer::failure(u"ClientError"_qs, message), false));
+        return xmlResponse(200, restEnvelope(request, {}, {}, RestAnswer::failure(u"ClientError"_s, message), false));
     };
-    const QString developerId = request.value(u"developerId"_qs);
+    const QString developerId = request.value(u"developerId"_s);
     if (developerId.isEmpty()) {
-        return clientError(u"developerIdパラメータが指定されていません。"_qs);
+        return clientError(u"developerIdパラメータが指定されていません。"_s);
     }
     {
         const QMutexLocker locker(&mutex);
         if (!rejectedId.isEmpty() && developerId == rejectedId) {
-            return clientError(u"developerIdパラメータが正しくありません。"_qs);
+            return clientError(u"developerIdパラメータが正しくありません。"_s);
         }
     }
-    const QString operation = request.value(u"operation"_qs);
+    const QString operation = request.value(u"operation"_s);
     if (operation.isEmpty()) {
-        return clientError(u"operationパラメータが指定されていません。"_qs);
+        return clientError(u"operationパラメータが指定されていません。"_s);
     }
     const auto found = restOperations.constFind(operation);
     if (found == restOperations.constEnd()) {
-        return clientError(u"operationパラメータが正しくありません。"_qs);
+        return clientError(u"operationパラメータが正しくありません。"_s);
     }
-    const QString version = request.value(u"version"_qs);
+    const QString version = request.value(u"version"_s);
     if (version.isEmpty()) {
-        return clientError(u"versionパラメータが指定されていません。"_qs);
+        return clientError(u"versionパラメータが指定されていません。"_s);
     }
     if (!found->versions.isEmpty() && !found->versions.contains(version)) {
-        return clientError(u"versionパラメータが正しくありません。"_qs);
+        return clientError(u"versionパラメータが正しくありません。"_s);
     }
     const RestAnswer answer = found->handler(request);
     return xmlResponse(answer.httpStatus, restEnvelope(request, operation, version, answer, true));
@@ -807,14 +819,14 @@ Response Server::Private::answerApplication(const Request &request)
     if (found == applicationServices.constEnd()) {
         return xmlResponse(404, applicationBody(ApplicationAnswer::notFound()));
     }
-    const QString applicationId = request.value(u"applicationId"_qs);
+    const QString applicationId = request.value(u"applicationId"_s);
     bool rejected = applicationId.isEmpty();
     {
         const QMutexLocker locker(&mutex);
         rejected = rejected || (!rejectedId.isEmpty() && applicationId == rejectedId);
     }
     if (rejected) {
-        return xmlResponse(400, applicationBody(ApplicationAnswer::wrongParameter(u"specify valid applicationId"_qs)));
+        return xmlResponse(400, applicationBody(ApplicationAnswer::wrongParameter(u"specify valid applicationId"_s)));
     }
     const ApplicationAnswer answer = (*found)(request);
     return xmlResponse(answer.httpStatus, applicationBody(answer));
@@ -826,7 +838,7 @@ bool Server::Private::overRateLimit(const Request &request, Clock::time_point ar
     if (!rateLimit) {
         return false;
     }
-    const QString id = request.value(u"applicationId"_qs);
+    const QString id = request.value(u"applicationId"_s);
     const auto last = lastArrival.constFind(id);
     const bool over = last != lastArrival.constEnd() && arrived - *last < std::chrono::milliseconds(1000);
     lastArrival.insert(id, arrived);
@@ -839,31 +851,31 @@ Response Server::Private::answerCurrent(const Request &received)
         return xmlResponse(status, applicationBody(ApplicationAnswer::failure(status, name, description)));
     };
     const CurrentRoute *route = currentRoute(received.path);
-    const QString applicationId = received.value(u"applicationId"_qs);
+    const QString applicationId = received.value(u"applicationId"_s);
     if (applicationId.isEmpty()) {
-        return error(400, u"wrong_parameter"_qs, u"specify valid applicationId"_qs);
+        return error(400, u"wrong_parameter"_s, u"specify valid applicationId"_s);
     }
-    QString accessKey = received.value(u"accessKey"_qs);
+    QString accessKey = received.value(u"accessKey"_s);
     if (accessKey.isEmpty()) {
-        accessKey = received.header(u"accessKey"_qs);
+        accessKey = received.header(u"accessKey"_s);
     }
-    if (accessKey.isEmpty() && received.header(u"authorization"_qs).startsWith(u"Bearer "_qs)) {
-        accessKey = received.header(u"authorization"_qs).mid(7).trimmed();
+    if (accessKey.isEmpty() && received.header(u"authorization"_s).startsWith(u"Bearer "_s)) {
+        accessKey = received.header(u"authorization"_s).mid(7).trimmed();
     }
     if (accessKey.isEmpty()) {
-        return error(400, u"wrong_parameter"_qs, u"specify valid accessKey"_qs);
+        return error(400, u"wrong_parameter"_s, u"specify valid accessKey"_s);
     }
     {
         const QMutexLocker locker(&mutex);
         if (!rejectedId.isEmpty() && applicationId == rejectedId) {
-            return error(403, u"forbidden"_qs, u"specify valid applicationId"_qs);
+            return error(403, u"forbidden"_s, u"specify valid applicationId"_s);
         }
         if (!rejectedAccessKey.isEmpty() && accessKey == rejectedAccessKey) {
-            return error(403, u"forbidden"_qs, u"specify valid accessKey"_qs);
+            return error(403, u"forbidden"_s, u"specify valid accessKey"_s);
         }
-        if (!requiredSite.isEmpty() && !received.header(u"origin"_qs).startsWith(requiredSite)
-            && !received.header(u"referer"_qs).startsWith(requiredSite)) {
-            return error(403, u"forbidden"_qs, u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_qs);
+        if (!requiredSite.isEmpty() && !received.header(u"origin"_s).startsWith(requiredSite)
+            && !received.header(u"referer"_s).startsWith(requiredSite)) {
+            return error(403, u"forbidden"_s, u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_s);
         }
     }
 
@@ -880,32 +892,32 @@ Response Server::Private::answerCurrent(const Request &received)
             }
         }
     }
-    if (!route->sorts.isEmpty() && request.contains(u"sort"_qs)) {
-        const QString sort = request.value(u"sort"_qs);
+    if (!route->sorts.isEmpty() && request.contains(u"sort"_s)) {
+        const QString sort = request.value(u"sort"_s);
         if (!route->sorts.split(u' ').contains(QStringView(sort))) {
-            return error(400, u"wrong_parameter"_qs, u"sort parameter is not valid"_qs);
+            return error(400, u"wrong_parameter"_s, u"sort parameter is not valid"_s);
         }
     }
-    if (route->serviceOperation == u"Travel/KeywordHotelSearch" && !request.contains(u"hits"_qs)) {
-        request.parameters.append({ u"hits"_qs, u"30"_qs });
+    if (route->serviceOperation == u"Travel/KeywordHotelSearch" && !request.contains(u"hits"_s)) {
+        request.parameters.append({ u"hits"_s, u"30"_s });
     }
     request.parameters.removeIf(
         [](const QPair<QString, QString> &p) { return p.first == u"accessKey" || p.first == u"applicationId"; });
-    request.parameters.prepend({ u"developerId"_qs, applicationId });
+    request.parameters.prepend({ u"developerId"_s, applicationId });
 
     if (route->application) {
         const auto found
             = std::find_if(applicationServices.constKeyValueBegin(), applicationServices.constKeyValueEnd(),
                 [route](const auto &entry) { return entry.first.startsWith(route->handler.toString() + u'/'); });
         if (found == applicationServices.constKeyValueEnd()) {
-            return error(404, u"not_found"_qs, u"not found"_qs);
+            return error(404, u"not_found"_s, u"not found"_s);
         }
         const ApplicationAnswer answer = found->second(request);
         return xmlResponse(answer.httpStatus, applicationBody(answer));
     }
     const auto found = restOperations.constFind(route->handler.toString());
     if (found == restOperations.constEnd()) {
-        return error(404, u"not_found"_qs, u"not found"_qs);
+        return error(404, u"not_found"_s, u"not found"_s);
     }
     const RestAnswer answer = found->handler(request);
     if (answer.status == u"Success") {
@@ -913,18 +925,18 @@ Response Server::Private::answerCurrent(const Request &received)
         return xmlResponse(200, applicationBody(success));
     }
     if (answer.status == u"NotFound") {
-        return error(404, u"not_found"_qs, u"not found"_qs);
+        return error(404, u"not_found"_s, u"not found"_s);
     }
     if (answer.status == u"ServerError") {
-        return error(500, u"system_error"_qs, u"api logic error"_qs);
+        return error(500, u"system_error"_s, u"api logic error"_s);
     }
     if (answer.status == u"Maintenance") {
-        return error(503, u"service_unavailable"_qs, route->serviceOperation.toString() + u" is under maintenance");
+        return error(503, u"service_unavailable"_s, route->serviceOperation.toString() + u" is under maintenance");
     }
     if (answer.status == u"AccessForbidden") {
-        return error(403, u"forbidden"_qs, answer.statusMessage);
+        return error(403, u"forbidden"_s, answer.statusMessage);
     }
-    return error(400, u"wrong_parameter"_qs, answer.statusMessage);
+    return error(400, u"wrong_parameter"_s, answer.statusMessage);
 }
 
 Response Server::Private::answerPage(const Request &request)
@@ -938,7 +950,7 @@ Response Server::Private::answerPage(const Request &request)
         }
     }
     if (!best) {
-        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_qs, 404);
+        return Response::html(u"<html><body><h1>404 Not Found</h1></body></html>"_s, 404);
     }
     return (*best)(request);
 }
@@ -960,55 +972,55 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
         RestAnswer answer;
         switch (fault.kind) {
         case Fault::Kind::ServerError:
-            answer = RestAnswer::failure(u"ServerError"_qs,
-                u"APIサーバー内部でのエラーのため、レスポンスを返せません。エラーコード=20120701040127123-42"_qs);
+            answer = RestAnswer::failure(u"ServerError"_s,
+                u"APIサーバー内部でのエラーのため、レスポンスを返せません。エラーコード=20120701040127123-42"_s);
             break;
         case Fault::Kind::Maintenance:
-            answer = RestAnswer::failure(u"Maintenance"_qs, u"ただいまメンテナンス中です。しばらくお待ちください。"_qs);
+            answer = RestAnswer::failure(u"Maintenance"_s, u"ただいまメンテナンス中です。しばらくお待ちください。"_s);
             break;
         case Fault::Kind::Http429:
         case Fault::Kind::Http503:
-            answer = RestAnswer::failure(u"AccessForbidden"_qs, u"リクエスト数が上限を超えました。"_qs,
+            answer = RestAnswer::failure(u"AccessForbidden"_s, u"リクエスト数が上限を超えました。"_s,
                 fault.kind == Fault::Kind::Http429 ? 429 : 503);
             break;
         case Fault::Kind::Http400:
-            answer = RestAnswer::failure(u"ClientError"_qs, u"keywordパラメータが正しくありません。"_qs);
+            answer = RestAnswer::failure(u"ClientError"_s, u"keywordパラメータが正しくありません。"_s);
             break;
         case Fault::Kind::Http403:
-            answer = RestAnswer::failure(u"AccessForbidden"_qs, u"developerIdパラメータが正しくありません。"_qs);
+            answer = RestAnswer::failure(u"AccessForbidden"_s, u"developerIdパラメータが正しくありません。"_s);
             break;
         case Fault::Kind::Http404:
-            answer = RestAnswer::failure(u"NotFound"_qs, {});
+            answer = RestAnswer::failure(u"NotFound"_s, {});
             break;
         default:
             break;
         }
         return xmlResponse(answer.httpStatus,
-            restEnvelope(request, request.value(u"operation"_qs), request.value(u"version"_qs), answer, true));
+            restEnvelope(request, request.value(u"operation"_s), request.value(u"version"_s), answer, true));
     }
 
     ApplicationAnswer answer;
     switch (fault.kind) {
     case Fault::Kind::ServerError:
-        answer = ApplicationAnswer::failure(500, u"system_error"_qs, u"api logic error"_qs);
+        answer = ApplicationAnswer::failure(500, u"system_error"_s, u"api logic error"_s);
         break;
     case Fault::Kind::Maintenance:
     case Fault::Kind::Http503:
-        answer = ApplicationAnswer::failure(503, u"service_unavailable"_qs,
+        answer = ApplicationAnswer::failure(503, u"service_unavailable"_s,
             (form == Form::Application      ? serviceName(request)
                     : form == Form::Current ? request.path.section(u'/', 3, 4)
-                                            : u"service"_qs)
+                                            : u"service"_s)
                 + u" is under maintenance");
         break;
     case Fault::Kind::Http429:
-        answer = ApplicationAnswer::failure(429, u"too_many_requests"_qs,
-            u"number of allowed requests has been exceeded for this API. please try again soon."_qs);
+        answer = ApplicationAnswer::failure(429, u"too_many_requests"_s,
+            u"number of allowed requests has been exceeded for this API. please try again soon."_s);
         break;
     case Fault::Kind::Http400:
-        answer = ApplicationAnswer::wrongParameter(u"keyword parameter is not valid"_qs);
+        answer = ApplicationAnswer::wrongParameter(u"keyword parameter is not valid"_s);
         break;
     case Fault::Kind::Http403:
-        answer = ApplicationAnswer::failure(403, u"forbidden"_qs, u"specify valid accessKey"_qs);
+        answer = ApplicationAnswer::failure(403, u"forbidden"_s, u"specify valid accessKey"_s);
         break;
     case Fault::Kind::Http404:
         answer = ApplicationAnswer::notFound();
@@ -1017,7 +1029,7 @@ Response Server::Private::faultAnswer(const Request &request, Form form, const F
         break;
     }
     if (form == Form::Page) {
-        return Response::html(u"<html><body><h1>"_qs + QString::number(answer.httpStatus) + u" "
+        return Response::html(u"<html><body><h1>"_s + QString::number(answer.httpStatus) + u" "
                 + escapeXml(answer.errorDescription) + u"</h1></body></html>",
             answer.httpStatus);
     }

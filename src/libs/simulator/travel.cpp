@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -443,8 +445,7 @@ enum HotelType : std::uint8_t { CityHotel, Ryokan, BusinessHotel, Pension, Resor
 // The conditions of "squeezeCondition", in the order of their bits.
 const QStringList &squeezeNames()
 {
-    static const QStringList names { u"kinen"_qs, u"internet"_qs, u"daiyoku"_qs, u"onsen"_qs, u"breakfast"_qs,
-        u"dinner"_qs };
+    static const QStringList names { u"kinen"_s, u"internet"_s, u"daiyoku"_s, u"onsen"_s, u"breakfast"_s, u"dinner"_s };
     return names;
 }
 enum Facility : std::uint8_t {
@@ -547,7 +548,7 @@ constexpr TypeWords HotelTypeWords[TypeCount] = { { u"ホテル", u"ホテル", 
 // The first part of an area name ("札幌市内" -> "札幌", "稚内・利尻・礼文" -> "稚内").
 QString placeName(const QString &areaName)
 {
-    static const QRegularExpression separators(u"[・（(／/]"_qs);
+    static const QRegularExpression separators(u"[・（(／/]"_s);
     QString place = areaName.section(separators, 0, 0).trimmed();
     for (const QStringView suffix : { QStringView(u"市内"), QStringView(u"周辺"), QStringView(u"エリア") }) {
         if (place.endsWith(suffix) && place.size() > suffix.size()) {
@@ -805,10 +806,10 @@ QString TravelCatalogue::hotelKanaName(qint64 index) const
 
 QString TravelCatalogue::hotelSpecial(qint64 index) const
 {
-    static const QStringList specials { u"駅から徒歩3分の好立地。ビジネスにも観光にも便利です。"_qs,
-        u"源泉かけ流しの露天風呂で、四季折々の景色をお楽しみください。"_qs,
-        u"地元の旬の食材を使った料理が自慢です。"_qs, u"全室禁煙・Wi-Fi無料。B&amp;Bスタイルの朝食が人気です。"_qs,
-        u"海を望む客室から、美しい夕日をご覧いただけます✨"_qs, u"ファミリーにうれしい\"キッズスペース\"完備。"_qs };
+    static const QStringList specials { u"駅から徒歩3分の好立地。ビジネスにも観光にも便利です。"_s,
+        u"源泉かけ流しの露天風呂で、四季折々の景色をお楽しみください。"_s, u"地元の旬の食材を使った料理が自慢です。"_s,
+        u"全室禁煙・Wi-Fi無料。B&amp;Bスタイルの朝食が人気です。"_s,
+        u"海を望む客室から、美しい夕日をご覧いただけます✨"_s, u"ファミリーにうれしい\"キッズスペース\"完備。"_s };
     Random random
         = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 4, std::uint64_t(m_hotels.at(index).hotelNo)));
     return random.pick(specials);
@@ -873,14 +874,14 @@ struct HotelQuery
     int page = 1;
     bool degrees = false; // datumType=1: WGS84 degrees instead of Tokyo-datum seconds
     int blocks = 3; // responseType: 1 small, 2 middle, 3 large
-    QString sort = u"standard"_qs;
+    QString sort = u"standard"_s;
 };
 
 // The squeeze conditions ("kinen,onsen"); false on an unknown name.
 bool readConditions(const Request &request, std::uint8_t &bits)
 {
     bits = 0;
-    for (const QString &name : request.value(u"squeezeCondition"_qs).split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &name : request.value(u"squeezeCondition"_s).split(u',', Qt::SkipEmptyParts)) {
         const qsizetype bit = squeezeNames().indexOf(name.trimmed());
         if (bit < 0) {
             return false;
@@ -918,51 +919,50 @@ QString readHotelQuery(const Request &request, HotelQuery &query, AreaRule rule)
     const bool lowestArea = rule == AreaRule::Lowest;
     const TravelCatalogue &catalogue = TravelCatalogue::instance();
     Parameters parameters { request, {} };
-    query.hits = int(parameters.integer(u"hits"_qs, MaxHits, 1, MaxHits));
-    query.page = int(parameters.integer(u"page"_qs, 1, 1, MaxPage));
-    query.degrees = parameters.integer(u"datumType"_qs, 0, 0, 1) == 1;
-    parameters.integer(u"carrier"_qs, 0, 0, 1);
-    const std::optional<double> latitude = parameters.real(u"latitude"_qs);
-    const std::optional<double> longitude = parameters.real(u"longitude"_qs);
-    const std::optional<double> radius = parameters.real(u"searchRadius"_qs);
+    query.hits = int(parameters.integer(u"hits"_s, MaxHits, 1, MaxHits));
+    query.page = int(parameters.integer(u"page"_s, 1, 1, MaxPage));
+    query.degrees = parameters.integer(u"datumType"_s, 0, 0, 1) == 1;
+    parameters.integer(u"carrier"_s, 0, 0, 1);
+    const std::optional<double> latitude = parameters.real(u"latitude"_s);
+    const std::optional<double> longitude = parameters.real(u"longitude"_s);
+    const std::optional<double> radius = parameters.real(u"searchRadius"_s);
     if (!parameters.error.isEmpty()) {
         return parameters.error;
     }
-    const QString responseType
-        = request.contains(u"responseType"_qs) ? request.value(u"responseType"_qs) : u"middle"_qs;
-    query.blocks = QStringList { u"small"_qs, u"middle"_qs, u"large"_qs }.indexOf(responseType) + 1;
+    const QString responseType = request.contains(u"responseType"_s) ? request.value(u"responseType"_s) : u"middle"_s;
+    query.blocks = QStringList { u"small"_s, u"middle"_s, u"large"_s }.indexOf(responseType) + 1;
     if (query.blocks == 0) {
-        return u"responseTypeパラメータが正しくありません。"_qs;
+        return u"responseTypeパラメータが正しくありません。"_s;
     }
     if (!readConditions(request, query.conditions)) {
-        return u"squeezeConditionパラメータが正しくありません。"_qs;
+        return u"squeezeConditionパラメータが正しくありません。"_s;
     }
-    if (request.contains(u"sort"_qs)) {
+    if (request.contains(u"sort"_s)) {
         // "+roomCharge" arrives as " roomCharge" when its "+" was sent unencoded.
-        query.sort = request.value(u"sort"_qs);
+        query.sort = request.value(u"sort"_s);
         if (query.sort == u" roomCharge") {
-            query.sort = u"+roomCharge"_qs;
+            query.sort = u"+roomCharge"_s;
         }
         if (query.sort != u"standard" && query.sort != u"+roomCharge" && query.sort != u"-roomCharge") {
-            return u"sortパラメータが正しくありません。"_qs;
+            return u"sortパラメータが正しくありません。"_s;
         }
     }
 
-    const QString large = request.value(u"largeClassCode"_qs);
-    const QString middleCode = request.value(u"middleClassCode"_qs);
-    const QString smallCode = request.value(u"smallClassCode"_qs);
-    const QString detailCode = request.value(u"detailClassCode"_qs);
-    const QString hotelNos = request.value(u"hotelNo"_qs);
+    const QString large = request.value(u"largeClassCode"_s);
+    const QString middleCode = request.value(u"middleClassCode"_s);
+    const QString smallCode = request.value(u"smallClassCode"_s);
+    const QString detailCode = request.value(u"detailClassCode"_s);
+    const QString hotelNos = request.value(u"hotelNo"_s);
     if (!hotelNos.isEmpty()) {
         const QStringList numbers = hotelNos.split(u',');
         if (numbers.size() > 15) {
-            return u"hotelNoパラメータは15件まで指定できます。"_qs;
+            return u"hotelNoパラメータは15件まで指定できます。"_s;
         }
         for (const QString &text : numbers) {
             bool ok = false;
             const qint64 number = text.toLongLong(&ok);
             if (!ok || number <= 0) {
-                return u"hotelNoパラメータは数値を指定してください。"_qs;
+                return u"hotelNoパラメータは数値を指定してください。"_s;
             }
             const qint64 index = catalogue.findHotel(number);
             if (index >= 0 && !query.candidates.contains(index)) {
@@ -974,11 +974,11 @@ QString readHotelQuery(const Request &request, HotelQuery &query, AreaRule rule)
     }
     if (latitude || longitude) {
         if (!latitude || !longitude) {
-            return u"latitudeパラメータとlongitudeパラメータは両方を指定してください。"_qs;
+            return u"latitudeパラメータとlongitudeパラメータは両方を指定してください。"_s;
         }
         const double reach = radius.value_or(1.0);
         if (reach < 0.1 || reach > 3.0) {
-            return u"searchRadiusパラメータは0.1から3.0の数値を指定してください。"_qs;
+            return u"searchRadiusパラメータは0.1から3.0の数値を指定してください。"_s;
         }
         // The request's coordinates are in the answer's form; distances in kilometres.
         const double toDegrees = query.degrees ? 1.0 : 1.0 / 3600;
@@ -1001,34 +1001,34 @@ QString readHotelQuery(const Request &request, HotelQuery &query, AreaRule rule)
         return {};
     }
     if (middleCode.isEmpty()) {
-        return u"middleClassCodeパラメータ、hotelNoパラメータ、latitude・longitudeパラメータのいずれかを指定してください。"_qs;
+        return u"middleClassCodeパラメータ、hotelNoパラメータ、latitude・longitudeパラメータのいずれかを指定してください。"_s;
     }
     if (!large.isEmpty() && large != u"japan") {
-        return u"largeClassCodeパラメータが正しくありません。"_qs;
+        return u"largeClassCodeパラメータが正しくありません。"_s;
     }
     const int middle = catalogue.findMiddle(middleCode);
     if (middle < 0) {
-        return u"middleClassCodeパラメータが正しくありません。"_qs;
+        return u"middleClassCodeパラメータが正しくありません。"_s;
     }
     int small = -1;
     int detail = -1;
     if (!smallCode.isEmpty()) {
         small = catalogue.findChild(middle, smallCode);
         if (small < 0) {
-            return u"smallClassCodeパラメータが正しくありません。"_qs;
+            return u"smallClassCodeパラメータが正しくありません。"_s;
         }
         if (!detailCode.isEmpty()) {
             detail = catalogue.findChild(small, detailCode);
             if (detail < 0) {
-                return u"detailClassCodeパラメータが正しくありません。"_qs;
+                return u"detailClassCodeパラメータが正しくありません。"_s;
             }
         } else if (lowestArea && !catalogue.area(small).children.isEmpty()) {
-            return u"detailClassCodeパラメータが指定されていません。"_qs;
+            return u"detailClassCodeパラメータが指定されていません。"_s;
         }
     } else if (lowestArea) {
-        return u"smallClassCodeパラメータが指定されていません。"_qs;
+        return u"smallClassCodeパラメータが指定されていません。"_s;
     } else if (!detailCode.isEmpty()) {
-        return u"smallClassCodeパラメータが指定されていません。"_qs;
+        return u"smallClassCodeパラメータが指定されていません。"_s;
     }
     for (qint64 index = 0; index < catalogue.hotelCount(); ++index) {
         const HotelData &hotel = catalogue.hotel(index);
@@ -1055,7 +1055,7 @@ void put(XmlWriter &xml, QStringView name, const QString &text)
 QString travelUrl(const Request &request, const QString &path)
 {
     const QString target = request.baseUrl + u"/travel/hotel/" + path;
-    const QString affiliateId = request.value(u"affiliateId"_qs);
+    const QString affiliateId = request.value(u"affiliateId"_s);
     return affiliateId.isEmpty() ? target : affiliateUrl(request.baseUrl, affiliateId, target);
 }
 
@@ -1129,9 +1129,9 @@ void writeBasicInfo(XmlWriter &xml, const Request &request, qint64 index, bool d
         random.chance(0.6) ? QString(station + u"より徒歩" + QString::number(random.between(1, 15)) + u"分")
                            : place + u"ICより車で" + QString::number(random.between(5, 40)) + u"分");
     put(xml, u"parkingInformation",
-        random.chance(0.7) ? u"有り "_qs + QString::number(random.between(5, 80)) + u"台 1泊"
+        random.chance(0.7) ? u"有り "_s + QString::number(random.between(5, 80)) + u"台 1泊"
                 + QString::number(random.between(0, 20) * 100) + u"円"
-                           : u"無し"_qs);
+                           : u"無し"_s);
     xml.element(u"nearestStation", station);
     xml.element(u"hotelImageUrl", travelPicture(request, hotel, u"hotel", 300));
     xml.element(u"hotelThumbnailUrl", travelPicture(request, hotel, u"hotel", 90));
@@ -1140,10 +1140,10 @@ void writeBasicInfo(XmlWriter &xml, const Request &request, qint64 index, bool d
     xml.element(u"hotelMapImageUrl", travelPicture(request, hotel, u"map", 200));
     xml.element(u"reviewCount", hotel.reviewCount);
     xml.element(
-        u"reviewAverage", hotel.reviewCount == 0 ? u"0"_qs : QString::number(catalogue.reviewAverage(index), 'f', 2));
+        u"reviewAverage", hotel.reviewCount == 0 ? u"0"_s : QString::number(catalogue.reviewAverage(index), 'f', 2));
     xml.element(u"userReview",
         hotel.reviewCount == 0 ? QString()
-                               : u"スタッフの対応がとても親切でした。また利用したいです。　2025-12-"_qs
+                               : u"スタッフの対応がとても親切でした。また利用したいです。　2025-12-"_s
                 + QString::number(random.between(10, 28)) + u" 10:" + QString::number(random.between(10, 59))
                 + u":00投稿");
     xml.end();
@@ -1155,7 +1155,7 @@ void writeRatingInfo(XmlWriter &xml, const HotelData &hotel)
     const char16_t *names[] = { u"serviceAverage", u"locationAverage", u"roomAverage", u"equipmentAverage",
         u"bathAverage", u"mealAverage" };
     for (int i = 0; i < 6; ++i) {
-        xml.element(QStringView(names[i]), hotel.reviewCount == 0 ? u"0"_qs : rating(hotel.ratings[i]));
+        xml.element(QStringView(names[i]), hotel.reviewCount == 0 ? u"0"_s : rating(hotel.ratings[i]));
     }
     xml.end();
 }
@@ -1167,7 +1167,7 @@ void writeDetailInfo(XmlWriter &xml, qint64 index)
     Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 7, std::uint64_t(hotel.hotelNo)));
     xml.start(u"hotelDetailInfo");
     put(xml, u"reserveTelephoneNo",
-        u"050-"_qs + QString::number(random.between(1000, 9999)) + u'-' + QString::number(random.between(1000, 9999)));
+        u"050-"_s + QString::number(random.between(1000, 9999)) + u'-' + QString::number(random.between(1000, 9999)));
     xml.element(u"middleClassCode", catalogue.area(hotel.middle).code);
     xml.element(u"smallClassCode", catalogue.area(hotel.small).code);
     xml.element(u"detailClassCode", hotel.detail >= 0 ? catalogue.area(hotel.detail).code : QString());
@@ -1194,43 +1194,42 @@ void writeFacilitiesInfo(XmlWriter &xml, const HotelData &hotel)
     xml.start(u"hotelFacilitiesInfo");
     xml.element(u"hotelRoomNum", hotel.roomNum);
     writeItems(xml, u"roomFacilities", u"item",
-        some({ u"テレビ"_qs, u"冷蔵庫"_qs, u"ドライヤー"_qs, u"空気清浄機"_qs, u"電気ポット"_qs, u"浴衣"_qs }, 2));
-    QStringList facilities = some({ u"レストラン"_qs, u"コインランドリー"_qs, u"自動販売機"_qs, u"売店"_qs }, 1);
+        some({ u"テレビ"_s, u"冷蔵庫"_s, u"ドライヤー"_s, u"空気清浄機"_s, u"電気ポット"_s, u"浴衣"_s }, 2));
+    QStringList facilities = some({ u"レストラン"_s, u"コインランドリー"_s, u"自動販売機"_s, u"売店"_s }, 1);
     if (hotel.facilities & Internet) {
-        facilities.append(u"インターネット（無線LAN）"_qs);
+        facilities.append(u"インターネット（無線LAN）"_s);
     }
     if (hotel.facilities & LargeBath) {
-        facilities.append(u"大浴場"_qs);
+        facilities.append(u"大浴場"_s);
     }
     if (hotel.facilities & HotSpring) {
-        facilities.append(u"温泉"_qs);
+        facilities.append(u"温泉"_s);
     }
     writeItems(xml, u"hotelFacilities", u"item", facilities);
     xml.start(u"aboutMealPlace");
     if (hotel.facilities & Breakfast) {
-        xml.element(u"breakfastPlace", random.chance(0.5) ? u"レストラン"_qs : u"会場"_qs);
+        xml.element(u"breakfastPlace", random.chance(0.5) ? u"レストラン"_s : u"会場"_s);
     }
     if (hotel.facilities & Dinner) {
-        xml.element(u"dinnerPlace", random.chance(0.5) ? u"部屋"_qs : u"レストラン"_qs);
+        xml.element(u"dinnerPlace", random.chance(0.5) ? u"部屋"_s : u"レストラン"_s);
     }
     xml.end();
     xml.start(u"aboutBath");
     if (hotel.facilities & (LargeBath | HotSpring)) {
-        xml.element(u"bathType", u"大浴場"_qs);
+        xml.element(u"bathType", u"大浴場"_s);
         if (random.chance(0.6)) {
-            xml.element(u"bathType", u"露天風呂"_qs);
+            xml.element(u"bathType", u"露天風呂"_s);
         }
     }
     if (hotel.facilities & HotSpring) {
-        xml.element(u"bathQuality", random.pick(QStringList { u"単純温泉"_qs, u"硫黄泉"_qs, u"塩化物泉"_qs }));
-        xml.element(u"bathBenefits", u"神経痛"_qs);
-        xml.element(u"bathBenefits", u"疲労回復"_qs);
+        xml.element(u"bathQuality", random.pick(QStringList { u"単純温泉"_s, u"硫黄泉"_s, u"塩化物泉"_s }));
+        xml.element(u"bathBenefits", u"神経痛"_s);
+        xml.element(u"bathBenefits", u"疲労回復"_s);
     }
     xml.end();
-    xml.element(u"aboutLeisure", random.chance(0.5) ? u"周辺に散策コースやテニスコートがあります。"_qs : QString());
-    writeItems(
-        xml, u"handicappedFacilities", u"item", some({ u"車椅子対応"_qs, u"エレベーター"_qs, u"スロープ"_qs }, 0));
-    xml.element(u"linguisticLevel", random.chance(0.5) ? u"[英語]日常会話程度"_qs : QString());
+    xml.element(u"aboutLeisure", random.chance(0.5) ? u"周辺に散策コースやテニスコートがあります。"_s : QString());
+    writeItems(xml, u"handicappedFacilities", u"item", some({ u"車椅子対応"_s, u"エレベーター"_s, u"スロープ"_s }, 0));
+    xml.element(u"linguisticLevel", random.chance(0.5) ? u"[英語]日常会話程度"_s : QString());
     xml.end();
 }
 
@@ -1238,17 +1237,17 @@ void writePolicyInfo(XmlWriter &xml, const HotelData &hotel)
 {
     Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 9, std::uint64_t(hotel.hotelNo)));
     xml.start(u"hotelPolicyInfo");
-    xml.element(u"note", u"チェックイン時にご本人確認をお願いします。"_qs);
-    xml.element(u"cancelPolicy", u"当日：100%、前日：50%、2日前～5日前：20%"_qs);
+    xml.element(u"note", u"チェックイン時にご本人確認をお願いします。"_s);
+    xml.element(u"cancelPolicy", u"当日：100%、前日：50%、2日前～5日前：20%"_s);
     xml.start(u"availableCreditCard");
-    for (const QString &card : { u"VISA"_qs, u"JCB"_qs, u"MasterCard"_qs, u"AMEX"_qs, u"Diners"_qs }) {
+    for (const QString &card : { u"VISA"_s, u"JCB"_s, u"MasterCard"_s, u"AMEX"_s, u"Diners"_s }) {
         if (random.chance(0.7)) {
             xml.element(u"card", card);
         }
     }
     xml.end();
-    xml.element(u"aboutCreditCardNote", u"現地決済時のみご利用いただけます。"_qs);
-    xml.element(u"aboutPointAdd", u"ポイントは宿泊料金のみが対象です。"_qs);
+    xml.element(u"aboutCreditCardNote", u"現地決済時のみご利用いただけます。"_s);
+    xml.element(u"aboutPointAdd", u"ポイントは宿泊料金のみが対象です。"_s);
     xml.element(u"aboutMileageAdd", QString());
     xml.end();
 }
@@ -1258,10 +1257,10 @@ void writeOtherInfo(XmlWriter &xml, const HotelData &hotel)
 {
     Random random = Random::forRecord(mixSeed(CatalogueSeed, TravelSeed + 20, std::uint64_t(hotel.hotelNo)));
     xml.start(u"hotelOtherInfo");
-    const QStringList privileges { u"ウェルカムドリンクサービス"_qs, u"チェックアウト12時まで延長"_qs,
-        u"貸切風呂1回無料<BR>（要予約）"_qs, u"駐車場無料"_qs };
+    const QStringList privileges { u"ウェルカムドリンクサービス"_s, u"チェックアウト12時まで延長"_s,
+        u"貸切風呂1回無料<BR>（要予約）"_s, u"駐車場無料"_s };
     xml.element(u"privilege", random.chance(0.75) ? random.pick(privileges) : QString());
-    xml.element(u"otherInformation", u"お子様連れ歓迎。<BR>ペット同伴はご遠慮ください。"_qs);
+    xml.element(u"otherInformation", u"お子様連れ歓迎。<BR>ペット同伴はご遠慮ください。"_s);
     xml.end();
 }
 
@@ -1312,12 +1311,12 @@ void sortHotels(QList<qint64> &hotels, const QString &sort)
 RestAnswer hotelListAnswer(const Request &request, QList<qint64> hotels, const HotelQuery &query)
 {
     if (hotels.isEmpty()) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     const qint64 count = hotels.size();
     const qint64 first = qint64(query.page - 1) * query.hits;
     if (first >= count) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     sortHotels(hotels, query.sort);
     XmlWriter xml;
@@ -1335,7 +1334,7 @@ RestAnswer simpleHotelSearch(const Request &request)
     HotelQuery query;
     const QString error = readHotelQuery(request, query, AreaRule::Lowest);
     if (!error.isEmpty()) {
-        return RestAnswer::failure(u"ClientError"_qs, error);
+        return RestAnswer::failure(u"ClientError"_s, error);
     }
     const TravelCatalogue &catalogue = TravelCatalogue::instance();
     QList<qint64> hotels;
@@ -1350,24 +1349,24 @@ RestAnswer simpleHotelSearch(const Request &request)
 RestAnswer keywordHotelSearch(const Request &request)
 {
     const TravelCatalogue &catalogue = TravelCatalogue::instance();
-    const QStringList keywords = searchWords(request.value(u"keyword"_qs));
+    const QStringList keywords = searchWords(request.value(u"keyword"_s));
     if (keywords.isEmpty()) {
-        return RestAnswer::failure(u"ClientError"_qs, u"keywordパラメータが指定されていません。"_qs);
+        return RestAnswer::failure(u"ClientError"_s, u"keywordパラメータが指定されていません。"_s);
     }
     if (keywords.join(QString()).size() < 2) {
-        return RestAnswer::failure(u"ClientError"_qs, u"keywordパラメータは2文字以上で指定してください。"_qs);
+        return RestAnswer::failure(u"ClientError"_s, u"keywordパラメータは2文字以上で指定してください。"_s);
     }
     // The area is optional here: a prefecture, or a prefecture's area.
     HotelQuery query;
     const QString error = readHotelQuery(request, query, AreaRule::Optional);
     if (!error.isEmpty()) {
-        return RestAnswer::failure(u"ClientError"_qs, error);
+        return RestAnswer::failure(u"ClientError"_s, error);
     }
     Parameters parameters { request, {} };
-    const bool nameOnly = parameters.integer(u"searchField"_qs, 0, 0, 1) == 1;
-    parameters.integer(u"sumDisplayFlag"_qs, 0, 0, 1);
+    const bool nameOnly = parameters.integer(u"searchField"_s, 0, 0, 1) == 1;
+    parameters.integer(u"sumDisplayFlag"_s, 0, 0, 1);
     if (!parameters.error.isEmpty()) {
-        return RestAnswer::failure(u"ClientError"_qs, parameters.error);
+        return RestAnswer::failure(u"ClientError"_s, parameters.error);
     }
     QList<qint64> hotels;
     for (const qint64 index : std::as_const(query.candidates)) {
@@ -1470,7 +1469,7 @@ void writeRoomInfo(XmlWriter &xml, const Request &request, const Offer &offer, c
     xml.start(u"roomInfo");
     xml.start(u"roomBasicInfo");
     xml.element(u"roomClass", QString::fromUtf16(room.code));
-    put(xml, u"roomName", QString::fromUtf16(room.name) + (plan.nonSmoking ? u"【禁煙】"_qs : u"【喫煙可】"_qs));
+    put(xml, u"roomName", QString::fromUtf16(room.name) + (plan.nonSmoking ? u"【禁煙】"_s : u"【喫煙可】"_s));
     xml.element(u"planId", planId);
     xml.element(u"planName", QString::fromUtf16(PlanNames[plan.meals][plan.nameIndex]));
     xml.element(u"pointRate", plan.pointRate);
@@ -1482,8 +1481,8 @@ void writeRoomInfo(XmlWriter &xml, const Request &request, const Offer &offer, c
     xml.element(u"reserveUrl", travelUrl(request, reserve));
     xml.element(u"salesformFlag", plan.salesform);
     put(xml, u"planContents",
-        QString::fromUtf16(PlanNames[plan.meals][plan.nameIndex]) + u"。" + (breakfast ? u"朝食付き。"_qs : QString())
-            + (dinner ? u"夕食付き。"_qs : QString()) + u"チェックイン後はごゆっくりお過ごしください。");
+        QString::fromUtf16(PlanNames[plan.meals][plan.nameIndex]) + u"。" + (breakfast ? u"朝食付き。"_s : QString())
+            + (dinner ? u"夕食付き。"_s : QString()) + u"チェックイン後はごゆっくりお過ごしください。");
     xml.end();
     xml.start(u"dailyCharge");
     xml.element(u"stayDate", stay.checkin.toString(Qt::ISODate));
@@ -1496,54 +1495,54 @@ void writeRoomInfo(XmlWriter &xml, const Request &request, const Offer &offer, c
 
 std::optional<QDate> dateParameter(const Request &request, const QString &name)
 {
-    const QDate date = QDate::fromString(request.value(name), u"yyyy-MM-dd"_qs);
+    const QDate date = QDate::fromString(request.value(name), u"yyyy-MM-dd"_s);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 RestAnswer vacantHotelSearch(const Request &request)
 {
-    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_qs, message); };
+    const auto clientError = [](const QString &message) { return RestAnswer::failure(u"ClientError"_s, message); };
     HotelQuery query;
     const QString error = readHotelQuery(request, query, AreaRule::Lowest);
     if (!error.isEmpty()) {
         return clientError(error);
     }
     Stay stay;
-    const std::optional<QDate> checkin = dateParameter(request, u"checkinDate"_qs);
-    const std::optional<QDate> checkout = dateParameter(request, u"checkoutDate"_qs);
+    const std::optional<QDate> checkin = dateParameter(request, u"checkinDate"_s);
+    const std::optional<QDate> checkout = dateParameter(request, u"checkoutDate"_s);
     if (!checkin) {
-        return clientError(u"checkinDateパラメータはYYYY-MM-DD形式で指定してください。"_qs);
+        return clientError(u"checkinDateパラメータはYYYY-MM-DD形式で指定してください。"_s);
     }
     if (!checkout) {
-        return clientError(u"checkoutDateパラメータはYYYY-MM-DD形式で指定してください。"_qs);
+        return clientError(u"checkoutDateパラメータはYYYY-MM-DD形式で指定してください。"_s);
     }
     const QDate today = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date();
     if (*checkin < today) {
-        return clientError(u"checkinDateパラメータには本日以降の日付を指定してください。"_qs);
+        return clientError(u"checkinDateパラメータには本日以降の日付を指定してください。"_s);
     }
     if (*checkout <= *checkin || checkin->daysTo(*checkout) > 15) {
-        return clientError(u"checkoutDateパラメータにはcheckinDateの翌日から15日後までの日付を指定してください。"_qs);
+        return clientError(u"checkoutDateパラメータにはcheckinDateの翌日から15日後までの日付を指定してください。"_s);
     }
     stay.checkin = *checkin;
     stay.checkout = *checkout;
     Parameters parameters { request, {} };
-    stay.adults = int(parameters.integer(u"adultNum"_qs, 1, 1, 10));
+    stay.adults = int(parameters.integer(u"adultNum"_s, 1, 1, 10));
     const char16_t *childNames[6] = { u"upClassNum", u"lowClassNum", u"infantWithMBNum", u"infantWithMNum",
         u"infantWithBNum", u"infantWithoutMBNum" };
     for (int i = 0; i < 6; ++i) {
         stay.children[i] = int(parameters.integer(QString::fromUtf16(childNames[i]), 0, 0, 10));
     }
-    stay.rooms = int(parameters.integer(u"roomNum"_qs, 1, 1, 10));
-    const qint64 minCharge = parameters.integer(u"minCharge"_qs, -1, 0, 999999999);
-    const qint64 maxCharge = parameters.integer(u"maxCharge"_qs, -1, 0, 999999999);
-    const bool allReturn = parameters.integer(u"allReturnFlag"_qs, 0, 0, 1) == 1;
-    const int pattern = int(parameters.integer(u"searchPattern"_qs, 0, 0, 1));
-    parameters.integer(u"hotelThumbnailSize"_qs, 1, 1, 3);
+    stay.rooms = int(parameters.integer(u"roomNum"_s, 1, 1, 10));
+    const qint64 minCharge = parameters.integer(u"minCharge"_s, -1, 0, 999999999);
+    const qint64 maxCharge = parameters.integer(u"maxCharge"_s, -1, 0, 999999999);
+    const bool allReturn = parameters.integer(u"allReturnFlag"_s, 0, 0, 1) == 1;
+    const int pattern = int(parameters.integer(u"searchPattern"_s, 0, 0, 1));
+    parameters.integer(u"hotelThumbnailSize"_s, 1, 1, 3);
     if (!parameters.error.isEmpty()) {
         return clientError(parameters.error);
     }
     if (minCharge >= 0 && maxCharge >= 0 && minCharge > maxCharge) {
-        return clientError(u"maxChargeパラメータにはminCharge以上の値を指定してください。"_qs);
+        return clientError(u"maxChargeパラメータにはminCharge以上の値を指定してください。"_s);
     }
 
     // Facility conditions hold for the hotel; meals and non-smoking for the plan.
@@ -1615,7 +1614,7 @@ RestAnswer vacantHotelSearch(const Request &request)
     const qint64 count = records.size();
     const qint64 first = qint64(query.page - 1) * query.hits;
     if (first >= count) {
-        return RestAnswer::failure(u"NotFound"_qs, {});
+        return RestAnswer::failure(u"NotFound"_s, {});
     }
     XmlWriter xml;
     writePaging(xml, count, query.page, query.hits);
@@ -1685,7 +1684,7 @@ Response hotelPage(const Request &request)
     const HotelData &hotel = catalogue.hotel(index);
     const QString name = catalogue.hotelName(index);
     const QString section = parts.value(3);
-    QString page = pageHead(u"楽天トラベル: "_qs + name);
+    QString page = pageHead(u"楽天トラベル: "_s + name);
     page += u"<h1 class=\"hotel-name\">" + escapeXml(name) + u"</h1>\n";
     if (section.isEmpty()) {
         page += u"<img src=\"" + escapeXml(travelPicture(request, hotel, u"hotel", 300), true) + u"\" alt=\"\">\n";
@@ -1712,7 +1711,7 @@ Response hotelPage(const Request &request)
         }
         page += u"<h2>ご予約</h2>\n<p class=\"plan\">"
             + escapeXml(QString::fromUtf16(PlanNames[plan->meals][plan->nameIndex])) + u"</p>\n<p class=\"stay\">"
-            + escapeXml(request.value(u"checkinDate"_qs)) + u" ～ " + escapeXml(request.value(u"checkoutDate"_qs))
+            + escapeXml(request.value(u"checkinDate"_s)) + u" ～ " + escapeXml(request.value(u"checkoutDate"_s))
             + u"</p>\n";
     } else {
         return notFoundPage();
@@ -1727,7 +1726,7 @@ Response hotelPicture(const Request &request)
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     bool ok = false;
     const qint64 index = parts.size() == 4 ? TravelCatalogue::instance().findHotel(parts[2].toLongLong(&ok)) : -1;
-    static const QStringList kinds { u"hotel.png"_qs, u"room.png"_qs, u"map.png"_qs };
+    static const QStringList kinds { u"hotel.png"_s, u"room.png"_s, u"map.png"_s };
     const qsizetype kind = parts.size() == 4 ? kinds.indexOf(parts[3]) : -1;
     if (!ok || index < 0 || kind < 0) {
         return notFoundPage();
@@ -1742,13 +1741,13 @@ Response hotelPicture(const Request &request)
 
 void registerTravelServices(Server &server)
 {
-    const QStringList hotelVersions { u"2009-10-20"_qs };
-    server.addRestOperation(u"SimpleHotelSearch"_qs, hotelVersions, simpleHotelSearch);
-    server.addRestOperation(u"KeywordHotelSearch"_qs, hotelVersions, keywordHotelSearch);
-    server.addRestOperation(u"VacantHotelSearch"_qs, hotelVersions, vacantHotelSearch);
-    server.addRestOperation(u"GetAreaClass"_qs, { u"2009-03-26"_qs }, getAreaClass);
-    server.addPage(u"/travel/hotel/"_qs, hotelPage);
-    server.addPage(u"/img/travel/"_qs, hotelPicture);
+    const QStringList hotelVersions { u"2009-10-20"_s };
+    server.addRestOperation(u"SimpleHotelSearch"_s, hotelVersions, simpleHotelSearch);
+    server.addRestOperation(u"KeywordHotelSearch"_s, hotelVersions, keywordHotelSearch);
+    server.addRestOperation(u"VacantHotelSearch"_s, hotelVersions, vacantHotelSearch);
+    server.addRestOperation(u"GetAreaClass"_s, { u"2009-03-26"_s }, getAreaClass);
+    server.addPage(u"/travel/hotel/"_s, hotelPage);
+    server.addPage(u"/img/travel/"_s, hotelPicture);
 }
 
 } // namespace Tomo::Simulator

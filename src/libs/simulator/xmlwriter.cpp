@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Simulator {
 
 namespace {
@@ -39,10 +41,10 @@ QString escapeXml(QStringView text, bool attribute)
             out += u"&gt;";
             break;
         case u'"':
-            out += attribute ? u"&quot;"_qs : u"\""_qs;
+            out += attribute ? u"&quot;"_s : u"\""_s;
             break;
         case u'\'':
-            out += attribute ? u"&apos;"_qs : u"'"_qs;
+            out += attribute ? u"&apos;"_s : u"'"_s;
             break;
         case u'\n':
         case u'\r':

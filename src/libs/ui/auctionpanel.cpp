@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -53,80 +55,79 @@ int chosenOption(const std::array<QRadioButton *, 3> &buttons)
 
 QStringList auctionSortEntries()
 {
-    return { u"残り時間が短い順"_qs, u"残り時間が長い順"_qs, u"現在価格が安い順"_qs, u"現在価格が高い順"_qs,
-        u"入札件数が少ない順"_qs, u"入札件数が多い順"_qs, u"アフィリエイト料率が低い順"_qs,
-        u"アフィリエイト料率が高い順"_qs };
+    return { u"残り時間が短い順"_s, u"残り時間が長い順"_s, u"現在価格が安い順"_s, u"現在価格が高い順"_s,
+        u"入札件数が少ない順"_s, u"入札件数が多い順"_s, u"アフィリエイト料率が低い順"_s,
+        u"アフィリエイト料率が高い順"_s };
 }
 
 AuctionPanel::AuctionPanel(QWidget *parent)
     : QFrame(parent)
 {
-    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_2"_qs);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_2"_s);
     int row = 0;
 
     m_keyword = new QLineEdit(this);
-    m_keyword->setObjectName(u"TextKeyWord_2"_qs);
+    m_keyword->setObjectName(u"TextKeyWord_2"_s);
     m_keyword->setToolTip(KeywordTip);
-    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_2"_qs, this);
+    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_2"_s, this);
     auto *keywordRow = new QHBoxLayout;
     keywordRow->setSpacing(2);
     keywordRow->addWidget(m_keyword, 1);
     keywordRow->addWidget(m_flagOr);
-    grid->addWidget(fieldLabel(u"キーワード"_qs, KeywordTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"キーワード"_s, KeywordTip, this), row, 0);
     grid->addLayout(keywordRow, row++, 1, 1, 3);
 
     m_ngWord = new QLineEdit(this);
-    m_ngWord->setObjectName(u"TextNgWord_2"_qs);
-    grid->addWidget(fieldLabel(u"除外語"_qs, NgWordTip, this), row, 0);
+    m_ngWord->setObjectName(u"TextNgWord_2"_s);
+    grid->addWidget(fieldLabel(u"除外語"_s, NgWordTip, this), row, 0);
     grid->addWidget(m_ngWord, row++, 1, 1, 3);
 
     m_sort = new QComboBox(this);
-    m_sort->setObjectName(u"ComboSort_2"_qs);
+    m_sort->setObjectName(u"ComboSort_2"_s);
     m_sort->addItems(auctionSortEntries());
     m_sort->setCurrentIndex(0);
     keepNarrow(m_sort);
-    grid->addWidget(fieldLabel(u"並び順"_qs, SortTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"並び順"_s, SortTip, this), row, 0);
     grid->addWidget(m_sort, row++, 1, 1, 3);
 
-    m_priceMin = makePriceBox(u"ComboPriceMin_2"_qs, priceMinEntries(), PriceMinTip, this);
+    m_priceMin = makePriceBox(u"ComboPriceMin_2"_s, priceMinEntries(), PriceMinTip, this);
     keepNarrow(m_priceMin);
     m_priceMin->setCurrentIndex(0);
-    m_priceMax = makePriceBox(u"ComboPriceMax_2"_qs, priceMaxEntries(), PriceMaxTip, this);
+    m_priceMax = makePriceBox(u"ComboPriceMax_2"_s, priceMaxEntries(), PriceMaxTip, this);
     keepNarrow(m_priceMax);
     m_priceMax->setCurrentIndex(m_priceMax->count() - 1);
-    grid->addWidget(fieldLabel(u"価格"_qs, PriceTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"価格"_s, PriceTip, this), row, 0);
     grid->addWidget(m_priceMin, row, 1);
-    grid->addWidget(new QLabel(u"～"_qs, this), row, 2);
+    grid->addWidget(new QLabel(u"～"_s, this), row, 2);
     grid->addWidget(m_priceMax, row++, 3);
 
-    m_blowPriceMin = makePriceBox(u"ComboBlowPriceMin"_qs, priceMinEntries(), PriceMinTip, this);
+    m_blowPriceMin = makePriceBox(u"ComboBlowPriceMin"_s, priceMinEntries(), PriceMinTip, this);
     keepNarrow(m_blowPriceMin);
     m_blowPriceMin->setCurrentIndex(0);
-    m_blowPriceMax = makePriceBox(u"ComboBlowPriceMax"_qs, priceMaxEntries(), PriceMaxTip, this);
+    m_blowPriceMax = makePriceBox(u"ComboBlowPriceMax"_s, priceMaxEntries(), PriceMaxTip, this);
     keepNarrow(m_blowPriceMax);
     m_blowPriceMax->setCurrentIndex(m_blowPriceMax->count() - 1);
-    grid->addWidget(fieldLabel(u"即落価格"_qs, PriceTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"即落価格"_s, PriceTip, this), row, 0);
     grid->addWidget(m_blowPriceMin, row, 1);
-    grid->addWidget(new QLabel(u"～"_qs, this), row, 2);
+    grid->addWidget(new QLabel(u"～"_s, this), row, 2);
     grid->addWidget(m_blowPriceMax, row++, 3);
 
-    const QStringList itemTypeTexts = { u"個人の出品"_qs, u"楽天市場店舗の出品"_qs, u"楽オク事業者の出品"_qs };
-    const QStringList itemTypeTips = { u"個人出品者の商品を検索します。"_qs, u"楽天市場店舗の出品商品を検索します。"_qs,
-        u"楽オク事業者の出品商品を検索します。"_qs };
+    const QStringList itemTypeTexts = { u"個人の出品"_s, u"楽天市場店舗の出品"_s, u"楽オク事業者の出品"_s };
+    const QStringList itemTypeTips = { u"個人出品者の商品を検索します。"_s, u"楽天市場店舗の出品商品を検索します。"_s,
+        u"楽オク事業者の出品商品を検索します。"_s };
     auto *itemTypeColumn = new QVBoxLayout;
     itemTypeColumn->setSpacing(0);
     for (int i = 0; i < 3; ++i) {
         m_itemTypes[i]
-            = makeCheckBox(u"CheckItemType_"_qs + QString::number(i), itemTypeTexts[i], itemTypeTips[i], this);
+            = makeCheckBox(u"CheckItemType_"_s + QString::number(i), itemTypeTexts[i], itemTypeTips[i], this);
         m_itemTypes[i]->setChecked(true);
         itemTypeColumn->addWidget(m_itemTypes[i]);
     }
-    grid->addWidget(
-        fieldLabel(u"出品者"_qs, u"どの出品者を検索対象とするか選択します。"_qs, this), row, 0, Qt::AlignTop);
+    grid->addWidget(fieldLabel(u"出品者"_s, u"どの出品者を検索対象とするか選択します。"_s, this), row, 0, Qt::AlignTop);
     grid->addLayout(itemTypeColumn, row++, 1, 1, 3);
 
-    m_field = makeCheckBox(u"CheckField_2"_qs, u"商品名、商品番号で探す"_qs, FieldCheckTip, this);
-    grid->addWidget(fieldLabel(u"検索対象"_qs, FieldLabelTip, this), row, 0);
+    m_field = makeCheckBox(u"CheckField_2"_s, u"商品名、商品番号で探す"_s, FieldCheckTip, this);
+    grid->addWidget(fieldLabel(u"検索対象"_s, FieldLabelTip, this), row, 0);
     grid->addWidget(m_field, row++, 1, 1, 3);
 
     // Two check boxes a row, each with its own label; the second label lines up in the second column.
@@ -137,46 +138,46 @@ AuctionPanel::AuctionPanel(QWidget *parent)
         flags->addWidget(fieldLabel(label, labelTip, this), flagRow, column * 2);
         flags->addWidget(box, flagRow, column * 2 + 1);
     };
-    m_blow = makeCheckBox(u"CheckBlow"_qs, u"のみ"_qs,
+    m_blow = makeCheckBox(u"CheckBlow"_s, u"のみ"_s,
         u"即落商品のみを検索対象にします。これは、指定の価格で入札した場合に、即、落札候補者になれるという"
-        u"オークションです。"_qs,
+        u"オークションです。"_s,
         this);
-    addFlag(0, 0, u"即落"_qs, u"ここにチェックすると、検索結果を即落商品のみに絞り込む事ができます。"_qs, m_blow);
-    m_image = makeCheckBox(u"CheckImage_2"_qs, u"あり"_qs, ImageCheckTip, this);
-    addFlag(0, 1, u"画像"_qs, ImageLabelTip, m_image);
-    const QString anonymousTip = u"チェックを入れると、匿名配送に対応した商品のみ検索対象とします。"_qs;
-    m_anonymous = makeCheckBox(u"CheckAnonymous"_qs, u"のみ"_qs, anonymousTip, this);
-    addFlag(1, 0, u"匿名"_qs, anonymousTip, m_anonymous);
-    const QString start1YenTip = u"チェックを入れると、1円スタート商品のみを検索対象とします。"_qs;
-    m_start1Yen = makeCheckBox(u"CheckStart1Yen"_qs, u"のみ"_qs, start1YenTip, this);
-    addFlag(1, 1, u"1円開始"_qs, start1YenTip, m_start1Yen);
-    const QString postageTip = u"チェックを入れると、送料が無料となる商品のみを検索対象とします。"_qs;
-    m_postage = makeCheckBox(u"CheckPostage_2"_qs, u"無料"_qs, postageTip, this);
-    addFlag(2, 0, u"送料"_qs, postageTip, m_postage);
-    const QString closedTip = u"チェックを入れると、クローズド商品を除いて検索します。"_qs;
-    m_closed = makeCheckBox(u"CheckClosed"_qs, u"除く"_qs, closedTip, this);
-    addFlag(2, 1, u"クローズド"_qs, closedTip, m_closed);
+    addFlag(0, 0, u"即落"_s, u"ここにチェックすると、検索結果を即落商品のみに絞り込む事ができます。"_s, m_blow);
+    m_image = makeCheckBox(u"CheckImage_2"_s, u"あり"_s, ImageCheckTip, this);
+    addFlag(0, 1, u"画像"_s, ImageLabelTip, m_image);
+    const QString anonymousTip = u"チェックを入れると、匿名配送に対応した商品のみ検索対象とします。"_s;
+    m_anonymous = makeCheckBox(u"CheckAnonymous"_s, u"のみ"_s, anonymousTip, this);
+    addFlag(1, 0, u"匿名"_s, anonymousTip, m_anonymous);
+    const QString start1YenTip = u"チェックを入れると、1円スタート商品のみを検索対象とします。"_s;
+    m_start1Yen = makeCheckBox(u"CheckStart1Yen"_s, u"のみ"_s, start1YenTip, this);
+    addFlag(1, 1, u"1円開始"_s, start1YenTip, m_start1Yen);
+    const QString postageTip = u"チェックを入れると、送料が無料となる商品のみを検索対象とします。"_s;
+    m_postage = makeCheckBox(u"CheckPostage_2"_s, u"無料"_s, postageTip, this);
+    addFlag(2, 0, u"送料"_s, postageTip, m_postage);
+    const QString closedTip = u"チェックを入れると、クローズド商品を除いて検索します。"_s;
+    m_closed = makeCheckBox(u"CheckClosed"_s, u"除く"_s, closedTip, this);
+    addFlag(2, 1, u"クローズド"_s, closedTip, m_closed);
     flags->setColumnStretch(1, 1);
     flags->setColumnStretch(3, 1);
     grid->addLayout(flags, row++, 0, 1, 4);
 
     auto *bidRow = new QHBoxLayout;
-    m_bid = optionRow(u"OptionBid"_qs, { u"全て"_qs, u"あり"_qs, u"なし"_qs },
-        { u"入札の有無にかかわらず検索します。"_qs, u"入札がある商品のみを検索します。"_qs,
-            u"入札のない商品のみを検索します。"_qs },
+    m_bid = optionRow(u"OptionBid"_s, { u"全て"_s, u"あり"_s, u"なし"_s },
+        { u"入札の有無にかかわらず検索します。"_s, u"入札がある商品のみを検索します。"_s,
+            u"入札のない商品のみを検索します。"_s },
         bidRow, this);
-    grid->addWidget(fieldLabel(u"入札"_qs, u"検索対象を、入札の有無で絞り込みます。"_qs, this), row, 0);
+    grid->addWidget(fieldLabel(u"入札"_s, u"検索対象を、入札の有無で絞り込みます。"_s, this), row, 0);
     grid->addLayout(bidRow, row++, 1, 1, 3);
 
     auto *conditionRow = new QHBoxLayout;
-    m_condition = optionRow(u"OptionAuctionNew"_qs, { u"全て"_qs, u"中古"_qs, u"新品"_qs },
-        { u"新品・中古共に検索します。"_qs, u"中古商品のみを検索します。"_qs, u"新品のみを検索します。"_qs },
-        conditionRow, this);
+    m_condition = optionRow(u"OptionAuctionNew"_s, { u"全て"_s, u"中古"_s, u"新品"_s },
+        { u"新品・中古共に検索します。"_s, u"中古商品のみを検索します。"_s, u"新品のみを検索します。"_s }, conditionRow,
+        this);
     grid->addWidget(
-        fieldLabel(u"状態"_qs, u"検索対象を、新品・中古、或いは両方のどれにするかを選択します。"_qs, this), row, 0);
+        fieldLabel(u"状態"_s, u"検索対象を、新品・中古、或いは両方のどれにするかを選択します。"_s, this), row, 0);
     grid->addLayout(conditionRow, row++, 1, 1, 3);
 
-    m_search = makeSearchButton(u"CommandSearch_2"_qs, u"検索"_qs, SearchTip, this);
+    m_search = makeSearchButton(u"CommandSearch_2"_s, u"検索"_s, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &AuctionPanel::searchRequested);
     grid->addWidget(m_search, row++, 0, 1, 4);
     grid->setColumnStretch(1, 1);

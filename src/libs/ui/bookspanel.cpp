@@ -12,28 +12,30 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
 
-const QString PreviewTip = u"チェックをすると、チラよみ可能な商品のみを検索します。"_qs;
-const QString BookTitleTip = u"書名で検索します。"_qs;
-const QString AuthorTip = u"著者名で検索します。"_qs;
-const QString PublisherTip = u"出版社で検索します。"_qs;
-const QString IsbnTip = u"ISBNコードで検索します。"_qs;
-const QString MakerTip = u"発売元名で検索します。"_qs;
-const QString MakerCodeTip = u"メーカー品番で検索します。"_qs;
-const QString JanTip = u"JANコードで検索します。"_qs;
-const QString CdTitleTip = u"CDタイトルで検索します。"_qs;
-const QString ArtistTip = u"アーティスト名で検索します。"_qs;
-const QString CdJanTip = u"CDのJANコードで検索します。"_qs;
-const QString DvdTitleTip = u"DVDタイトルで検索します。"_qs;
-const QString ActorTip = u"出演者・監督名で検索します。"_qs;
-const QString DvdJanTip = u"DVD等のJANコードで検索します。"_qs;
-const QString OsTip = u"対応ＯＳで検索します。"_qs;
-const QString GameTitleTip = u"ゲームタイトルで検索します。"_qs;
-const QString PlatformTip = u"対応機種名で検索します。"_qs;
-const QString IsbnJanTip = u"ISBNまたは、JANコードで検索します。"_qs;
+const QString PreviewTip = u"チェックをすると、チラよみ可能な商品のみを検索します。"_s;
+const QString BookTitleTip = u"書名で検索します。"_s;
+const QString AuthorTip = u"著者名で検索します。"_s;
+const QString PublisherTip = u"出版社で検索します。"_s;
+const QString IsbnTip = u"ISBNコードで検索します。"_s;
+const QString MakerTip = u"発売元名で検索します。"_s;
+const QString MakerCodeTip = u"メーカー品番で検索します。"_s;
+const QString JanTip = u"JANコードで検索します。"_s;
+const QString CdTitleTip = u"CDタイトルで検索します。"_s;
+const QString ArtistTip = u"アーティスト名で検索します。"_s;
+const QString CdJanTip = u"CDのJANコードで検索します。"_s;
+const QString DvdTitleTip = u"DVDタイトルで検索します。"_s;
+const QString ActorTip = u"出演者・監督名で検索します。"_s;
+const QString DvdJanTip = u"DVD等のJANコードで検索します。"_s;
+const QString OsTip = u"対応ＯＳで検索します。"_s;
+const QString GameTitleTip = u"ゲームタイトルで検索します。"_s;
+const QString PlatformTip = u"対応機種名で検索します。"_s;
+const QString IsbnJanTip = u"ISBNまたは、JANコードで検索します。"_s;
 
 // A label picture by its key and the tooltip it carries; an empty key stands for a hidden field.
 struct LabelText
@@ -102,34 +104,34 @@ QString tooltipText(const LabelText &label)
 
 QStringList booksSortEntries()
 {
-    return { u"標準"_qs, u"売れている順"_qs, u"発売日(新しい順)"_qs, u"発売日(古い順)"_qs, u"価格が安い順"_qs,
-        u"価格が高い順"_qs, u"レビューの件数が多い順"_qs, u"レビューの評価が高い順"_qs };
+    return { u"標準"_s, u"売れている順"_s, u"発売日(新しい順)"_s, u"発売日(古い順)"_s, u"価格が安い順"_s,
+        u"価格が高い順"_s, u"レビューの件数が多い順"_s, u"レビューの評価が高い順"_s };
 }
 
 QStringList bookSizeEntries()
 {
-    return { u"全て"_qs, u"単行本"_qs, u"文庫"_qs, u"新書"_qs, u"全集・双書"_qs, u"事・辞典"_qs, u"図鑑"_qs, u"絵本"_qs,
-        u"カセット，CDなど"_qs, u"コミック"_qs, u"ムックその他"_qs };
+    return { u"全て"_s, u"単行本"_s, u"文庫"_s, u"新書"_s, u"全集・双書"_s, u"事・辞典"_s, u"図鑑"_s, u"絵本"_s,
+        u"カセット，CDなど"_s, u"コミック"_s, u"ムックその他"_s };
 }
 
 QStringList booksAvailabilityEntries()
 {
-    return { u"すべての商品"_qs, u"在庫あり"_qs, u"3～5営業日以内に発送予定"_qs, u"3～7営業日以内に発送予定"_qs,
-        u"7～14営業日以内に発送予定"_qs, u"予約受付中"_qs, u"メーカーに在庫確認"_qs };
+    return { u"すべての商品"_s, u"在庫あり"_s, u"3～5営業日以内に発送予定"_s, u"3～7営業日以内に発送予定"_s,
+        u"7～14営業日以内に発送予定"_s, u"予約受付中"_s, u"メーカーに在庫確認"_s };
 }
 
 BooksPanel::BooksPanel(QWidget *parent)
     : QFrame(parent)
 {
-    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_1"_qs);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_1"_s);
     int row = 0;
 
     m_keywordLabel = new QLabel(this);
-    m_keywordLabel->setObjectName(u"ImageKeyword_1"_qs);
+    m_keywordLabel->setObjectName(u"ImageKeyword_1"_s);
     m_keywordLabel->setToolTip(KeywordTip);
     m_keyword = new QLineEdit(this);
-    m_keyword->setObjectName(u"TextKeyWord_1"_qs);
-    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_1"_qs, this);
+    m_keyword->setObjectName(u"TextKeyWord_1"_s);
+    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_1"_s, this);
     auto *keywordRow = new QHBoxLayout;
     keywordRow->setSpacing(2);
     keywordRow->addWidget(m_keyword, 1);
@@ -137,28 +139,28 @@ BooksPanel::BooksPanel(QWidget *parent)
     grid->addWidget(m_keywordLabel, row, 0);
     grid->addLayout(keywordRow, row++, 1);
 
-    m_ngWordLabel = fieldLabel(u"除外語"_qs, NgWordTip, this);
-    m_ngWordLabel->setObjectName(u"ImageNgword_1"_qs);
+    m_ngWordLabel = fieldLabel(u"除外語"_s, NgWordTip, this);
+    m_ngWordLabel->setObjectName(u"ImageNgword_1"_s);
     m_ngWord = new QLineEdit(this);
-    m_ngWord->setObjectName(u"TextNgWord_1"_qs);
+    m_ngWord->setObjectName(u"TextNgWord_1"_s);
     grid->addWidget(m_ngWordLabel, row, 0);
     grid->addWidget(m_ngWord, row++, 1);
 
     for (int i = 0; i < AddedFields; ++i) {
         m_addedLabels[i] = new QLabel(this);
-        m_addedLabels[i]->setObjectName(u"ImageAdded_"_qs + QString::number(i));
+        m_addedLabels[i]->setObjectName(u"ImageAdded_"_s + QString::number(i));
         m_addedLabels[i]->setToolTip(KeywordTip);
         m_added[i] = new QLineEdit(this);
-        m_added[i]->setObjectName(u"TextAdded_"_qs + QString::number(i));
+        m_added[i]->setObjectName(u"TextAdded_"_s + QString::number(i));
         removeControlCharsOnChange(m_added[i]);
         grid->addWidget(m_addedLabels[i], row, 0);
         grid->addWidget(m_added[i], row++, 1);
     }
 
-    m_bookSizeLabel = fieldLabel(u"サイズ"_qs, KeywordTip, this);
-    m_bookSizeLabel->setObjectName(u"ImageBookSize"_qs);
+    m_bookSizeLabel = fieldLabel(u"サイズ"_s, KeywordTip, this);
+    m_bookSizeLabel->setObjectName(u"ImageBookSize"_s);
     m_bookSize = new QComboBox(this);
-    m_bookSize->setObjectName(u"ComboBookSize"_qs);
+    m_bookSize->setObjectName(u"ComboBookSize"_s);
     m_bookSize->addItems(bookSizeEntries());
     m_bookSize->setCurrentIndex(0);
     keepNarrow(m_bookSize);
@@ -166,56 +168,56 @@ BooksPanel::BooksPanel(QWidget *parent)
     grid->addWidget(m_bookSize, row++, 1);
 
     m_sort = new QComboBox(this);
-    m_sort->setObjectName(u"ComboSort_1"_qs);
+    m_sort->setObjectName(u"ComboSort_1"_s);
     m_sort->addItems(booksSortEntries());
     m_sort->setCurrentIndex(0);
     setDropRows(m_sort, 50);
     keepNarrow(m_sort);
-    grid->addWidget(fieldLabel(u"並び順"_qs, SortTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"並び順"_s, SortTip, this), row, 0);
     grid->addWidget(m_sort, row++, 1);
 
-    m_field = new QCheckBox(u"商品名、商品番号で探す"_qs, this);
-    m_field->setObjectName(u"CheckField_1"_qs);
+    m_field = new QCheckBox(u"商品名、商品番号で探す"_s, this);
+    m_field->setObjectName(u"CheckField_1"_s);
     m_field->setToolTip(FieldCheckTip);
-    grid->addWidget(fieldLabel(u"検索対象"_qs, FieldLabelTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"検索対象"_s, FieldLabelTip, this), row, 0);
     grid->addWidget(m_field, row++, 1);
 
-    m_previewLabel = fieldLabel(u"チラよみ"_qs, PreviewTip, this);
-    m_previewLabel->setObjectName(u"ImageChirayomi"_qs);
-    m_preview = new QCheckBox(u"のみ"_qs, this);
-    m_preview->setObjectName(u"CheckChirayomi"_qs);
+    m_previewLabel = fieldLabel(u"チラよみ"_s, PreviewTip, this);
+    m_previewLabel->setObjectName(u"ImageChirayomi"_s);
+    m_preview = new QCheckBox(u"のみ"_s, this);
+    m_preview->setObjectName(u"CheckChirayomi"_s);
     m_preview->setToolTip(PreviewTip);
     grid->addWidget(m_previewLabel, row, 0);
     grid->addWidget(m_preview, row++, 1);
 
-    auto *limitedLabel = fieldLabel(u"限定版"_qs, PreviewTip, this);
-    limitedLabel->setObjectName(u"ImageGenteiban"_qs);
-    m_limited = new QCheckBox(u"のみ"_qs, this);
-    m_limited->setObjectName(u"CheckGenteiban"_qs);
+    auto *limitedLabel = fieldLabel(u"限定版"_s, PreviewTip, this);
+    limitedLabel->setObjectName(u"ImageGenteiban"_s);
+    m_limited = new QCheckBox(u"のみ"_s, this);
+    m_limited->setObjectName(u"CheckGenteiban"_s);
     m_limited->setToolTip(PreviewTip);
     grid->addWidget(limitedLabel, row, 0);
     grid->addWidget(m_limited, row++, 1);
 
     m_availability = new QComboBox(this);
-    m_availability->setObjectName(u"ComboAvailability"_qs);
+    m_availability->setObjectName(u"ComboAvailability"_s);
     m_availability->addItems(booksAvailabilityEntries());
     m_availability->setCurrentIndex(0);
     keepNarrow(m_availability);
-    grid->addWidget(fieldLabel(u"在庫"_qs, AvailabilityLabelTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"在庫"_s, AvailabilityLabelTip, this), row, 0);
     grid->addWidget(m_availability, row++, 1);
 
     const QString unavailableTip
-        = u"チェックをすると、品切れや販売終了など購入不可の商品も結果に反映させる事が出来ます。"_qs;
-    m_includeUnavailable = new QCheckBox(u"購入不可商品も探す"_qs, this);
-    m_includeUnavailable->setObjectName(u"CheckAvailability_1"_qs);
+        = u"チェックをすると、品切れや販売終了など購入不可の商品も結果に反映させる事が出来ます。"_s;
+    m_includeUnavailable = new QCheckBox(u"購入不可商品も探す"_s, this);
+    m_includeUnavailable->setObjectName(u"CheckAvailability_1"_s);
     m_includeUnavailable->setToolTip(unavailableTip);
     m_includeUnavailable->setChecked(true);
-    auto *unavailableLabel = fieldLabel(u"購入不可"_qs, unavailableTip, this);
-    unavailableLabel->setObjectName(u"ImageAvailability_4"_qs);
+    auto *unavailableLabel = fieldLabel(u"購入不可"_s, unavailableTip, this);
+    unavailableLabel->setObjectName(u"ImageAvailability_4"_s);
     grid->addWidget(unavailableLabel, row, 0);
     grid->addWidget(m_includeUnavailable, row++, 1);
 
-    m_search = makeSearchButton(u"CommandSearch_1"_qs, u"検索"_qs, SearchTip, this);
+    m_search = makeSearchButton(u"CommandSearch_1"_s, u"検索"_s, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &BooksPanel::searchRequested);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_search, 1);

@@ -9,13 +9,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 FavoriteTreeView::FavoriteTreeView(Favorites::FavoritesStore *store, QWidget *parent)
     : KeyedTreeView(&store->tree(), parent)
     , m_store(store)
 {
-    setObjectName(u"TreeFavorite"_qs);
+    setObjectName(u"TreeFavorite"_s);
     // Only F2 and the menu start editing; a click never does.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }

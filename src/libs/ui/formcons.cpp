@@ -7,15 +7,17 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 FormCons::FormCons(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(u"FormCons"_qs);
-    setWindowTitle(u"ログ"_qs);
+    setObjectName(u"FormCons"_s);
+    setWindowTitle(u"ログ"_s);
     m_textCons = new QPlainTextEdit(this);
-    m_textCons->setObjectName(u"TextCons"_qs);
+    m_textCons->setObjectName(u"TextCons"_s);
     m_textCons->setReadOnly(true);
     m_textCons->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *layout = new QVBoxLayout(this);

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -38,7 +40,7 @@ constexpr const char16_t *MarketLabels[] = { u"市場", u"BOOK", u"フリ", u"�
 
 QString mark(bool set)
 {
-    return set ? u"○"_qs : u"×"_qs;
+    return set ? u"○"_s : u"×"_s;
 }
 
 QString dateText(const QDateTime &date)
@@ -71,12 +73,12 @@ struct FetchDepthEntry
 const QList<FetchDepthEntry> &fetchDepthEntries()
 {
     static const QList<FetchDepthEntry> entries = {
-        { u"０階層"_qs, u"ルートのみ取得"_qs },
-        { u"１階層"_qs, u"第１階層まで取得"_qs },
-        { u"２階層"_qs, u"第２階層まで取得"_qs },
-        { u"３階層"_qs, u"第３階層まで取得"_qs },
-        { u"４階層"_qs, u"第４階層まで取得"_qs },
-        { u"５階層"_qs, u"第５階層まで取得（全階層）"_qs },
+        { u"０階層"_s, u"ルートのみ取得"_s },
+        { u"１階層"_s, u"第１階層まで取得"_s },
+        { u"２階層"_s, u"第２階層まで取得"_s },
+        { u"３階層"_s, u"第３階層まで取得"_s },
+        { u"４階層"_s, u"第４階層まで取得"_s },
+        { u"５階層"_s, u"第５階層まで取得（全階層）"_s },
     };
     return entries;
 }
@@ -111,11 +113,11 @@ QStringList presetGridRow(const Favorites::SearchPreset &preset, int number)
     for (quint32 bit = 1; bit <= 128; bit <<= 1) {
         facilities += mark(preset.facilities & bit);
     }
-    QString purchase = u"通常"_qs;
+    QString purchase = u"通常"_s;
     if (preset.flags & PurchaseRegular) {
-        purchase = u"定期"_qs;
+        purchase = u"定期"_s;
     } else if (preset.flags & PurchaseDistribution) {
-        purchase = u"頒布"_qs;
+        purchase = u"頒布"_s;
     }
     return {
         QString::number(number),
@@ -123,7 +125,7 @@ QStringList presetGridRow(const Favorites::SearchPreset &preset, int number)
                                                                : QString::number(kind),
         preset.shopCode,
         preset.keyword,
-        (preset.flags & OrSearch) ? u"OR"_qs : u"AND"_qs,
+        (preset.flags & OrSearch) ? u"OR"_s : u"AND"_s,
         preset.ngWord,
         genre,
         preset.sort,
@@ -136,9 +138,9 @@ QStringList presetGridRow(const Favorites::SearchPreset &preset, int number)
         facilities,
         mark(preset.flags & AvailableOnly),
         mark(preset.flags & FieldDefault),
-        (preset.flags & CarrierMobile) ? u"ﾓﾊﾞｲﾙ"_qs : u"PC"_qs,
+        (preset.flags & CarrierMobile) ? u"ﾓﾊﾞｲﾙ"_s : u"PC"_s,
         mark(preset.flags & ImageOnly),
-        u"0x"_qs + QString::number(preset.flags, 16).toUpper().rightJustified(8, u'0') + u' ' + preset.conditions,
+        u"0x"_s + QString::number(preset.flags, 16).toUpper().rightJustified(8, u'0') + u' ' + preset.conditions,
         purchase,
     };
 }
@@ -157,8 +159,8 @@ std::optional<int> fetchDepthOfKey(const QString &key)
 FormDebug::FormDebug(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(u"FormDebug"_qs);
-    setWindowTitle(u"DEBUG WINDOW"_qs);
+    setObjectName(u"FormDebug"_s);
+    setWindowTitle(u"DEBUG WINDOW"_s);
     resize(640, 560);
 
     auto *layout = new QVBoxLayout(this);
@@ -166,7 +168,7 @@ FormDebug::FormDebug(QWidget *parent)
     layout->setSpacing(0);
 
     m_tbar = new QToolBar(this);
-    m_tbar->setObjectName(u"TBar"_qs);
+    m_tbar->setObjectName(u"TBar"_s);
     m_tbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto addAction = [this](DebugCommand command, const QString &caption, const QString &tooltip) {
         QAction *action = m_tbar->addAction(caption);
@@ -176,11 +178,11 @@ FormDebug::FormDebug(QWidget *parent)
         m_actions.insert(command, action);
         return action;
     };
-    addAction(DebugCommand::WindowShade, u"ウィンドウシェード"_qs, u"ウィンドウシェードします。"_qs);
-    addAction(DebugCommand::SelectAll, u"全選択"_qs, u"全てのジャンルを選択・解除します。"_qs);
+    addAction(DebugCommand::WindowShade, u"ウィンドウシェード"_s, u"ウィンドウシェードします。"_s);
+    addAction(DebugCommand::SelectAll, u"全選択"_s, u"全てのジャンルを選択・解除します。"_s);
     m_tbar->addSeparator();
-    addAction(DebugCommand::BuildTree, u"ツリー構築"_qs, {});
-    QAction *update = addAction(DebugCommand::UpdateGenres, u"ジャンル一覧更新"_qs, {});
+    addAction(DebugCommand::BuildTree, u"ツリー構築"_s, {});
+    QAction *update = addAction(DebugCommand::UpdateGenres, u"ジャンル一覧更新"_s, {});
     auto *depthMenu = new QMenu(this);
     for (const FetchDepthEntry &entry : fetchDepthEntries()) {
         QAction *item = depthMenu->addAction(entry.caption);
@@ -196,10 +198,10 @@ FormDebug::FormDebug(QWidget *parent)
     if (m_updateGenres) {
         m_updateGenres->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    addAction(DebugCommand::Test, u"テスト①"_qs, u"テスト用のボタンです。"_qs);
+    addAction(DebugCommand::Test, u"テスト①"_s, u"テスト用のボタンです。"_s);
     m_tbar->addSeparator();
     m_textMainUrl = new QLineEdit(m_tbar);
-    m_textMainUrl->setObjectName(u"TextMainURL"_qs);
+    m_textMainUrl->setObjectName(u"TextMainURL"_s);
     m_textMainUrl->setReadOnly(true);
     m_tbar->addWidget(m_textMainUrl);
     layout->addWidget(m_tbar);
@@ -213,13 +215,13 @@ FormDebug::FormDebug(QWidget *parent)
     upperLayout->setContentsMargins(0, 0, 0, 0);
     auto *left = new QVBoxLayout;
     m_listGenre = new QListWidget(upper);
-    m_listGenre->setObjectName(u"ListGenre"_qs);
+    m_listGenre->setObjectName(u"ListGenre"_s);
     m_listGenre->setSelectionMode(QAbstractItemView::MultiSelection);
     left->addWidget(m_listGenre, 1);
     left->addWidget(buildFrameDebug());
     upperLayout->addLayout(left, 2);
     m_listDebug = new QListWidget(upper);
-    m_listDebug->setObjectName(u"ListDebug"_qs);
+    m_listDebug->setObjectName(u"ListDebug"_s);
     connect(m_listDebug, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { m_listDebug->setToolTip(item->text()); });
     connect(m_listDebug, &QListWidget::itemDoubleClicked, this,
@@ -228,7 +230,7 @@ FormDebug::FormDebug(QWidget *parent)
     split->addWidget(upper);
 
     m_gridFavo = new QTableWidget(split);
-    m_gridFavo->setObjectName(u"GridFavo"_qs);
+    m_gridFavo->setObjectName(u"GridFavo"_s);
     m_gridFavo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_gridFavo->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_gridFavo->verticalHeader()->hide();
@@ -246,7 +248,7 @@ FormDebug::FormDebug(QWidget *parent)
     layout->addWidget(m_body, 1);
 
     m_sbar = new QStatusBar(this);
-    m_sbar->setObjectName(u"SBar"_qs);
+    m_sbar->setObjectName(u"SBar"_s);
     m_sbar->setSizeGripEnabled(false);
     layout->addWidget(m_sbar);
 }
@@ -255,27 +257,27 @@ FormDebug::~FormDebug() = default;
 
 QWidget *FormDebug::buildFrameDebug()
 {
-    auto *frame = new QGroupBox(u"デバッグ検索"_qs, this);
-    frame->setObjectName(u"FrameDebug"_qs);
+    auto *frame = new QGroupBox(u"デバッグ検索"_s, this);
+    frame->setObjectName(u"FrameDebug"_s);
     auto *form = new QFormLayout(frame);
     m_textGenreId = new QLineEdit(frame);
-    m_textGenreId->setObjectName(u"TextGenreID"_qs);
-    form->addRow(u"ジャンルＩＤ"_qs, m_textGenreId);
+    m_textGenreId->setObjectName(u"TextGenreID"_s);
+    form->addRow(u"ジャンルＩＤ"_s, m_textGenreId);
     auto *carriers = new QHBoxLayout;
-    m_optionCarrier[0] = new QRadioButton(u"ＰＣ"_qs, frame);
-    m_optionCarrier[1] = new QRadioButton(u"モバイル"_qs, frame);
-    m_optionCarrier[0]->setObjectName(u"OptionCarrier0"_qs);
-    m_optionCarrier[1]->setObjectName(u"OptionCarrier1"_qs);
+    m_optionCarrier[0] = new QRadioButton(u"ＰＣ"_s, frame);
+    m_optionCarrier[1] = new QRadioButton(u"モバイル"_s, frame);
+    m_optionCarrier[0]->setObjectName(u"OptionCarrier0"_s);
+    m_optionCarrier[1]->setObjectName(u"OptionCarrier1"_s);
     m_optionCarrier[0]->setChecked(true);
     carriers->addWidget(m_optionCarrier[0]);
     carriers->addWidget(m_optionCarrier[1]);
-    form->addRow(u"キャリア"_qs, carriers);
-    m_textNumber = new QLineEdit(u"30"_qs, frame);
-    m_textNumber->setObjectName(u"TextNumber"_qs);
-    form->addRow(u"取得件数"_qs, m_textNumber);
-    m_textPage = new QLineEdit(u"1"_qs, frame);
-    m_textPage->setObjectName(u"TextPage"_qs);
-    form->addRow(u"取得ページ"_qs, m_textPage);
+    form->addRow(u"キャリア"_s, carriers);
+    m_textNumber = new QLineEdit(u"30"_s, frame);
+    m_textNumber->setObjectName(u"TextNumber"_s);
+    form->addRow(u"取得件数"_s, m_textNumber);
+    m_textPage = new QLineEdit(u"1"_s, frame);
+    m_textPage->setObjectName(u"TextPage"_s);
+    form->addRow(u"取得ページ"_s, m_textPage);
 
     for (QLineEdit *box : { m_textGenreId, m_textNumber }) {
         connect(box, &QLineEdit::textChanged, this, &FormDebug::emitOverrides);
@@ -390,7 +392,7 @@ void FormDebug::runCommand(DebugCommand command)
         Q_EMIT treeExportRequested();
         break;
     case DebugCommand::UpdateGenres:
-        Util::showMessage(u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_qs,
+        Util::showMessage(u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_s,
             Util::MessageIcon::Information);
         break;
     case DebugCommand::Test:
@@ -404,7 +406,7 @@ void FormDebug::chooseFetchDepth(int depth)
         return;
     }
     const Util::MessageAnswer answer = Util::showMessage(
-        u"ジャンル一覧を第 "_qs + QString::number(depth) + u" 階層まで取得します。本当に実行しますか？"_qs,
+        u"ジャンル一覧を第 "_s + QString::number(depth) + u" 階層まで取得します。本当に実行しますか？"_s,
         Util::MessageIcon::Question, Util::MessageButtons::OkCancel);
     if (answer != Util::MessageAnswer::Cancel) {
         Q_EMIT bulkFetchRequested(depth);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -22,24 +24,24 @@ FormDialog::FormDialog(Web::RequestEngine *engine, QWidget *parent)
     : QDialog(parent)
     , m_engine(engine)
 {
-    setObjectName(u"FormDialog"_qs);
-    setWindowTitle(u"プログレスバー"_qs);
+    setObjectName(u"FormDialog"_s);
+    setWindowTitle(u"プログレスバー"_s);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
     m_labelInfo = new QLabel(this);
-    m_labelInfo->setObjectName(u"LabelInfo"_qs);
+    m_labelInfo->setObjectName(u"LabelInfo"_s);
     layout->addWidget(m_labelInfo);
     m_pbar = new QProgressBar(this);
-    m_pbar->setObjectName(u"PBar"_qs);
+    m_pbar->setObjectName(u"PBar"_s);
     m_pbar->setRange(0, InitialMaximum);
     m_pbar->setValue(0);
     layout->addWidget(m_pbar);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_cancel = new QPushButton(u"キャンセル"_qs, this);
-    m_cancel->setObjectName(u"CommandCancel"_qs);
+    m_cancel = new QPushButton(u"キャンセル"_s, this);
+    m_cancel->setObjectName(u"CommandCancel"_s);
     connect(m_cancel, &QPushButton::clicked, this, &FormDialog::cancel);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
@@ -58,7 +60,7 @@ bool FormDialog::start(int depth, const QString &folder, bool premium)
     if (!m_engine || m_running) {
         return false;
     }
-    setWindowTitle(u"ジャンル一覧取得中…"_qs);
+    setWindowTitle(u"ジャンル一覧取得中…"_s);
     // The job's requests run on the engine's thread; the bar follows the engine's progress signals, which reach
     // this thread queued.
     m_connections = {

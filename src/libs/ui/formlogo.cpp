@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -30,23 +32,23 @@ FormLogo::FormLogo(const QStringList &arguments, const Services &services, QWidg
     , m_arguments(arguments)
     , m_services(services)
 {
-    setObjectName(u"FormLogo"_qs);
+    setObjectName(u"FormLogo"_s);
     setWindowTitle(Shell::applicationTitle());
     setFixedSize(SplashWidth, SplashHeight);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_textCons = new QPlainTextEdit(this);
-    m_textCons->setObjectName(u"TextCons"_qs);
+    m_textCons->setObjectName(u"TextCons"_s);
     m_textCons->setReadOnly(true);
     m_textCons->setFrameShape(QFrame::NoFrame);
     m_textCons->setGeometry(16, TextTop, SplashWidth - 32, SplashHeight - TextTop - 16);
-    QFont terminal(u"Terminal"_qs);
+    QFont terminal(u"Terminal"_s);
     terminal.setStyleHint(QFont::TypeWriter);
     terminal.setFamilies(
-        { u"Terminal"_qs, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), u"Noto Sans Mono CJK JP"_qs });
+        { u"Terminal"_s, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), u"Noto Sans Mono CJK JP"_s });
     terminal.setPointSizeF(9.75);
     m_textCons->setFont(terminal);
-    m_textCons->setStyleSheet(u"QPlainTextEdit { background: rgba(255,255,255,215); color: #203040; }"_qs);
+    m_textCons->setStyleSheet(u"QPlainTextEdit { background: rgba(255,255,255,215); color: #203040; }"_s);
 
     const QString systemFont = Shell::chooseSystemFont(QFontDatabase::families());
     if (!systemFont.isEmpty()) {
@@ -61,7 +63,7 @@ FormLogo::FormLogo(const QStringList &arguments, const Services &services, QWidg
     }
 
     m_timerLogo = new QTimer(this);
-    m_timerLogo->setObjectName(u"TimerLogo"_qs);
+    m_timerLogo->setObjectName(u"TimerLogo"_s);
     m_timerLogo->setInterval(10);
     m_timerLogo->setSingleShot(true);
     connect(m_timerLogo, &QTimer::timeout, this, &FormLogo::timerLogoTimer);
@@ -85,7 +87,7 @@ QString FormLogo::text() const
 void FormLogo::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QSvgRenderer renderer(u":/pictures/splash.svg"_qs);
+    QSvgRenderer renderer(u":/pictures/splash.svg"_s);
     if (renderer.isValid()) {
         renderer.render(&painter, rect());
     } else {
@@ -96,10 +98,10 @@ void FormLogo::paintEvent(QPaintEvent *)
 void FormLogo::timerLogoTimer()
 {
     m_timerLogo->stop();
-    m_textCons->setPlainText(u"ようこそdedidovu Tomobrowseへ！"_qs);
-    appendLine(u"Tomobrowse Version = "_qs + Shell::versionText());
+    m_textCons->setPlainText(u"ようこそdedidovu Tomobrowseへ！"_s);
+    appendLine(u"Tomobrowse Version = "_s + Shell::versionText());
     const QString systemFont = Shell::chooseSystemFont(QFontDatabase::families());
-    appendLine(u"System Font = "_qs + (systemFont.isEmpty() ? u"デフォルト"_qs : systemFont));
+    appendLine(u"System Font = "_s + (systemFont.isEmpty() ? u"デフォルト"_s : systemFont));
     if (!m_main) {
         m_main = new FormMain(m_arguments, systemFont, m_services);
         m_main->setAttribute(Qt::WA_DeleteOnClose);
@@ -117,7 +119,7 @@ void FormLogo::mainWindowLoaded()
     if (Shell::isPremium()) {
         m_main->showPremiumWindows();
     }
-    Shell::debugLog(u"Main window shown"_qs, false);
+    Shell::debugLog(u"Main window shown"_s, false);
     // Start-up measurements ask the program to say when its window is up and to end there.
     if (qEnvironmentVariableIntValue("TOMOBROWSE_EXIT_WHEN_SHOWN") == 1) {
         fputs("tomobrowse: main window shown\n", stderr);

@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -66,19 +68,19 @@ MarketCard marketCard(Catalogue::Market market)
     using Catalogue::Market;
     switch (market) {
     case Market::Books:
-        return { u"Card_RakutenBooks"_qs, u"楽天ブックス"_qs, u"楽天ブックスの検索が出来ます。"_qs, u"#a05a00"_qs };
+        return { u"Card_RakutenBooks"_s, u"楽天ブックス"_s, u"楽天ブックスの検索が出来ます。"_s, u"#a05a00"_s };
     case Market::Auction:
-        return { u"Card_RakutenAuction"_qs, u"楽天オークション"_qs, u"楽天オークションの検索が出来ます。"_qs,
-            u"#6a3aa0"_qs };
+        return { u"Card_RakutenAuction"_s, u"楽天オークション"_s, u"楽天オークションの検索が出来ます。"_s,
+            u"#6a3aa0"_s };
     case Market::Travel:
-        return { u"Card_RakutenTravel"_qs, u"楽天トラベル"_qs, u"楽天トラベルの検索が出来ます。"_qs, u"#1f6fb2"_qs };
+        return { u"Card_RakutenTravel"_s, u"楽天トラベル"_s, u"楽天トラベルの検索が出来ます。"_s, u"#1f6fb2"_s };
     case Market::NoPanel:
-        return { u"Card_Null"_qs, {}, {}, u"#9aa0a6"_qs };
+        return { u"Card_Null"_s, {}, {}, u"#9aa0a6"_s };
     case Market::Ichiba:
     case Market::TravelVacancy:
         break;
     }
-    return { u"Card_RakutenIchiba"_qs, u"楽天市場"_qs, u"楽天市場の検索が出来ます。"_qs, u"#bf0000"_qs };
+    return { u"Card_RakutenIchiba"_s, u"楽天市場"_s, u"楽天市場の検索が出来ます。"_s, u"#bf0000"_s };
 }
 
 // The page of the search panel stack that shows the market's panel; nothing for NoPanel.
@@ -135,7 +137,7 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     , m_systemFont(systemFont)
     , m_services(services)
 {
-    setObjectName(u"FormMain"_qs);
+    setObjectName(u"FormMain"_s);
     if (!m_systemFont.isEmpty()) {
         QFont font = this->font();
         font.setFamily(m_systemFont);
@@ -148,7 +150,7 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     setStatusBar(m_statusBar);
 
     auto *central = new QWidget(this);
-    central->setObjectName(u"Client"_qs);
+    central->setObjectName(u"Client"_s);
     auto *layout = new QHBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -185,7 +187,7 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     });
 
     m_timerForm = new QTimer(this);
-    m_timerForm->setObjectName(u"TimerForm"_qs);
+    m_timerForm->setObjectName(u"TimerForm"_s);
     m_timerForm->setInterval(500);
     connect(m_timerForm, &QTimer::timeout, this, &FormMain::dockConsole);
     m_timerForm->start();
@@ -207,7 +209,7 @@ FormMain::~FormMain()
 QWidget *FormMain::buildLeftPane()
 {
     auto *left = new QWidget(this);
-    left->setObjectName(u"LeftPane"_qs);
+    left->setObjectName(u"LeftPane"_s);
     left->setFixedWidth(LeftPaneWidth);
     left->setMinimumHeight(1);
     auto *layout = new QVBoxLayout(left);
@@ -215,9 +217,9 @@ QWidget *FormMain::buildLeftPane()
     layout->setSpacing(3);
 
     m_tabs = new QTabBar(left);
-    m_tabs->setObjectName(u"TabS"_qs);
-    m_tabs->addTab(u"GENRE"_qs);
-    m_tabs->addTab(u"FAVORITE"_qs);
+    m_tabs->setObjectName(u"TabS"_s);
+    m_tabs->addTab(u"GENRE"_s);
+    m_tabs->addTab(u"FAVORITE"_s);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     layout->addWidget(m_tabs);
@@ -232,39 +234,39 @@ QWidget *FormMain::buildLeftPane()
     auto *logoRow = new QHBoxLayout;
     logoRow->setSpacing(2);
     m_pictureLogo = new QLabel(left);
-    m_pictureLogo->setObjectName(u"PictureLogo"_qs);
+    m_pictureLogo->setObjectName(u"PictureLogo"_s);
     m_pictureLogo->setFixedHeight(28);
     m_pictureLogo->setAlignment(Qt::AlignCenter);
     logoRow->addWidget(m_pictureLogo, 1);
     m_tbarSearch = new QToolBar(left);
-    m_tbarSearch->setObjectName(u"TBarSearch"_qs);
+    m_tbarSearch->setObjectName(u"TBarSearch"_s);
     m_tbarSearch->setIconSize({ 16, 16 });
     // "お気に入り追加" saves the visible panel; its drop-down saves the Ichiba, Auction or Travel panel
     // whatever panel shows. "フォルダ作成" makes a folder.
     m_addFavorite = new QToolButton(m_tbarSearch);
-    m_addFavorite->setObjectName(u"お気に入り追加"_qs);
-    m_addFavorite->setIcon(mainIcon(u"FAVORITE"_qs));
-    m_addFavorite->setToolTip(u"現在の条件でお気に入りを作成します。"_qs);
+    m_addFavorite->setObjectName(u"お気に入り追加"_s);
+    m_addFavorite->setIcon(mainIcon(u"FAVORITE"_s));
+    m_addFavorite->setToolTip(u"現在の条件でお気に入りを作成します。"_s);
     m_addFavorite->setPopupMode(QToolButton::MenuButtonPopup);
     m_addFavorite->setAutoRaise(true);
     auto *addMenu = new QMenu(m_addFavorite);
-    const QList<QPair<QString, Catalogue::Market>> addEntries = { { u"楽天市場"_qs, Catalogue::Market::Ichiba },
-        { u"楽天オークション"_qs, Catalogue::Market::Auction }, { u"楽天トラベル"_qs, Catalogue::Market::Travel } };
+    const QList<QPair<QString, Catalogue::Market>> addEntries = { { u"楽天市場"_s, Catalogue::Market::Ichiba },
+        { u"楽天オークション"_s, Catalogue::Market::Auction }, { u"楽天トラベル"_s, Catalogue::Market::Travel } };
     for (const auto &[caption, market] : addEntries) {
         addMenu->addAction(caption, this, [this, market = market] { addFavorite(market); });
     }
     m_addFavorite->setMenu(addMenu);
     connect(m_addFavorite, &QToolButton::clicked, this, [this] { addFavorite(m_visiblePanel); });
     m_tbarSearch->addWidget(m_addFavorite);
-    m_makeFolder = m_tbarSearch->addAction(mainIcon(u"FOLDER"_qs), u"フォルダ作成"_qs);
-    m_makeFolder->setObjectName(u"フォルダ作成"_qs);
-    m_makeFolder->setToolTip(u"新しいフォルダを作成します。"_qs);
+    m_makeFolder = m_tbarSearch->addAction(mainIcon(u"FOLDER"_s), u"フォルダ作成"_s);
+    m_makeFolder->setObjectName(u"フォルダ作成"_s);
+    m_makeFolder->setToolTip(u"新しいフォルダを作成します。"_s);
     connect(m_makeFolder, &QAction::triggered, this, &FormMain::makeFavoriteFolder);
     logoRow->addWidget(m_tbarSearch);
     layout->addLayout(logoRow);
 
     m_panels = new QStackedWidget(left);
-    m_panels->setObjectName(u"FrameSearch"_qs);
+    m_panels->setObjectName(u"FrameSearch"_s);
     m_ichibaPanel = new IchibaPanel(m_panels);
     m_panels->addWidget(m_ichibaPanel);
     m_booksPanel = new BooksPanel(m_panels);
@@ -289,7 +291,7 @@ QWidget *FormMain::buildLeftPane()
         }
     }
     m_panelArea = new QScrollArea(left);
-    m_panelArea->setObjectName(u"SearchPanelArea"_qs);
+    m_panelArea->setObjectName(u"SearchPanelArea"_s);
     m_panelArea->setFrameShape(QFrame::NoFrame);
     m_panelArea->setWidgetResizable(true);
     m_panelArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -468,8 +470,8 @@ void FormMain::showSearchPanel(std::optional<Catalogue::Market> market, std::opt
             cardSize.scaled(QSize(LeftPaneWidth, 28), Qt::KeepAspectRatio), devicePixelRatioF()));
     } else {
         m_pictureLogo->setText(card.caption);
-        m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_qs + card.colour
-            + u"; color: white; font-weight: bold; border-radius: 3px; }"_qs);
+        m_pictureLogo->setStyleSheet(u"#PictureLogo { background: "_s + card.colour
+            + u"; color: white; font-weight: bold; border-radius: 3px; }"_s);
     }
     if (!card.tooltip.isEmpty()) {
         m_pictureLogo->setToolTip(card.tooltip);

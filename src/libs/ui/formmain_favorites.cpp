@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -223,8 +225,8 @@ void FormMain::showFavoritePopup(const QString &key, const QPoint &globalPositio
     const bool preset = Favorites::isPresetNodeKey(key);
     auto *menu = new QMenu(this);
     m_favoritePopup = menu;
-    menu->setObjectName(u"Menu_Favorite"_qs);
-    menu->setTitle(u"お気に入りポップアップ"_qs);
+    menu->setObjectName(u"Menu_Favorite"_s);
+    menu->setTitle(u"お気に入りポップアップ"_s);
     const auto add = [this, menu](const QString &caption, FavoriteCommand command) {
         return menu->addAction(caption, this, [this, command] {
             switch (command) {
@@ -249,15 +251,15 @@ void FormMain::showFavoritePopup(const QString &key, const QPoint &globalPositio
     };
     // The root and the folders are neither searched nor renamed from the menu.
     if (preset) {
-        menu->setDefaultAction(add(u"検索"_qs, FavoriteCommand::Search));
+        menu->setDefaultAction(add(u"検索"_s, FavoriteCommand::Search));
         menu->addSeparator();
-        add(u"名前の変更"_qs, FavoriteCommand::Rename);
+        add(u"名前の変更"_s, FavoriteCommand::Rename);
     }
-    add(u"フォルダ作成"_qs, FavoriteCommand::MakeFolder);
+    add(u"フォルダ作成"_s, FavoriteCommand::MakeFolder);
     menu->addSeparator();
-    add(u"これを削除"_qs, FavoriteCommand::Delete);
+    add(u"これを削除"_s, FavoriteCommand::Delete);
     menu->addSeparator();
-    add(u"メニューを閉じる"_qs, FavoriteCommand::Close);
+    add(u"メニューを閉じる"_s, FavoriteCommand::Close);
     menu->popup(globalPosition);
 }
 

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -39,7 +41,7 @@ void storeCredential(const Services &services, const QString &entry, const QStri
     const WebService::DeveloperIdStore store = credentialStore(services, entry);
     const bool stored = value.isEmpty() ? store.clear() : store.save(value);
     if (!stored) {
-        Shell::debugLog(u"x The credentials store did not take the entry "_qs + entry);
+        Shell::debugLog(u"x The credentials store did not take the entry "_s + entry);
     }
 }
 
@@ -99,7 +101,7 @@ void FormMain::applyOptions(
         storeCredential(m_services, QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
         if (!WebService::storeAffiliateId(
                 WebService::affiliateIdStore(m_services.credentialStore), credentials.affiliateId)) {
-            Shell::debugLog(u"x The credentials store did not take the affiliate ID"_qs);
+            Shell::debugLog(u"x The credentials store did not take the affiliate ID"_s);
         }
     }
     if (m_services.serviceFor) {
@@ -119,22 +121,22 @@ void FormMain::showServiceStatus()
 {
     if (!m_serviceLabel) {
         m_serviceLabel = new QLabel(statusBar());
-        m_serviceLabel->setObjectName(u"LabelService"_qs);
+        m_serviceLabel->setObjectName(u"LabelService"_s);
         statusBar()->addPermanentWidget(m_serviceLabel);
     }
     if (m_services.service.demo) {
         m_serviceLabel->setText(QString::fromUtf16(Web::DemoServiceMessage));
     } else {
         m_serviceLabel->setText(m_services.service.profile() == WebService::ApiProfile::Classic
-                ? u"楽天ウェブサービス(旧API互換)に接続"_qs
-                : u"楽天ウェブサービスに接続"_qs);
+                ? u"楽天ウェブサービス(旧API互換)に接続"_s
+                : u"楽天ウェブサービスに接続"_s);
     }
 }
 
 void FormMain::resetGenreData(std::function<void()> done)
 {
     if (requestRunning()) {
-        Util::showMessage(u"実行中の検索を中止してから初期化してください。"_qs, Util::MessageIcon::Information);
+        Util::showMessage(u"実行中の検索を中止してから初期化してください。"_s, Util::MessageIcon::Information);
         done();
         return;
     }
@@ -148,7 +150,7 @@ void FormMain::testConnection(const Shell::Settings &settings, const ServiceCred
     std::function<void(ConnectionTestResult, QString)> done)
 {
     if (!m_services.serviceFor || requestRunning()) {
-        done(ConnectionTestResult::Other, requestRunning() ? u"検索の実行中です"_qs : QString());
+        done(ConnectionTestResult::Other, requestRunning() ? u"検索の実行中です"_s : QString());
         return;
     }
     const Web::ServiceSetup setup = m_services.serviceFor(settings, credentials);
@@ -198,7 +200,7 @@ void FormMain::testConnection(const Shell::Settings &settings, const ServiceCred
             if (probe.status == u"Success") {
                 done(ConnectionTestResult::Success, {});
             } else if (probe.failure == F::None && !probe.status.isEmpty()) {
-                done(ConnectionTestResult::Refused, probe.status + u" : "_qs + probe.message);
+                done(ConnectionTestResult::Refused, probe.status + u" : "_s + probe.message);
             } else {
                 done(ConnectionTestResult::Other, probe.status);
             }

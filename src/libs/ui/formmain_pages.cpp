@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -178,13 +180,13 @@ void FormMain::pageNavigate(const QString &address)
         refuseAddress(address);
         return;
     }
-    Shell::debugLog(u"Page: "_qs + address, false);
+    Shell::debugLog(u"Page: "_s + address, false);
     pageView()->navigate(QUrl(address, QUrl::StrictMode));
 }
 
 void FormMain::refuseAddress(const QString &address)
 {
-    Shell::debugLog(u"x Not a web address: "_qs + address);
+    Shell::debugLog(u"x Not a web address: "_s + address);
     Util::showMessage(QString::fromUtf16(MessageNotWebAddress), Util::MessageIcon::Warning);
 }
 
@@ -224,7 +226,7 @@ void FormMain::launchBrowser(const QString &address)
 void FormMain::openInDefaultBrowser(const QString &address)
 {
     if (!m_services.openExternal(QUrl(address, QUrl::StrictMode))) {
-        Util::showMessage(u"ブラウザを起動できませんでした。"_qs + address, Util::MessageIcon::Warning);
+        Util::showMessage(u"ブラウザを起動できませんでした。"_s + address, Util::MessageIcon::Warning);
     }
 }
 
@@ -235,12 +237,12 @@ void FormMain::importAddress(const QString &text)
         return;
     }
     if (m_optionsOpen) {
-        Shell::debugLog(u"Hand-over dropped while the options are open: "_qs + address, false);
+        Shell::debugLog(u"Hand-over dropped while the options are open: "_s + address, false);
         return;
     }
     const QString affiliate = WebService::toAffiliateUrl(address, m_services.service.endpoints);
     if (affiliate.isEmpty()) {
-        Shell::debugLog(u"Hand-over of an address outside the marketplace dropped: "_qs + address, false);
+        Shell::debugLog(u"Hand-over of an address outside the marketplace dropped: "_s + address, false);
         return;
     }
     pageNavigate(affiliate);
@@ -340,8 +342,8 @@ void FormMain::showRowMenu(int position, int column, const QPoint &globalPositio
     m_rowMenuPosition = position;
     if (!m_rowMenu) {
         m_rowMenu = new QMenu(this);
-        m_rowMenu->setObjectName(u"Menu_ItemList"_qs);
-        m_rowMenu->setTitle(u"商品リストポップアップ"_qs);
+        m_rowMenu->setObjectName(u"Menu_ItemList"_s);
+        m_rowMenu->setTitle(u"商品リストポップアップ"_s);
     }
     m_rowMenu->clear();
     for (const Search::RowCommand command : commands) {

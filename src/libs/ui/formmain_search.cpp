@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -54,14 +56,14 @@ struct RankingEntry
 
 const QList<RankingEntry> &rankingSexes()
 {
-    static const QList<RankingEntry> entries = { { u"総合"_qs, -1 }, { u"男性"_qs, 0 }, { u"女性"_qs, 1 } };
+    static const QList<RankingEntry> entries = { { u"総合"_s, -1 }, { u"男性"_s, 0 }, { u"女性"_s, 1 } };
     return entries;
 }
 
 const QList<RankingEntry> &rankingAges()
 {
-    static const QList<RankingEntry> entries = { { u"10代"_qs, 10 }, { u"20代"_qs, 20 }, { u"30代"_qs, 30 },
-        { u"40代"_qs, 40 }, { u"50代以上"_qs, 50 }, { u"全年齢"_qs, -1 } };
+    static const QList<RankingEntry> entries = { { u"10代"_s, 10 }, { u"20代"_s, 20 }, { u"30代"_s, 30 },
+        { u"40代"_s, 40 }, { u"50代以上"_s, 50 }, { u"全年齢"_s, -1 } };
     return entries;
 }
 
@@ -536,7 +538,7 @@ void FormMain::openHotelPlacemark()
     if (!m_services.openExternal(QUrl::fromLocalFile(path)) && Maps::askToShowEarthSite()) {
         const QString site = Maps::MapSites().earthDownloadAddress;
         if (!m_services.openExternal(QUrl(site))) {
-            Util::showMessage(u"ブラウザを起動できませんでした。"_qs + site, Util::MessageIcon::Warning);
+            Util::showMessage(u"ブラウザを起動できませんでした。"_s + site, Util::MessageIcon::Warning);
         }
     }
 }
@@ -646,38 +648,38 @@ void FormMain::showGenrePopup(const Catalogue::NodeKey &key, const QPoint &globa
     auto *menu = new QMenu(this);
     m_genrePopup = menu;
     if (key == NodeKey::ichibaRoot()) {
-        menu->setObjectName(u"Menu_GenreIchibaAll"_qs);
-        menu->setTitle(u"楽天市場ポップアップ：全体"_qs);
-        QAction *search = menu->addAction(u"全体から検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
+        menu->setObjectName(u"Menu_GenreIchibaAll"_s);
+        menu->setTitle(u"楽天市場ポップアップ：全体"_s);
+        QAction *search = menu->addAction(u"全体から検索"_s, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
         menu->setDefaultAction(search);
-        QMenu *ranking = menu->addMenu(u"ランキング"_qs);
+        QMenu *ranking = menu->addMenu(u"ランキング"_s);
         for (const RankingEntry &sex : rankingSexes()) {
             QMenu *ages = ranking->addMenu(sex.caption);
             for (const RankingEntry &age : rankingAges()) {
                 ages->addAction(
-                    age.caption, this, [this, age = age.value, sex = sex.value] { searchRanking(u"0"_qs, age, sex); });
+                    age.caption, this, [this, age = age.value, sex = sex.value] { searchRanking(u"0"_s, age, sex); });
             }
         }
     } else if (key.kind() == NodeKind::Genre) {
-        menu->setObjectName(u"Menu_GenreIchiba"_qs);
-        menu->setTitle(u"楽天市場ポップアップ"_qs);
-        QAction *search = menu->addAction(u"検索"_qs, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
+        menu->setObjectName(u"Menu_GenreIchiba"_s);
+        menu->setTitle(u"楽天市場ポップアップ"_s);
+        QAction *search = menu->addAction(u"検索"_s, this, [this] { clickSearch(Catalogue::Market::Ichiba); });
         menu->setDefaultAction(search);
         const qsizetype row = key.index();
-        const QString genreId = row < m_genres.size() ? m_genres[row].genreId : u"0"_qs;
-        menu->addAction(u"ランキング"_qs, this, [this, genreId] { searchRanking(genreId, -1, -1); });
+        const QString genreId = row < m_genres.size() ? m_genres[row].genreId : u"0"_s;
+        menu->addAction(u"ランキング"_s, this, [this, genreId] { searchRanking(genreId, -1, -1); });
     } else {
-        menu->setObjectName(u"Menu_GenreTravell"_qs);
-        menu->setTitle(u"楽天トラベルポップアップ"_qs);
-        QAction *hotels = menu->addAction(u"トラベル検索"_qs, this, [this] { clickSearch(Catalogue::Market::Travel); });
+        menu->setObjectName(u"Menu_GenreTravell"_s);
+        menu->setTitle(u"楽天トラベルポップアップ"_s);
+        QAction *hotels = menu->addAction(u"トラベル検索"_s, this, [this] { clickSearch(Catalogue::Market::Travel); });
         QAction *vacancy
-            = menu->addAction(u"空室検索"_qs, this, [this] { clickSearch(Catalogue::Market::TravelVacancy); });
+            = menu->addAction(u"空室検索"_s, this, [this] { clickSearch(Catalogue::Market::TravelVacancy); });
         const bool subAreas = m_genreTree->hasChildNodes(key);
         vacancy->setEnabled(!subAreas);
         menu->setDefaultAction(subAreas ? hotels : vacancy);
     }
     menu->addSeparator();
-    menu->addAction(u"メニューを閉じる"_qs);
+    menu->addAction(u"メニューを閉じる"_s);
     menu->popup(globalPosition);
 }
 

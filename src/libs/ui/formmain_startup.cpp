@@ -31,6 +31,8 @@
 #include <QScreen>
 #include <QStatusBar>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -39,11 +41,11 @@ namespace {
 // (share/tomobrowse/data beside the bin folder), else the one of the source tree.
 QString deliveryAreaFolder()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + u"/Data"_qs;
+    const QString beside = QCoreApplication::applicationDirPath() + u"/Data"_s;
     if (QDir(beside).exists()) {
         return beside;
     }
-    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../share/tomobrowse/data"_qs);
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../share/tomobrowse/data"_s);
     if (QDir(installed).exists()) {
         return installed;
     }
@@ -77,7 +79,7 @@ void FormMain::requestTermination()
         close();
         return;
     }
-    Shell::debugLog(u"Start-up abandoned: the program was asked to end"_qs, false);
+    Shell::debugLog(u"Start-up abandoned: the program was asked to end"_s, false);
     m_abandoned = true;
     m_saved = true; // nothing is written back
     if (m_services.engine) {
@@ -122,7 +124,7 @@ void FormMain::startupAfterAreaTree()
     showServiceStatus();
 
     if (m_firstStart) {
-        Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_qs, Util::MessageIcon::Information);
+        Util::showMessage(u"初めて起動されました。初期設定を行ってください。"_s, Util::MessageIcon::Information);
         if (m_abandoned) {
             return;
         }
@@ -151,7 +153,7 @@ void FormMain::initialiseGenreTree()
     if (m_abandoned) {
         return;
     }
-    Q_EMIT progressLine(u"・楽天市場ツリー構築。"_qs);
+    Q_EMIT progressLine(u"・楽天市場ツリー構築。"_s);
     if (Catalogue::loadGenreTable(m_genres, Catalogue::genreFilePath(Catalogue::catalogueFolder()))) {
         showGenreTree();
         startupAfterGenreTree();
@@ -190,7 +192,7 @@ void FormMain::initialiseAreaTree()
     if (m_abandoned) {
         return;
     }
-    Q_EMIT progressLine(u"・楽天トラベル地域データ取得。"_qs);
+    Q_EMIT progressLine(u"・楽天トラベル地域データ取得。"_s);
     fetchAreaTree([this] { startupAfterAreaTree(); });
 }
 
@@ -214,7 +216,7 @@ void FormMain::fetchAreaTree(std::function<void()> then)
 
 void FormMain::loadSearchHistory()
 {
-    const Shell::SearchHistory history = Shell::loadSearchHistory(Shell::dataFilePath(u"Search.txt"_qs));
+    const Shell::SearchHistory history = Shell::loadSearchHistory(Shell::dataFilePath(u"Search.txt"_s));
     QComboBox *combo = m_toolBar->comboSearch();
     combo->clear();
     combo->addItems(history.entries.mid(0, 99));
@@ -233,7 +235,7 @@ void FormMain::saveSearchHistory()
     for (int i = 0; i < combo->count(); ++i) {
         history.entries.append(combo->itemText(i));
     }
-    Shell::saveSearchHistory(Shell::dataFilePath(u"Search.txt"_qs), history);
+    Shell::saveSearchHistory(Shell::dataFilePath(u"Search.txt"_s), history);
 }
 
 QString FormMain::startPageAddress() const

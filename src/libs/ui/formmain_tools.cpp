@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -139,7 +141,7 @@ void FormMain::startBulkGenreFetch(int depth)
     connect(dialog, &FormDialog::fetched, this, &FormMain::bulkGenreFetchEnded);
     if (!dialog->start(depth, Catalogue::catalogueFolder(), Shell::isPremium())) {
         delete dialog;
-        Util::showMessage(u"実行中の取得が終わってから、もう一度選んでください。"_qs, Util::MessageIcon::Information);
+        Util::showMessage(u"実行中の取得が終わってから、もう一度選んでください。"_s, Util::MessageIcon::Information);
         return;
     }
     m_progressDialog = dialog;
@@ -151,12 +153,12 @@ void FormMain::bulkGenreFetchEnded(const BulkFetchOutcome &outcome)
     showGenreTree();
     fillDebugWindow();
     if (!outcome.saved) {
-        Util::showMessage(u"ジャンル一覧のファイルを書き込めませんでした。"_qs, Util::MessageIcon::Warning);
+        Util::showMessage(u"ジャンル一覧のファイルを書き込めませんでした。"_s, Util::MessageIcon::Warning);
     } else if (outcome.cancelled) {
         Util::showMessage(
-            u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_qs, Util::MessageIcon::Information);
+            u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_s, Util::MessageIcon::Information);
     } else {
-        Util::showMessage(u"指定のジャンルを全て取得しました。"_qs, Util::MessageIcon::Information);
+        Util::showMessage(u"指定のジャンルを全て取得しました。"_s, Util::MessageIcon::Information);
     }
 }
 

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -77,19 +79,19 @@ QString connectionTestText(ConnectionTestResult result, const QString &detail)
     QString text;
     switch (result) {
     case ConnectionTestResult::Success:
-        text = u"接続できました。"_qs;
+        text = u"接続できました。"_s;
         break;
     case ConnectionTestResult::Refused:
-        text = u"サービスに断られました。アプリケーションID、アクセスキー、許可サイトを確認してください。"_qs;
+        text = u"サービスに断られました。アプリケーションID、アクセスキー、許可サイトを確認してください。"_s;
         break;
     case ConnectionTestResult::NoNetwork:
-        text = u"サービスに接続できませんでした。ネットワークの接続を確認してください。"_qs;
+        text = u"サービスに接続できませんでした。ネットワークの接続を確認してください。"_s;
         break;
     case ConnectionTestResult::ProxyFailed:
-        text = u"プロキシ サーバーに接続できませんでした。プロキシの設定を確認してください。"_qs;
+        text = u"プロキシ サーバーに接続できませんでした。プロキシの設定を確認してください。"_s;
         break;
     case ConnectionTestResult::Other:
-        text = u"接続を確認できませんでした。"_qs;
+        text = u"接続を確認できませんでした。"_s;
         break;
     }
     return detail.isEmpty() ? text : text + u"\n(" + detail + u')';
@@ -110,7 +112,7 @@ QString optionDebugSheet(const Shell::Settings &settings, const QString &systemN
         u"出発地点　：" + asterisks(settings.startAddress),
         u"ペイン数　：" + QString::number(settings.pane),
         u"分割位置　：" + QString::number(settings.split),
-        u"プロキシ  ：" + (settings.proxyUse ? u"○"_qs : u"×"_qs),
+        u"プロキシ  ：" + (settings.proxyUse ? u"○"_s : u"×"_s),
         u"　アドレス：" + (settings.proxyAddress.trimmed().isEmpty() ? QString() : proxyParts.join(u'.')),
         u"　ポート　：" + settings.proxyPort.trimmed(),
         u"Hammerlook：" + hammerlookFolder,
@@ -145,33 +147,33 @@ FormOption::FormOption(FormMain *main, const Shell::Settings &stored, const Serv
     , m_stored(stored)
     , m_storedCredentials(credentials)
 {
-    setObjectName(u"FormOption"_qs);
-    setWindowTitle(u"環境設定"_qs);
+    setObjectName(u"FormOption"_s);
+    setWindowTitle(u"環境設定"_s);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
-    auto *version = new QLabel(u"Version "_qs + Shell::versionText(), this);
-    version->setObjectName(u"LabelVersion"_qs);
+    auto *version = new QLabel(u"Version "_s + Shell::versionText(), this);
+    version->setObjectName(u"LabelVersion"_s);
     version->setAlignment(Qt::AlignRight);
     layout->addWidget(version);
 
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(u"TabS"_qs);
-    m_tabs->addTab(buildGeneralTab(), u"一般"_qs);
-    m_tabs->setTabToolTip(0, u"商品情報ウィンドウ等の基本的な設定を行います。"_qs);
-    m_tabs->addTab(buildAdvancedTab(), u"高度な設定"_qs);
-    m_tabs->setTabToolTip(1, u"通常は変更する必要はありません。わかるユーザーのみ変更して下さい。"_qs);
+    m_tabs->setObjectName(u"TabS"_s);
+    m_tabs->addTab(buildGeneralTab(), u"一般"_s);
+    m_tabs->setTabToolTip(0, u"商品情報ウィンドウ等の基本的な設定を行います。"_s);
+    m_tabs->addTab(buildAdvancedTab(), u"高度な設定"_s);
+    m_tabs->setTabToolTip(1, u"通常は変更する必要はありません。わかるユーザーのみ変更して下さい。"_s);
     layout->addWidget(m_tabs, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_ok = new QPushButton(u"OK"_qs, this);
-    m_ok->setObjectName(u"CommandOK"_qs);
+    m_ok = new QPushButton(u"OK"_s, this);
+    m_ok->setObjectName(u"CommandOK"_s);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(u"キャンセル"_qs, this);
-    m_cancel->setObjectName(u"CommandCancel"_qs);
-    m_apply = new QPushButton(u"適用"_qs, this);
-    m_apply->setObjectName(u"CommandApply"_qs);
+    m_cancel = new QPushButton(u"キャンセル"_s, this);
+    m_cancel->setObjectName(u"CommandCancel"_s);
+    m_apply = new QPushButton(u"適用"_s, this);
+    m_apply->setObjectName(u"CommandApply"_s);
     for (QPushButton *button : { m_ok, m_cancel, m_apply }) {
         buttons->addWidget(button);
     }
@@ -228,13 +230,13 @@ QWidget *FormOption::buildGeneralTab()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
 
-    auto *browserFrame = new QGroupBox(u"外部ブラウザ"_qs, page);
-    browserFrame->setObjectName(u"FrameBrowser"_qs);
+    auto *browserFrame = new QGroupBox(u"外部ブラウザ"_s, page);
+    browserFrame->setObjectName(u"FrameBrowser"_s);
     auto *browserLayout = new QGridLayout(browserFrame);
     m_browser = new QLineEdit(browserFrame);
-    m_browser->setObjectName(u"TextBrowser"_qs);
-    m_browser->setPlaceholderText(u"空欄: デスクトップの既定のブラウザ"_qs);
-    m_browser->setToolTip(u"外部ブラウザの実行ファイルです。空欄ならデスクトップの既定のブラウザで開きます。"_qs);
+    m_browser->setObjectName(u"TextBrowser"_s);
+    m_browser->setPlaceholderText(u"空欄: デスクトップの既定のブラウザ"_s);
+    m_browser->setToolTip(u"外部ブラウザの実行ファイルです。空欄ならデスクトップの既定のブラウザで開きます。"_s);
     stripControlsOnChange(m_browser);
     browserLayout->addWidget(m_browser, 0, 0, 1, 4);
     // One button per browser of the table of external programs; a browser that is not installed keeps its
@@ -245,10 +247,10 @@ QWidget *FormOption::buildGeneralTab()
             continue;
         }
         auto *button = new QPushButton(entry.name, browserFrame);
-        button->setObjectName(u"CommandBrowser"_qs + QString::number(index));
+        button->setObjectName(u"CommandBrowser"_s + QString::number(index));
         const QString path = Shell::findExternalApp(entry.app, m_main->services().appPlaces);
         button->setEnabled(!path.isEmpty());
-        button->setToolTip(path.isEmpty() ? entry.name + u"は見つかりませんでした。"_qs : path);
+        button->setToolTip(path.isEmpty() ? entry.name + u"は見つかりませんでした。"_s : path);
         connect(button, &QPushButton::clicked, this, [this, app = entry.app] {
             const QString found = Shell::findExternalApp(app, m_main->services().appPlaces);
             if (!found.isEmpty()) {
@@ -258,21 +260,21 @@ QWidget *FormOption::buildGeneralTab()
         browserLayout->addWidget(button, 1 + index / 4, index % 4);
         ++index;
     }
-    auto *launch = new QPushButton(u"テスト起動"_qs, browserFrame);
-    launch->setObjectName(u"CommandBrowserLaunch"_qs);
-    launch->setToolTip(u"設定したブラウザで楽天市場のトップページを開きます。開けば設定は正しく動作しています。"_qs);
+    auto *launch = new QPushButton(u"テスト起動"_s, browserFrame);
+    launch->setObjectName(u"CommandBrowserLaunch"_s);
+    launch->setToolTip(u"設定したブラウザで楽天市場のトップページを開きます。開けば設定は正しく動作しています。"_s);
     connect(launch, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
         Shell::launchBrowser(
             services.startProgram, services.openExternal, m_browser->text(), QString::fromUtf16(BrowserTestAddress));
     });
-    auto *choose = new QPushButton(u"参照..."_qs, browserFrame);
-    choose->setObjectName(u"CommandBrowserPath"_qs);
-    choose->setToolTip(u"ブラウザの実行ファイルを選びます。"_qs);
+    auto *choose = new QPushButton(u"参照..."_s, browserFrame);
+    choose->setObjectName(u"CommandBrowserPath"_s);
+    choose->setToolTip(u"ブラウザの実行ファイルを選びます。"_s);
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString start = m_browser->text().isEmpty() ? u"/usr/bin"_qs : m_browser->text();
+        const QString start = m_browser->text().isEmpty() ? u"/usr/bin"_s : m_browser->text();
         const QString file
-            = QFileDialog::getOpenFileName(this, u"ブラウザの実行ファイル"_qs, start, u"ブラウザの実行ファイル (*)"_qs);
+            = QFileDialog::getOpenFileName(this, u"ブラウザの実行ファイル"_s, start, u"ブラウザの実行ファイル (*)"_s);
         if (!file.isEmpty()) {
             m_browser->setText(file);
         }
@@ -282,34 +284,34 @@ QWidget *FormOption::buildGeneralTab()
     browserLayout->addWidget(choose, row, 3);
     layout->addWidget(browserFrame);
 
-    auto *genreFrame = new QGroupBox(u"ジャンルデータ"_qs, page);
-    genreFrame->setObjectName(u"Frame1"_qs);
+    auto *genreFrame = new QGroupBox(u"ジャンルデータ"_s, page);
+    genreFrame->setObjectName(u"Frame1"_s);
     auto *genreLayout = new QHBoxLayout(genreFrame);
-    m_genreReset = new QPushButton(u"ジャンルデータ初期化"_qs, genreFrame);
-    m_genreReset->setObjectName(u"CommandGenreReset"_qs);
-    m_genreResetLabel = new QLabel(u"初期ジャンルデータを更新します。"_qs, genreFrame);
-    m_genreResetLabel->setObjectName(u"LabelGenreReset"_qs);
+    m_genreReset = new QPushButton(u"ジャンルデータ初期化"_s, genreFrame);
+    m_genreReset->setObjectName(u"CommandGenreReset"_s);
+    m_genreResetLabel = new QLabel(u"初期ジャンルデータを更新します。"_s, genreFrame);
+    m_genreResetLabel->setObjectName(u"LabelGenreReset"_s);
     connect(m_genreReset, &QPushButton::clicked, this, &FormOption::resetGenreData);
     genreLayout->addWidget(m_genreReset);
     genreLayout->addWidget(m_genreResetLabel, 1);
     layout->addWidget(genreFrame);
 
-    auto *pagesFrame = new QGroupBox(u"取得商品・施設数"_qs, page);
-    pagesFrame->setObjectName(u"FramePages"_qs);
+    auto *pagesFrame = new QGroupBox(u"取得商品・施設数"_s, page);
+    pagesFrame->setObjectName(u"FramePages"_s);
     auto *pagesLayout = new QHBoxLayout(pagesFrame);
     for (int n = 1; n <= 5; ++n) {
-        auto *button = new QRadioButton(QString::number(n * 30) + u"個"_qs, pagesFrame);
-        button->setObjectName(u"OptionPages"_qs + QString::number(n));
+        auto *button = new QRadioButton(QString::number(n * 30) + u"個"_s, pagesFrame);
+        button->setObjectName(u"OptionPages"_s + QString::number(n));
         m_pages[std::size_t(n - 1)] = button;
         pagesLayout->addWidget(button);
     }
     layout->addWidget(pagesFrame);
 
-    auto *addressFrame = new QGroupBox(u"経路探索用出発地点住所"_qs, page);
-    addressFrame->setObjectName(u"FrameAddress"_qs);
+    auto *addressFrame = new QGroupBox(u"経路探索用出発地点住所"_s, page);
+    addressFrame->setObjectName(u"FrameAddress"_s);
     auto *addressLayout = new QVBoxLayout(addressFrame);
     m_startAddress = new QPlainTextEdit(addressFrame);
-    m_startAddress->setObjectName(u"TextStartAddress"_qs);
+    m_startAddress->setObjectName(u"TextStartAddress"_s);
     m_startAddress->setTabChangesFocus(true);
     m_startAddress->setFixedHeight(m_startAddress->fontMetrics().lineSpacing() * 3 + 12);
     addressLayout->addWidget(m_startAddress);
@@ -340,13 +342,13 @@ QWidget *withShowButton(QLineEdit *box)
     box->setParent(row);
     layout->addWidget(box, 1);
     auto *show = new QToolButton(row);
-    show->setObjectName(box->objectName() + u"Show"_qs);
-    show->setText(u"表示"_qs);
-    show->setToolTip(u"入力した内容を表示します。"_qs);
+    show->setObjectName(box->objectName() + u"Show"_s);
+    show->setText(u"表示"_s);
+    show->setToolTip(u"入力した内容を表示します。"_s);
     show->setCheckable(true);
     QObject::connect(show, &QToolButton::toggled, box, [box, show](bool shown) {
         box->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        show->setText(shown ? u"隠す"_qs : u"表示"_qs);
+        show->setText(shown ? u"隠す"_s : u"表示"_s);
     });
     layout->addWidget(show);
     return row;
@@ -358,105 +360,104 @@ QWidget *FormOption::buildAdvancedTab()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *note = new QLabel(u"　ネットワークの設定を行います。良くわからない場合は変更しないで下さい。"_qs, page);
+    auto *note = new QLabel(u"　ネットワークの設定を行います。良くわからない場合は変更しないで下さい。"_s, page);
     note->setWordWrap(true);
     layout->addWidget(note);
 
-    auto *proxyFrame = new QGroupBox(u"プロキシ サーバー"_qs, page);
-    proxyFrame->setObjectName(u"FrameProxy"_qs);
+    auto *proxyFrame = new QGroupBox(u"プロキシ サーバー"_s, page);
+    proxyFrame->setObjectName(u"FrameProxy"_s);
     auto *proxyLayout = new QGridLayout(proxyFrame);
-    m_proxyUse = new QCheckBox(u"接続にプロキシ サーバーを使用する。"_qs, proxyFrame);
-    m_proxyUse->setObjectName(u"CheckProxyUse"_qs);
+    m_proxyUse = new QCheckBox(u"接続にプロキシ サーバーを使用する。"_s, proxyFrame);
+    m_proxyUse->setObjectName(u"CheckProxyUse"_s);
     proxyLayout->addWidget(m_proxyUse, 0, 0, 1, 4);
-    auto *addressLabel = new QLabel(u"アドレス"_qs, proxyFrame);
+    auto *addressLabel = new QLabel(u"アドレス"_s, proxyFrame);
     m_proxyAddress = new QLineEdit(proxyFrame);
-    m_proxyAddress->setObjectName(u"TextProxyAdrs"_qs);
-    auto *portLabel = new QLabel(u"ポート"_qs, proxyFrame);
+    m_proxyAddress->setObjectName(u"TextProxyAdrs"_s);
+    auto *portLabel = new QLabel(u"ポート"_s, proxyFrame);
     m_proxyPort = new QLineEdit(proxyFrame);
-    m_proxyPort->setObjectName(u"TextProxyPort"_qs);
-    m_proxyPort->setMaximumWidth(m_proxyPort->fontMetrics().horizontalAdvance(u"000000"_qs) + 16);
+    m_proxyPort->setObjectName(u"TextProxyPort"_s);
+    m_proxyPort->setMaximumWidth(m_proxyPort->fontMetrics().horizontalAdvance(u"000000"_s) + 16);
     stripControlsOnChange(m_proxyAddress);
     stripControlsOnChange(m_proxyPort);
     proxyLayout->addWidget(addressLabel, 1, 0);
     proxyLayout->addWidget(m_proxyAddress, 1, 1);
     proxyLayout->addWidget(portLabel, 1, 2);
     proxyLayout->addWidget(m_proxyPort, 1, 3);
-    auto *search = new QPushButton(u"プロキシ検索"_qs, proxyFrame);
-    search->setObjectName(u"CommandGoProxySearch"_qs);
-    search->setToolTip(u"公開されているプロキシ サーバーの一覧を外部ブラウザで表示します。"_qs);
+    auto *search = new QPushButton(u"プロキシ検索"_s, proxyFrame);
+    search->setObjectName(u"CommandGoProxySearch"_s);
+    search->setToolTip(u"公開されているプロキシ サーバーの一覧を外部ブラウザで表示します。"_s);
     connect(search, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
         Shell::launchBrowser(
             services.startProgram, services.openExternal, m_stored.browser, QString::fromUtf16(ProxyListAddress));
     });
-    auto *copy = new QPushButton(u"システムのプロキシ設定をコピー"_qs, proxyFrame);
-    copy->setObjectName(u"CommandGetProxyIE"_qs);
-    copy->setToolTip(u"デスクトップ(システム)のプロキシ設定をコピーします。"_qs);
+    auto *copy = new QPushButton(u"システムのプロキシ設定をコピー"_s, proxyFrame);
+    copy->setObjectName(u"CommandGetProxyIE"_s);
+    copy->setToolTip(u"デスクトップ(システム)のプロキシ設定をコピーします。"_s);
     connect(copy, &QPushButton::clicked, this, &FormOption::copySystemProxy);
     proxyLayout->addWidget(search, 2, 0, 1, 2);
     proxyLayout->addWidget(copy, 2, 2, 1, 2);
     m_proxyControls = { addressLabel, m_proxyAddress, portLabel, m_proxyPort, search, copy };
     layout->addWidget(proxyFrame);
 
-    auto *serviceFrame = new QGroupBox(u"接続先"_qs, page);
-    serviceFrame->setObjectName(u"FrameService"_qs);
+    auto *serviceFrame = new QGroupBox(u"接続先"_s, page);
+    serviceFrame->setObjectName(u"FrameService"_s);
     auto *serviceLayout = new QGridLayout(serviceFrame);
     m_api = new QComboBox(serviceFrame);
-    m_api->setObjectName(u"ComboApi"_qs);
-    m_api->addItems({ u"現行API"_qs, u"旧API互換"_qs });
-    m_api->setToolTip(u"現行API: 現在の楽天ウェブサービス。旧API互換: 旧形式を受け付けるサービス向けです。"_qs);
+    m_api->setObjectName(u"ComboApi"_s);
+    m_api->addItems({ u"現行API"_s, u"旧API互換"_s });
+    m_api->setToolTip(u"現行API: 現在の楽天ウェブサービス。旧API互換: 旧形式を受け付けるサービス向けです。"_s);
     m_allowedSite = new QLineEdit(serviceFrame);
-    m_allowedSite->setObjectName(u"TextAllowedSite"_qs);
-    m_allowedSite->setPlaceholderText(u"https://"_qs);
-    m_allowedSite->setToolTip(u"アプリをウェブサイト用に登録した場合、その許可サイトのアドレスです。"_qs);
+    m_allowedSite->setObjectName(u"TextAllowedSite"_s);
+    m_allowedSite->setPlaceholderText(u"https://"_s);
+    m_allowedSite->setToolTip(u"アプリをウェブサイト用に登録した場合、その許可サイトのアドレスです。"_s);
     stripControlsOnChange(m_allowedSite);
-    m_applicationId = secretBox(u"TextApplicationId"_qs, u"楽天ウェブサービスのアプリケーションIDです。"_qs);
-    m_accessKey = secretBox(u"TextAccessKey"_qs, u"現行APIでアプリケーションIDと共に必要なアクセスキーです。"_qs);
+    m_applicationId = secretBox(u"TextApplicationId"_s, u"楽天ウェブサービスのアプリケーションIDです。"_s);
+    m_accessKey = secretBox(u"TextAccessKey"_s, u"現行APIでアプリケーションIDと共に必要なアクセスキーです。"_s);
     m_affiliateId = secretBox(
-        u"TextAffiliateId"_qs, u"検索とリンクに使うアフィリエイトIDです。空欄にするとアフィリエイトを使いません。"_qs);
-    m_affiliateId->setPlaceholderText(u"空欄: アフィリエイトなし"_qs);
+        u"TextAffiliateId"_s, u"検索とリンクに使うアフィリエイトIDです。空欄にするとアフィリエイトを使いません。"_s);
+    m_affiliateId->setPlaceholderText(u"空欄: アフィリエイトなし"_s);
     int row = 0;
     const auto addRow = [&](const QString &label, QWidget *widget) {
         serviceLayout->addWidget(new QLabel(label, serviceFrame), row, 0);
         serviceLayout->addWidget(widget, row++, 1);
     };
-    addRow(u"API"_qs, m_api);
-    addRow(u"許可サイト"_qs, m_allowedSite);
-    addRow(u"アプリケーションID"_qs, withShowButton(m_applicationId));
-    addRow(u"アクセスキー"_qs, withShowButton(m_accessKey));
-    addRow(u"アフィリエイトID"_qs, withShowButton(m_affiliateId));
-    m_connectionTest = new QPushButton(u"接続テスト"_qs, serviceFrame);
-    m_connectionTest->setObjectName(u"CommandConnectionTest"_qs);
-    m_connectionTest->setToolTip(u"入力した接続先と認証情報で、サービスに小さな問い合わせを送ります。"_qs);
+    addRow(u"API"_s, m_api);
+    addRow(u"許可サイト"_s, m_allowedSite);
+    addRow(u"アプリケーションID"_s, withShowButton(m_applicationId));
+    addRow(u"アクセスキー"_s, withShowButton(m_accessKey));
+    addRow(u"アフィリエイトID"_s, withShowButton(m_affiliateId));
+    m_connectionTest = new QPushButton(u"接続テスト"_s, serviceFrame);
+    m_connectionTest->setObjectName(u"CommandConnectionTest"_s);
+    m_connectionTest->setToolTip(u"入力した接続先と認証情報で、サービスに小さな問い合わせを送ります。"_s);
     connect(m_connectionTest, &QPushButton::clicked, this, &FormOption::testConnection);
     m_connectionResult = new QLabel(serviceFrame);
-    m_connectionResult->setObjectName(u"LabelConnectionTest"_qs);
+    m_connectionResult->setObjectName(u"LabelConnectionTest"_s);
     m_connectionResult->setWordWrap(true);
     serviceLayout->addWidget(m_connectionTest, row, 0);
     serviceLayout->addWidget(m_connectionResult, row++, 1);
     layout->addWidget(serviceFrame);
 
-    auto *debugFrame = new QGroupBox(u"デバッグ情報"_qs, page);
-    debugFrame->setObjectName(u"FrameDebug"_qs);
+    auto *debugFrame = new QGroupBox(u"デバッグ情報"_s, page);
+    debugFrame->setObjectName(u"FrameDebug"_s);
     auto *debugLayout = new QGridLayout(debugFrame);
     m_debugSheet = new QPlainTextEdit(debugFrame);
-    m_debugSheet->setObjectName(u"TextDebug"_qs);
+    m_debugSheet->setObjectName(u"TextDebug"_s);
     m_debugSheet->setReadOnly(true);
     m_debugSheet->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_debugSheet->setFixedHeight(m_debugSheet->fontMetrics().lineSpacing() * 6 + 12);
     const Services &services = m_main->services();
-    const QString qtVersions = u"Qt "_qs + QString::fromLatin1(qVersion())
-        + (services.pageEngine.isEmpty() ? QString() : u" / "_qs + services.pageEngine);
+    const QString qtVersions = u"Qt "_s + QString::fromLatin1(qVersion())
+        + (services.pageEngine.isEmpty() ? QString() : u" / "_s + services.pageEngine);
     m_debugSheet->setPlainText(optionDebugSheet(m_stored, QSysInfo::prettyProductName(), qtVersions,
-        Shell::getInstallFolder(u"HML"_qs, services.appPlaces),
-        Shell::getInstallFolder(u"BTL"_qs, services.appPlaces)));
-    auto *toClipboard = new QPushButton(u"クリップボードへコピー"_qs, debugFrame);
-    toClipboard->setObjectName(u"CommandToClipBoard"_qs);
+        Shell::getInstallFolder(u"HML"_s, services.appPlaces), Shell::getInstallFolder(u"BTL"_s, services.appPlaces)));
+    auto *toClipboard = new QPushButton(u"クリップボードへコピー"_s, debugFrame);
+    toClipboard->setObjectName(u"CommandToClipBoard"_s);
     connect(toClipboard, &QPushButton::clicked, this, &FormOption::copyDebugSheet);
-    auto *board = new QPushButton(u"サポートBBSを表示"_qs, debugFrame);
-    board->setObjectName(u"CommandDispBBS"_qs);
+    auto *board = new QPushButton(u"サポートBBSを表示"_s, debugFrame);
+    board->setObjectName(u"CommandDispBBS"_s);
     connect(board, &QPushButton::clicked, this,
-        [this] { m_main->services().openExternal(QUrl(m_main->services().makerSite + u"/bbs/patio.cgi"_qs)); });
+        [this] { m_main->services().openExternal(QUrl(m_main->services().makerSite + u"/bbs/patio.cgi"_s)); });
     debugLayout->addWidget(m_debugSheet, 0, 0, 1, 2);
     debugLayout->addWidget(toClipboard, 1, 0);
     debugLayout->addWidget(board, 1, 1);
@@ -550,7 +551,7 @@ bool FormOption::apply()
 
 void FormOption::copySystemProxy()
 {
-    QNetworkProxyQuery query(QUrl(u"https://app.rakuten.co.jp/"_qs));
+    QNetworkProxyQuery query(QUrl(u"https://app.rakuten.co.jp/"_s));
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
     for (const QNetworkProxy &proxy : proxies) {
         if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
@@ -568,19 +569,19 @@ void FormOption::copySystemProxy()
 void FormOption::resetGenreData()
 {
     if (Util::showMessage(
-            u"ジャンルデータを初期化しますか？"_qs, Util::MessageIcon::Question, Util::MessageButtons::YesNo)
+            u"ジャンルデータを初期化しますか？"_s, Util::MessageIcon::Question, Util::MessageButtons::YesNo)
         == Util::MessageAnswer::No) {
         return;
     }
     m_genreReset->setEnabled(false);
     m_tabs->setEnabled(false);
     m_ok->setEnabled(false);
-    m_genreResetLabel->setText(u"ジャンルデータ初期化中・・・"_qs);
+    m_genreResetLabel->setText(u"ジャンルデータ初期化中・・・"_s);
     m_main->resetGenreData([dialog = QPointer<FormOption>(this)] {
         if (!dialog) {
             return;
         }
-        dialog->m_genreResetLabel->setText(u"初期化しました。"_qs);
+        dialog->m_genreResetLabel->setText(u"初期化しました。"_s);
         dialog->m_genreReset->setEnabled(true);
         dialog->m_tabs->setEnabled(true);
         dialog->m_ok->setEnabled(true);
@@ -590,7 +591,7 @@ void FormOption::resetGenreData()
 void FormOption::testConnection()
 {
     m_connectionTest->setEnabled(false);
-    m_connectionResult->setText(u"接続中..."_qs);
+    m_connectionResult->setText(u"接続中..."_s);
     m_main->testConnection(editedSettings(), editedCredentials(),
         [dialog = QPointer<FormOption>(this)](ConnectionTestResult result, const QString &detail) {
             if (!dialog) {
@@ -605,8 +606,7 @@ void FormOption::copyDebugSheet()
 {
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(m_debugSheet->toPlainText());
-    Util::showMessage(
-        u"クリップボードへコピーしました。 バグ報告用にご利用下さい。"_qs, Util::MessageIcon::Information);
+    Util::showMessage(u"クリップボードへコピーしました。 バグ報告用にご利用下さい。"_s, Util::MessageIcon::Information);
 }
 
 } // namespace Tomo::Ui

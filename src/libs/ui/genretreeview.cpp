@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -103,7 +105,7 @@ Search::ParentLookup KeyedTreeView::parentLookup() const
 GenreTreeView::GenreTreeView(QWidget *parent)
     : KeyedTreeView(new KeyedTreeModel(parent), parent)
 {
-    setObjectName(u"TreeGenre"_qs);
+    setObjectName(u"TreeGenre"_s);
     keyedModel()->setParent(this);
 }
 

@@ -15,19 +15,21 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 QStringList ichibaSortEntries()
 {
-    return { u"アフィリエイト料率が低い順"_qs, u"アフィリエイト料率が高い順"_qs, u"レビュー件数が少ない順"_qs,
-        u"レビュー件数が多い順"_qs, u"レビュー平均が低い順"_qs, u"レビュー平均が高い順"_qs, u"価格が安い順"_qs,
-        u"価格が高い順"_qs, u"商品更新日時が古い順"_qs, u"商品更新日時が新しい順"_qs, u"楽天標準"_qs };
+    return { u"アフィリエイト料率が低い順"_s, u"アフィリエイト料率が高い順"_s, u"レビュー件数が少ない順"_s,
+        u"レビュー件数が多い順"_s, u"レビュー平均が低い順"_s, u"レビュー平均が高い順"_s, u"価格が安い順"_s,
+        u"価格が高い順"_s, u"商品更新日時が古い順"_s, u"商品更新日時が新しい順"_s, u"楽天標準"_s };
 }
 
 QStringList priceMinEntries()
 {
-    return { u"¥0"_qs, u"¥100"_qs, u"¥500"_qs, u"¥1,000"_qs, u"¥1,500"_qs, u"¥2,000"_qs, u"¥2,500"_qs, u"¥3,000"_qs,
-        u"¥5,000"_qs, u"¥10,000"_qs, u"¥25,000"_qs, u"¥50,000"_qs, u"¥100,000"_qs };
+    return { u"¥0"_s, u"¥100"_s, u"¥500"_s, u"¥1,000"_s, u"¥1,500"_s, u"¥2,000"_s, u"¥2,500"_s, u"¥3,000"_s,
+        u"¥5,000"_s, u"¥10,000"_s, u"¥25,000"_s, u"¥50,000"_s, u"¥100,000"_s };
 }
 
 QStringList priceMaxEntries()
@@ -48,7 +50,7 @@ QStringList deliveryAreaEntries(const QStringList &areaNames)
 {
     QStringList entries { QString::fromUtf16(Search::AllItemsEntry) };
     for (const QString &name : areaNames) {
-        entries.append(name.isEmpty() ? u"-"_qs : name);
+        entries.append(name.isEmpty() ? u"-"_s : name);
     }
     return entries;
 }
@@ -56,60 +58,60 @@ QStringList deliveryAreaEntries(const QStringList &areaNames)
 IchibaPanel::IchibaPanel(QWidget *parent)
     : QFrame(parent)
 {
-    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_0"_qs);
+    QGridLayout *grid = makePanelGrid(this, u"FrameSearch_0"_s);
     int row = 0;
 
     m_keyword = new QLineEdit(this);
-    m_keyword->setObjectName(u"TextKeyWord_0"_qs);
+    m_keyword->setObjectName(u"TextKeyWord_0"_s);
     m_keyword->setToolTip(KeywordTip);
-    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_0"_qs, this);
+    m_flagOr = makeAnyWordToggle(u"CheckFlagOr_0"_s, this);
     auto *keywordRow = new QHBoxLayout;
     keywordRow->setSpacing(2);
     keywordRow->addWidget(m_keyword, 1);
     keywordRow->addWidget(m_flagOr);
-    grid->addWidget(fieldLabel(u"キーワード"_qs, KeywordTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"キーワード"_s, KeywordTip, this), row, 0);
     grid->addLayout(keywordRow, row++, 1, 1, 3);
 
     m_ngWord = new QLineEdit(this);
-    m_ngWord->setObjectName(u"TextNgWord_0"_qs);
-    grid->addWidget(fieldLabel(u"除外語"_qs, NgWordTip, this), row, 0);
+    m_ngWord->setObjectName(u"TextNgWord_0"_s);
+    grid->addWidget(fieldLabel(u"除外語"_s, NgWordTip, this), row, 0);
     grid->addWidget(m_ngWord, row++, 1, 1, 3);
 
     m_shopCode = new QLineEdit(this);
-    m_shopCode->setObjectName(u"TextShopCode_0"_qs);
-    grid->addWidget(fieldLabel(u"店舗コード"_qs,
-                        u"店舗コードです。特定の店のみを表示したい場合に指定します。通常は空白で構いません。"_qs, this),
+    m_shopCode->setObjectName(u"TextShopCode_0"_s);
+    grid->addWidget(fieldLabel(u"店舗コード"_s,
+                        u"店舗コードです。特定の店のみを表示したい場合に指定します。通常は空白で構いません。"_s, this),
         row, 0);
     grid->addWidget(m_shopCode, row++, 1, 1, 3);
 
     m_sort = new QComboBox(this);
-    m_sort->setObjectName(u"ComboSort_0"_qs);
+    m_sort->setObjectName(u"ComboSort_0"_s);
     m_sort->addItems(ichibaSortEntries());
-    m_sort->setCurrentText(u"楽天標準"_qs);
+    m_sort->setCurrentText(u"楽天標準"_s);
     setDropRows(m_sort, 50);
-    grid->addWidget(fieldLabel(u"並び順"_qs, SortTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"並び順"_s, SortTip, this), row, 0);
     grid->addWidget(m_sort, row++, 1, 1, 3);
 
-    m_priceMin = makePriceBox(u"ComboPriceMin_0"_qs, priceMinEntries(), PriceMinTip, this);
+    m_priceMin = makePriceBox(u"ComboPriceMin_0"_s, priceMinEntries(), PriceMinTip, this);
     m_priceMin->setCurrentIndex(0);
-    m_priceMax = makePriceBox(u"ComboPriceMax_0"_qs, priceMaxEntries(), PriceMaxTip, this);
+    m_priceMax = makePriceBox(u"ComboPriceMax_0"_s, priceMaxEntries(), PriceMaxTip, this);
     m_priceMax->setCurrentIndex(m_priceMax->count() - 1);
-    grid->addWidget(fieldLabel(u"価格"_qs, PriceTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"価格"_s, PriceTip, this), row, 0);
     grid->addWidget(m_priceMin, row, 1);
-    grid->addWidget(new QLabel(u"～"_qs, this), row, 2);
+    grid->addWidget(new QLabel(u"～"_s, this), row, 2);
     grid->addWidget(m_priceMax, row++, 3);
 
-    m_field = new QCheckBox(u"商品名、商品番号で探す"_qs, this);
-    m_field->setObjectName(u"CheckField_0"_qs);
+    m_field = new QCheckBox(u"商品名、商品番号で探す"_s, this);
+    m_field->setObjectName(u"CheckField_0"_s);
     m_field->setToolTip(FieldCheckTip);
-    grid->addWidget(fieldLabel(u"検索対象"_qs, FieldLabelTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"検索対象"_s, FieldLabelTip, this), row, 0);
     grid->addWidget(m_field, row++, 1, 1, 3);
 
-    m_point = new QCheckBox(u"倍つけ商品のみ"_qs, this);
-    m_point->setObjectName(u"CheckPoint"_qs);
+    m_point = new QCheckBox(u"倍つけ商品のみ"_s, this);
+    m_point->setObjectName(u"CheckPoint"_s);
     m_point->setToolTip(ImageCheckTip);
     m_pointRate = new QComboBox(this);
-    m_pointRate->setObjectName(u"ComboPointRate"_qs);
+    m_pointRate->setObjectName(u"ComboPointRate"_s);
     m_pointRate->addItems(pointRateEntries());
     m_pointRate->setCurrentIndex(0);
     m_pointRate->setEnabled(false);
@@ -118,76 +120,76 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     auto *pointRow = new QHBoxLayout;
     pointRow->addWidget(m_point);
     pointRow->addWidget(m_pointRate);
-    pointRow->addWidget(new QLabel(u"倍以上"_qs, this));
+    pointRow->addWidget(new QLabel(u"倍以上"_s, this));
     pointRow->addStretch(1);
-    grid->addWidget(fieldLabel(u"ポイント"_qs,
+    grid->addWidget(fieldLabel(u"ポイント"_s,
                         u"チェックを入れると、ポイント倍つけ商品のみ検索対象とします。更に詳しく倍率を指定することも出"
-                        u"来ます。"_qs,
+                        u"来ます。"_s,
                         this),
         row, 0);
     grid->addLayout(pointRow, row++, 1, 1, 3);
 
-    m_availability = new QCheckBox(u"あり"_qs, this);
-    m_availability->setObjectName(u"CheckAvailability_0"_qs);
-    m_availability->setToolTip(u"品切れ・販売時間外などの商品を省いて、今現在販売可能な商品のみ検索します。"_qs);
-    m_image = new QCheckBox(u"あり"_qs, this);
-    m_image->setObjectName(u"CheckImage_0"_qs);
+    m_availability = new QCheckBox(u"あり"_s, this);
+    m_availability->setObjectName(u"CheckAvailability_0"_s);
+    m_availability->setToolTip(u"品切れ・販売時間外などの商品を省いて、今現在販売可能な商品のみ検索します。"_s);
+    m_image = new QCheckBox(u"あり"_s, this);
+    m_image->setObjectName(u"CheckImage_0"_s);
     m_image->setToolTip(ImageCheckTip);
     auto *stockRow = new QHBoxLayout;
     stockRow->addWidget(m_availability);
     stockRow->addSpacing(8);
-    stockRow->addWidget(fieldLabel(u"画像"_qs, ImageLabelTip, this));
+    stockRow->addWidget(fieldLabel(u"画像"_s, ImageLabelTip, this));
     stockRow->addWidget(m_image);
     stockRow->addStretch(1);
-    grid->addWidget(fieldLabel(u"在庫"_qs, AvailabilityLabelTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"在庫"_s, AvailabilityLabelTip, this), row, 0);
     grid->addLayout(stockRow, row++, 1, 1, 3);
 
-    const QString postageTip = u"チェックを入れると、送料無料の商品のみ検索対象とします。"_qs;
-    const QString cardTip = u"チェックを入れると、クレジットカード利用可能な商品のみ検索対象とします。"_qs;
-    m_postage = new QCheckBox(u"無料"_qs, this);
-    m_postage->setObjectName(u"CheckPostage_0"_qs);
+    const QString postageTip = u"チェックを入れると、送料無料の商品のみ検索対象とします。"_s;
+    const QString cardTip = u"チェックを入れると、クレジットカード利用可能な商品のみ検索対象とします。"_s;
+    m_postage = new QCheckBox(u"無料"_s, this);
+    m_postage->setObjectName(u"CheckPostage_0"_s);
     m_postage->setToolTip(postageTip);
-    m_creditCard = new QCheckBox(u"のみ"_qs, this);
-    m_creditCard->setObjectName(u"CheckCreditCard"_qs);
+    m_creditCard = new QCheckBox(u"のみ"_s, this);
+    m_creditCard->setObjectName(u"CheckCreditCard"_s);
     m_creditCard->setToolTip(cardTip);
     auto *postageRow = new QHBoxLayout;
     postageRow->addWidget(m_postage);
     postageRow->addSpacing(8);
-    postageRow->addWidget(fieldLabel(u"カード"_qs, cardTip, this));
+    postageRow->addWidget(fieldLabel(u"カード"_s, cardTip, this));
     postageRow->addWidget(m_creditCard);
     postageRow->addStretch(1);
-    grid->addWidget(fieldLabel(u"送料"_qs, postageTip, this), row, 0);
+    grid->addWidget(fieldLabel(u"送料"_s, postageTip, this), row, 0);
     grid->addLayout(postageRow, row++, 1, 1, 3);
 
     m_asuraku = new QComboBox(this);
-    m_asuraku->setObjectName(u"ComboAsuraku"_qs);
+    m_asuraku->setObjectName(u"ComboAsuraku"_s);
     setDropRows(m_asuraku, 30);
-    grid->addWidget(fieldLabel(u"あす楽"_qs,
+    grid->addWidget(fieldLabel(u"あす楽"_s,
                         u"あす楽とは、注文の翌日に届けてくれるサービスです。対象地域に制限があるので、対象商品を検索す"
-                        u"る場合には地域を選択して下さい。"_qs,
+                        u"る場合には地域を選択して下さい。"_s,
                         this),
         row, 0);
     grid->addWidget(m_asuraku, row++, 1, 1, 3);
 
     m_overseas = new QComboBox(this);
-    m_overseas->setObjectName(u"ComboOverseas"_qs);
+    m_overseas->setObjectName(u"ComboOverseas"_s);
     setDropRows(m_overseas, 30);
-    grid->addWidget(fieldLabel(u"海外配送"_qs,
+    grid->addWidget(fieldLabel(u"海外配送"_s,
                         u"日本国外に配送して欲しい場合は、その対象地域を選択して下さい。対象商品のみを絞り込み表示しま"
-                        u"す。"_qs,
+                        u"す。"_s,
                         this),
         row, 0);
     grid->addWidget(m_overseas, row++, 1, 1, 3);
     setDeliveryAreas({}, {});
 
-    const QStringList purchaseTexts = { u"通常"_qs, u"定期"_qs, u"頒布"_qs };
-    const QStringList purchaseTips = { u"通常購入商品を検索対象にします。"_qs, u"定期購入商品のみ検索対象とします。"_qs,
-        u"頒布会購入商品のみ検索対象とします。"_qs };
+    const QStringList purchaseTexts = { u"通常"_s, u"定期"_s, u"頒布"_s };
+    const QStringList purchaseTips = { u"通常購入商品を検索対象にします。"_s, u"定期購入商品のみ検索対象とします。"_s,
+        u"頒布会購入商品のみ検索対象とします。"_s };
     auto *purchaseGroup = new QButtonGroup(this);
     auto *purchaseRow = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_purchase[i] = new QRadioButton(purchaseTexts[i], this);
-        m_purchase[i]->setObjectName(u"OptionPurchaseType_"_qs + QString::number(i));
+        m_purchase[i]->setObjectName(u"OptionPurchaseType_"_s + QString::number(i));
         m_purchase[i]->setToolTip(purchaseTips[i]);
         purchaseGroup->addButton(m_purchase[i], i);
         purchaseRow->addWidget(m_purchase[i]);
@@ -195,11 +197,11 @@ IchibaPanel::IchibaPanel(QWidget *parent)
     m_purchase[0]->setChecked(true);
     purchaseRow->addStretch(1);
     grid->addWidget(
-        fieldLabel(u"購入種別"_qs, u"購入種別を選択します。わからない場合は\"通常\"にしておいて下さい。"_qs, this), row,
+        fieldLabel(u"購入種別"_s, u"購入種別を選択します。わからない場合は\"通常\"にしておいて下さい。"_s, this), row,
         0);
     grid->addLayout(purchaseRow, row++, 1, 1, 3);
 
-    m_search = makeSearchButton(u"CommandSearch_0"_qs, u"検索"_qs, SearchTip, this);
+    m_search = makeSearchButton(u"CommandSearch_0"_s, u"検索"_s, SearchTip, this);
     connect(m_search, &QPushButton::clicked, this, &IchibaPanel::searchRequested);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_search, 1);

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace S = Tomo::Search;
@@ -40,7 +42,7 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     if (m_downloader) {
         connect(m_downloader, &Web::Downloader::finished, this, &InfoPanel::pictureFinished);
     }
-    setObjectName(u"InfoPanel"_qs);
+    setObjectName(u"InfoPanel"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
@@ -52,22 +54,22 @@ InfoPanel::InfoPanel(Web::Downloader *downloader, QWidget *parent)
     auto *comment = new QWidget(this);
     auto *commentLayout = new QVBoxLayout(comment);
     auto *commentPicture = new QLabel(comment);
-    commentPicture->setObjectName(u"ImagePanelComment"_qs);
+    commentPicture->setObjectName(u"ImagePanelComment"_s);
     commentPicture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    commentPicture->setPixmap(listPicture(u"PanelComment"_qs, QSize()));
+    commentPicture->setPixmap(listPicture(u"PanelComment"_s, QSize()));
     commentLayout->addWidget(commentPicture);
     commentLayout->addStretch();
     m_frames[CommentFrame] = comment;
     for (std::size_t index = 0; index < m_frames.size(); ++index) {
         if (m_frames[index]) {
-            m_frames[index]->setObjectName(u"FrameInfo"_qs + QString::number(index));
+            m_frames[index]->setObjectName(u"FrameInfo"_s + QString::number(index));
             m_stack->addWidget(m_frames[index]);
         }
     }
 
-    m_checkInfo = new QCheckBox(u"情報パネル"_qs);
-    m_checkInfo->setObjectName(u"CheckInfo"_qs);
-    m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_qs);
+    m_checkInfo = new QCheckBox(u"情報パネル"_s);
+    m_checkInfo->setObjectName(u"CheckInfo"_s);
+    m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_s);
     m_checkInfo->setChecked(true);
     connect(m_checkInfo, &QCheckBox::clicked, this, [this] { showFrame(m_infoFrameIndex); });
 
@@ -84,44 +86,44 @@ InfoPanel::~InfoPanel()
 
 QWidget *InfoPanel::buildIchibaFrame()
 {
-    auto *box = new QGroupBox(u"商品情報"_qs, this);
+    auto *box = new QGroupBox(u"商品情報"_s, this);
     auto *layout = new QVBoxLayout(box);
     layout->setSpacing(4);
 
     layout->addWidget(
         addImageButton(IchibaFrame,
-            u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_qs,
+            u"商品の詳細を内部ブラウザで表示します。シフトキーを押しながらだと、外部ブラウザで開きます。"_s,
             LargePictureBox, box),
         0, Qt::AlignHCenter);
 
-    m_itemName = makeLabel(u"LabelItemName0"_qs, box, true);
+    m_itemName = makeLabel(u"LabelItemName0"_s, box, true);
     makeBold(m_itemName);
     layout->addWidget(m_itemName);
-    m_itemCode = makeLabel(u"LabelItemCode"_qs, box);
+    m_itemCode = makeLabel(u"LabelItemCode"_s, box);
     layout->addWidget(m_itemCode);
 
     auto *saleRow = new QHBoxLayout;
-    m_imageSaleTime = makePicture(u"ImageSaleTime"_qs, box);
-    m_saleTime = makeLabel(u"LabelSaleTime"_qs, box, true);
+    m_imageSaleTime = makePicture(u"ImageSaleTime"_s, box);
+    m_saleTime = makeLabel(u"LabelSaleTime"_s, box, true);
     saleRow->addWidget(m_imageSaleTime, 0, Qt::AlignTop);
     saleRow->addWidget(m_saleTime, 1);
     layout->addLayout(saleRow);
-    m_point = makeLabel(u"LabelPoint"_qs, box, true);
+    m_point = makeLabel(u"LabelPoint"_s, box, true);
     layout->addWidget(m_point);
 
-    m_itemPrice = makeLabel(u"LabelItemPrice"_qs, box);
+    m_itemPrice = makeLabel(u"LabelItemPrice"_s, box);
     makeBold(m_itemPrice, 1.2);
     layout->addWidget(m_itemPrice);
-    m_shopName = makeLabel(u"LabelShopName"_qs, box, true);
+    m_shopName = makeLabel(u"LabelShopName"_s, box, true);
     layout->addWidget(m_shopName);
 
     auto *rateRow = new QHBoxLayout;
     m_pictureRate = new QLabel(box);
-    m_pictureRate->setObjectName(u"PictureRate"_qs);
+    m_pictureRate->setObjectName(u"PictureRate"_s);
     m_pictureRate->setFixedSize(StarsWidth, StarsHeight);
-    m_rate = makeLabel(u"LabelRate0"_qs, box);
+    m_rate = makeLabel(u"LabelRate0"_s, box);
     m_rate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_reviewCount = makeLabel(u"LabelReviewCount0"_qs, box);
+    m_reviewCount = makeLabel(u"LabelReviewCount0"_s, box);
     rateRow->addWidget(m_pictureRate);
     rateRow->addWidget(m_rate);
     rateRow->addWidget(m_reviewCount, 1);
@@ -129,12 +131,12 @@ QWidget *InfoPanel::buildIchibaFrame()
 
     auto *flags = new QGridLayout;
     flags->setHorizontalSpacing(4);
-    m_flagTax = makePicture(u"ImageFlagTax0"_qs, box);
-    m_flagPostage = makePicture(u"ImageFlagPostage0"_qs, box);
-    m_flagCreditCard = makePicture(u"ImageFlagCreditCard0"_qs, box);
-    m_flagShopOfTheYear = makePicture(u"ImageFlagShopOfTheYear"_qs, box);
-    m_flagAsuraku = makePicture(u"ImageFlagAsuraku"_qs, box);
-    m_flagShipOverseas = makePicture(u"ImageFlagShipOverseas"_qs, box);
+    m_flagTax = makePicture(u"ImageFlagTax0"_s, box);
+    m_flagPostage = makePicture(u"ImageFlagPostage0"_s, box);
+    m_flagCreditCard = makePicture(u"ImageFlagCreditCard0"_s, box);
+    m_flagShopOfTheYear = makePicture(u"ImageFlagShopOfTheYear"_s, box);
+    m_flagAsuraku = makePicture(u"ImageFlagAsuraku"_s, box);
+    m_flagShipOverseas = makePicture(u"ImageFlagShipOverseas"_s, box);
     int cell = 0;
     for (QLabel *flag :
         { m_flagTax, m_flagPostage, m_flagCreditCard, m_flagShopOfTheYear, m_flagAsuraku, m_flagShipOverseas }) {
@@ -145,7 +147,7 @@ QWidget *InfoPanel::buildIchibaFrame()
     layout->addLayout(flags);
 
     m_caption = new SafeTextView(box);
-    m_caption->setObjectName(u"TextItemCaption0"_qs);
+    m_caption->setObjectName(u"TextItemCaption0"_s);
     layout->addWidget(m_caption, 1);
     layout->addWidget(addSiblingButton(IchibaFrame, box), 0, Qt::AlignRight);
     return box;
@@ -154,11 +156,11 @@ QWidget *InfoPanel::buildIchibaFrame()
 QPushButton *InfoPanel::addSiblingButton(int frameIndex, QWidget *parent)
 {
     const bool auction = frameIndex == AuctionFrame;
-    const QString name = auction ? u"Hammerlook"_qs : u"Belltrail"_qs;
-    auto *button = new QPushButton(name + u"で開く"_qs, parent);
+    const QString name = auction ? u"Hammerlook"_s : u"Belltrail"_s;
+    auto *button = new QPushButton(name + u"で開く"_s, parent);
     button->setObjectName(
-        auction ? u"CommandHammerlook"_qs : u"CommandBelltrail"_qs + QString::number(frameIndex == BooksFrame ? 1 : 0));
-    button->setToolTip(u"この商品を"_qs + name + u"で開きます。"_qs);
+        auction ? u"CommandHammerlook"_s : u"CommandBelltrail"_s + QString::number(frameIndex == BooksFrame ? 1 : 0));
+    button->setToolTip(u"この商品を"_s + name + u"で開きます。"_s);
     connect(button, &QPushButton::clicked, this, [this, frameIndex] { Q_EMIT siblingClicked(frameIndex); });
     return button;
 }
@@ -166,7 +168,7 @@ QPushButton *InfoPanel::addSiblingButton(int frameIndex, QWidget *parent)
 QToolButton *InfoPanel::addImageButton(int frameIndex, const QString &toolTip, QSize pictureBox, QWidget *parent)
 {
     auto *image = new QToolButton(parent);
-    image->setObjectName(u"CommandImage"_qs + QString::number(frameIndex));
+    image->setObjectName(u"CommandImage"_s + QString::number(frameIndex));
     image->setToolTip(toolTip);
     image->setAutoRaise(true);
     image->setIconSize(pictureBox);
@@ -286,7 +288,7 @@ void InfoPanel::pictureFinished()
         if (S::isPictureFile(pending.fileName) && picture.load(pending.fileName)) {
             showPanelPicture(pending.frameIndex, picture, pending.fileName);
         } else {
-            showPanelPicture(pending.frameIndex, listPicture(u"NoImageL"_qs, QSize()), {});
+            showPanelPicture(pending.frameIndex, listPicture(u"NoImageL"_s, QSize()), {});
         }
         return;
     }
@@ -301,7 +303,7 @@ void InfoPanel::pictureFinished()
         if (!fitted.isNull()) {
             setButtonPicture(HotelFrame, fitted, pending.fileName);
         } else if (pending.kind == PictureKind::Hotel) {
-            showPanelPicture(HotelFrame, listPicture(u"NoImageL"_qs, QSize()), {});
+            showPanelPicture(HotelFrame, listPicture(u"NoImageL"_s, QSize()), {});
         }
         return;
     }
@@ -321,24 +323,24 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     setText(m_itemCode, itemCode, u"[商品コード] " + itemCode);
 
     if (record.startTime.isValid() && record.endTime.isValid()) {
-        setStatusPicture(m_imageSaleTime, u"SALETIME_YES"_qs, u"[販売時間] 一定期間のみ販売しています。"_qs);
+        setStatusPicture(m_imageSaleTime, u"SALETIME_YES"_s, u"[販売時間] 一定期間のみ販売しています。"_s);
         const QString period
             = S::formatListTime(record.startTime, current) + u" ～ \n" + S::formatListTime(record.endTime, current);
         setText(m_saleTime, period, period);
     } else {
-        setStatusPicture(m_imageSaleTime, u"SALETIME_NO"_qs, u"[販売時間] 未設定"_qs);
-        setText(m_saleTime, u"販売中"_qs, QString());
+        setStatusPicture(m_imageSaleTime, u"SALETIME_NO"_s, u"[販売時間] 未設定"_s);
+        setText(m_saleTime, u"販売中"_s, QString());
     }
 
     if (record.pointRate < 1) {
-        m_imageSaleTime->setToolTip(u"[ポイント倍つけなし]"_qs);
+        m_imageSaleTime->setToolTip(u"[ポイント倍つけなし]"_s);
         setText(m_point, QString(), QString());
     } else {
         QString point = u"ポイント x " + QString::number(record.pointRate);
         if (record.pointRateStart.isValid() && record.pointRateEnd.isValid()) {
             point += u" > " + S::formatListTime(record.pointRateStart, current) + u"\n ～ "
                 + S::formatListTime(record.pointRateEnd, current);
-            m_imageSaleTime->setToolTip(u"[ポイント倍つけ期間] 一定期間のみポイントアップして販売しています。"_qs);
+            m_imageSaleTime->setToolTip(u"[ポイント倍つけ期間] 一定期間のみポイントアップして販売しています。"_s);
         }
         m_point->setText(point);
     }
@@ -356,36 +358,36 @@ void InfoPanel::showIchibaInfo(const WebService::ItemRecord &record, int positio
     m_caption->setServiceText(record.caption.toString(), CaptionBreaks);
 
     if (record.taxExtra) {
-        setStatusPicture(m_flagTax, u"TAX_WITHOUT"_qs, u"[税別] 別途消費税が掛かります。"_qs);
+        setStatusPicture(m_flagTax, u"TAX_WITHOUT"_s, u"[税別] 別途消費税が掛かります。"_s);
     } else {
-        setStatusPicture(m_flagTax, u"TAX_WITHIN"_qs, u"[税込] 消費税は価格に含まれています。"_qs);
+        setStatusPicture(m_flagTax, u"TAX_WITHIN"_s, u"[税込] 消費税は価格に含まれています。"_s);
     }
     if (record.postage != 0) {
-        setStatusPicture(m_flagPostage, u"POSTAGE_WITHOUT"_qs, u"[送料別] 別途送料が掛かります。"_qs);
+        setStatusPicture(m_flagPostage, u"POSTAGE_WITHOUT"_s, u"[送料別] 別途送料が掛かります。"_s);
     } else {
-        setStatusPicture(m_flagPostage, u"POSTAGE_WITHIN"_qs, u"[送料込] 送料は価格に含まれています。"_qs);
+        setStatusPicture(m_flagPostage, u"POSTAGE_WITHIN"_s, u"[送料込] 送料は価格に含まれています。"_s);
     }
     if (record.creditCard) {
-        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_OK"_qs, u"[クレジットカード使用可能]"_qs);
+        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_OK"_s, u"[クレジットカード使用可能]"_s);
     } else {
-        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_NG"_qs, u"[クレジットカード使用不可]"_qs);
+        setStatusPicture(m_flagCreditCard, u"CREDIT_CARD_NG"_s, u"[クレジットカード使用不可]"_s);
     }
     if (record.shopOfTheYear) {
-        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_YES"_qs, u"[ショップオブザイヤー受賞店]"_qs);
+        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_YES"_s, u"[ショップオブザイヤー受賞店]"_s);
     } else {
-        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_NO"_qs, u"[非ショップオブザイヤー受賞店]"_qs);
+        setStatusPicture(m_flagShopOfTheYear, u"SHOP_OF_THE_YEAR_NO"_s, u"[非ショップオブザイヤー受賞店]"_s);
     }
     if (record.nextDayDelivery) {
         setStatusPicture(
-            m_flagAsuraku, u"ASURAKU"_qs, u"[あす楽利用可能](対象地域:" + record.nextDayArea.toString() + u')');
+            m_flagAsuraku, u"ASURAKU"_s, u"[あす楽利用可能](対象地域:" + record.nextDayArea.toString() + u')');
     } else {
-        setStatusPicture(m_flagAsuraku, u"ASURAKU_NO"_qs, u"[あす楽利用不可]"_qs);
+        setStatusPicture(m_flagAsuraku, u"ASURAKU_NO"_s, u"[あす楽利用不可]"_s);
     }
     if (record.shipsOverseas) {
-        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS"_qs,
+        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS"_s,
             u"[海外配送可能](対象地域:" + record.overseasArea.toString() + u')');
     } else {
-        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS_NO"_qs, u"[海外配送不可]"_qs);
+        setStatusPicture(m_flagShipOverseas, u"SHIP_OVERSEAS_NO"_s, u"[海外配送不可]"_s);
     }
 
     showFrame(IchibaFrame);
@@ -399,10 +401,10 @@ int InfoPanel::starFillWidth(float reviewAverage)
 
 QPixmap InfoPanel::ratingPicture(float reviewAverage)
 {
-    QPixmap stars = listPicture(u"RATING_OFF"_qs, QSize(StarsWidth, StarsHeight));
+    QPixmap stars = listPicture(u"RATING_OFF"_s, QSize(StarsWidth, StarsHeight));
     const int width = starFillWidth(reviewAverage);
     if (width > 0) {
-        const QPixmap full = listPicture(u"RATING_ON"_qs, QSize(StarsWidth, StarsHeight));
+        const QPixmap full = listPicture(u"RATING_ON"_s, QSize(StarsWidth, StarsHeight));
         QPainter painter(&stars);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         const QRectF part(0, 0, width, StarsHeight - 1);

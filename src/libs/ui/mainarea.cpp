@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 PaneMode paneModeFromSetting(int pane)
@@ -24,52 +26,52 @@ int paneSetting(PaneMode mode)
 MainArea::MainArea(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(u"MainArea"_qs);
+    setObjectName(u"MainArea"_s);
     setMinimumSize(0, 0);
 
     m_strip = new QWidget(this);
-    m_strip->setObjectName(u"PictureSplit"_qs);
+    m_strip->setObjectName(u"PictureSplit"_s);
     m_strip->setAutoFillBackground(true);
     m_strip->setCursor(Qt::SplitVCursor);
-    m_strip->setToolTip(u"クリックまたはドラッグで一覧の高さを変えます。"_qs);
+    m_strip->setToolTip(u"クリックまたはドラッグで一覧の高さを変えます。"_s);
     m_strip->installEventFilter(this);
     m_marker = new QWidget(m_strip);
-    m_marker->setObjectName(u"ShapeSplit"_qs);
-    m_marker->setStyleSheet(u"background: palette(dark);"_qs);
+    m_marker->setObjectName(u"ShapeSplit"_s);
+    m_marker->setStyleSheet(u"background: palette(dark);"_s);
     m_marker->setGeometry(2, 0, StripWidth - 4, 6);
 
     m_shape = new QWidget(this);
-    m_shape->setObjectName(u"ShapeItem"_qs);
-    m_shape->setStyleSheet(u"#ShapeItem { border: 1px solid palette(mid); background: palette(base); }"_qs);
+    m_shape->setObjectName(u"ShapeItem"_s);
+    m_shape->setStyleSheet(u"#ShapeItem { border: 1px solid palette(mid); background: palette(base); }"_s);
 
     m_splitBar = new QWidget(this);
-    m_splitBar->setObjectName(u"PicSplitBar"_qs);
+    m_splitBar->setObjectName(u"PicSplitBar"_s);
     m_splitBar->setAutoFillBackground(true);
     m_splitBar->setCursor(Qt::SizeVerCursor);
     m_splitBar->installEventFilter(this);
 
     m_labelUrl = new QLabel(this);
-    m_labelUrl->setObjectName(u"LabelURL"_qs);
+    m_labelUrl->setObjectName(u"LabelURL"_s);
     m_labelUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_labelUrl->setFixedHeight(fontMetrics().height() + 6);
     m_labelUrl->setStyleSheet(u"#LabelURL { background: palette(window); border-bottom: 1px solid palette(mid); "
-                              u"padding-left: 4px; }"_qs);
+                              u"padding-left: 4px; }"_s);
 
     m_pageView = new BlankPageView(this);
 
     m_next = new QToolButton(this);
-    m_next->setObjectName(u"CommandSearchNext"_qs);
-    m_next->setIcon(mainIcon(u"SEARCH_NEXT"_qs));
-    m_next->setToolTip(u"つづきを検索します。"_qs);
+    m_next->setObjectName(u"CommandSearchNext"_s);
+    m_next->setIcon(mainIcon(u"SEARCH_NEXT"_s));
+    m_next->setToolTip(u"つづきを検索します。"_s);
     m_back = new QToolButton(this);
-    m_back->setObjectName(u"CommandSearchBack"_qs);
-    m_back->setIcon(mainIcon(u"SEARCH_BACK"_qs));
-    m_back->setToolTip(u"一つ前の検索結果に戻ります。"_qs);
+    m_back->setObjectName(u"CommandSearchBack"_s);
+    m_back->setIcon(mainIcon(u"SEARCH_BACK"_s));
+    m_back->setToolTip(u"一つ前の検索結果に戻ります。"_s);
     m_checkInfo = new QToolButton(this);
-    m_checkInfo->setObjectName(u"CheckInfo"_qs);
+    m_checkInfo->setObjectName(u"CheckInfo"_s);
     m_checkInfo->setCheckable(true);
-    m_checkInfo->setIcon(mainIcon(u"INFO_PANEL"_qs));
-    m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_qs);
+    m_checkInfo->setIcon(mainIcon(u"INFO_PANEL"_s));
+    m_checkInfo->setToolTip(u"情報パネルの表示を切り替えます。"_s);
     connect(m_checkInfo, &QToolButton::toggled, this, [this](bool on) {
         layoutMainWindow();
         Q_EMIT infoToggled(on);
@@ -94,7 +96,7 @@ void MainArea::setPageView(PageView *view)
     delete m_pageView;
     m_pageView = view;
     m_pageView->setParent(this);
-    m_pageView->setObjectName(u"WebMain"_qs);
+    m_pageView->setObjectName(u"WebMain"_s);
     m_pageView->lower();
     layoutMainWindow();
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyle>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -78,20 +80,20 @@ QIcon treeIcon(int image)
     case 5:
         return style->standardIcon(QStyle::SP_FileIcon);
     case 1:
-        return mainIcon(u"★"_qs);
+        return mainIcon(u"★"_s);
     case 6:
-        return mainIcon(u"市"_qs);
+        return mainIcon(u"市"_s);
     case 7:
-        return mainIcon(u"本"_qs);
+        return mainIcon(u"本"_s);
     case 8:
-        return mainIcon(u"オ"_qs);
+        return mainIcon(u"オ"_s);
     case 9:
-        return mainIcon(u"旅"_qs);
+        return mainIcon(u"旅"_s);
     default:
         break;
     }
     if (image >= 11) {
-        return mainIcon(u"検"_qs);
+        return mainIcon(u"検"_s);
     }
     return {};
 }

@@ -8,27 +8,29 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 MainStatusBar::MainStatusBar(QWidget *parent)
     : QStatusBar(parent)
 {
-    setObjectName(u"SBar"_qs);
+    setObjectName(u"SBar"_s);
     setSizeGripEnabled(true);
 
     m_status = new QLabel(this);
-    m_status->setObjectName(u"ステータス"_qs);
+    m_status->setObjectName(u"ステータス"_s);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addWidget(m_status, 1);
 
     m_count = new QLabel(this);
-    m_count->setObjectName(u"件数"_qs);
-    m_count->setToolTip(u"検索結果の件数と、表示している範囲です。"_qs);
+    m_count->setObjectName(u"件数"_s);
+    m_count->setToolTip(u"検索結果の件数と、表示している範囲です。"_s);
     addPermanentWidget(m_count);
     m_count->setVisible(false);
 
     m_progress = new QProgressBar(this);
-    m_progress->setObjectName(u"PBar"_qs);
+    m_progress->setObjectName(u"PBar"_s);
     m_progress->setTextVisible(false);
     m_progress->setFixedWidth(160);
     m_progress->setMaximumHeight(14);
@@ -37,15 +39,15 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_progress->setVisible(false); // shown only while a search runs over its pages
 
     m_stop = new QToolButton(this);
-    m_stop->setObjectName(u"CommandStop"_qs);
-    m_stop->setText(u"中止"_qs);
-    m_stop->setToolTip(u"実行中の検索を中止します。(Esc)"_qs);
+    m_stop->setObjectName(u"CommandStop"_s);
+    m_stop->setText(u"中止"_s);
+    m_stop->setToolTip(u"実行中の検索を中止します。(Esc)"_s);
     m_stop->setAutoRaise(true);
     addPermanentWidget(m_stop);
     m_stop->setVisible(false); // shown only while a request runs
 
     auto *lamp = new QWidget(this);
-    lamp->setObjectName(u"ビジー"_qs);
+    lamp->setObjectName(u"ビジー"_s);
     auto *lampLayout = new QHBoxLayout(lamp);
     lampLayout->setContentsMargins(4, 0, 4, 0);
     lampLayout->setSpacing(4);
@@ -87,7 +89,7 @@ QString MainStatusBar::countText() const
 
 void MainStatusBar::showLamp(bool busy)
 {
-    const QString key = busy ? u"LAMP_ON"_qs : u"LAMP_OFF"_qs;
+    const QString key = busy ? u"LAMP_ON"_s : u"LAMP_OFF"_s;
     m_lampPicture->setPixmap(mainPixmap(key, { 14, 14 }));
     m_lampPicture->setToolTip(key);
     m_lampText->setText(Shell::StatusModel::instance()->lampText());

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 using Kind = ToolButtonSpec::Kind;
@@ -18,34 +20,33 @@ const QList<ToolButtonSpec> &mainToolButtons()
 {
     using C = ToolCommand;
     static const QList<ToolButtonSpec> buttons = {
-        { C::WindowShade, u"ウィンドウシェード"_qs, Kind::Plain, u"ウィンドウシェードを行います"_qs,
-            u"WINDOW_SHADE"_qs },
-        { C::TaskTray, u"タスクトレイ"_qs, Kind::Plain, u"タスクトレイに格納します。"_qs, u"TASK_TRAY"_qs },
+        { C::WindowShade, u"ウィンドウシェード"_s, Kind::Plain, u"ウィンドウシェードを行います"_s, u"WINDOW_SHADE"_s },
+        { C::TaskTray, u"タスクトレイ"_s, Kind::Plain, u"タスクトレイに格納します。"_s, u"TASK_TRAY"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::TwoPane, u"２ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを２ペイン方式に。"_qs, u"PANE_2"_qs },
-        { C::ThreePane, u"３ペイン"_qs, Kind::Group, u"ウィンドウ内のレイアウトを３ペイン方式に。"_qs, u"PANE_3"_qs },
+        { C::TwoPane, u"２ペイン"_s, Kind::Group, u"ウィンドウ内のレイアウトを２ペイン方式に。"_s, u"PANE_2"_s },
+        { C::ThreePane, u"３ペイン"_s, Kind::Group, u"ウィンドウ内のレイアウトを３ペイン方式に。"_s, u"PANE_3"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::SwitchRightPane, u"右ペイン切替"_qs, Kind::Plain, u"ウィンドウ右側(中央)の表示を切り替えます。"_qs,
-            u"CHANGE"_qs },
+        { C::SwitchRightPane, u"右ペイン切替"_s, Kind::Plain, u"ウィンドウ右側(中央)の表示を切り替えます。"_s,
+            u"CHANGE"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::FilterTax, u"絞込：税込"_qs, Kind::TwoState, u"検索結果を税込商品のみに絞り込みます。"_qs, u"TAX"_qs },
-        { C::FilterPostage, u"絞込：送料込"_qs, Kind::TwoState, u"検索結果を送料込みのみに絞り込みます。"_qs,
-            u"POSTAGE"_qs },
-        { C::FilterCard, u"絞込：カード"_qs, Kind::TwoState, u"検索結果をカードOK商品のみに絞り込みます。"_qs,
-            u"CREDIT_CARD"_qs },
+        { C::FilterTax, u"絞込：税込"_s, Kind::TwoState, u"検索結果を税込商品のみに絞り込みます。"_s, u"TAX"_s },
+        { C::FilterPostage, u"絞込：送料込"_s, Kind::TwoState, u"検索結果を送料込みのみに絞り込みます。"_s,
+            u"POSTAGE"_s },
+        { C::FilterCard, u"絞込：カード"_s, Kind::TwoState, u"検索結果をカードOK商品のみに絞り込みます。"_s,
+            u"CREDIT_CARD"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::ItemImages, u"商品画像表示"_qs, Kind::TwoState, u"商品画像の表示を切り替えます。"_qs, u"IMAGE"_qs },
+        { C::ItemImages, u"商品画像表示"_s, Kind::TwoState, u"商品画像の表示を切り替えます。"_s, u"IMAGE"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::WebBack, u"ＷＥＢ：戻る"_qs, Kind::Plain, u"一つ前のページを表示します。"_qs, u"BACK"_qs },
-        { C::WebForward, u"ＷＥＢ：進む"_qs, Kind::Plain, u"一つ先のページを表示します。"_qs, u"FORWARD"_qs },
-        { C::WebRefresh, u"ＷＥＢ：更新"_qs, Kind::Plain, u"現在のページを更新します。"_qs, u"REFRESH"_qs },
-        { C::WebStop, u"ＷＥＢ：中止"_qs, Kind::Plain, u"現在のページ処理を中止します。"_qs, u"STOP"_qs },
-        { C::WebHome, u"ＷＥＢ：ホーム"_qs, Kind::Plain, u"Tomobrowseの初期ページを表示します。"_qs, u"HOME"_qs },
-        { C::RakutenTop, u"楽天トップ"_qs, Kind::DropDown, u"マイ楽天を表示します。"_qs, u"RAKUTEN"_qs },
+        { C::WebBack, u"ＷＥＢ：戻る"_s, Kind::Plain, u"一つ前のページを表示します。"_s, u"BACK"_s },
+        { C::WebForward, u"ＷＥＢ：進む"_s, Kind::Plain, u"一つ先のページを表示します。"_s, u"FORWARD"_s },
+        { C::WebRefresh, u"ＷＥＢ：更新"_s, Kind::Plain, u"現在のページを更新します。"_s, u"REFRESH"_s },
+        { C::WebStop, u"ＷＥＢ：中止"_s, Kind::Plain, u"現在のページ処理を中止します。"_s, u"STOP"_s },
+        { C::WebHome, u"ＷＥＢ：ホーム"_s, Kind::Plain, u"Tomobrowseの初期ページを表示します。"_s, u"HOME"_s },
+        { C::RakutenTop, u"楽天トップ"_s, Kind::DropDown, u"マイ楽天を表示します。"_s, u"RAKUTEN"_s },
         { {}, {}, Kind::Separator, {}, {} },
-        { C::Help, u"ヘルプ"_qs, Kind::DropDown, u"オンラインマニュアルを表示します。"_qs, u"HELP"_qs },
-        { C::Options, u"環境設定"_qs, Kind::Plain, u"環境設定ウィンドウを表示します。"_qs, u"OPTION"_qs },
-        { C::SearchBoxPlaceholder, u"PH"_qs, Kind::Placeholder, {}, {} },
+        { C::Help, u"ヘルプ"_s, Kind::DropDown, u"オンラインマニュアルを表示します。"_s, u"HELP"_s },
+        { C::Options, u"環境設定"_s, Kind::Plain, u"環境設定ウィンドウを表示します。"_s, u"OPTION"_s },
+        { C::SearchBoxPlaceholder, u"PH"_s, Kind::Placeholder, {}, {} },
     };
     return buttons;
 }
@@ -54,26 +55,26 @@ const QList<ToolMenuEntrySpec> &toolMenuEntries(ToolCommand dropDown)
 {
     using C = ToolCommand;
     static const QList<ToolMenuEntrySpec> rakutenTop = {
-        { C::PurchaseHistory, u"購入履歴"_qs },
-        { C::PointClub, u"楽天ポイントクラブ"_qs },
+        { C::PurchaseHistory, u"購入履歴"_s },
+        { C::PointClub, u"楽天ポイントクラブ"_s },
         { {}, {} },
-        { C::MyAuction, u"マイオークション"_qs },
-        { C::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs },
+        { C::MyAuction, u"マイオークション"_s },
+        { C::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_s },
         { {}, {} },
-        { C::FavoriteBookmarks, u"お気に入りブックマーク"_qs },
+        { C::FavoriteBookmarks, u"お気に入りブックマーク"_s },
         { {}, {} },
-        { C::InformationDesk, u"総合案内所"_qs },
+        { C::InformationDesk, u"総合案内所"_s },
         { {}, {} },
-        { C::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs },
-        { C::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs },
-        { C::TravelTop, u"楽天トラベルトップ"_qs },
-        { C::AuctionTop, u"楽天オークショントップ"_qs },
+        { C::IchibaTopJapanese, u"楽天市場トップ：日本語版"_s },
+        { C::IchibaTopEnglish, u"楽天市場トップ：英語版"_s },
+        { C::TravelTop, u"楽天トラベルトップ"_s },
+        { C::AuctionTop, u"楽天オークショントップ"_s },
     };
     static const QList<ToolMenuEntrySpec> help = {
-        { C::HelpSupportSite, u"Tomobrowse サポートサイト"_qs },
-        { C::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs },
+        { C::HelpSupportSite, u"Tomobrowse サポートサイト"_s },
+        { C::HelpSupportBoard, u"Tomobrowse サポート掲示板"_s },
         { {}, {} },
-        { C::ShowLog, u"ログ表示"_qs },
+        { C::ShowLog, u"ログ表示"_s },
     };
     static const QList<ToolMenuEntrySpec> none;
     switch (dropDown) {
@@ -89,7 +90,7 @@ const QList<ToolMenuEntrySpec> &toolMenuEntries(ToolCommand dropDown)
 MainToolBar::MainToolBar(QWidget *parent)
     : QToolBar(parent)
 {
-    setObjectName(u"TBar"_qs);
+    setObjectName(u"TBar"_s);
     setMovable(false);
     setFloatable(false);
     setIconSize({ 20, 20 });
@@ -137,13 +138,13 @@ MainToolBar::MainToolBar(QWidget *parent)
     }
 
     m_comboSearch = new QComboBox(this);
-    m_comboSearch->setObjectName(u"ComboSearch"_qs);
+    m_comboSearch->setObjectName(u"ComboSearch"_s);
     m_comboSearch->setEditable(true);
     m_comboSearch->setInsertPolicy(QComboBox::NoInsert);
     m_comboSearch->setMaxCount(99);
     m_comboSearch->setMinimumWidth(60);
     m_comboSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_comboSearch->setToolTip(u"検索結果の一覧から探す言葉です。"_qs);
+    m_comboSearch->setToolTip(u"検索結果の一覧から探す言葉です。"_s);
     // The box keeps one line: line breaks and tabs that are typed or pasted are dropped.
     connect(m_comboSearch, &QComboBox::editTextChanged, this, [this](const QString &text) {
         const QString clean = Util::removeControlChars(text);

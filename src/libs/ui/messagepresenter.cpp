@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 Util::MessageAnswer DialogMessagePresenter::present(const Util::Message &message)
@@ -37,7 +39,7 @@ Util::MessageAnswer DialogMessagePresenter::present(const Util::Message &message
         break;
     }
     QMessageBox box(icon, message.title, message.text, buttons, QApplication::activeWindow());
-    Shell::debugLog(u"Message: "_qs + message.text, false);
+    Shell::debugLog(u"Message: "_s + message.text, false);
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return Util::MessageAnswer::Cancel;

@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(u"WebMain"_qs);
+    setObjectName(u"WebMain"_s);
 }
 
 PageView::~PageView() = default;
@@ -25,7 +27,7 @@ BlankPageView::BlankPageView(QWidget *parent)
     m_label->setAutoFillBackground(true);
     m_label->setBackgroundRole(QPalette::Base);
     m_label->setForegroundRole(QPalette::Mid);
-    m_label->setText(u"ページビュー"_qs);
+    m_label->setText(u"ページビュー"_s);
 }
 
 BlankPageView::~BlankPageView() = default;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -36,22 +38,22 @@ qsizetype firstNonSpace(const QString &text)
 
 } // namespace
 
-const QString KeywordTip = u"商品検索する際のキーワードです。スペースで区切って複数のキーワードが指定出来ます。"_qs;
-const QString NgWordTip = u"商品検索する際の除外キーワードです。"_qs;
-const QString SortTip = u"検索結果の並び順です。"_qs;
-const QString PriceTip = u"価格範囲を設定します。最安値と最高値を設定して下さい。"_qs;
-const QString PriceMinTip = u"検索商品の最低価格です。これより安い商品は検索されません。"_qs;
-const QString PriceMaxTip = u"検索商品の最高価格です。これより高い商品は検索されません。"_qs;
+const QString KeywordTip = u"商品検索する際のキーワードです。スペースで区切って複数のキーワードが指定出来ます。"_s;
+const QString NgWordTip = u"商品検索する際の除外キーワードです。"_s;
+const QString SortTip = u"検索結果の並び順です。"_s;
+const QString PriceTip = u"価格範囲を設定します。最安値と最高値を設定して下さい。"_s;
+const QString PriceMinTip = u"検索商品の最低価格です。これより安い商品は検索されません。"_s;
+const QString PriceMaxTip = u"検索商品の最高価格です。これより高い商品は検索されません。"_s;
 const QString FieldLabelTip
-    = u"商品名・商品番号・説明文からキーワードを検索しますが、ここにチェックを入れると説明文を検索しなくなります。より検索結果を絞り込む事ができます。"_qs;
+    = u"商品名・商品番号・説明文からキーワードを検索しますが、ここにチェックを入れると説明文を検索しなくなります。より検索結果を絞り込む事ができます。"_s;
 const QString FieldCheckTip
-    = u"商品名・商品番号のみを検索対象とします。商品の説明文を検索しないので検索内容がかなり絞り込まれます。"_qs;
-const QString ImageCheckTip = u"商品画像のある物のみ検索対象とします。"_qs;
+    = u"商品名・商品番号のみを検索対象とします。商品の説明文を検索しないので検索内容がかなり絞り込まれます。"_s;
+const QString ImageCheckTip = u"商品画像のある物のみ検索対象とします。"_s;
 const QString ImageLabelTip
-    = u"通常は、商品画像の有無に係わらず検索しますが、ここにチェックを入れると画像が提供されている商品のみを検索します。"_qs;
+    = u"通常は、商品画像の有無に係わらず検索しますが、ここにチェックを入れると画像が提供されている商品のみを検索します。"_s;
 const QString AvailabilityLabelTip
-    = u"通常は全ての登録商品を検索対象としますが、ここにチェックを入れると今現在購入できる物のみを検索します。"_qs;
-const QString SearchTip = u"現在の検索パネルの設定で検索を開始します。"_qs;
+    = u"通常は全ての登録商品を検索対象としますが、ここにチェックを入れると今現在購入できる物のみを検索します。"_s;
+const QString SearchTip = u"現在の検索パネルの設定で検索を開始します。"_s;
 
 PanelKeys::PanelKeys(QAbstractButton *searchButton, QObject *parent)
     : QObject(parent)
@@ -141,11 +143,11 @@ QToolButton *makeAnyWordToggle(const QString &objectName, QWidget *parent)
     auto *toggle = new QToolButton(parent);
     toggle->setObjectName(objectName);
     toggle->setCheckable(true);
-    toggle->setText(u"AND"_qs);
-    toggle->setToolTip(u"キーワードで指定した複数の単語を全て含む（＆）か、何れかを含む（OR）かを切り替えます。"_qs);
+    toggle->setText(u"AND"_s);
+    toggle->setToolTip(u"キーワードで指定した複数の単語を全て含む（＆）か、何れかを含む（OR）かを切り替えます。"_s);
     toggle->setFixedWidth(40);
     QObject::connect(
-        toggle, &QToolButton::toggled, toggle, [toggle](bool on) { toggle->setText(on ? u"OR"_qs : u"AND"_qs); });
+        toggle, &QToolButton::toggled, toggle, [toggle](bool on) { toggle->setText(on ? u"OR"_s : u"AND"_s); });
     return toggle;
 }
 
@@ -160,7 +162,7 @@ QCheckBox *makeCheckBox(const QString &objectName, const QString &text, const QS
 QPushButton *makeSearchButton(
     const QString &objectName, const QString &caption, const QString &tooltip, QWidget *parent)
 {
-    auto *button = new QPushButton(mainIcon(u"SEARCH"_qs), caption, parent);
+    auto *button = new QPushButton(mainIcon(u"SEARCH"_s), caption, parent);
     button->setObjectName(objectName);
     button->setToolTip(tooltip);
     button->setAutoDefault(false);
@@ -169,9 +171,9 @@ QPushButton *makeSearchButton(
 
 QPushButton *makeAmazonButton(int panel, QWidget *parent)
 {
-    auto *button = new QPushButton(u"Amazon"_qs, parent);
-    button->setObjectName(u"CommandSearchByAmazon_"_qs + QString::number(panel));
-    button->setToolTip(u"キーワードでAmazon.co.jpを検索します。"_qs);
+    auto *button = new QPushButton(u"Amazon"_s, parent);
+    button->setObjectName(u"CommandSearchByAmazon_"_s + QString::number(panel));
+    button->setToolTip(u"キーワードでAmazon.co.jpを検索します。"_s);
     button->setAutoDefault(false);
     return button;
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <span>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace {
@@ -81,7 +83,7 @@ const PictureEntry *find(QStringView key)
 
 QString resourcePath(const PictureEntry *entry)
 {
-    return entry ? u":/pictures/"_qs + QString::fromUtf16(entry->file) : QString();
+    return entry ? u":/pictures/"_s + QString::fromUtf16(entry->file) : QString();
 }
 
 // One parsed renderer per picture file, kept for the life of the process (pictures are drawn on the
@@ -120,7 +122,7 @@ QPixmap render(const QString &resource, QSize logicalSize, qreal ratio)
     }
     const QSize device = (QSizeF(logicalSize) * ratio).toSize().expandedTo(QSize(1, 1));
     const QString cacheKey
-        = u"tomo-picture:%1:%2x%3:%4"_qs.arg(resource).arg(device.width()).arg(device.height()).arg(ratio);
+        = u"tomo-picture:%1:%2x%3:%4"_s.arg(resource).arg(device.width()).arg(device.height()).arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(cacheKey, &pixmap)) {
         return pixmap;
@@ -188,7 +190,7 @@ public:
 
     QIconEngine *clone() const override { return new PictureIconEngine(m_resource); }
 
-    QString key() const override { return u"TomoPicture"_qs; }
+    QString key() const override { return u"TomoPicture"_s; }
 
     QString iconName() override { return m_resource; }
 

@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Ui {
 
 namespace S = Tomo::Search;
@@ -177,9 +179,9 @@ ResultGrid::ResultGrid(QWidget *parent)
     , m_table(new QTableWidget(this))
     , m_picture(new QLabel(this))
 {
-    setObjectName(u"GridItemArea"_qs);
-    m_table->setObjectName(u"GridItem"_qs);
-    m_picture->setObjectName(u"ImageInfo"_qs);
+    setObjectName(u"GridItemArea"_s);
+    m_table->setObjectName(u"GridItem"_s);
+    m_picture->setObjectName(u"ImageInfo"_s);
     m_picture->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_table);
     m_stack->addWidget(m_picture);

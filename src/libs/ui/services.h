@@ -49,7 +49,7 @@ struct Services
     // Where the programs of the table of external applications are looked for.
     Shell::AppSearchPlaces appPlaces = Shell::AppSearchPlaces::system();
     // The maker's web site: the start page, the help and the sibling programs' pages.
-    QString makerSite = u"https://tomobrowse.example"_qs;
+    QString makerSite = QStringLiteral("https://tomobrowse.example");
     // Where the requests go for the settings and credentials the user applied in the options: the configured
     // service, or the demo service (started when first needed) without an application ID. Without it the
     // window keeps the service it was given.

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Util {
 
 bool writeFileAtomically(const QString &path, QByteArrayView bytes)
@@ -45,7 +47,7 @@ QString setFileAside(const QString &path)
     }
     constexpr int MaxCopies = 999;
     for (int copy = 1; copy <= MaxCopies; ++copy) {
-        const QString aside = path + u".damaged"_qs + (copy == 1 ? QString() : u'.' + QString::number(copy));
+        const QString aside = path + u".damaged"_s + (copy == 1 ? QString() : u'.' + QString::number(copy));
         if (QFileInfo::exists(aside)) {
             continue;
         }

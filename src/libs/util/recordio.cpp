@@ -47,7 +47,7 @@ QDateTime fromOleDate(double days)
         msecs -= MSecsPerDay;
         day += 1;
     }
-    return QDateTime(oleEpoch().addDays(day), QTime::fromMSecsSinceStartOfDay(int(msecs)), Qt::LocalTime);
+    return QDateTime(oleEpoch().addDays(day), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 // --- RecordWriter ---

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Util {
 
 namespace {
@@ -45,7 +47,7 @@ const QHash<QString, TagInfo> &tagTable()
                  u"figure", u"figcaption", u"details", u"summary", u"fieldset", u"form", u"body", u"html" }) {
             t.insert(QString::fromUtf16(name), { TagRule::Block, {} });
         }
-        t.insert(u"hr"_qs, { TagRule::Break, {} });
+        t.insert(u"hr"_s, { TagRule::Break, {} });
         for (const char16_t *name : { u"script", u"style", u"iframe", u"object", u"applet", u"noscript", u"template",
                  u"svg", u"math", u"head", u"title", u"xmp", u"noembed", u"noframes" }) {
             t.insert(QString::fromUtf16(name), { TagRule::DropContent, {} });
@@ -67,47 +69,47 @@ const QHash<QString, TagInfo> &tagTable()
 const QHash<QString, char32_t> &namedReferences()
 {
     static const QHash<QString, char32_t> table = {
-        { u"amp"_qs, U'&' },
-        { u"lt"_qs, U'<' },
-        { u"gt"_qs, U'>' },
-        { u"quot"_qs, U'"' },
-        { u"apos"_qs, U'\'' },
-        { u"nbsp"_qs, 0xA0 },
-        { u"yen"_qs, 0xA5 },
-        { u"copy"_qs, 0xA9 },
-        { u"reg"_qs, 0xAE },
-        { u"deg"_qs, 0xB0 },
-        { u"plusmn"_qs, 0xB1 },
-        { u"sup2"_qs, 0xB2 },
-        { u"sup3"_qs, 0xB3 },
-        { u"micro"_qs, 0xB5 },
-        { u"middot"_qs, 0xB7 },
-        { u"laquo"_qs, 0xAB },
-        { u"raquo"_qs, 0xBB },
-        { u"times"_qs, 0xD7 },
-        { u"divide"_qs, 0xF7 },
-        { u"ndash"_qs, 0x2013 },
-        { u"mdash"_qs, 0x2014 },
-        { u"lsquo"_qs, 0x2018 },
-        { u"rsquo"_qs, 0x2019 },
-        { u"ldquo"_qs, 0x201C },
-        { u"rdquo"_qs, 0x201D },
-        { u"bull"_qs, 0x2022 },
-        { u"hellip"_qs, 0x2026 },
-        { u"trade"_qs, 0x2122 },
-        { u"larr"_qs, 0x2190 },
-        { u"uarr"_qs, 0x2191 },
-        { u"rarr"_qs, 0x2192 },
-        { u"darr"_qs, 0x2193 },
-        { u"hearts"_qs, 0x2665 },
-        { u"euro"_qs, 0x20AC },
-        { u"pound"_qs, 0xA3 },
-        { u"cent"_qs, 0xA2 },
-        { u"sect"_qs, 0xA7 },
-        { u"para"_qs, 0xB6 },
-        { u"ensp"_qs, 0x2002 },
-        { u"emsp"_qs, 0x2003 },
-        { u"thinsp"_qs, 0x2009 },
+        { u"amp"_s, U'&' },
+        { u"lt"_s, U'<' },
+        { u"gt"_s, U'>' },
+        { u"quot"_s, U'"' },
+        { u"apos"_s, U'\'' },
+        { u"nbsp"_s, 0xA0 },
+        { u"yen"_s, 0xA5 },
+        { u"copy"_s, 0xA9 },
+        { u"reg"_s, 0xAE },
+        { u"deg"_s, 0xB0 },
+        { u"plusmn"_s, 0xB1 },
+        { u"sup2"_s, 0xB2 },
+        { u"sup3"_s, 0xB3 },
+        { u"micro"_s, 0xB5 },
+        { u"middot"_s, 0xB7 },
+        { u"laquo"_s, 0xAB },
+        { u"raquo"_s, 0xBB },
+        { u"times"_s, 0xD7 },
+        { u"divide"_s, 0xF7 },
+        { u"ndash"_s, 0x2013 },
+        { u"mdash"_s, 0x2014 },
+        { u"lsquo"_s, 0x2018 },
+        { u"rsquo"_s, 0x2019 },
+        { u"ldquo"_s, 0x201C },
+        { u"rdquo"_s, 0x201D },
+        { u"bull"_s, 0x2022 },
+        { u"hellip"_s, 0x2026 },
+        { u"trade"_s, 0x2122 },
+        { u"larr"_s, 0x2190 },
+        { u"uarr"_s, 0x2191 },
+        { u"rarr"_s, 0x2192 },
+        { u"darr"_s, 0x2193 },
+        { u"hearts"_s, 0x2665 },
+        { u"euro"_s, 0x20AC },
+        { u"pound"_s, 0xA3 },
+        { u"cent"_s, 0xA2 },
+        { u"sect"_s, 0xA7 },
+        { u"para"_s, 0xB6 },
+        { u"ensp"_s, 0x2002 },
+        { u"emsp"_s, 0x2003 },
+        { u"thinsp"_s, 0x2009 },
     };
     return table;
 }
@@ -294,11 +296,11 @@ bool matches(const QString &value, const QRegularExpression &pattern)
 // The attributes of a kept tag that pass, written out (with a leading space each).
 QString keptAttributes(const QString &output, const Tag &tag)
 {
-    static const QRegularExpression colour(u"^(#[0-9a-fA-F]{3}|#[0-9a-fA-F]{6}|[a-zA-Z]{1,20})$"_qs);
-    static const QRegularExpression fontSize(u"^[+-]?[1-7]$"_qs);
-    static const QRegularExpression smallNumber(u"^[0-9]{1,2}$"_qs);
+    static const QRegularExpression colour(u"^(#[0-9a-fA-F]{3}|#[0-9a-fA-F]{6}|[a-zA-Z]{1,20})$"_s);
+    static const QRegularExpression fontSize(u"^[+-]?[1-7]$"_s);
+    static const QRegularExpression smallNumber(u"^[0-9]{1,2}$"_s);
     static const QRegularExpression alignment(
-        u"^(left|right|center|justify)$"_qs, QRegularExpression::CaseInsensitiveOption);
+        u"^(left|right|center|justify)$"_s, QRegularExpression::CaseInsensitiveOption);
     QString out;
     QStringList written;
     for (const auto &[name, value] : tag.attributes) {
@@ -385,9 +387,9 @@ public:
             return;
         case TagRule::Block:
             if (tag.closing) {
-                close(u"div"_qs);
+                close(u"div"_s);
             } else if (!tag.selfClosing) {
-                open(u"div"_qs, {});
+                open(u"div"_s, {});
             }
             return;
         case TagRule::Keep:
@@ -437,8 +439,8 @@ private:
         } else if (name == u"tr") {
             closeOpen(name, { u"table", u"thead", u"tbody", u"tfoot" });
         } else if (name == u"td" || name == u"th") {
-            closeOpen(u"td"_qs, { u"tr", u"table" });
-            closeOpen(u"th"_qs, { u"tr", u"table" });
+            closeOpen(u"td"_s, { u"tr", u"table" });
+            closeOpen(u"th"_s, { u"tr", u"table" });
         } else if (name == u"p" && !m_open.isEmpty() && m_open.last() == u"p") {
             close(name);
         }

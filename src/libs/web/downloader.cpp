@@ -12,6 +12,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Web {
 
 bool isLoopbackHost(const QString &host)
@@ -114,11 +116,11 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
     const QUrl target(url);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        return failLater(FetchOutcome::NetworkError, u"not a web address: "_qs + url);
+        return failLater(FetchOutcome::NetworkError, u"not a web address: "_s + url);
     }
     const QNetworkProxy proxy = proxyFor(target, m_proxy);
     if (proxy.type() == QNetworkProxy::HttpProxy && (proxy.hostName().isEmpty() || proxy.port() == 0)) {
-        return failLater(FetchOutcome::ProxyFailed, u"unusable proxy: "_qs + m_proxy);
+        return failLater(FetchOutcome::ProxyFailed, u"unusable proxy: "_s + m_proxy);
     }
     m_manager->setProxy(proxy);
     m_throughProxy = proxy.type() == QNetworkProxy::HttpProxy;
@@ -155,9 +157,9 @@ void Downloader::replyFinished()
     // An error status still carries the server's answer; the reader decides what it means.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (m_cancelled) {
-        result = FetchResult::failure(FetchOutcome::Cancelled, u"cancelled"_qs);
+        result = FetchResult::failure(FetchOutcome::Cancelled, u"cancelled"_s);
     } else if (m_timedOut) {
-        result = FetchResult::failure(FetchOutcome::TimedOut, u"no answer in time from "_qs + reply->url().host());
+        result = FetchResult::failure(FetchOutcome::TimedOut, u"no answer in time from "_s + reply->url().host());
     } else if (reply->error() == QNetworkReply::NoError || status.isValid()) {
         result.body = reply->readAll();
         result.httpStatus = status.toInt();
@@ -239,12 +241,12 @@ FetchResult BlockingDownloader::get(const QString &url, const QString &fileName,
           });
     if (!m_downloader->start(url, fileName, timeLimitSeconds)) {
         disconnect(connection);
-        return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_qs);
+        return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_s);
     }
     m_loop = &loop;
     loop.exec();
     if (!self) {
-        return FetchResult::failure(FetchOutcome::Cancelled, u"the downloader was closed"_qs);
+        return FetchResult::failure(FetchOutcome::Cancelled, u"the downloader was closed"_s);
     }
     m_loop = nullptr;
     disconnect(connection);

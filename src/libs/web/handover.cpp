@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Web {
 
 namespace {
@@ -91,7 +93,7 @@ QString handOverSocketPath(const QString &dataFolder)
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) {
-        folder = QDir::tempPath() + u"/tomobrowse-"_qs + QString::number(::geteuid());
+        folder = QDir::tempPath() + u"/tomobrowse-"_s + QString::number(::geteuid());
         if (!ensurePrivateFolder(folder)) {
             qCWarning(log) << "no private folder for the hand-over socket:" << folder;
             return {};
@@ -103,7 +105,7 @@ QString handOverSocketPath(const QString &dataFolder)
         key = QDir::cleanPath(data.absoluteFilePath());
     }
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir::cleanPath(folder) + u"/tomobrowse-"_qs + QString::fromLatin1(hash) + u".socket"_qs;
+    return QDir::cleanPath(folder) + u"/tomobrowse-"_s + QString::fromLatin1(hash) + u".socket"_s;
 }
 
 QByteArray handOverMessage(const QString &address)
@@ -151,11 +153,11 @@ HandOverServer::~HandOverServer() = default;
 bool HandOverServer::listen(const QString &socketPath)
 {
     if (m_server->isListening()) {
-        m_errorString = u"already listening on "_qs + m_server->fullServerName();
+        m_errorString = u"already listening on "_s + m_server->fullServerName();
         return false;
     }
     if (socketPath.isEmpty()) {
-        m_errorString = u"no socket path"_qs;
+        m_errorString = u"no socket path"_s;
         return false;
     }
     // The server binds aside and renames its socket onto the path, which would take the path from a living
@@ -166,7 +168,7 @@ bool HandOverServer::listen(const QString &socketPath)
         const bool answered = probe.waitForConnected(1000);
         probe.abort();
         if (answered) {
-            m_errorString = u"another program listens on "_qs + socketPath;
+            m_errorString = u"another program listens on "_s + socketPath;
             return false;
         }
         qCInfo(log) << "removing a stale hand-over socket" << socketPath;

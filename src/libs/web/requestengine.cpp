@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::Web {
 
 // The stop request of the running job: a flag the client looks at, and a wake-up for its pacing wait.
@@ -135,7 +137,7 @@ QString JobReport::failureMessage() const
 RequestEngine::RequestEngine(QObject *parent)
     : QObject(parent)
 {
-    m_thread.setObjectName(u"RequestEngine"_qs);
+    m_thread.setObjectName(u"RequestEngine"_s);
     m_stopFlag = std::make_shared<StopFlag>();
     m_worker = new RequestWorker(this, m_stopFlag);
     m_worker->moveToThread(&m_thread);

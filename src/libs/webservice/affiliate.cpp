@@ -3,6 +3,8 @@
 #include "util/text.h"
 #include "webservice/encoding.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 QString cutThrough(const QString &text, const QString &marker)
 {
     qsizetype start = 1;
-    return Util::cutBetween(start, text, u"http:"_qs, marker, true);
+    return Util::cutBetween(start, text, u"http:"_s, marker, true);
 }
 
 } // namespace
@@ -26,10 +28,10 @@ QString toAffiliateUrl(const QString &address, const Endpoints &endpoints)
     if (target.startsWith(endpoints.affiliatePointBase + u'/')
         || target.startsWith(endpoints.affiliateHybridBase + u'/')) {
         if (target.contains(u"?pc=")) {
-            target = cutThrough(target, u"?pc="_qs);
+            target = cutThrough(target, u"?pc="_s);
         }
         if (target.contains(u"?url=")) {
-            target = cutThrough(target, u"?url="_qs);
+            target = cutThrough(target, u"?url="_s);
         }
         target = urlDecode(target);
         const qsizetype mobile = target.indexOf(u"&m=");
@@ -44,8 +46,8 @@ QString toAffiliateUrl(const QString &address, const Endpoints &endpoints)
 
     if (target.contains(endpoints.booksHost)) {
         qsizetype start = 1;
-        const QString title = Util::extractBetween(start, target, u"rb/"_qs, u"/item"_qs);
-        target.replace(u"rb/"_qs + title + u"/item"_qs, u"rb"_qs);
+        const QString title = Util::extractBetween(start, target, u"rb/"_s, u"/item"_s);
+        target.replace(u"rb/"_s + title + u"/item"_s, u"rb"_s);
     }
 
     return endpoints.affiliateHybridBase + u"/hgc/" + encodeCode(endpoints.affiliateId) + u"/?pc=" + urlEncode(target);

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <variant>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -151,7 +153,7 @@ private:
 
     void fail(const char *name, const QString &value)
     {
-        m_failure = QString::fromLatin1(name) + u" = \""_qs + value + u'"';
+        m_failure = QString::fromLatin1(name) + u" = \""_s + value + u'"';
     }
 
     pugi::xml_node m_item;
@@ -242,7 +244,7 @@ QString buildAuctionSearchUrl(Client &client, const AuctionQuery &query)
         { u"bidStatus", u"2", u"&bidStatus=2" },
     };
     for (const auto &option : options) {
-        if (Util::getKeyValue(query.optionText, QString::fromUtf16(option.key), u","_qs) == QStringView(option.value)) {
+        if (Util::getKeyValue(query.optionText, QString::fromUtf16(option.key), u","_s) == QStringView(option.value)) {
             url += QStringView(option.parameter);
         }
     }
@@ -293,7 +295,7 @@ QList<AuctionItem> readAuctionItemsFromDocument(const pugi::xml_node &document, 
             readField(fields, field, item);
         }
         if (fields.failed()) {
-            *error = u"Item "_qs + QString::number(items.size()) + u": "_qs + fields.failure();
+            *error = u"Item "_s + QString::number(items.size()) + u": "_s + fields.failure();
             return {};
         }
         items.append(item);
@@ -319,7 +321,7 @@ ResultRange runAuctionSearch(Client &client, const AuctionQuery &query, int page
         results.append(items);
         return int(items.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_qs }, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_s }, progress);
 }
 
 } // namespace Tomo::WebService

@@ -5,6 +5,8 @@
 #include "shell/logging.h"
 #include "webservice/encoding.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -15,10 +17,10 @@ QString booksSortKey(int sortIndex)
 {
     const QString key = sortKey(sortIndex);
     if (key == u"+updateTimestamp") {
-        return u"+releaseDate"_qs;
+        return u"+releaseDate"_s;
     }
     if (key == u"-updateTimestamp") {
-        return u"-releaseDate"_qs;
+        return u"-releaseDate"_s;
     }
     return key;
 }
@@ -341,8 +343,8 @@ ResultRange runBooksSearch(
     store.clear();
     if (query.kind < 0 || query.kind >= int(std::size(Kinds))) {
         // No request exists for such a kind: an empty result without asking the service.
-        Shell::debugLog(u"x No Item"_qs);
-        Shell::debugLog(u"o Success -1 - -1/0"_qs);
+        Shell::debugLog(u"x No Item"_s);
+        Shell::debugLog(u"o Success -1 - -1/0"_s);
         return {};
     }
     const auto readPage = [&](int page) {
@@ -351,7 +353,7 @@ ResultRange runBooksSearch(
         store.append(items);
         return int(items.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_qs }, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Item"_s }, progress);
 }
 
 } // namespace Tomo::WebService

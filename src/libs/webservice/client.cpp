@@ -11,6 +11,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -105,11 +107,11 @@ Endpoints Endpoints::local(const QString &base, ApiProfile profile)
     endpoints.classicAuction = true;
     endpoints.restBase = base;
     endpoints.applicationBase = base;
-    endpoints.affiliatePointBase = base + u"/pt"_qs;
-    endpoints.affiliateHybridBase = base + u"/hb"_qs;
+    endpoints.affiliatePointBase = base + u"/pt"_s;
+    endpoints.affiliateHybridBase = base + u"/hb"_s;
     const QUrl url(base);
-    endpoints.booksHost = url.host() + u":"_qs + QString::number(url.port()) + u"/books"_qs;
-    endpoints.marketplaceDomain = url.host() + u":"_qs + QString::number(url.port());
+    endpoints.booksHost = url.host() + u":"_s + QString::number(url.port()) + u"/books"_s;
+    endpoints.marketplaceDomain = url.host() + u":"_s + QString::number(url.port());
     return endpoints;
 }
 
@@ -172,34 +174,34 @@ QString encodeCode(QStringView code)
 
 QString requestFailureMessage(RequestFailure failure, const QString &serviceMessage)
 {
-    const QString said = serviceMessage.isEmpty() ? QString() : u"（"_qs + serviceMessage + u"）"_qs;
+    const QString said = serviceMessage.isEmpty() ? QString() : u"（"_s + serviceMessage + u"）"_s;
     switch (failure) {
     case RequestFailure::None:
     case RequestFailure::ServerErrors:
         return {};
     case RequestFailure::WrongParameter:
-        return u"Webサービスが検索条件を受け付けませんでした"_qs + said + u"。"_qs;
+        return u"Webサービスが検索条件を受け付けませんでした"_s + said + u"。"_s;
     case RequestFailure::AccessRefused:
-        return u"Webサービスが利用を拒否しました"_qs + said
-            + u"。アプリID（applicationId）、アクセスキー（accessKey）、許可されたサイト（ALLOWED SITE）の設定を確認してください。"_qs;
+        return u"Webサービスが利用を拒否しました"_s + said
+            + u"。アプリID（applicationId）、アクセスキー（accessKey）、許可されたサイト（ALLOWED SITE）の設定を確認してください。"_s;
     case RequestFailure::TooManyRequests:
-        return u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした。しばらく待ってからやり直してください。"_qs;
+        return u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした。しばらく待ってからやり直してください。"_s;
     case RequestFailure::ServiceClosed:
         return QString::fromUtf16(AuctionClosedMessage);
     case RequestFailure::Unreadable:
-        return u"Webサービスの応答を読み取れませんでした。"_qs;
+        return u"Webサービスの応答を読み取れませんでした。"_s;
     case RequestFailure::TimedOut:
-        return u"Webサービスが時間内に応答しませんでした（タイムアウト）。"_qs;
+        return u"Webサービスが時間内に応答しませんでした（タイムアウト）。"_s;
     case RequestFailure::ConnectionRefused:
-        return u"Webサービスに接続できませんでした（接続が拒否されました）。"_qs;
+        return u"Webサービスに接続できませんでした（接続が拒否されました）。"_s;
     case RequestFailure::HostNotFound:
-        return u"Webサービスのサーバーが見つかりませんでした。"_qs;
+        return u"Webサービスのサーバーが見つかりませんでした。"_s;
     case RequestFailure::ProxyFailed:
-        return u"プロキシサーバーに接続できませんでした。プロキシの設定を確認してください。"_qs;
+        return u"プロキシサーバーに接続できませんでした。プロキシの設定を確認してください。"_s;
     case RequestFailure::NetworkError:
-        return u"通信エラーのためWebサービスに接続できませんでした。"_qs;
+        return u"通信エラーのためWebサービスに接続できませんでした。"_s;
     case RequestFailure::Cancelled:
-        return u"中止しました"_qs;
+        return u"中止しました"_s;
     }
     return {};
 }
@@ -349,7 +351,7 @@ QString Client::affiliateParameter() const
     if (m_endpoints.affiliateId.isEmpty()) {
         return {};
     }
-    return u"&affiliateId="_qs + encodeCode(m_endpoints.affiliateId);
+    return u"&affiliateId="_s + encodeCode(m_endpoints.affiliateId);
 }
 
 QString Client::buildApplicationPrefix(QStringView service, QStringView version) const
@@ -371,7 +373,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
     };
     if (url.isEmpty()) {
         // Nothing to send to: today's service has no endpoint for the operation.
-        Shell::debugLog(u"x No endpoint"_qs);
+        Shell::debugLog(u"x No endpoint"_s);
         return fail(m_endpoints.serves(Operation::AuctionItemSearch) ? RequestFailure::NetworkError
                                                                      : RequestFailure::ServiceClosed);
     }
@@ -400,14 +402,14 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
             const bool parsed = loadAnswer(result.body, document);
             if (current && (result.httpStatus != 0 || parsed)) {
                 readCurrentStatus(result.httpStatus == 0 ? 200 : result.httpStatus, document, parsed);
-                Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
+                Shell::debugLog(u"API Status = "_s + m_apiStatus + u":"_s + m_apiStatusMessage);
                 if (m_apiStatus == u"TooManyRequests") {
                     if (tooMany >= MaxTooManyRequestsRetries) {
                         return fail(RequestFailure::TooManyRequests);
                     }
                     ++tooMany;
                     wait = std::max(m_minRequestInterval, TooManyRequestsWait);
-                    Shell::debugLog(u"Retry Count("_qs + QString::number(tooMany) + u") after too many requests"_qs);
+                    Shell::debugLog(u"Retry Count("_s + QString::number(tooMany) + u") after too many requests"_s);
                     continue;
                 }
                 if (m_apiStatus == u"AccessForbidden") {
@@ -425,7 +427,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
                 }
             } else if (parsed) {
                 readApiStatus(document);
-                Shell::debugLog(u"API Status = "_qs + m_apiStatus + u":"_qs + m_apiStatusMessage);
+                Shell::debugLog(u"API Status = "_s + m_apiStatus + u":"_s + m_apiStatusMessage);
                 if (m_apiStatus != u"ServerError") {
                     break;
                 }
@@ -433,7 +435,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
             }
         } else {
             failure = failureOf(result.outcome);
-            Shell::debugLog(u"x Download: "_qs + result.errorText);
+            Shell::debugLog(u"x Download: "_s + result.errorText);
             if (failure == RequestFailure::Cancelled) {
                 return fail(failure);
             }
@@ -443,7 +445,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         if (attempts >= maxAttempts || unanswered >= MaxUnansweredAttempts) {
             return fail(failure);
         }
-        Shell::debugLog(u"Retry Count("_qs + QString::number(attempts) + u")"_qs);
+        Shell::debugLog(u"Retry Count("_s + QString::number(attempts) + u")"_s);
     }
     Shell::setStatusLamp(false);
     return m_apiStatus == u"Success";
@@ -464,27 +466,27 @@ QString Client::readCurrentStatus(int httpStatus, const pugi::xml_document &docu
     QString status;
     if (httpStatus == 200) {
         // An answer that still reports an error of its own is read as the classic readers did.
-        status = error.isEmpty() ? u"Success"_qs : u"ClientError"_qs;
+        status = error.isEmpty() ? u"Success"_s : u"ClientError"_s;
         if (error == u"not_found") {
-            status = u"NotFound"_qs;
+            status = u"NotFound"_s;
         }
     } else if (httpStatus == 400) {
-        status = u"ClientError"_qs;
+        status = u"ClientError"_s;
     } else if (httpStatus == 401 || httpStatus == 403) {
-        status = u"AccessForbidden"_qs;
+        status = u"AccessForbidden"_s;
     } else if (httpStatus == 404) {
-        status = u"NotFound"_qs;
+        status = u"NotFound"_s;
     } else if (httpStatus == 429) {
-        status = u"TooManyRequests"_qs;
+        status = u"TooManyRequests"_s;
     } else if (httpStatus == 503) {
-        status = u"Maintenance"_qs;
+        status = u"Maintenance"_s;
     } else if (httpStatus >= 500) {
-        status = u"ServerError"_qs;
+        status = u"ServerError"_s;
     } else {
-        status = u"ClientError"_qs;
+        status = u"ClientError"_s;
     }
     if (message.isEmpty() && httpStatus != 200) {
-        message = error.isEmpty() ? u"HTTP "_qs + QString::number(httpStatus) : error;
+        message = error.isEmpty() ? u"HTTP "_s + QString::number(httpStatus) : error;
     }
     m_apiStatus = status;
     m_apiStatusMessage = message;
@@ -509,7 +511,7 @@ QString Client::readApiStatus(const pugi::xml_document &document)
             message = nodeText(node);
         }
         if (status.isEmpty()) {
-            status = u"Success"_qs;
+            status = u"Success"_s;
         }
     }
     m_apiStatus = status;
@@ -547,14 +549,14 @@ ResultRange Client::runPages(int pageFrom, int pageTo, const std::function<int(i
     if (progress) {
         progress->finish();
     }
-    Shell::debugLog(u"o Success "_qs + QString::number(range.first) + u" - "_qs + QString::number(range.last) + u"/"_qs
+    Shell::debugLog(u"o Success "_s + QString::number(range.first) + u" - "_s + QString::number(range.last) + u"/"_s
         + QString::number(range.count));
     return range;
 }
 
 bool Client::beginRead(QStringView readerName, const QString &url, pugi::xml_document &document, bool searchAnswer)
 {
-    Shell::debugLog(u"RakutenAPI "_qs + readerName + u"\t//----"_qs);
+    Shell::debugLog(u"RakutenAPI "_s + readerName + u"\t//----"_s);
     if (!requestXml(url, document)) {
         return false;
     }
@@ -566,8 +568,8 @@ bool Client::beginRead(QStringView readerName, const QString &url, pugi::xml_doc
 
 void Client::readFailed(QStringView readerName, const QString &detail)
 {
-    const QString text = readerName + u": "_qs + detail;
-    Shell::debugLog(u"x Read Error "_qs + text);
+    const QString text = readerName + u": "_s + detail;
+    Shell::debugLog(u"x Read Error "_s + text);
     if (Shell::isPremium()) {
         Util::showMessage(text, Util::MessageIcon::Error);
     }

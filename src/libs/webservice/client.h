@@ -27,12 +27,12 @@ inline constexpr char16_t AffiliateId[] = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"
 // point every base at a local simulator.
 struct Endpoints
 {
-    QString restBase = u"http://api.rakuten.co.jp"_qs; // REST form, plain HTTP
-    QString applicationBase = u"https://app.rakuten.co.jp"_qs; // application form, HTTPS
-    QString affiliatePointBase = u"http://pt.afl.rakuten.co.jp"_qs;
-    QString affiliateHybridBase = u"http://hb.afl.rakuten.co.jp"_qs;
-    QString booksHost = u"books.rakuten.co.jp"_qs;
-    QString marketplaceDomain = u"rakuten.co.jp"_qs;
+    QString restBase = QStringLiteral("http://api.rakuten.co.jp"); // REST form, plain HTTP
+    QString applicationBase = QStringLiteral("https://app.rakuten.co.jp"); // application form, HTTPS
+    QString affiliatePointBase = QStringLiteral("http://pt.afl.rakuten.co.jp");
+    QString affiliateHybridBase = QStringLiteral("http://hb.afl.rakuten.co.jp");
+    QString booksHost = QStringLiteral("books.rakuten.co.jp");
+    QString marketplaceDomain = QStringLiteral("rakuten.co.jp");
 
     // The form the requests take, and for the current profile its endpoints. currentBase replaces the
     // table's host when set (the simulator).

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -65,7 +67,7 @@ std::optional<QString> readTrimmed(const QString &fileName)
 {
     const IdFileText read = readIdFile(fileName);
     if (!read.problem.isEmpty()) {
-        Shell::debugLog(u"x "_qs + read.problem);
+        Shell::debugLog(u"x "_s + read.problem);
         qWarning("%s", qPrintable(read.problem));
     }
     return read.text;
@@ -97,20 +99,20 @@ IdFileText readIdFile(const QString &fileName)
     }
     const auto refuse = [&](const QString &why) {
         ::close(fd);
-        result.problem = fileName + u": "_qs + why;
+        result.problem = fileName + u": "_s + why;
         return result;
     };
     struct stat status
     {
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return refuse(u"not a regular file; a developer ID file must be a plain file"_qs);
+        return refuse(u"not a regular file; a developer ID file must be a plain file"_s);
     }
     if (status.st_mode & (S_IRWXG | S_IRWXO)) {
-        return refuse(u"other users can read or change it; make it private (chmod 600) and try again"_qs);
+        return refuse(u"other users can read or change it; make it private (chmod 600) and try again"_s);
     }
     if (status.st_size > MaxIdFileBytes) {
-        return refuse(u"too large for a developer ID file"_qs);
+        return refuse(u"too large for a developer ID file"_s);
     }
     QByteArray bytes(MaxIdFileBytes + 1, Qt::Uninitialized);
     qsizetype total = 0;
@@ -125,14 +127,14 @@ IdFileText readIdFile(const QString &fileName)
         total += got;
     }
     if (total > MaxIdFileBytes) {
-        return refuse(u"too large for a developer ID file"_qs);
+        return refuse(u"too large for a developer ID file"_s);
     }
     ::close(fd);
     bytes.truncate(total);
     const QString text = QString::fromUtf8(bytes).trimmed();
     for (const QChar c : text) {
         if (!isIdCharacter(c) && !c.isSpace() && c != u',') {
-            result.problem = fileName + u": holds something that is not a developer ID"_qs;
+            result.problem = fileName + u": holds something that is not a developer ID"_s;
             return result;
         }
     }
@@ -175,7 +177,7 @@ DeveloperIdStore::DeveloperIdStore(Options options)
 
 QString DeveloperIdStore::fileName() const
 {
-    return m_options.configFolder + u"/Tomobrowse/"_qs + m_options.entryName;
+    return m_options.configFolder + u"/Tomobrowse/"_s + m_options.entryName;
 }
 
 std::optional<QString> DeveloperIdStore::load() const
@@ -206,10 +208,10 @@ bool DeveloperIdStore::save(const QString &id) const
             QFile::remove(fileName());
             return true;
         }
-        Shell::debugLog(u"The secret store could not take the developer ID; it is kept in "_qs + fileName());
+        Shell::debugLog(u"The secret store could not take the developer ID; it is kept in "_s + fileName());
     }
 
-    if (!QDir().mkpath(m_options.configFolder + u"/Tomobrowse"_qs)) {
+    if (!QDir().mkpath(m_options.configFolder + u"/Tomobrowse"_s)) {
         return false;
     }
     QSaveFile file(fileName());
@@ -253,7 +255,7 @@ QStringList initDeveloperIds(const QString &idFileName, const DeveloperIdStore &
         if (!fromFile.isEmpty()) {
             return fromFile;
         }
-        Shell::debugLog(u"No developer ID could be read from "_qs + idFileName);
+        Shell::debugLog(u"No developer ID could be read from "_s + idFileName);
     }
     if (const auto stored = store.load()) {
         return parseDeveloperIds(*stored);
@@ -279,8 +281,8 @@ QString initAccessKey(const QString &keyFileName, const DeveloperIdStore &store)
         if (const QString fromFile = firstWord(read.text.value_or(QString())); !fromFile.isEmpty()) {
             return fromFile;
         }
-        Shell::debugLog(u"No access key could be read from "_qs + keyFileName
-            + (read.problem.isEmpty() ? QString() : u": "_qs + read.problem));
+        Shell::debugLog(u"No access key could be read from "_s + keyFileName
+            + (read.problem.isEmpty() ? QString() : u": "_s + read.problem));
     }
     if (const auto stored = store.load()) {
         return firstWord(*stored);

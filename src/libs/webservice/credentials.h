@@ -49,7 +49,7 @@ public:
         QString configFolder; // empty: the per-user config folder (~/.config)
         bool useKeychain = true; // false: only the file is used
         int keychainTimeLimitMs = DefaultKeychainTimeLimitMs;
-        QString entryName = u"developer-id"_qs; // the name in the secret store and of the fallback file
+        QString entryName = QStringLiteral("developer-id"); // the name in the secret store and of the fallback file
     };
 
     DeveloperIdStore();

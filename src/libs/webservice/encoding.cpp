@@ -4,6 +4,8 @@
 
 #include <QStringEncoder>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -114,13 +116,13 @@ QString urlDecode(QStringView text)
 QString decodeHtmlEntities(QStringView text)
 {
     QString out = text.toString();
-    out.replace(u"&quot;"_qs, u"\""_qs);
-    out.replace(u"&amp;"_qs, u"&"_qs);
-    out.replace(u"&lt;"_qs, u"<"_qs);
-    out.replace(u"&gt;"_qs, u">"_qs);
-    out.replace(u"&nbsp;"_qs, u" "_qs);
-    out.replace(u"&#39;"_qs, u"'"_qs);
-    out.replace(u"&copy;"_qs, u"(C)"_qs);
+    out.replace(u"&quot;"_s, u"\""_s);
+    out.replace(u"&amp;"_s, u"&"_s);
+    out.replace(u"&lt;"_s, u"<"_s);
+    out.replace(u"&gt;"_s, u">"_s);
+    out.replace(u"&nbsp;"_s, u" "_s);
+    out.replace(u"&#39;"_s, u"'"_s);
+    out.replace(u"&copy;"_s, u"(C)"_s);
     out.replace(QChar(0x301C), QChar(0xFF5E));
     return out;
 }
@@ -128,13 +130,13 @@ QString decodeHtmlEntities(QStringView text)
 QString encodeHtmlEntities(QStringView text)
 {
     QString out = text.toString();
-    out.replace(u"&"_qs, u"&amp;"_qs);
-    out.replace(u"\""_qs, u"&quot;"_qs);
-    out.replace(u"<"_qs, u"&lt;"_qs);
-    out.replace(u">"_qs, u"&gt;"_qs);
-    out.replace(u" "_qs, u"&nbsp;"_qs);
-    out.replace(u"'"_qs, u"&#39;"_qs);
-    out.replace(u"(C)"_qs, u"&copy;"_qs);
+    out.replace(u"&"_s, u"&amp;"_s);
+    out.replace(u"\""_s, u"&quot;"_s);
+    out.replace(u"<"_s, u"&lt;"_s);
+    out.replace(u">"_s, u"&gt;"_s);
+    out.replace(u" "_s, u"&nbsp;"_s);
+    out.replace(u"'"_s, u"&#39;"_s);
+    out.replace(u"(C)"_s, u"&copy;"_s);
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -125,7 +127,7 @@ std::optional<ApiProfile> apiProfileFromName(QStringView name)
 
 QString apiProfileName(ApiProfile profile)
 {
-    return profile == ApiProfile::Current ? u"current"_qs : u"classic"_qs;
+    return profile == ApiProfile::Current ? u"current"_s : u"classic"_s;
 }
 
 QString operationName(Operation operation)
@@ -165,13 +167,13 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
     table.m_entries.clear();
     const auto fail = [problem](int lineNumber, const QString &what) -> std::optional<EndpointTable> {
         if (problem) {
-            *problem = lineNumber > 0 ? u"line "_qs + QString::number(lineNumber) + u": "_qs + what : what;
+            *problem = lineNumber > 0 ? u"line "_s + QString::number(lineNumber) + u": "_s + what : what;
         }
         return std::nullopt;
     };
     const QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter)) {
-        return fail(0, u"not UTF-8 text"_qs);
+        return fail(0, u"not UTF-8 text"_s);
     }
     const QStringList lines = text.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -189,7 +191,7 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
             const QUrl url(fields.value(1));
             if (fields.size() != 2 || !url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")
                 || url.host().isEmpty() || fields.at(1).endsWith(u'/')) {
-                return fail(lineNumber, u"a host is an http or https address without a trailing \"/\""_qs);
+                return fail(lineNumber, u"a host is an http or https address without a trailing \"/\""_s);
             }
             table.m_host = fields.at(1);
             continue;
@@ -200,41 +202,41 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
             } else if (fields.size() == 2 && fields.at(1) == u"header") {
                 table.m_accessKeyPlacement = AccessKeyPlacement::Header;
             } else {
-                return fail(lineNumber, u"accessKey is \"query\" or \"header\""_qs);
+                return fail(lineNumber, u"accessKey is \"query\" or \"header\""_s);
             }
             continue;
         }
         static const QHash<QString, int> FieldCounts = {
-            { u"operation"_qs, 6 },
-            { u"rename"_qs, 4 },
-            { u"drop"_qs, 3 },
-            { u"ensure"_qs, 4 },
-            { u"sorts"_qs, 3 },
-            { u"sort"_qs, 4 },
+            { u"operation"_s, 6 },
+            { u"rename"_s, 4 },
+            { u"drop"_s, 3 },
+            { u"ensure"_s, 4 },
+            { u"sorts"_s, 3 },
+            { u"sort"_s, 4 },
         };
         const auto count = FieldCounts.constFind(kind);
         if (count == FieldCounts.constEnd()) {
-            return fail(lineNumber, u"unknown line \""_qs + kind + u"\""_qs);
+            return fail(lineNumber, u"unknown line \""_s + kind + u"\""_s);
         }
         if (fields.size() != *count) {
-            return fail(lineNumber, kind + u" takes "_qs + QString::number(*count - 1) + u" fields"_qs);
+            return fail(lineNumber, kind + u" takes "_s + QString::number(*count - 1) + u" fields"_s);
         }
         QList<Operation> operations;
         for (const QString &name : fields.at(1).split(u',')) {
             const std::optional<Operation> operation = operationFromName(name.trimmed());
             if (!operation) {
-                return fail(lineNumber, u"unknown operation \""_qs + name.trimmed() + u"\""_qs);
+                return fail(lineNumber, u"unknown operation \""_s + name.trimmed() + u"\""_s);
             }
             operations.append(*operation);
         }
         if (kind == u"operation") {
             if (operations.size() != 1 || isAuctionOperation(operations.first())) {
-                return fail(lineNumber, u"an endpoint belongs to one operation other than the auction's"_qs);
+                return fail(lineNumber, u"an endpoint belongs to one operation other than the auction's"_s);
             }
             const Entry entry { fields.at(2), fields.at(3), fields.at(4), fields.at(5) };
             for (const QString &part : { entry.prefix, entry.service, entry.operation, entry.version }) {
                 if (!isParameterName(part)) {
-                    return fail(lineNumber, u"a path part holds letters, digits and \"_\" only"_qs);
+                    return fail(lineNumber, u"a path part holds letters, digits and \"_\" only"_s);
                 }
             }
             table.m_entries.insert(int(operations.first()), entry);
@@ -245,7 +247,7 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
                 continue;
             }
             if (!isParameterName(fields.at(f))) {
-                return fail(lineNumber, u"\""_qs + fields.at(f) + u"\" is no parameter name"_qs);
+                return fail(lineNumber, u"\""_s + fields.at(f) + u"\" is no parameter name"_s);
             }
         }
         for (const Operation operation : std::as_const(operations)) {
@@ -265,7 +267,7 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
     }
     for (int i = 0; i < OperationCount; ++i) {
         if (!isAuctionOperation(Operation(i)) && !table.m_entries.contains(i)) {
-            return fail(0, u"no endpoint for "_qs + operationName(Operation(i)));
+            return fail(0, u"no endpoint for "_s + operationName(Operation(i)));
         }
     }
     return table;
@@ -278,14 +280,14 @@ EndpointTable EndpointTable::loadFile(const QString &fileName)
     // The file is a few kilobytes; anything far larger is not it.
     constexpr qint64 MaxFileBytes = 256 * 1024;
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        problem = u"cannot be read"_qs;
+        problem = u"cannot be read"_s;
     } else if (file.size() > MaxFileBytes) {
-        problem = u"is too large"_qs;
+        problem = u"is too large"_s;
     } else if (std::optional<EndpointTable> table = fromBytes(file.read(MaxFileBytes), &problem)) {
         return *table;
     }
-    Shell::debugLog(u"x Endpoint file "_qs + (fileName.isEmpty() ? QString::fromUtf16(FileName) : fileName) + u" "_qs
-        + problem + u": the built-in endpoints are used"_qs);
+    Shell::debugLog(u"x Endpoint file "_s + (fileName.isEmpty() ? QString::fromUtf16(FileName) : fileName) + u" "_s
+        + problem + u": the built-in endpoints are used"_s);
     return builtIn();
 }
 
@@ -295,7 +297,7 @@ QString EndpointTable::shippedFileName()
     if (QCoreApplication::instance()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
         for (const QString &relative :
-            { u"/Data"_qs, u"/data"_qs, u"/../data"_qs, u"/../../data"_qs, u"/../share/tomobrowse/data"_qs }) {
+            { u"/Data"_s, u"/data"_s, u"/../data"_s, u"/../../data"_s, u"/../share/tomobrowse/data"_s }) {
             folders.append(QDir::cleanPath(programFolder + relative));
         }
     }

@@ -128,7 +128,7 @@ private:
         QHash<QString, QString> sortMap;
     };
 
-    QString m_host = u"https://openapi.rakuten.co.jp"_qs;
+    QString m_host = QStringLiteral("https://openapi.rakuten.co.jp");
     AccessKeyPlacement m_accessKeyPlacement = AccessKeyPlacement::Query;
     QHash<int, Entry> m_entries;
     QHash<int, Rules> m_rules;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -39,7 +41,7 @@ QList<GenreEntry> readGenresFromDocument(
                 const std::optional<qint64> level = toInteger(*levelText);
                 if (!level || *level < std::numeric_limits<qint16>::min()
                     || *level > std::numeric_limits<qint16>::max()) {
-                    *error = QString::fromLatin1(groups[group]) + u" "_qs + entry.genreId + u": genreLevel = \""_qs
+                    *error = QString::fromLatin1(groups[group]) + u" "_s + entry.genreId + u": genreLevel = \""_s
                         + *levelText + u'"';
                     return {};
                 }
@@ -69,7 +71,7 @@ GenreGroup startGroupFor(quint32 flags)
 
 QString buildIchibaGenreUrl(const Client &client, qint32 genreId, quint32 flags)
 {
-    QString url = u"&genreId="_qs + QString::number(genreId);
+    QString url = u"&genreId="_s + QString::number(genreId);
     if (!(flags & SearchFlag::GenrePath)) {
         url += u"&genrePath=0";
     }
@@ -78,7 +80,7 @@ QString buildIchibaGenreUrl(const Client &client, qint32 genreId, quint32 flags)
 
 QString buildBooksGenreUrl(Client &client, const QString &booksGenreId, quint32 flags)
 {
-    QString url = u"&booksGenreId="_qs + encodeCode(booksGenreId);
+    QString url = u"&booksGenreId="_s + encodeCode(booksGenreId);
     if (flags & SearchFlag::GenrePath) {
         url += u"&genrePath=1";
     }
@@ -87,7 +89,7 @@ QString buildBooksGenreUrl(Client &client, const QString &booksGenreId, quint32 
 
 QString buildAuctionGenreUrl(Client &client, qint32 auctionGenreId, quint32 flags)
 {
-    QString url = u"&auctionGenreId="_qs + QString::number(auctionGenreId);
+    QString url = u"&auctionGenreId="_s + QString::number(auctionGenreId);
     if (!(flags & SearchFlag::GenrePath)) {
         url += u"&genrePath=0";
     }

@@ -10,6 +10,8 @@
 
 #include <unordered_map>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -289,7 +291,7 @@ QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &quer
 {
     QString url;
     if (!query.keyword.isEmpty()) {
-        url += u"&keyword=" + urlEncode(query.keyword).replace(u'+', u"%20"_qs);
+        url += u"&keyword=" + urlEncode(query.keyword).replace(u'+', u"%20"_s);
     }
     if (!query.ngKeyword.isEmpty()) {
         url += u"&NGKeyword=" + urlEncode(query.ngKeyword);
@@ -341,18 +343,18 @@ QString buildIchibaSearchUrl(const Client &client, const IchibaSearchQuery &quer
             url += flag.parameter;
         }
     }
-    const QString delimiter = u","_qs;
-    if (Util::getKeyValue(query.optionText, u"pointRateFlag"_qs, delimiter) == u"1") {
+    const QString delimiter = u","_s;
+    if (Util::getKeyValue(query.optionText, u"pointRateFlag"_s, delimiter) == u"1") {
         url += u"&pointRateFlag=1";
     }
-    if (const QString pointRate = trimSpaces(Util::getKeyValue(query.optionText, u"pointRate"_qs, delimiter));
+    if (const QString pointRate = trimSpaces(Util::getKeyValue(query.optionText, u"pointRate"_s, delimiter));
         !pointRate.isEmpty()) {
         url += u"&pointRate=" + encodeCode(pointRate);
     }
-    if (Util::getKeyValue(query.optionText, u"postageFlag"_qs, delimiter) == u"1") {
+    if (Util::getKeyValue(query.optionText, u"postageFlag"_s, delimiter) == u"1") {
         url += u"&postageFlag=1";
     }
-    if (Util::getKeyValue(query.optionText, u"creditCardFlag"_qs, delimiter) == u"1") {
+    if (Util::getKeyValue(query.optionText, u"creditCardFlag"_s, delimiter) == u"1") {
         url += u"&creditCardFlag=1";
     }
     return client.applicationOperationUrl(Operation::IchibaItemSearch, url);
@@ -447,8 +449,8 @@ ResultRange runIchibaSearch(
         const QList<ItemRecord> items = readItems(client, buildIchibaSearchUrl(client, query));
         if (items.isEmpty()) {
             // The status is known only now, after the request.
-            Shell::debugLog(u"x No Item"_qs);
-            Shell::debugLog(u"x "_qs + client.apiStatus());
+            Shell::debugLog(u"x No Item"_s);
+            Shell::debugLog(u"x "_s + client.apiStatus());
             return 0;
         }
         store.append(items);
@@ -469,11 +471,11 @@ ResultRange runItemRanking(Client &client, qint32 genreId, qint16 age, qint32 se
     query.flags = SearchFlag::CarrierPc;
     const QList<ItemRecord> items = readItems(client, buildItemRankingUrl(client, query));
     if (items.isEmpty()) {
-        Shell::debugLog(u"x No Item Ranking Code"_qs);
+        Shell::debugLog(u"x No Item Ranking Code"_s);
         return range;
     }
     store = items;
-    Shell::debugLog(u"o Success 1 - 1/0"_qs);
+    Shell::debugLog(u"o Success 1 - 1/0"_s);
     return range;
 }
 

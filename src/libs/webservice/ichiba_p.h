@@ -2,6 +2,7 @@
 
 // Helpers shared by the item readers (Ichiba, ranking, Books).
 
+#include "util/fixedoffset.h"
 #include "util/text.h"
 #include "util/utf8text.h"
 #include "webservice/client.h"
@@ -242,7 +243,7 @@ public:
             // Near a transition a wall-clock time may be there twice or not at all; the zone decides those.
             const qint64 utc = wall - qint64(stretch.offset) * 1000;
             if (utc - stretch.from >= TransitionMargin && stretch.to - utc > TransitionMargin) {
-                return QDateTime(date, time, Qt::OffsetFromUTC, stretch.offset);
+                return Util::atOffsetFromUtc(date, time, stretch.offset);
             }
         }
         if (!m_zone.isValid()) {
@@ -406,7 +407,8 @@ public:
     {
         if (!m_failed) {
             m_failed = true;
-            m_error = QString::fromUtf8(node.name()) + u" \""_qs + text + u"\" is not a number"_qs;
+            m_error
+                = QString::fromUtf8(node.name()) + QStringLiteral(" \"") + text + QStringLiteral("\" is not a number");
         }
     }
 

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <variant>
 
+using namespace Qt::StringLiterals;
+
 namespace Tomo::WebService {
 
 namespace {
@@ -170,7 +172,7 @@ void readList(const pugi::xml_node &block, const char *list, const char *item, Q
     }
     QString joined;
     for (const pugi::xml_node &element : findElements(listNode, item)) {
-        joined = Util::addUniqueToken(joined, decoded(nodeText(element)), u","_qs);
+        joined = Util::addUniqueToken(joined, decoded(nodeText(element)), u","_s);
     }
     field = joined;
 }
@@ -228,7 +230,7 @@ bool readKey(const pugi::xml_node &block, const char *name, qint32 &field)
 
 QString hotelNoError(const pugi::xml_node &basic)
 {
-    return u"hotelNo \""_qs + childText(basic, "hotelNo").value_or(QString()) + u"\" is not a number"_qs;
+    return u"hotelNo \""_s + childText(basic, "hotelNo").value_or(QString()) + u"\" is not a number"_s;
 }
 
 // The blocks of a hotel by HotelBlock; the first, HotelBlock::None, is no element.
@@ -408,11 +410,11 @@ QString travelSortKey(int sortIndex)
 {
     switch (sortIndex) {
     case 8:
-        return u"+roomCharge"_qs;
+        return u"+roomCharge"_s;
     case 9:
-        return u"-roomCharge"_qs;
+        return u"-roomCharge"_s;
     case 20:
-        return u"standard"_qs;
+        return u"standard"_s;
     default:
         return {};
     }
@@ -626,7 +628,7 @@ QList<AreaRecord> readAreaClassesFromDocument(const pugi::xml_node &document, QS
         readDecoded(large, "largeClassCode", record.code);
         // The answer's name for the country is not used.
         if (large.child("largeClassName")) {
-            record.name = u"日本"_qs;
+            record.name = u"日本"_s;
         }
         records.append(record);
         for (const pugi::xml_node &middle : findElements(large, "middleClass")) {
@@ -671,7 +673,7 @@ ResultRange runVacantHotelSearch(Client &client, const VacantHotelQuery &query, 
         plans += answer.plans;
         return int(answer.plans.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, { u"x No Room"_qs }, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Room"_s }, progress);
 }
 
 ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query, int pageFrom, int pageTo,
@@ -685,7 +687,7 @@ ResultRange runKeywordHotelSearch(Client &client, const KeywordHotelQuery &query
         hotels += found;
         return int(found.size());
     };
-    return client.runPages(pageFrom, pageTo, readPage, { u"x No Hotel"_qs }, progress);
+    return client.runPages(pageFrom, pageTo, readPage, { u"x No Hotel"_s }, progress);
 }
 
 } // namespace Tomo::WebService

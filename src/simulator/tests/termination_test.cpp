@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int HeldBackMilliseconds = 60000;
@@ -46,7 +48,7 @@ void TerminationTest::endsAtOnceWhileAClientWaits()
 
     QProcess process;
     process.start(
-        QStringLiteral(TOMO_SIMULATOR_PATH), { u"--fault"_qs, u"delay:"_qs + QString::number(HeldBackMilliseconds) });
+        QStringLiteral(TOMO_SIMULATOR_PATH), { u"--fault"_s, u"delay:"_s + QString::number(HeldBackMilliseconds) });
     QVERIFY(process.waitForStarted(10000));
     // The catalogue is built before the server listens: the first line comes when it does.
     QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 60000));

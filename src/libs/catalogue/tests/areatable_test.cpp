@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Catalogue;
 using namespace Tomo::Catalogue::Testing;
@@ -70,19 +72,19 @@ void AreaTableTest::treeShape_data()
     QTest::addColumn<QStringList>("nodes");
 
     QTest::newRow("country and two prefectures")
-        << Rows { { u"日本"_qs, 1 }, { u"北海道"_qs, 2 }, { u"青森県"_qs, 2 } }
-        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 日本 2/3/2"_qs,
-               u"Area_2<Area_1 北海道 5/5/5"_qs, u"Area_3<Area_1 青森県 5/5/5"_qs };
+        << Rows { { u"日本"_s, 1 }, { u"北海道"_s, 2 }, { u"青森県"_s, 2 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_s, u"Area_1<Area_0 日本 2/3/2"_s,
+               u"Area_2<Area_1 北海道 5/5/5"_s, u"Area_3<Area_1 青森県 5/5/5"_s };
     QTest::newRow("a shallower row closes the branch")
-        << Rows { { u"J"_qs, 1 }, { u"P"_qs, 2 }, { u"S"_qs, 3 }, { u"D"_qs, 4 }, { u"S2"_qs, 3 }, { u"P2"_qs, 2 },
-               { u"S3"_qs, 3 } }
-        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_2<Area_1 P 2/3/2"_qs,
-               u"Area_3<Area_2 S 2/3/2"_qs, u"Area_4<Area_3 D 5/5/5"_qs, u"Area_5<Area_2 S2 5/5/5"_qs,
-               u"Area_6<Area_1 P2 2/3/2"_qs, u"Area_7<Area_6 S3 5/5/5"_qs };
-    QTest::newRow("root alone after a failure") << Rows {} << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs };
+        << Rows { { u"J"_s, 1 }, { u"P"_s, 2 }, { u"S"_s, 3 }, { u"D"_s, 4 }, { u"S2"_s, 3 }, { u"P2"_s, 2 },
+               { u"S3"_s, 3 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_s, u"Area_1<Area_0 J 2/3/2"_s, u"Area_2<Area_1 P 2/3/2"_s,
+               u"Area_3<Area_2 S 2/3/2"_s, u"Area_4<Area_3 D 5/5/5"_s, u"Area_5<Area_2 S2 5/5/5"_s,
+               u"Area_6<Area_1 P2 2/3/2"_s, u"Area_7<Area_6 S3 5/5/5"_s };
+    QTest::newRow("root alone after a failure") << Rows {} << QStringList { u"Area_0< 楽天トラベル 9/9/9"_s };
     QTest::newRow("row without a row one level up")
-        << Rows { { u"J"_qs, 1 }, { u"S"_qs, 3 }, { u"P"_qs, 2 } }
-        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_qs, u"Area_1<Area_0 J 2/3/2"_qs, u"Area_3<Area_1 P 5/5/5"_qs };
+        << Rows { { u"J"_s, 1 }, { u"S"_s, 3 }, { u"P"_s, 2 } }
+        << QStringList { u"Area_0< 楽天トラベル 9/9/9"_s, u"Area_1<Area_0 J 2/3/2"_s, u"Area_3<Area_1 P 5/5/5"_s };
 }
 
 void AreaTableTest::treeShape()
@@ -96,11 +98,11 @@ void AreaTableTest::findAreaTakesTheFirstRowOfEitherField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("index");
-    QTest::newRow("code of row 3, name of row 5") << u"tokyo"_qs << qsizetype(3);
-    QTest::newRow("name") << u"Osaka"_qs << qsizetype(4);
-    QTest::newRow("root name") << u"楽天トラベル"_qs << qsizetype(0);
-    QTest::newRow("codes are case-sensitive") << u"OSAKA"_qs << qsizetype(-1);
-    QTest::newRow("nothing") << u"nowhere"_qs << qsizetype(-1);
+    QTest::newRow("code of row 3, name of row 5") << u"tokyo"_s << qsizetype(3);
+    QTest::newRow("name") << u"Osaka"_s << qsizetype(4);
+    QTest::newRow("root name") << u"楽天トラベル"_s << qsizetype(0);
+    QTest::newRow("codes are case-sensitive") << u"OSAKA"_s << qsizetype(-1);
+    QTest::newRow("nothing") << u"nowhere"_s << qsizetype(-1);
 }
 
 void AreaTableTest::findAreaTakesTheFirstRowOfEitherField()
@@ -108,14 +110,14 @@ void AreaTableTest::findAreaTakesTheFirstRowOfEitherField()
     QFETCH(QString, text);
     QFETCH(qsizetype, index);
     AreaTable table
-        = areas({ { u"Japan"_qs, 1 }, { u"Kanto"_qs, 2 }, { u"Tokyo"_qs, 3 }, { u"Osaka"_qs, 3 }, { u"X"_qs, 3 } });
-    table[5].name = u"tokyo"_qs;
+        = areas({ { u"Japan"_s, 1 }, { u"Kanto"_s, 2 }, { u"Tokyo"_s, 3 }, { u"Osaka"_s, 3 }, { u"X"_s, 3 } });
+    table[5].name = u"tokyo"_s;
     QCOMPARE(findArea(table, text), index);
 }
 
 void AreaTableTest::fileLayout()
 {
-    const AreaTable table = areas({ { u"Japan"_qs, 1 } });
+    const AreaTable table = areas({ { u"Japan"_s, 1 } });
     QCOMPARE(encodeAreaTable(table).toHex(),
         QByteArray("02000000"
                    "0000"
@@ -135,18 +137,18 @@ void AreaTableTest::fileLayout()
 void AreaTableTest::fetchWritesTheTableAndTheFile()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"Area.Dat"_qs);
+    const QString path = dir.filePath(u"Area.Dat"_s);
     Rig rig;
     rig.transport.fallback = AreaAnswer;
     AreaTable table;
     QStringList splash;
     QVERIFY(initialiseAreaTree(
         table, *rig.client, [&](const QString &l) { splash.append(l); }, path));
-    QCOMPARE(splash, QStringList { u"・楽天トラベル地域データ取得。"_qs });
+    QCOMPARE(splash, QStringList { u"・楽天トラベル地域データ取得。"_s });
     QVERIFY(rig.transport.urls.first().contains(u"&operation=GetAreaClass&version=2009-03-26"));
     QCOMPARE(table,
-        (AreaTable { { {}, u"楽天トラベル"_qs, 0 }, { u"japan"_qs, u"日本"_qs, 1 }, { u"hokkaido"_qs, u"北海道"_qs, 2 },
-            { u"sapporo"_qs, u"札幌 & 周辺"_qs, 3 }, { u"aomori"_qs, u"青森県"_qs, 2 } }));
+        (AreaTable { { {}, u"楽天トラベル"_s, 0 }, { u"japan"_s, u"日本"_s, 1 }, { u"hokkaido"_s, u"北海道"_s, 2 },
+            { u"sapporo"_s, u"札幌 & 周辺"_s, 3 }, { u"aomori"_s, u"青森県"_s, 2 } }));
     QCOMPARE(Util::readWholeFile(path).value_or("none"), encodeAreaTable(table));
 }
 
@@ -154,27 +156,26 @@ void AreaTableTest::failedFetchWarnsAndKeepsTheFile()
 {
     QTemporaryDir dir;
     Shell::setDataFolder(dir.path()); // the Premium build logs to a file in the data folder
-    const QString path = dir.filePath(u"Area.Dat"_qs);
-    const QByteArray previous = encodeAreaTable(areas({ { u"Japan"_qs, 1 } }));
+    const QString path = dir.filePath(u"Area.Dat"_s);
+    const QByteArray previous = encodeAreaTable(areas({ { u"Japan"_s, 1 } }));
     QVERIFY(Util::writeFileAtomically(path, previous));
     Rig rig;
     rig.client->setMinRequestInterval(0);
     rig.transport.fallback = notFoundAnswer();
     Util::RecordingMessagePresenter presenter;
     Util::ScopedMessagePresenter scope(&presenter);
-    AreaTable table = areas({ { u"Old"_qs, 1 } });
+    AreaTable table = areas({ { u"Old"_s, 1 } });
     QVERIFY(!initialiseAreaTree(table, *rig.client, {}, path));
     QCOMPARE(table, defaultAreaTable());
     QCOMPARE(Util::readWholeFile(path).value_or("none"), previous);
     QCOMPARE(presenter.messages.size(), 1);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
-    QCOMPARE(presenter.messages[0].text.split(u"\r\n"_qs),
+    QCOMPARE(presenter.messages[0].text.split(u"\r\n"_s),
         (QStringList {
-            u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_qs,
-            QString(), u"・デベロッパーIDが間違っている。"_qs, u"・そもそもネットワーク接続していない。"_qs,
-            u"・また楽天がメンテナンス中。"_qs,
-            u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_qs,
-            u"・プロキシの設定が間違っている。"_qs }));
+            u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_s,
+            QString(), u"・デベロッパーIDが間違っている。"_s, u"・そもそもネットワーク接続していない。"_s,
+            u"・また楽天がメンテナンス中。"_s, u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_s,
+            u"・プロキシの設定が間違っている。"_s }));
 }
 
 QTEST_GUILESS_MAIN(AreaTableTest)

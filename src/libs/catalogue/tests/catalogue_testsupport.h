@@ -65,7 +65,7 @@ public:
     WebService::FetchResult fetch(const QString &url, int) override
     {
         urls.append(url);
-        static const QRegularExpression idPattern(u"[?&]((?:books|auction)?[gG]enreId)=([^&]*)"_qs);
+        static const QRegularExpression idPattern(QStringLiteral("[?&]((?:books|auction)?[gG]enreId)=([^&]*)"));
         const QRegularExpressionMatch match = idPattern.match(url);
         if (match.hasMatch()) {
             const QString key = match.captured(1) + u'=' + match.captured(2);
@@ -105,7 +105,7 @@ struct Rig
     Rig()
         : client(std::make_unique<WebService::Client>(&transport, WebService::Endpoints {}, clock.source()))
     {
-        client->setDeveloperIds({ u"devid"_qs });
+        client->setDeveloperIds({ QStringLiteral("devid") });
     }
 };
 

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Catalogue;
 
@@ -45,14 +47,14 @@ GenreTable sampleTable()
     t[0].fetched = { true, false, true };
     t[1].firstChild = 4;
     t[1].fetched = { false, true, false };
-    t.append(record(u"家電 &amp; 〜 📦"_qs, u"562637"_qs, 0, 1, Market::Ichiba, 5));
-    t.append(record(u"本"_qs, u"001"_qs, 1, 1, Market::Books));
-    t.append(record(u"生活家電"_qs, u" 204200 "_qs, 3, 2, Market::Ichiba, 6));
-    t.append(record(u"洗濯機 𠮷"_qs, u"204491"_qs, 5, 3, Market::Ichiba, 7));
-    t.append(record(u"ドラム式"_qs, u"550648"_qs, 6, 4, Market::Ichiba, 8));
-    t.append(record(u"深い"_qs, u"999"_qs, 7, 5, Market::Ichiba));
-    t.append(record(u"家電、AV、カメラ"_qs, u"23000"_qs, 0, 1, Market::Auction));
-    t[9].reserved = u"x\x1a\x1c\x7f\t"_qs;
+    t.append(record(u"家電 &amp; 〜 📦"_s, u"562637"_s, 0, 1, Market::Ichiba, 5));
+    t.append(record(u"本"_s, u"001"_s, 1, 1, Market::Books));
+    t.append(record(u"生活家電"_s, u" 204200 "_s, 3, 2, Market::Ichiba, 6));
+    t.append(record(u"洗濯機 𠮷"_s, u"204491"_s, 5, 3, Market::Ichiba, 7));
+    t.append(record(u"ドラム式"_s, u"550648"_s, 6, 4, Market::Ichiba, 8));
+    t.append(record(u"深い"_s, u"999"_s, 7, 5, Market::Ichiba));
+    t.append(record(u"家電、AV、カメラ"_s, u"23000"_s, 0, 1, Market::Auction));
+    t[9].reserved = u"x\x1a\x1c\x7f\t"_s;
     t[8].fetched = { true, true, true };
     return t;
 }
@@ -142,8 +144,8 @@ void GenreTableTest::defaultTableHasTheThreeRoots()
 {
     const GenreTable t = defaultGenreTable();
     QCOMPARE(t.size(), 3);
-    QCOMPARE(t[0].name, u"楽天市場"_qs);
-    QCOMPARE(t[1].genreId, u"000"_qs);
+    QCOMPARE(t[0].name, u"楽天市場"_s);
+    QCOMPARE(t[1].genreId, u"000"_s);
     QCOMPARE(t[2].market, Market::Auction);
     for (const GenreRecord &r : t) {
         QCOMPARE(r.parent, -1);
@@ -152,25 +154,25 @@ void GenreTableTest::defaultTableHasTheThreeRoots()
         QCOMPARE(r.fetched, (std::array<bool, 3> {}));
     }
     QCOMPARE(describe(buildGenreTree(t)),
-        (QStringList { u"Genre_0< 楽天市場 6/6/6"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs,
-            u"Auction_0< 楽天オークション 8/8/8"_qs }));
+        (QStringList {
+            u"Genre_0< 楽天市場 6/6/6"_s, u"Books_1< 楽天ブックス 7/7/7"_s, u"Auction_0< 楽天オークション 8/8/8"_s }));
 }
 
 void GenreTableTest::appendLinksTheFirstChildOnce()
 {
     GenreTable t = defaultGenreTable();
     t[0].fetched = { true, true, true };
-    QCOMPARE(appendGenreRecord(t, 0, { 0, u"100"_qs, u"A"_qs, 1 }, Market::Auction), 3);
-    QCOMPARE(appendGenreRecord(t, 0, { 0, u"200"_qs, u"B"_qs, 1 }, Market::Ichiba), 4);
-    QCOMPARE(appendGenreRecord(t, 4, { 0, u"300"_qs, u"C"_qs, 2 }, Market::Ichiba), 5);
+    QCOMPARE(appendGenreRecord(t, 0, { 0, u"100"_s, u"A"_s, 1 }, Market::Auction), 3);
+    QCOMPARE(appendGenreRecord(t, 0, { 0, u"200"_s, u"B"_s, 1 }, Market::Ichiba), 4);
+    QCOMPARE(appendGenreRecord(t, 4, { 0, u"300"_s, u"C"_s, 2 }, Market::Ichiba), 5);
     QCOMPARE(t[0].firstChild, 3);
     QCOMPARE(t[4].firstChild, 5);
     QCOMPARE(t[3].market, Market::Auction);
     QCOMPARE(t[5].level, quint8(2));
     QCOMPARE(t[5].parent, 4);
     QCOMPARE(t[5].fetched, (std::array<bool, 3> {}));
-    QCOMPARE(t[5].name, u"C"_qs);
-    QCOMPARE(t[5].genreId, u"300"_qs);
+    QCOMPARE(t[5].name, u"C"_s);
+    QCOMPARE(t[5].genreId, u"300"_s);
     // A parent outside the table appends nothing.
     QCOMPARE(appendGenreRecord(t, 6, {}, Market::Ichiba), -1);
     QCOMPARE(appendGenreRecord(t, -1, {}, Market::Ichiba), -1);
@@ -179,8 +181,7 @@ void GenreTableTest::appendLinksTheFirstChildOnce()
 
 void GenreTableTest::fileLayoutMatchesTheRecordFormat()
 {
-    GenreTable t { record(u"本"_qs, u"001"_qs, -1, 0, Market::Books, 1),
-        record(u"A"_qs, u"2"_qs, 0, 1, Market::Books) };
+    GenreTable t { record(u"本"_s, u"001"_s, -1, 0, Market::Books, 1), record(u"A"_s, u"2"_s, 0, 1, Market::Books) };
     t[0].fetched = { false, true, false };
     const QByteArray expected = QByteArray::fromHex("02000000" // count
                                                     "0200"
@@ -215,7 +216,7 @@ void GenreTableTest::rowOfNoGenreMarketIsNotWritten()
 {
     // The file has numbers for the three genre markets only; a Travel row cannot be written and the old file stays.
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"Genre.Dat"_qs);
+    const QString path = dir.filePath(u"Genre.Dat"_s);
     QVERIFY(saveGenreTable(defaultGenreTable(), path));
     GenreTable t = sampleTable();
     t[4].market = Market::Travel;
@@ -235,7 +236,7 @@ void GenreTableTest::roundTripKeepsEveryField()
 {
     QTemporaryDir dir;
     const GenreTable saved = sampleTable();
-    const QString path = dir.filePath(u"Genre.Dat"_qs);
+    const QString path = dir.filePath(u"Genre.Dat"_s);
     QVERIFY(saveGenreTable(saved, path));
     GenreTable loaded;
     QVERIFY(loadGenreTable(loaded, path));
@@ -251,7 +252,7 @@ void GenreTableTest::roundTripKeepsEveryField()
         QCOMPARE(loaded[i].fetched, saved[i].fetched);
     }
     // Nothing but the file itself is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_qs });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_s });
 }
 
 void GenreTableTest::asciiTextsAreTheSameInCp932()
@@ -302,17 +303,17 @@ void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed_data()
     QTest::newRow("no Books root") << edited([](GenreTable &t) { t[1].market = Market::Ichiba; });
     QTest::newRow("no Auction root") << edited([](GenreTable &t) { t[2].market = Market::Books; });
     QTest::newRow("shown genre under a hidden row")
-        << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 8, 3, Market::Ichiba)); });
+        << edited([](GenreTable &t) { t.append(record(u"x"_s, u"1"_s, 8, 3, Market::Ichiba)); });
     QTest::newRow("genre under a row of another market")
-        << edited([](GenreTable &t) { t.append(record(u"x"_qs, u"1"_qs, 4, 2, Market::Ichiba)); });
+        << edited([](GenreTable &t) { t.append(record(u"x"_s, u"1"_s, 4, 2, Market::Ichiba)); });
 }
 
 void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed()
 {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"Genre.Dat"_qs);
-    const QString aside = dir.filePath(u"Genre.Dat.damaged"_qs);
+    const QString path = dir.filePath(u"Genre.Dat"_s);
+    const QString aside = dir.filePath(u"Genre.Dat.damaged"_s);
     QVERIFY(Util::writeFileAtomically(aside, QByteArray("an older damaged file")));
     QVERIFY(Util::writeFileAtomically(path, bytes));
 
@@ -328,7 +329,7 @@ void GenreTableTest::missingFileGivesDefaults()
 {
     QTemporaryDir dir;
     GenreTable table = sampleTable();
-    QVERIFY(!loadGenreTable(table, dir.filePath(u"Genre.Dat"_qs)));
+    QVERIFY(!loadGenreTable(table, dir.filePath(u"Genre.Dat"_s)));
     QCOMPARE(table, defaultGenreTable());
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
@@ -336,9 +337,9 @@ void GenreTableTest::missingFileGivesDefaults()
 void GenreTableTest::fileNameMatchesWithoutCase_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("Genre.Dat") << u"Genre.Dat"_qs;
-    QTest::newRow("GENRE.DAT") << u"GENRE.DAT"_qs;
-    QTest::newRow("genre.dat") << u"genre.dat"_qs;
+    QTest::newRow("Genre.Dat") << u"Genre.Dat"_s;
+    QTest::newRow("GENRE.DAT") << u"GENRE.DAT"_s;
+    QTest::newRow("genre.dat") << u"genre.dat"_s;
 }
 
 void GenreTableTest::fileNameMatchesWithoutCase()
@@ -351,7 +352,7 @@ void GenreTableTest::fileNameMatchesWithoutCase()
     QVERIFY(loadGenreTable(table, genreFilePath(dir.path())));
     QCOMPARE(table, sampleTable());
     // A save under another spelling replaces the same file.
-    QVERIFY(saveGenreTable(defaultGenreTable(), resolveCatalogueFile(dir.path(), u"Genre.DAT"_qs)));
+    QVERIFY(saveGenreTable(defaultGenreTable(), resolveCatalogueFile(dir.path(), u"Genre.DAT"_s)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
     QVERIFY(loadGenreTable(table, genreFilePath(dir.path())));
     QCOMPARE(table, defaultGenreTable());
@@ -362,10 +363,10 @@ void GenreTableTest::treeOfTheSampleTable()
     // Folders for rows with a first child up to level 3; the level 4 row keeps image 5 and its level 5 child is
     // not shown; the Auction top genre hangs from "Auction_0".
     QCOMPARE(describe(buildGenreTree(sampleTable())),
-        (QStringList { u"Genre_0< 楽天市場 6/6/6"_qs, u"Genre_3<Genre_0 家電 &amp; 〜 📦 2/3/2"_qs,
-            u"Genre_5<Genre_3 生活家電 2/3/2"_qs, u"Genre_6<Genre_5 洗濯機 𠮷 2/3/2"_qs,
-            u"Genre_7<Genre_6 ドラム式 5/5/5"_qs, u"Books_1< 楽天ブックス 7/7/7"_qs, u"Books_4<Books_1 本 5/5/5"_qs,
-            u"Auction_0< 楽天オークション 8/8/8"_qs, u"Auction_9<Auction_0 家電、AV、カメラ 5/5/5"_qs }));
+        (QStringList { u"Genre_0< 楽天市場 6/6/6"_s, u"Genre_3<Genre_0 家電 &amp; 〜 📦 2/3/2"_s,
+            u"Genre_5<Genre_3 生活家電 2/3/2"_s, u"Genre_6<Genre_5 洗濯機 𠮷 2/3/2"_s,
+            u"Genre_7<Genre_6 ドラム式 5/5/5"_s, u"Books_1< 楽天ブックス 7/7/7"_s, u"Books_4<Books_1 本 5/5/5"_s,
+            u"Auction_0< 楽天オークション 8/8/8"_s, u"Auction_9<Auction_0 家電、AV、カメラ 5/5/5"_s }));
 }
 
 void GenreTableTest::selectedMarket_data()
@@ -380,31 +381,30 @@ void GenreTableTest::selectedMarket_data()
     const std::optional<Market> none;
     const auto m = [](Market market) { return std::optional<Market>(market); };
     QTest::newRow("genre tab, nothing selected") << TreeTab::Genre << QString() << none << QString() << none << -1;
-    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_qs << none << QString() << m(Market::Ichiba) << -1;
-    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_qs << none << QString() << m(Market::Books) << 0;
-    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_qs << none << QString() << m(Market::Books) << 1;
+    QTest::newRow("Ichiba genre") << TreeTab::Genre << u"Genre_3"_s << none << QString() << m(Market::Ichiba) << -1;
+    QTest::newRow("Books root") << TreeTab::Genre << u"Books_1"_s << none << QString() << m(Market::Books) << 0;
+    QTest::newRow("Books genre 001") << TreeTab::Genre << u"Books_4"_s << none << QString() << m(Market::Books) << 1;
     QTest::newRow("Books key past the table")
-        << TreeTab::Genre << u"Books_40"_qs << none << QString() << m(Market::Books) << -1;
-    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_qs << none << QString() << m(Market::Auction)
-                                   << -1;
-    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_qs << none << QString() << m(Market::Travel) << -1;
-    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_qs << none << QString() << none << -1;
-    QTest::newRow("malformed key") << TreeTab::Genre << u"Genre_x"_qs << none << QString() << none << -1;
+        << TreeTab::Genre << u"Books_40"_s << none << QString() << m(Market::Books) << -1;
+    QTest::newRow("Auction genre") << TreeTab::Genre << u"Auction_9"_s << none << QString() << m(Market::Auction) << -1;
+    QTest::newRow("area") << TreeTab::Genre << u"Area_12"_s << none << QString() << m(Market::Travel) << -1;
+    QTest::newRow("other key") << TreeTab::Genre << u"Search_1"_s << none << QString() << none << -1;
+    QTest::newRow("malformed key") << TreeTab::Genre << u"Genre_x"_s << none << QString() << none << -1;
     QTest::newRow("favorites, nothing selected")
         << TreeTab::Favorites << QString() << none << QString() << m(Market::NoPanel) << -1;
-    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_qs << none << QString() << m(Market::NoPanel)
+    QTest::newRow("favorites folder") << TreeTab::Favorites << u"Folder_2"_s << none << QString() << m(Market::NoPanel)
                                       << -1;
-    QTest::newRow("Books preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Books) << u"Market=3"_qs
+    QTest::newRow("Books preset") << TreeTab::Favorites << u"Search_1"_s << m(Market::Books) << u"Market=3"_s
                                   << m(Market::Books) << 3;
-    QTest::newRow("Auction preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Auction) << QString()
+    QTest::newRow("Auction preset") << TreeTab::Favorites << u"Search_1"_s << m(Market::Auction) << QString()
                                     << m(Market::Auction) << -1;
-    QTest::newRow("Travel preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Travel) << QString()
+    QTest::newRow("Travel preset") << TreeTab::Favorites << u"Search_1"_s << m(Market::Travel) << QString()
                                    << m(Market::Travel) << -1;
-    QTest::newRow("Ichiba preset") << TreeTab::Favorites << u"Search_1"_qs << m(Market::Ichiba) << QString()
+    QTest::newRow("Ichiba preset") << TreeTab::Favorites << u"Search_1"_s << m(Market::Ichiba) << QString()
                                    << m(Market::Ichiba) << -1;
-    QTest::newRow("preset of no market") << TreeTab::Favorites << u"Search_1"_qs << m(Market::NoPanel) << QString()
+    QTest::newRow("preset of no market") << TreeTab::Favorites << u"Search_1"_s << m(Market::NoPanel) << QString()
                                          << m(Market::Ichiba) << -1;
-    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_qs << none << QString() << none << -1;
+    QTest::newRow("other tab") << TreeTab::Other << u"Genre_3"_s << none << QString() << none << -1;
 }
 
 void GenreTableTest::selectedMarket()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Catalogue;
 
 Q_DECLARE_METATYPE(NodeKind)
@@ -33,24 +35,24 @@ void NodeKeyTest::keyTextsRoundTrip_data()
     QTest::addColumn<bool>("genre");
 
     const std::optional<Market> none;
-    QTest::newRow("Ichiba root") << u"Genre_0"_qs << NodeKind::Genre << qsizetype(0) << std::optional(Market::Ichiba)
+    QTest::newRow("Ichiba root") << u"Genre_0"_s << NodeKind::Genre << qsizetype(0) << std::optional(Market::Ichiba)
                                  << true;
-    QTest::newRow("Ichiba genre") << u"Genre_12"_qs << NodeKind::Genre << qsizetype(12) << std::optional(Market::Ichiba)
+    QTest::newRow("Ichiba genre") << u"Genre_12"_s << NodeKind::Genre << qsizetype(12) << std::optional(Market::Ichiba)
                                   << true;
-    QTest::newRow("Books root") << u"Books_1"_qs << NodeKind::Books << qsizetype(1) << std::optional(Market::Books)
+    QTest::newRow("Books root") << u"Books_1"_s << NodeKind::Books << qsizetype(1) << std::optional(Market::Books)
                                 << true;
-    QTest::newRow("auction root") << u"Auction_0"_qs << NodeKind::Auction << qsizetype(0)
+    QTest::newRow("auction root") << u"Auction_0"_s << NodeKind::Auction << qsizetype(0)
                                   << std::optional(Market::Auction) << true;
-    QTest::newRow("auction genre") << u"Auction_907"_qs << NodeKind::Auction << qsizetype(907)
+    QTest::newRow("auction genre") << u"Auction_907"_s << NodeKind::Auction << qsizetype(907)
                                    << std::optional(Market::Auction) << true;
-    QTest::newRow("Travel root") << u"Area_0"_qs << NodeKind::Area << qsizetype(0) << std::optional(Market::Travel)
+    QTest::newRow("Travel root") << u"Area_0"_s << NodeKind::Area << qsizetype(0) << std::optional(Market::Travel)
                                  << false;
-    QTest::newRow("area") << u"Area_123456"_qs << NodeKind::Area << qsizetype(123456) << std::optional(Market::Travel)
+    QTest::newRow("area") << u"Area_123456"_s << NodeKind::Area << qsizetype(123456) << std::optional(Market::Travel)
                           << false;
-    QTest::newRow("favorites root") << u"Root"_qs << NodeKind::FavoritesRoot << qsizetype(0) << none << false;
-    QTest::newRow("folder") << u"Folder_0"_qs << NodeKind::Folder << qsizetype(0) << none << false;
-    QTest::newRow("preset") << u"Search_7"_qs << NodeKind::Preset << qsizetype(7) << none << false;
-    QTest::newRow("largest number") << u"Genre_2147483647"_qs << NodeKind::Genre << qsizetype(2147483647)
+    QTest::newRow("favorites root") << u"Root"_s << NodeKind::FavoritesRoot << qsizetype(0) << none << false;
+    QTest::newRow("folder") << u"Folder_0"_s << NodeKind::Folder << qsizetype(0) << none << false;
+    QTest::newRow("preset") << u"Search_7"_s << NodeKind::Preset << qsizetype(7) << none << false;
+    QTest::newRow("largest number") << u"Genre_2147483647"_s << NodeKind::Genre << qsizetype(2147483647)
                                     << std::optional(Market::Ichiba) << true;
 }
 
@@ -82,30 +84,30 @@ void NodeKeyTest::malformedTextsAreRefused_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << QString();
-    QTest::newRow("prefix alone") << u"Genre"_qs;
-    QTest::newRow("no number") << u"Genre_"_qs;
-    QTest::newRow("letters") << u"Genre_x"_qs;
-    QTest::newRow("digits then letters") << u"Genre_1x"_qs;
-    QTest::newRow("negative") << u"Genre_-1"_qs;
-    QTest::newRow("plus sign") << u"Genre_+1"_qs;
-    QTest::newRow("space before the number") << u"Genre_ 1"_qs;
-    QTest::newRow("space after the number") << u"Genre_1 "_qs;
-    QTest::newRow("space before the key") << u" Genre_1"_qs;
-    QTest::newRow("leading zero") << u"Genre_01"_qs;
-    QTest::newRow("two zeros") << u"Area_00"_qs;
-    QTest::newRow("two underscores") << u"Genre__1"_qs;
-    QTest::newRow("second part") << u"Genre_1_2"_qs;
-    QTest::newRow("full-width digit") << u"Area_１"_qs;
-    QTest::newRow("lower case prefix") << u"genre_1"_qs;
-    QTest::newRow("upper case prefix") << u"BOOKS_1"_qs;
-    QTest::newRow("unknown prefix") << u"Market_1"_qs;
-    QTest::newRow("no prefix") << u"_1"_qs;
-    QTest::newRow("one past the largest") << u"Genre_2147483648"_qs;
-    QTest::newRow("overflow") << u"Auction_99999999999999999999"_qs;
-    QTest::newRow("root with a number") << u"Root_1"_qs;
-    QTest::newRow("root in lower case") << u"root"_qs;
-    QTest::newRow("folder without number") << u"Folder_"_qs;
-    QTest::newRow("preset with letters") << u"Search_abc"_qs;
+    QTest::newRow("prefix alone") << u"Genre"_s;
+    QTest::newRow("no number") << u"Genre_"_s;
+    QTest::newRow("letters") << u"Genre_x"_s;
+    QTest::newRow("digits then letters") << u"Genre_1x"_s;
+    QTest::newRow("negative") << u"Genre_-1"_s;
+    QTest::newRow("plus sign") << u"Genre_+1"_s;
+    QTest::newRow("space before the number") << u"Genre_ 1"_s;
+    QTest::newRow("space after the number") << u"Genre_1 "_s;
+    QTest::newRow("space before the key") << u" Genre_1"_s;
+    QTest::newRow("leading zero") << u"Genre_01"_s;
+    QTest::newRow("two zeros") << u"Area_00"_s;
+    QTest::newRow("two underscores") << u"Genre__1"_s;
+    QTest::newRow("second part") << u"Genre_1_2"_s;
+    QTest::newRow("full-width digit") << u"Area_１"_s;
+    QTest::newRow("lower case prefix") << u"genre_1"_s;
+    QTest::newRow("upper case prefix") << u"BOOKS_1"_s;
+    QTest::newRow("unknown prefix") << u"Market_1"_s;
+    QTest::newRow("no prefix") << u"_1"_s;
+    QTest::newRow("one past the largest") << u"Genre_2147483648"_s;
+    QTest::newRow("overflow") << u"Auction_99999999999999999999"_s;
+    QTest::newRow("root with a number") << u"Root_1"_s;
+    QTest::newRow("root in lower case") << u"root"_s;
+    QTest::newRow("folder without number") << u"Folder_"_s;
+    QTest::newRow("preset with letters") << u"Search_abc"_s;
 }
 
 void NodeKeyTest::malformedTextsAreRefused()
@@ -116,13 +118,13 @@ void NodeKeyTest::malformedTextsAreRefused()
 
 void NodeKeyTest::fixedKeys()
 {
-    QCOMPARE(NodeKey::ichibaRoot().toString(), u"Genre_0"_qs);
-    QCOMPARE(NodeKey::booksRoot().toString(), u"Books_1"_qs);
-    QCOMPARE(NodeKey::auctionRoot().toString(), u"Auction_0"_qs);
-    QCOMPARE(NodeKey::travelRoot().toString(), u"Area_0"_qs);
-    QCOMPARE(NodeKey::countryArea().toString(), u"Area_1"_qs);
-    QCOMPARE(NodeKey::favoritesRoot().toString(), u"Root"_qs);
-    QCOMPARE(NodeKey::area(40).toString(), u"Area_40"_qs);
+    QCOMPARE(NodeKey::ichibaRoot().toString(), u"Genre_0"_s);
+    QCOMPARE(NodeKey::booksRoot().toString(), u"Books_1"_s);
+    QCOMPARE(NodeKey::auctionRoot().toString(), u"Auction_0"_s);
+    QCOMPARE(NodeKey::travelRoot().toString(), u"Area_0"_s);
+    QCOMPARE(NodeKey::countryArea().toString(), u"Area_1"_s);
+    QCOMPARE(NodeKey::favoritesRoot().toString(), u"Root"_s);
+    QCOMPARE(NodeKey::area(40).toString(), u"Area_40"_s);
     QVERIFY(!(NodeKey::ichibaRoot() == NodeKey::auctionRoot())); // same number, other kind
 }
 
@@ -130,9 +132,9 @@ void NodeKeyTest::genreKeysFollowTheMarket_data()
 {
     QTest::addColumn<Market>("market");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Ichiba") << Market::Ichiba << u"Genre_5"_qs;
-    QTest::newRow("Books") << Market::Books << u"Books_5"_qs;
-    QTest::newRow("Auction") << Market::Auction << u"Auction_5"_qs;
+    QTest::newRow("Ichiba") << Market::Ichiba << u"Genre_5"_s;
+    QTest::newRow("Books") << Market::Books << u"Books_5"_s;
+    QTest::newRow("Auction") << Market::Auction << u"Auction_5"_s;
 }
 
 void NodeKeyTest::genreKeysFollowTheMarket()

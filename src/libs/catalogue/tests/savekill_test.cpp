@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Catalogue;
 
@@ -28,7 +30,7 @@ constexpr int Kills = 30;
 GenreTable genreVersion(int version)
 {
     GenreTable table = defaultGenreTable();
-    const QString mark = version == 0 ? u"版A "_qs : u"版B "_qs;
+    const QString mark = version == 0 ? u"版A "_s : u"版B "_s;
     while (table.size() < GenreRows + version) {
         const qsizetype parent = table.size() < 400 ? 0 : table.size() / 40;
         appendGenreRecord(table, parent,
@@ -40,9 +42,9 @@ GenreTable genreVersion(int version)
 AreaTable areaVersion(int version)
 {
     AreaTable table = defaultAreaTable();
-    table.append({ u"japan"_qs, u"日本"_qs, 1 });
+    table.append({ u"japan"_s, u"日本"_s, 1 });
     while (table.size() < AreaRows + version) {
-        table.append({ u"c"_qs + QString::number(table.size()), (version == 0 ? u"地域A"_qs : u"地域B"_qs), 2 });
+        table.append({ u"c"_s + QString::number(table.size()), (version == 0 ? u"地域A"_s : u"地域B"_s), 2 });
     }
     return table;
 }
@@ -52,8 +54,8 @@ int runWriter(const QString &folder, int first)
 {
     const GenreTable genres[] = { genreVersion(0), genreVersion(1) };
     const AreaTable areas[] = { areaVersion(0), areaVersion(1) };
-    const QString genrePath = QDir(folder).filePath(u"Genre.Dat"_qs);
-    const QString areaPath = QDir(folder).filePath(u"Area.Dat"_qs);
+    const QString genrePath = QDir(folder).filePath(u"Genre.Dat"_s);
+    const QString areaPath = QDir(folder).filePath(u"Area.Dat"_s);
     std::puts("writing");
     std::fflush(stdout);
     for (unsigned i = unsigned(first);; ++i) {
@@ -75,8 +77,8 @@ private slots:
 void SaveKillTest::killedSavesLeaveACompleteFile()
 {
     QTemporaryDir dir;
-    const QString genrePath = dir.filePath(u"Genre.Dat"_qs);
-    const QString areaPath = dir.filePath(u"Area.Dat"_qs);
+    const QString genrePath = dir.filePath(u"Genre.Dat"_s);
+    const QString areaPath = dir.filePath(u"Area.Dat"_s);
     const GenreTable genres[] = { genreVersion(0), genreVersion(1) };
     const AreaTable areas[] = { areaVersion(0), areaVersion(1) };
     QVERIFY(saveGenreTable(genres[0], genrePath));
@@ -89,7 +91,7 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
         QProcess writer;
         // The writer starts with the version the files do not hold, so that any save that completes shows.
         writer.start(
-            QCoreApplication::applicationFilePath(), { u"--writer"_qs, dir.path(), QString::number(1 - current) });
+            QCoreApplication::applicationFilePath(), { u"--writer"_s, dir.path(), QString::number(1 - current) });
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(60000)); // the writer is in its loop (generous: CI machines are busy)
         QThread::msleep(random.bounded(1, 51));
@@ -97,7 +99,7 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
         QVERIFY(writer.waitForFinished(60000));
 
         GenreTable genre;
-        QVERIFY2(loadGenreTable(genre, genrePath), qPrintable(u"round "_qs + QString::number(round)));
+        QVERIFY2(loadGenreTable(genre, genrePath), qPrintable(u"round "_s + QString::number(round)));
         QVERIFY(genre == genres[0] || genre == genres[1]);
         const std::optional<QByteArray> areaBytes = Util::readWholeFile(areaPath);
         QVERIFY(areaBytes);
@@ -111,7 +113,7 @@ void SaveKillTest::killedSavesLeaveACompleteFile()
     // process can remove its files after SIGKILL); the files themselves are never touched half-way.
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
     files.removeIf([](const QString &name) { return name.startsWith(u"Area.Dat.") || name.startsWith(u"Genre.Dat."); });
-    QCOMPARE(files, (QStringList { u"Area.Dat"_qs, u"Genre.Dat"_qs }));
+    QCOMPARE(files, (QStringList { u"Area.Dat"_s, u"Genre.Dat"_s }));
     qInfo("%d of %d kills came after a completed save of the other version", changed, Kills);
 }
 

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 
 namespace {
@@ -32,12 +34,12 @@ QString shape(const KeyedTreeModel &tree)
 //     B1
 void buildSample(KeyedTreeModel &tree)
 {
-    tree.add({}, Relation::LastChild, u"Root"_qs, u"root"_qs, 1);
-    tree.add(u"Root"_qs, Relation::LastChild, u"A"_qs, u"a"_qs, 2);
-    tree.add(u"A"_qs, Relation::LastChild, u"A1"_qs, u"a1"_qs, 3);
-    tree.add(u"A"_qs, Relation::LastChild, u"A2"_qs, u"a2"_qs, 3);
-    tree.add(u"Root"_qs, Relation::LastChild, u"B"_qs, u"b"_qs, 2);
-    tree.add(u"B"_qs, Relation::LastChild, u"B1"_qs, u"b1"_qs, 3);
+    tree.add({}, Relation::LastChild, u"Root"_s, u"root"_s, 1);
+    tree.add(u"Root"_s, Relation::LastChild, u"A"_s, u"a"_s, 2);
+    tree.add(u"A"_s, Relation::LastChild, u"A1"_s, u"a1"_s, 3);
+    tree.add(u"A"_s, Relation::LastChild, u"A2"_s, u"a2"_s, 3);
+    tree.add(u"Root"_s, Relation::LastChild, u"B"_s, u"b"_s, 2);
+    tree.add(u"B"_s, Relation::LastChild, u"B1"_s, u"b1"_s, 3);
 }
 
 QByteArray lines(const QStringList &texts)
@@ -49,15 +51,15 @@ QByteArray lines(const QStringList &texts)
 // `deepestFirst` the nodes are listed from the deepest one up, every child before its parent.
 QByteArray chainFile(int depth, bool expanded = false, bool deepestFirst = false)
 {
-    const QString state = expanded ? u"True"_qs : u"False"_qs;
+    const QString state = expanded ? u"True"_s : u"False"_s;
     QStringList texts;
     texts.reserve(qsizetype(depth) * 3 + 1);
     texts.append(QString::number(depth));
     for (int n = 0; n < depth; ++n) {
         const int i = deepestFirst ? depth - 1 - n : n;
-        texts.append(u"t"_qs);
-        texts.append(u"N"_qs + QString::number(i));
-        texts.append((i == 0 ? u"×"_qs : u"N"_qs + QString::number(i - 1)) + u'\t' + state + u"\t1\t1\t1\t□"_qs);
+        texts.append(u"t"_s);
+        texts.append(u"N"_s + QString::number(i));
+        texts.append((i == 0 ? u"×"_s : u"N"_s + QString::number(i - 1)) + u'\t' + state + u"\t1\t1\t1\t□"_s);
     }
     return lines(texts);
 }
@@ -100,12 +102,12 @@ void KeyedTreeModelTest::addRelations_data()
 {
     QTest::addColumn<int>("relation");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first sibling") << int(Relation::FirstSibling) << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
-    QTest::newRow("last sibling") << int(Relation::LastSibling) << u"Root(0) A(1) A1(2) A2(2) B(1) B1(2) N(1)"_qs;
-    QTest::newRow("next sibling") << int(Relation::NextSibling) << u"Root(0) A(1) A1(2) A2(2) N(1) B(1) B1(2)"_qs;
+    QTest::newRow("first sibling") << int(Relation::FirstSibling) << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_s;
+    QTest::newRow("last sibling") << int(Relation::LastSibling) << u"Root(0) A(1) A1(2) A2(2) B(1) B1(2) N(1)"_s;
+    QTest::newRow("next sibling") << int(Relation::NextSibling) << u"Root(0) A(1) A1(2) A2(2) N(1) B(1) B1(2)"_s;
     QTest::newRow("previous sibling") << int(Relation::PreviousSibling)
-                                      << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
-    QTest::newRow("last child") << int(Relation::LastChild) << u"Root(0) A(1) A1(2) A2(2) N(2) B(1) B1(2)"_qs;
+                                      << u"Root(0) N(1) A(1) A1(2) A2(2) B(1) B1(2)"_s;
+    QTest::newRow("last child") << int(Relation::LastChild) << u"Root(0) A(1) A1(2) A2(2) N(2) B(1) B1(2)"_s;
 }
 
 void KeyedTreeModelTest::addRelations()
@@ -114,7 +116,7 @@ void KeyedTreeModelTest::addRelations()
     QFETCH(QString, expected);
     KeyedTreeModel tree;
     buildSample(tree);
-    QVERIFY(tree.add(u"A"_qs, Relation(relation), u"N"_qs, u"new"_qs, 4));
+    QVERIFY(tree.add(u"A"_s, Relation(relation), u"N"_s, u"new"_s, 4));
     QCOMPARE(shape(tree), expected);
 }
 
@@ -122,38 +124,38 @@ void KeyedTreeModelTest::addRefusals()
 {
     KeyedTreeModel tree;
     buildSample(tree);
-    QVERIFY(!tree.add(u"Root"_qs, Relation::LastChild, u"A1"_qs, u"again"_qs, 1)); // key taken
-    QVERIFY(!tree.add(u"Nowhere"_qs, Relation::LastChild, u"N"_qs, u"n"_qs, 1));
-    QVERIFY(!tree.add(u"Root"_qs, Relation::LastChild, QString(), u"n"_qs, 1));
+    QVERIFY(!tree.add(u"Root"_s, Relation::LastChild, u"A1"_s, u"again"_s, 1)); // key taken
+    QVERIFY(!tree.add(u"Nowhere"_s, Relation::LastChild, u"N"_s, u"n"_s, 1));
+    QVERIFY(!tree.add(u"Root"_s, Relation::LastChild, QString(), u"n"_s, 1));
     QCOMPARE(tree.count(), 6);
-    QCOMPARE(tree.node(u"A1"_qs)->text, u"a1"_qs);
+    QCOMPARE(tree.node(u"A1"_s)->text, u"a1"_s);
     // Keys are case-sensitive.
-    QVERIFY(tree.add(u"Root"_qs, Relation::LastChild, u"a1"_qs, u"lower"_qs, 1));
+    QVERIFY(tree.add(u"Root"_s, Relation::LastChild, u"a1"_s, u"lower"_s, 1));
 }
 
 void KeyedTreeModelTest::imagesDefaultToTheFirst()
 {
     KeyedTreeModel tree;
-    tree.add({}, Relation::LastChild, u"R"_qs, u"r"_qs, 7);
-    tree.add(u"R"_qs, Relation::LastChild, u"F"_qs, u"f"_qs, 2, 3, 2, true);
-    QCOMPARE(tree.node(u"R"_qs)->selectedImage, 7);
-    QCOMPARE(tree.node(u"R"_qs)->expandedImage, 7);
-    QCOMPARE(tree.node(u"F"_qs)->selectedImage, 3);
+    tree.add({}, Relation::LastChild, u"R"_s, u"r"_s, 7);
+    tree.add(u"R"_s, Relation::LastChild, u"F"_s, u"f"_s, 2, 3, 2, true);
+    QCOMPARE(tree.node(u"R"_s)->selectedImage, 7);
+    QCOMPARE(tree.node(u"R"_s)->expandedImage, 7);
+    QCOMPARE(tree.node(u"F"_s)->selectedImage, 3);
     // Scrolling the new node into view opened its parent.
-    QVERIFY(tree.node(u"R"_qs)->expanded);
-    QVERIFY(!tree.node(u"F"_qs)->expanded);
+    QVERIFY(tree.node(u"R"_s)->expanded);
+    QVERIFY(!tree.node(u"F"_s)->expanded);
 }
 
 void KeyedTreeModelTest::removeTakesTheSubtree()
 {
     KeyedTreeModel tree;
     buildSample(tree);
-    QVERIFY(tree.remove(u"A"_qs));
-    QCOMPARE(shape(tree), u"Root(0) B(1) B1(2)"_qs);
-    QVERIFY(!tree.contains(u"A1"_qs));
-    QVERIFY(!tree.remove(u"A"_qs));
+    QVERIFY(tree.remove(u"A"_s));
+    QCOMPARE(shape(tree), u"Root(0) B(1) B1(2)"_s);
+    QVERIFY(!tree.contains(u"A1"_s));
+    QVERIFY(!tree.remove(u"A"_s));
     // The key is free again.
-    QVERIFY(tree.add(u"Root"_qs, Relation::LastChild, u"A1"_qs, u"again"_qs, 1));
+    QVERIFY(tree.add(u"Root"_s, Relation::LastChild, u"A1"_s, u"again"_s, 1));
 }
 
 void KeyedTreeModelTest::move_data()
@@ -163,17 +165,17 @@ void KeyedTreeModelTest::move_data()
     QTest::addColumn<int>("relation");
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QString>("expected");
-    const QString unchanged = u"Root(0) A(1) A1(2) A2(2) B(1) B1(2)"_qs;
+    const QString unchanged = u"Root(0) A(1) A1(2) A2(2) B(1) B1(2)"_s;
     QTest::newRow("subtree into another")
-        << u"A"_qs << u"B"_qs << int(Relation::LastChild) << true << u"Root(0) B(1) B1(2) A(2) A1(3) A2(3)"_qs;
-    QTest::newRow("down among siblings") << u"A1"_qs << u"A2"_qs << int(Relation::NextSibling) << true
-                                         << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_qs;
-    QTest::newRow("up among siblings") << u"A2"_qs << u"A1"_qs << int(Relation::PreviousSibling) << true
-                                       << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_qs;
-    QTest::newRow("already there") << u"A2"_qs << u"A"_qs << int(Relation::LastChild) << true << unchanged;
-    QTest::newRow("into itself") << u"A"_qs << u"A"_qs << int(Relation::LastChild) << false << unchanged;
-    QTest::newRow("into its own child") << u"A"_qs << u"A1"_qs << int(Relation::LastChild) << false << unchanged;
-    QTest::newRow("missing target") << u"A"_qs << u"X"_qs << int(Relation::LastChild) << false << unchanged;
+        << u"A"_s << u"B"_s << int(Relation::LastChild) << true << u"Root(0) B(1) B1(2) A(2) A1(3) A2(3)"_s;
+    QTest::newRow("down among siblings") << u"A1"_s << u"A2"_s << int(Relation::NextSibling) << true
+                                         << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_s;
+    QTest::newRow("up among siblings") << u"A2"_s << u"A1"_s << int(Relation::PreviousSibling) << true
+                                       << u"Root(0) A(1) A2(2) A1(2) B(1) B1(2)"_s;
+    QTest::newRow("already there") << u"A2"_s << u"A"_s << int(Relation::LastChild) << true << unchanged;
+    QTest::newRow("into itself") << u"A"_s << u"A"_s << int(Relation::LastChild) << false << unchanged;
+    QTest::newRow("into its own child") << u"A"_s << u"A1"_s << int(Relation::LastChild) << false << unchanged;
+    QTest::newRow("missing target") << u"A"_s << u"X"_s << int(Relation::LastChild) << false << unchanged;
 }
 
 void KeyedTreeModelTest::move()
@@ -195,11 +197,11 @@ void KeyedTreeModelTest::walks_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("nextDescending");
     QTest::addColumn<QString>("nextAcross");
-    QTest::newRow("into children") << u"A"_qs << u"A1"_qs << u"B"_qs;
-    QTest::newRow("to sibling") << u"A1"_qs << u"A2"_qs << u"A2"_qs;
-    QTest::newRow("up to the parent's sibling") << u"A2"_qs << u"B"_qs << u"B"_qs;
-    QTest::newRow("last node") << u"B1"_qs << QString() << QString();
-    QTest::newRow("missing") << u"X"_qs << QString() << QString();
+    QTest::newRow("into children") << u"A"_s << u"A1"_s << u"B"_s;
+    QTest::newRow("to sibling") << u"A1"_s << u"A2"_s << u"A2"_s;
+    QTest::newRow("up to the parent's sibling") << u"A2"_s << u"B"_s << u"B"_s;
+    QTest::newRow("last node") << u"B1"_s << QString() << QString();
+    QTest::newRow("missing") << u"X"_s << QString() << QString();
 }
 
 void KeyedTreeModelTest::walks()
@@ -218,14 +220,14 @@ void KeyedTreeModelTest::uniqueKey_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << QStringList { u"Folder_1"_qs } << u"Folder_0"_qs << u"Folder_0"_qs;
-    QTest::newRow("two taken") << QStringList { u"Folder_0"_qs, u"Folder_1"_qs } << u"Folder_0"_qs << u"Folder_2"_qs;
-    QTest::newRow("counts on") << QStringList { u"Search_3"_qs } << u"Search_3"_qs << u"Search_4"_qs;
-    QTest::newRow("leading zero") << QStringList { u"Folder_09"_qs } << u"Folder_09"_qs << u"Folder_10"_qs;
-    QTest::newRow("carry") << QStringList { u"Search_99"_qs } << u"Search_99"_qs << u"Search_100"_qs;
-    QTest::newRow("beyond 64 bits") << QStringList { u"S_99999999999999999999"_qs } << u"S_99999999999999999999"_qs
-                                    << u"S_100000000000000000000"_qs;
-    QTest::newRow("no digits") << QStringList { u"Root"_qs } << u"Root"_qs << u"Root1"_qs;
+    QTest::newRow("free") << QStringList { u"Folder_1"_s } << u"Folder_0"_s << u"Folder_0"_s;
+    QTest::newRow("two taken") << QStringList { u"Folder_0"_s, u"Folder_1"_s } << u"Folder_0"_s << u"Folder_2"_s;
+    QTest::newRow("counts on") << QStringList { u"Search_3"_s } << u"Search_3"_s << u"Search_4"_s;
+    QTest::newRow("leading zero") << QStringList { u"Folder_09"_s } << u"Folder_09"_s << u"Folder_10"_s;
+    QTest::newRow("carry") << QStringList { u"Search_99"_s } << u"Search_99"_s << u"Search_100"_s;
+    QTest::newRow("beyond 64 bits") << QStringList { u"S_99999999999999999999"_s } << u"S_99999999999999999999"_s
+                                    << u"S_100000000000000000000"_s;
+    QTest::newRow("no digits") << QStringList { u"Root"_s } << u"Root"_s << u"Root1"_s;
 }
 
 void KeyedTreeModelTest::uniqueKey()
@@ -243,13 +245,13 @@ void KeyedTreeModelTest::uniqueKey()
 void KeyedTreeModelTest::insertionOrder()
 {
     KeyedTreeModel tree;
-    tree.add({}, Relation::LastChild, u"R"_qs, u"r"_qs, 1);
-    tree.add(u"R"_qs, Relation::LastChild, u"X"_qs, u"x"_qs, 1);
-    tree.add(u"X"_qs, Relation::PreviousSibling, u"Y"_qs, u"y"_qs, 1);
-    QCOMPARE(tree.preorderKeys(), (QStringList { u"R"_qs, u"Y"_qs, u"X"_qs }));
-    QCOMPARE(tree.insertionOrderKeys(), (QStringList { u"R"_qs, u"X"_qs, u"Y"_qs }));
-    QCOMPARE(tree.firstNodeKey(), u"R"_qs);
-    tree.remove(u"R"_qs);
+    tree.add({}, Relation::LastChild, u"R"_s, u"r"_s, 1);
+    tree.add(u"R"_s, Relation::LastChild, u"X"_s, u"x"_s, 1);
+    tree.add(u"X"_s, Relation::PreviousSibling, u"Y"_s, u"y"_s, 1);
+    QCOMPARE(tree.preorderKeys(), (QStringList { u"R"_s, u"Y"_s, u"X"_s }));
+    QCOMPARE(tree.insertionOrderKeys(), (QStringList { u"R"_s, u"X"_s, u"Y"_s }));
+    QCOMPARE(tree.firstNodeKey(), u"R"_s);
+    tree.remove(u"R"_s);
     QCOMPARE(tree.firstNodeKey(), QString());
 }
 
@@ -258,19 +260,19 @@ void KeyedTreeModelTest::modelIndexesFollowChanges()
     KeyedTreeModel tree;
     QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
     buildSample(tree);
-    const QModelIndex b1 = tree.indexOfKey(u"B1"_qs);
-    QCOMPARE(tree.keyOf(b1), u"B1"_qs);
-    QCOMPARE(tree.keyOf(b1.parent()), u"B"_qs);
-    QCOMPARE(b1.data().toString(), u"b1"_qs);
-    QVERIFY(tree.setData(b1, u"renamed"_qs, Qt::EditRole));
-    QCOMPARE(tree.node(u"B1"_qs)->text, u"renamed"_qs);
+    const QModelIndex b1 = tree.indexOfKey(u"B1"_s);
+    QCOMPARE(tree.keyOf(b1), u"B1"_s);
+    QCOMPARE(tree.keyOf(b1.parent()), u"B"_s);
+    QCOMPARE(b1.data().toString(), u"b1"_s);
+    QVERIFY(tree.setData(b1, u"renamed"_s, Qt::EditRole));
+    QCOMPARE(tree.node(u"B1"_s)->text, u"renamed"_s);
     QVERIFY(tree.setData(b1, Qt::Checked, Qt::CheckStateRole));
-    QVERIFY(tree.node(u"B1"_qs)->checked);
-    QVERIFY(!tree.setData(b1, u"Other"_qs, KeyedTreeModel::KeyRole)); // keys stay
-    tree.move(u"B"_qs, u"A1"_qs, Relation::LastChild);
-    QCOMPARE(tree.keyOf(tree.indexOfKey(u"B1"_qs).parent().parent()), u"A1"_qs);
-    tree.remove(u"A"_qs);
-    QCOMPARE(tree.rowCount(tree.indexOfKey(u"Root"_qs)), 0);
+    QVERIFY(tree.node(u"B1"_s)->checked);
+    QVERIFY(!tree.setData(b1, u"Other"_s, KeyedTreeModel::KeyRole)); // keys stay
+    tree.move(u"B"_s, u"A1"_s, Relation::LastChild);
+    QCOMPARE(tree.keyOf(tree.indexOfKey(u"B1"_s).parent().parent()), u"A1"_s);
+    tree.remove(u"A"_s);
+    QCOMPARE(tree.rowCount(tree.indexOfKey(u"Root"_s)), 0);
     tree.clear();
     QCOMPARE(tree.rowCount(), 0);
 }
@@ -278,21 +280,21 @@ void KeyedTreeModelTest::modelIndexesFollowChanges()
 void KeyedTreeModelTest::savesTheDocumentedLines()
 {
     KeyedTreeModel tree;
-    tree.add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
-    tree.add(u"Root"_qs, Relation::LastChild, u"Folder_0"_qs, u"新規フォルダ"_qs, 2, 3, 2, true);
-    tree.add(u"Folder_0"_qs, Relation::LastChild, u"Search_0"_qs, u"温泉[日本]"_qs, 13);
-    tree.setChecked(u"Search_0"_qs, true);
+    tree.add({}, Relation::LastChild, u"Root"_s, u"お気に入り"_s, 1);
+    tree.add(u"Root"_s, Relation::LastChild, u"Folder_0"_s, u"新規フォルダ"_s, 2, 3, 2, true);
+    tree.add(u"Folder_0"_s, Relation::LastChild, u"Search_0"_s, u"温泉[日本]"_s, 13);
+    tree.setChecked(u"Search_0"_s, true);
     const QByteArray expected = lines({
-        u"3"_qs,
-        u"お気に入り"_qs,
-        u"Root"_qs,
-        u"×\tTrue\t1\t1\t1\t□"_qs,
-        u"新規フォルダ"_qs,
-        u"Folder_0"_qs,
-        u"Root\tFalse\t2\t3\t2\t□"_qs,
-        u"温泉[日本]"_qs,
-        u"Search_0"_qs,
-        u"Folder_0\tFalse\t13\t13\t13\t■"_qs,
+        u"3"_s,
+        u"お気に入り"_s,
+        u"Root"_s,
+        u"×\tTrue\t1\t1\t1\t□"_s,
+        u"新規フォルダ"_s,
+        u"Folder_0"_s,
+        u"Root\tFalse\t2\t3\t2\t□"_s,
+        u"温泉[日本]"_s,
+        u"Search_0"_s,
+        u"Folder_0\tFalse\t13\t13\t13\t■"_s,
     });
     QCOMPARE(tree.toTreeFile(), expected);
     QCOMPARE(expected.count("\r\n"), 10);
@@ -304,15 +306,15 @@ void KeyedTreeModelTest::treeFileRoundTrip()
 {
     KeyedTreeModel tree;
     buildSample(tree);
-    tree.add({}, Relation::LastChild, u"Second"_qs, u"二つ目 \U0001F4E6 ～"_qs, 9, 8, 7);
-    tree.setExpanded(u"Root"_qs, true);
-    tree.setExpanded(u"A"_qs, true);
-    tree.setChecked(u"A2"_qs, true);
-    tree.setText(u"B1"_qs, u"tab\tinside"_qs);
+    tree.add({}, Relation::LastChild, u"Second"_s, u"二つ目 \U0001F4E6 ～"_s, 9, 8, 7);
+    tree.setExpanded(u"Root"_s, true);
+    tree.setExpanded(u"A"_s, true);
+    tree.setChecked(u"A2"_s, true);
+    tree.setText(u"B1"_s, u"tab\tinside"_s);
 
     const QByteArray bytes = tree.toTreeFile();
     KeyedTreeModel back;
-    back.setOrphanParentKey(u"Root"_qs);
+    back.setOrphanParentKey(u"Root"_s);
     QCOMPARE(back.fromTreeFile(bytes), KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(back.toTreeFile(), bytes);
     QCOMPARE(back.preorderKeys(), tree.preorderKeys());
@@ -328,72 +330,69 @@ void KeyedTreeModelTest::loadOddFiles_data()
     QTest::addColumn<QString>("orphanParent");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("damaged");
-    const QString top = u"×\tFalse\t1\t1\t1\t□"_qs;
-    const auto under = [](const QString &parent) -> QString { return parent + u"\tFalse\t2\t3\t2\t□"_qs; };
+    const QString top = u"×\tFalse\t1\t1\t1\t□"_s;
+    const auto under = [](const QString &parent) -> QString { return parent + u"\tFalse\t2\t3\t2\t□"_s; };
     const QString none;
 
     QTest::newRow("empty file") << QByteArray() << none << QString() << false;
-    QTest::newRow("count 0, nothing else") << lines({ u"0"_qs }) << none << QString() << false;
+    QTest::newRow("count 0, nothing else") << lines({ u"0"_s }) << none << QString() << false;
     QTest::newRow("blank lines after the last node")
-        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, top, QString(), QString() }) << none << u"R(0)"_qs << false;
+        << lines({ u"1"_s, u"t"_s, u"R"_s, top, QString(), QString() }) << none << u"R(0)"_s << false;
     // "×" and "□" in CP932.
-    QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << none << u"R(0)"_qs
+    QTest::newRow("LF line ends") << QByteArray("1\nt\nR\n\x81\x7e\tFalse\t1\t1\t1\t\x81\xa0\n") << none << u"R(0)"_s
                                   << false;
 
     // The count line.
-    QTest::newRow("count 0 before nodes") << lines({ u"0"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
-    QTest::newRow("count not a number") << lines({ u"x"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
-    QTest::newRow("count negative") << lines({ u"-1"_qs, u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
-    QTest::newRow("count line missing") << lines({ u"t"_qs, u"R"_qs, top }) << none << u"R(0)"_qs << true;
+    QTest::newRow("count 0 before nodes") << lines({ u"0"_s, u"t"_s, u"R"_s, top }) << none << u"R(0)"_s << true;
+    QTest::newRow("count not a number") << lines({ u"x"_s, u"t"_s, u"R"_s, top }) << none << u"R(0)"_s << true;
+    QTest::newRow("count negative") << lines({ u"-1"_s, u"t"_s, u"R"_s, top }) << none << u"R(0)"_s << true;
+    QTest::newRow("count line missing") << lines({ u"t"_s, u"R"_s, top }) << none << u"R(0)"_s << true;
     QTest::newRow("count beyond the nodes")
-        << lines({ u"5"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none << u"R(0) C(1)"_qs
-        << true;
+        << lines({ u"5"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s, under(u"R"_s) }) << none << u"R(0) C(1)"_s << true;
     QTest::newRow("count below the nodes")
-        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"S"_qs, top }) << none << u"R(0) S(0)"_qs << true;
+        << lines({ u"1"_s, u"t"_s, u"R"_s, top, u"t"_s, u"S"_s, top }) << none << u"R(0) S(0)"_s << true;
 
     // Lines that make up no node.
     QTest::newRow("stray line between nodes")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"???"_qs, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
-        << u"R(0) C(1)"_qs << true;
+        << lines({ u"2"_s, u"t"_s, u"R"_s, top, u"???"_s, u"t"_s, u"C"_s, under(u"R"_s) }) << none << u"R(0) C(1)"_s
+        << true;
     QTest::newRow("field line with too few fields")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1"_qs, u"u"_qs, u"S"_qs, top }) << none << u"S(0)"_qs << true;
+        << lines({ u"2"_s, u"t"_s, u"R"_s, u"×\tFalse\t1"_s, u"u"_s, u"S"_s, top }) << none << u"S(0)"_s << true;
     QTest::newRow("field line with a word for an image")
-        << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, u"R\tFalse\tx\t1\t1\t□"_qs }) << none << u"R(0)"_qs
+        << lines({ u"2"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s, u"R\tFalse\tx\t1\t1\t□"_s }) << none << u"R(0)"_s
         << true;
     QTest::newRow("checked mark neither of the two")
-        << lines({ u"1"_qs, u"t"_qs, u"R"_qs, u"×\tFalse\t1\t1\t1\t?"_qs }) << none << u"R(0)"_qs << true;
-    QTest::newRow("last node cut short") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs }) << none
-                                         << u"R(0)"_qs << true;
+        << lines({ u"1"_s, u"t"_s, u"R"_s, u"×\tFalse\t1\t1\t1\t?"_s }) << none << u"R(0)"_s << true;
+    QTest::newRow("last node cut short") << lines({ u"2"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s }) << none << u"R(0)"_s
+                                         << true;
 
     // Keys.
     QTest::newRow("repeated key: the first one stays")
-        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"u"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"R"_qs) }) << none
-        << u"R(0) C(1)"_qs << true;
-    QTest::newRow("empty key") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, QString(), under(u"R"_qs) }) << none
-                               << u"R(0)"_qs << true;
+        << lines({ u"3"_s, u"t"_s, u"R"_s, top, u"u"_s, u"R"_s, top, u"t"_s, u"C"_s, under(u"R"_s) }) << none
+        << u"R(0) C(1)"_s << true;
+    QTest::newRow("empty key") << lines({ u"2"_s, u"t"_s, u"R"_s, top, u"t"_s, QString(), under(u"R"_s) }) << none
+                               << u"R(0)"_s << true;
 
     // Parents.
     QTest::newRow("parent later in the file")
-        << lines({ u"2"_qs, u"t"_qs, u"C"_qs, under(u"R"_qs), u"t"_qs, u"R"_qs, top }) << none << u"R(0) C(1)"_qs
-        << true;
+        << lines({ u"2"_s, u"t"_s, u"C"_s, under(u"R"_s), u"t"_s, u"R"_s, top }) << none << u"R(0) C(1)"_s << true;
     QTest::newRow("children listed before parents, siblings in file order")
-        << lines({ u"5"_qs, u"t"_qs, u"S1"_qs, under(u"F"_qs), u"t"_qs, u"S2"_qs, under(u"R"_qs), u"t"_qs, u"S3"_qs,
-               under(u"F"_qs), u"t"_qs, u"F"_qs, under(u"R"_qs), u"t"_qs, u"R"_qs, top })
-        << u"R"_qs << u"R(0) S2(1) F(1) S1(2) S3(2)"_qs << true;
+        << lines({ u"5"_s, u"t"_s, u"S1"_s, under(u"F"_s), u"t"_s, u"S2"_s, under(u"R"_s), u"t"_s, u"S3"_s,
+               under(u"F"_s), u"t"_s, u"F"_s, under(u"R"_s), u"t"_s, u"R"_s, top })
+        << u"R"_s << u"R(0) S2(1) F(1) S1(2) S3(2)"_s << true;
     QTest::newRow("missing parent, no orphan parent: top level with its children")
-        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs) })
-        << none << u"R(0) C(0) D(1)"_qs << true;
+        << lines({ u"3"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s, under(u"Q"_s), u"t"_s, u"D"_s, under(u"C"_s) }) << none
+        << u"R(0) C(0) D(1)"_s << true;
     QTest::newRow("missing parent: under the orphan parent with its children") << lines(
-        { u"4"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs), u"t"_qs, u"D"_qs, under(u"C"_qs), u"t"_qs,
-            u"E"_qs, under(u"R"_qs) }) << u"R"_qs << u"R(0) E(1) C(1) D(2)"_qs << true;
+        { u"4"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s, under(u"Q"_s), u"t"_s, u"D"_s, under(u"C"_s), u"t"_s, u"E"_s,
+            under(u"R"_s) }) << u"R"_s << u"R(0) E(1) C(1) D(2)"_s << true;
     QTest::newRow("orphan parent not in the file")
-        << lines({ u"2"_qs, u"t"_qs, u"A"_qs, top, u"t"_qs, u"C"_qs, under(u"Q"_qs) }) << u"R"_qs << u"A(0) C(0)"_qs
-        << true;
-    QTest::newRow("own parent") << lines({ u"2"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"C"_qs, under(u"C"_qs) })
-                                << u"R"_qs << u"R(0) C(1)"_qs << true;
+        << lines({ u"2"_s, u"t"_s, u"A"_s, top, u"t"_s, u"C"_s, under(u"Q"_s) }) << u"R"_s << u"A(0) C(0)"_s << true;
+    QTest::newRow("own parent") << lines({ u"2"_s, u"t"_s, u"R"_s, top, u"t"_s, u"C"_s, under(u"C"_s) }) << u"R"_s
+                                << u"R(0) C(1)"_s << true;
     QTest::newRow("loop of parents: cut at the first of the file")
-        << lines({ u"3"_qs, u"t"_qs, u"R"_qs, top, u"t"_qs, u"A"_qs, under(u"B"_qs), u"t"_qs, u"B"_qs, under(u"A"_qs) })
-        << u"R"_qs << u"R(0) A(1) B(2)"_qs << true;
+        << lines({ u"3"_s, u"t"_s, u"R"_s, top, u"t"_s, u"A"_s, under(u"B"_s), u"t"_s, u"B"_s, under(u"A"_s) })
+        << u"R"_s << u"R(0) A(1) B(2)"_s << true;
 }
 
 void KeyedTreeModelTest::loadOddFiles()
@@ -415,7 +414,7 @@ void KeyedTreeModelTest::loadTruncatedAtEveryOffset()
 {
     KeyedTreeModel tree;
     buildSample(tree);
-    tree.setChecked(u"A1"_qs, true);
+    tree.setChecked(u"A1"_s, true);
     const QByteArray whole = tree.toTreeFile();
     const QStringList all = tree.preorderKeys();
     for (qsizetype size = 0; size <= whole.size(); ++size) {
@@ -438,7 +437,7 @@ void KeyedTreeModelTest::saveAndLoadThroughFiles()
     QTemporaryDir dir;
     KeyedTreeModel tree;
     buildSample(tree);
-    tree.setFileName(dir.filePath(u"TaskTree.Dat"_qs));
+    tree.setFileName(dir.filePath(u"TaskTree.Dat"_s));
     QVERIFY(tree.save());
 
     KeyedTreeModel back;
@@ -448,7 +447,7 @@ void KeyedTreeModelTest::saveAndLoadThroughFiles()
     QCOMPARE(back.load(tree.fileName()), KeyedTreeModel::FileStatus::Intact);
     QCOMPARE(shape(back), shape(tree));
 
-    QCOMPARE(back.load(dir.filePath(u"missing.Dat"_qs)), KeyedTreeModel::FileStatus::Unreadable);
+    QCOMPARE(back.load(dir.filePath(u"missing.Dat"_s)), KeyedTreeModel::FileStatus::Unreadable);
     QCOMPARE(back.count(), 0);
 
     // An empty tree writes an empty file.
@@ -461,16 +460,15 @@ void KeyedTreeModelTest::saveAndLoadThroughFiles()
 void KeyedTreeModelTest::loadOpensTheAncestorsOfExpandedNodes()
 {
     // Root > A > A1 > A11 (expanded) and Root > B, all but A11 saved closed.
-    const QString closed = u"\tFalse\t1\t1\t1\t□"_qs;
+    const QString closed = u"\tFalse\t1\t1\t1\t□"_s;
     KeyedTreeModel tree;
-    tree.fromTreeFile(lines(
-        { u"5"_qs, u"t"_qs, u"Root"_qs, u"×"_qs + closed, u"t"_qs, u"A"_qs, u"Root"_qs + closed, u"t"_qs, u"A1"_qs,
-            u"A"_qs + closed, u"t"_qs, u"A11"_qs, u"A1\tTrue\t1\t1\t1\t□"_qs, u"t"_qs, u"B"_qs, u"Root"_qs + closed }));
+    tree.fromTreeFile(lines({ u"5"_s, u"t"_s, u"Root"_s, u"×"_s + closed, u"t"_s, u"A"_s, u"Root"_s + closed, u"t"_s,
+        u"A1"_s, u"A"_s + closed, u"t"_s, u"A11"_s, u"A1\tTrue\t1\t1\t1\t□"_s, u"t"_s, u"B"_s, u"Root"_s + closed }));
     QCOMPARE(tree.count(), 5);
-    for (const QString &key : { u"Root"_qs, u"A"_qs, u"A1"_qs, u"A11"_qs }) {
+    for (const QString &key : { u"Root"_s, u"A"_s, u"A1"_s, u"A11"_s }) {
         QVERIFY2(tree.node(key)->expanded, qPrintable(key));
     }
-    QVERIFY(!tree.node(u"B"_qs)->expanded);
+    QVERIFY(!tree.node(u"B"_s)->expanded);
 }
 
 void KeyedTreeModelTest::loadBoundsTheDepth_data()
@@ -501,10 +499,10 @@ void KeyedTreeModelTest::loadBoundsTheDepth()
     QCOMPARE(tree.fromTreeFile(chainFile(depth, expanded, deepestFirst)), status);
     if (status != KeyedTreeModel::FileStatus::Refused) {
         QCOMPARE(tree.count(), depth);
-        const QString deepest = u"N"_qs + QString::number(depth - 1);
+        const QString deepest = u"N"_s + QString::number(depth - 1);
         QCOMPARE(tree.level(deepest), depth - 1);
-        QCOMPARE(tree.parentKey(deepest), u"N"_qs + QString::number(depth - 2));
-        QVERIFY(tree.node(u"N0"_qs)->expanded);
+        QCOMPARE(tree.parentKey(deepest), u"N"_s + QString::number(depth - 2));
+        QVERIFY(tree.node(u"N0"_s)->expanded);
     } else {
         // Refused whole, as a damaged file: nothing of it and nothing of the tree before.
         QCOMPARE(tree.count(), 0);
@@ -515,7 +513,7 @@ void KeyedTreeModelTest::loadBoundsTheDepth()
 void KeyedTreeModelTest::deepTreeIsRefusedThroughLoad()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"TaskTree.Dat"_qs));
+    QFile file(dir.filePath(u"TaskTree.Dat"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(chainFile(KeyedTreeModel::MaxTreeFileDepth + 1));
     file.close();
@@ -539,7 +537,7 @@ void KeyedTreeModelTest::deepTreeBuiltInCodeIsDestroyed()
         const auto buildChain = [&] {
             QString parent;
             for (int i = 0; i < Depth; ++i) {
-                const QString key = u"N"_qs + QString::number(i);
+                const QString key = u"N"_s + QString::number(i);
                 if (!tree->add(parent, Relation::LastChild, key, key, 1)) {
                     failures.append(key);
                 }
@@ -547,12 +545,12 @@ void KeyedTreeModelTest::deepTreeBuiltInCodeIsDestroyed()
             }
         };
         buildChain();
-        levelOfDeepest = tree->level(u"N99999"_qs);
-        if (!tree->checkInclude(u"N99999"_qs, u"N0"_qs) || !tree->next(u"N99999"_qs).isEmpty()
+        levelOfDeepest = tree->level(u"N99999"_s);
+        if (!tree->checkInclude(u"N99999"_s, u"N0"_s) || !tree->next(u"N99999"_s).isEmpty()
             || tree->preorderKeys().size() != Depth) {
-            failures.append(u"walks"_qs);
+            failures.append(u"walks"_s);
         }
-        tree->remove(u"N50000"_qs);
+        tree->remove(u"N50000"_s);
         countAfterRemove = tree->count();
         tree->clear();
         countAfterClear = tree->count();

@@ -7,6 +7,8 @@
 
 #include <bit>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 using Tomo::Catalogue::Market;
 using Tomo::Util::Currency;
@@ -18,28 +20,28 @@ namespace {
 SearchPreset fullPreset()
 {
     SearchPreset p;
-    p.caption = u"温泉[箱根・湯本 \U0001F4E6]/8月3日～"_qs;
-    p.reserved = u"r"_qs;
+    p.caption = u"温泉[箱根・湯本 \U0001F4E6]/8月3日～"_s;
+    p.reserved = u"r"_s;
     p.kind = Market::Travel;
-    p.keyword = u"温泉"_qs;
-    p.ngWord = u"除外"_qs;
-    p.shopCode = u"kyowa-genki"_qs;
-    p.genreText = u"楽天市場"_qs;
+    p.keyword = u"温泉"_s;
+    p.ngWord = u"除外"_s;
+    p.shopCode = u"kyowa-genki"_s;
+    p.genreText = u"楽天市場"_s;
     p.genreNumber = -123456;
-    p.sort = u"2"_qs;
+    p.sort = u"2"_s;
     p.minPrice = Currency::fromYen(-1);
     p.maxPrice = Currency::fromRaw(250001234);
     p.flags = 0xF0000001u;
-    p.conditions = u"pointRateFlag=1,pointRate=5"_qs;
-    p.subConditions = u"Asuraku=1,ShipOverseas=US"_qs;
-    p.key = u"Search_12"_qs;
+    p.conditions = u"pointRateFlag=1,pointRate=5"_s;
+    p.subConditions = u"Asuraku=1,ShipOverseas=US"_s;
+    p.key = u"Search_12"_s;
     p.checkIn = QDateTime(QDate(2012, 8, 3), QTime(15, 30));
     p.checkOut = QDateTime(QDate(2012, 8, 4), QTime(0, 0));
     p.rooms = 2;
     p.members = { 2, 1, 0, 0, 0, 0, -1 };
     p.facilities = NonSmokingRoom | HotSpring | TravelFieldChecked;
-    p.areaName = { u"日本"_qs, u"神奈川県"_qs, u"箱根"_qs, u"湯本"_qs };
-    p.areaCode = { u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs };
+    p.areaName = { u"日本"_s, u"神奈川県"_s, u"箱根"_s, u"湯本"_s };
+    p.areaCode = { u"japan"_s, u"kanagawa"_s, u"hakone"_s, u"yumoto"_s };
     return p;
 }
 
@@ -95,19 +97,19 @@ private slots:
 void PresetFileTest::findPreset()
 {
     PresetList list;
-    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_0"_qs), -1);
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_0"_s), -1);
     list.append(SearchPreset());
-    list.last().key = u"Search_0"_qs;
+    list.last().key = u"Search_0"_s;
     list.append(SearchPreset());
-    list.last().key = u"Search_1"_qs;
-    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_1"_qs), 1);
-    QCOMPARE(Tomo::Favorites::findPreset(list, u"search_1"_qs), -1);
+    list.last().key = u"Search_1"_s;
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"Search_1"_s), 1);
+    QCOMPARE(Tomo::Favorites::findPreset(list, u"search_1"_s), -1);
 }
 
 void PresetFileTest::roundTrip()
 {
     PresetList presets { fullPreset(), SearchPreset(), fullPreset() };
-    presets[2].key = u"Search_13"_qs;
+    presets[2].key = u"Search_13"_s;
     presets[2].checkIn = QDateTime(); // written as day 0
     const QByteArray bytes = encodePresetFile(presets, currentPresetFileVersion());
     QVERIFY(bytes.startsWith(QByteArray("Tomobrow\x02\x00\x02\x00\x00\x00\x03\x00\x00\x00", 18)));
@@ -149,21 +151,21 @@ void PresetFileTest::fieldsInFileOrder()
 {
     // One preset, written by hand field by field.
     SearchPreset p;
-    p.caption = u"A"_qs;
+    p.caption = u"A"_s;
     p.kind = Market::Books;
-    p.keyword = u"本"_qs;
+    p.keyword = u"本"_s;
     p.genreNumber = 1004;
-    p.sort = u"S"_qs;
+    p.sort = u"S"_s;
     p.minPrice = Currency::fromYen(-1);
     p.maxPrice = Currency::fromYen(25000);
     p.flags = 1306;
-    p.conditions = u"Market=1"_qs;
-    p.key = u"Search_0"_qs;
+    p.conditions = u"Market=1"_s;
+    p.key = u"Search_0"_s;
     p.checkIn = QDateTime(QDate(1900, 1, 1), QTime(12, 0));
     p.rooms = 3;
     p.members = { 1, 2, 3, 4, 5, 6, 7 };
     p.facilities = 0x81;
-    p.areaCode[3] = u"d"_qs;
+    p.areaCode[3] = u"d"_s;
 
     QByteArray expected = header(2, 2, 0, 1);
     appendText(expected, "A");
@@ -312,9 +314,9 @@ void PresetFileTest::readPresetFileMessages_data()
     QTest::newRow("1.9.9 refused")
         << header(1, 9, 9, 0) << false << 1
         << u"バージョン0.xx、1.xx以前のTomobrowseからはお気に入りデータを引き継ぐ事はできません。"
-           u"お手数ですが、再登録をお願いいたします。"_qs;
-    QTest::newRow("damaged") << header(2, 2, 0,
-        5) << false << 1 << u"お気に入りデータが古いか、壊れています。申し訳ありませんが、登録し直してください。"_qs;
+           u"お手数ですが、再登録をお願いいたします。"_s;
+    QTest::newRow("damaged") << header(2, 2, 0, 5) << false << 1
+                             << u"お気に入りデータが古いか、壊れています。申し訳ありませんが、登録し直してください。"_s;
     QTest::newRow("other signature") << QByteArray("TaskList") << false << 1 << damagedPresetFileMessage();
 }
 
@@ -325,7 +327,7 @@ void PresetFileTest::readPresetFileMessages()
     QFETCH(int, presetsAfter);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"TaskList.Dat"_qs);
+    const QString path = dir.filePath(u"TaskList.Dat"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -348,7 +350,7 @@ void PresetFileTest::readPresetFileMessages()
 void PresetFileTest::writeThroughFile()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"TaskList.Dat"_qs);
+    const QString path = dir.filePath(u"TaskList.Dat"_s);
     QVERIFY(writePresetFile(path, { fullPreset() }));
     PresetList back;
     QVERIFY(readPresetFile(path, back));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 using Tomo::Catalogue::Market;
 using Tomo::Search::PanelValues;
@@ -20,14 +22,14 @@ Q_DECLARE_METATYPE(Market)
 namespace {
 
 const QList<WS::AreaRecord> AreaTable = {
-    { u""_qs, u"楽天トラベル"_qs, 0 },
-    { u"japan"_qs, u"日本"_qs, 1 },
-    { u"kanagawa"_qs, u"神奈川県"_qs, 2 },
-    { u"hakone"_qs, u"箱根"_qs, 3 },
-    { u"yumoto"_qs, u"湯本"_qs, 4 },
-    { u"sengokuhara"_qs, u"仙石原"_qs, 4 },
-    { u"okinawa"_qs, u"沖縄県"_qs, 2 },
-    { u"naha"_qs, u"那覇"_qs, 3 },
+    { u""_s, u"楽天トラベル"_s, 0 },
+    { u"japan"_s, u"日本"_s, 1 },
+    { u"kanagawa"_s, u"神奈川県"_s, 2 },
+    { u"hakone"_s, u"箱根"_s, 3 },
+    { u"yumoto"_s, u"湯本"_s, 4 },
+    { u"sengokuhara"_s, u"仙石原"_s, 4 },
+    { u"okinawa"_s, u"沖縄県"_s, 2 },
+    { u"naha"_s, u"那覇"_s, 3 },
 };
 
 // The delivery-area lists as the data folder ships them.
@@ -40,8 +42,8 @@ WS::DeliveryAreas deliveryAreas()
             file.write(Tomo::Util::joinSjisLines(lines));
         }
     };
-    write(WS::DeliveryAreas::AsurakuFileName, { u"//北海道"_qs, u"北海道\t1"_qs, u"//関東"_qs, u"東京都\t13"_qs });
-    write(WS::DeliveryAreas::OverseasFileName, { u"アメリカ\tUS"_qs, u"//"_qs, u"中国\tCN"_qs });
+    write(WS::DeliveryAreas::AsurakuFileName, { u"//北海道"_s, u"北海道\t1"_s, u"//関東"_s, u"東京都\t13"_s });
+    write(WS::DeliveryAreas::OverseasFileName, { u"アメリカ\tUS"_s, u"//"_s, u"中国\tCN"_s });
     WS::DeliveryAreas areas;
     areas.load(dir.path());
     return areas;
@@ -73,33 +75,33 @@ PanelValues changedPanels()
 {
     PanelValues v;
     auto &i = v.ichiba;
-    i.keyword = u"任天堂 3DS"_qs;
+    i.keyword = u"任天堂 3DS"_s;
     i.anyWord = true;
-    i.ngKeyword = u"中古"_qs;
-    i.shopCode = u"kyowa-genki"_qs;
-    i.sortText = u"価格が高い順"_qs;
-    i.minPriceText = u"\\1000"_qs;
-    i.maxPriceText = u"\\25000"_qs;
+    i.ngKeyword = u"中古"_s;
+    i.shopCode = u"kyowa-genki"_s;
+    i.sortText = u"価格が高い順"_s;
+    i.minPriceText = u"\\1000"_s;
+    i.maxPriceText = u"\\25000"_s;
     i.nameOnly = true;
     i.pointRateOnly = true;
-    i.pointRateText = u"5"_qs;
+    i.pointRateText = u"5"_s;
     i.availableOnly = true;
     i.imageOnly = true;
     i.postageFreeOnly = true;
     i.creditCardOnly = true;
-    i.asurakuText = u"東京都"_qs;
-    i.overseasText = u"中国"_qs;
+    i.asurakuText = u"東京都"_s;
+    i.overseasText = u"中国"_s;
     i.purchaseType = 2;
 
     auto &a = v.auction;
-    a.keyword = u"DSiLL"_qs;
-    a.ngKeyword = u"ジャンク"_qs;
+    a.keyword = u"DSiLL"_s;
+    a.ngKeyword = u"ジャンク"_s;
     a.anyWord = true;
-    a.sortText = u"入札件数が多い順"_qs;
-    a.minPriceText = u"\\100"_qs;
-    a.maxPriceText = u"\\9000"_qs;
-    a.minBuyItNowPriceText = u"\\500"_qs;
-    a.maxBuyItNowPriceText = u"\\8000"_qs;
+    a.sortText = u"入札件数が多い順"_s;
+    a.minPriceText = u"\\100"_s;
+    a.maxPriceText = u"\\9000"_s;
+    a.minBuyItNowPriceText = u"\\500"_s;
+    a.maxBuyItNowPriceText = u"\\8000"_s;
     a.itemTypes = { true, false, true };
     a.nameOnly = true;
     a.buyItNowOnly = true;
@@ -112,7 +114,7 @@ PanelValues changedPanels()
     a.conditionOption = 1;
 
     auto &t = v.travel;
-    t.keyword = u"温泉"_qs;
+    t.keyword = u"温泉"_s;
     t.facilityNameOnly = true;
     t.checkIn = QDateTime(QDate(2012, 8, 3), QTime(0, 0));
     t.checkOut = QDateTime(QDate(2012, 8, 5), QTime(0, 0));
@@ -122,8 +124,8 @@ PanelValues changedPanels()
     t.internet = true;
     t.rooms = 2;
     t.members = { 2, 1, 0, 0, 1, 0, 0 };
-    t.minPriceText = u"\\5000"_qs;
-    t.maxPriceText = u"\\20000"_qs;
+    t.minPriceText = u"\\5000"_s;
+    t.maxPriceText = u"\\20000"_s;
     return v;
 }
 
@@ -160,11 +162,11 @@ void PresetPanelsTest::ichibaPreset()
     const FilledPreset filled = presetFromPanel(Market::Ichiba, changedPanels(), context());
     const SearchPreset &p = filled.preset;
     QCOMPARE(p.kind, Market::Ichiba);
-    QCOMPARE(p.caption, u"任天堂 3DS[楽天市場]"_qs);
+    QCOMPARE(p.caption, u"任天堂 3DS[楽天市場]"_s);
     QCOMPARE(p.flags, 2u | 8u | 16u | 512u | 2048u | 0x8000000u);
-    QCOMPARE(p.conditions, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_qs);
-    QCOMPARE(p.subConditions, u"Asuraku=13,ShipOverseas=CN"_qs);
-    QCOMPARE(p.sort, u"価格が高い順"_qs);
+    QCOMPARE(p.conditions, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_s);
+    QCOMPARE(p.subConditions, u"Asuraku=13,ShipOverseas=CN"_s);
+    QCOMPARE(p.sort, u"価格が高い順"_s);
     QCOMPARE(filled.icon, TreeImage::SearchIchiba);
 
     // Defaults: every unchecked box sets its own bit, no lists.
@@ -173,7 +175,7 @@ void PresetPanelsTest::ichibaPreset()
     QCOMPARE(plain.flags, 1u | 4u | 16u | 256u | 1024u | 0x2000000u);
     QCOMPARE(plain.conditions, QString());
     QCOMPARE(plain.subConditions, QString());
-    QCOMPARE(plain.caption, u"楽天市場"_qs);
+    QCOMPARE(plain.caption, u"楽天市場"_s);
 
     PresetContext mobile = context();
     mobile.debug.mobile = true;
@@ -188,10 +190,10 @@ void PresetPanelsTest::ichibaPrices_data()
     QTest::addColumn<qint64>("maxYen");
     QTest::addColumn<QString>("minShown");
     QTest::addColumn<QString>("maxShown");
-    QTest::newRow("no bounds") << u"\\0"_qs << u"∞"_qs << qint64(0) << qint64(-1) << u"\\0"_qs << u"∞"_qs;
-    QTest::newRow("separators") << u"\\1,000"_qs << u"\\25,000"_qs << qint64(1000) << qint64(25000) << u"\\1000"_qs
-                                << u"\\25000"_qs;
-    QTest::newRow("words") << u"安い"_qs << u""_qs << qint64(-1) << qint64(-1) << u"\\0"_qs << u"∞"_qs;
+    QTest::newRow("no bounds") << u"\\0"_s << u"∞"_s << qint64(0) << qint64(-1) << u"\\0"_s << u"∞"_s;
+    QTest::newRow("separators") << u"\\1,000"_s << u"\\25,000"_s << qint64(1000) << qint64(25000) << u"\\1000"_s
+                                << u"\\25000"_s;
+    QTest::newRow("words") << u"安い"_s << u""_s << qint64(-1) << qint64(-1) << u"\\0"_s << u"∞"_s;
 }
 
 void PresetPanelsTest::ichibaPrices()
@@ -224,17 +226,17 @@ void PresetPanelsTest::genreOfThePreset_data()
     QTest::addColumn<int>("genreNumber");
     QTest::addColumn<QString>("caption");
     QTest::newRow("ichiba, nothing selected")
-        << Market::Ichiba << QString() << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
-    QTest::newRow("ichiba genre") << Market::Ichiba << u"Genre_12"_qs << QString() << u"ゲーム"_qs << 101205
-                                  << u"ゲーム"_qs;
+        << Market::Ichiba << QString() << u"a"_s << u"楽天市場"_s << 0 << u"a[楽天市場]"_s;
+    QTest::newRow("ichiba genre") << Market::Ichiba << u"Genre_12"_s << QString() << u"ゲーム"_s << 101205
+                                  << u"ゲーム"_s;
     QTest::newRow("ichiba, an area selected")
-        << Market::Ichiba << u"Area_3"_qs << u"a"_qs << u"楽天市場"_qs << 0 << u"a[楽天市場]"_qs;
-    QTest::newRow("auction genre") << Market::Auction << u"Auction_4"_qs << u"b"_qs << u"ゲーム"_qs << 101205
-                                   << u"b[ゲーム]"_qs;
+        << Market::Ichiba << u"Area_3"_s << u"a"_s << u"楽天市場"_s << 0 << u"a[楽天市場]"_s;
+    QTest::newRow("auction genre") << Market::Auction << u"Auction_4"_s << u"b"_s << u"ゲーム"_s << 101205
+                                   << u"b[ゲーム]"_s;
     QTest::newRow("auction, a Books genre selected")
-        << Market::Auction << u"Books_4"_qs << u"b"_qs << u"楽天オークション"_qs << 0 << u"b[楽天オークション]"_qs;
+        << Market::Auction << u"Books_4"_s << u"b"_s << u"楽天オークション"_s << 0 << u"b[楽天オークション]"_s;
     QTest::newRow("books, an Ichiba genre selected")
-        << Market::Books << u"Genre_4"_qs << QString() << u"楽天ブックス"_qs << 0 << u"楽天ブックス"_qs;
+        << Market::Books << u"Genre_4"_s << QString() << u"楽天ブックス"_s << 0 << u"楽天ブックス"_s;
 }
 
 void PresetPanelsTest::genreOfThePreset()
@@ -249,12 +251,12 @@ void PresetPanelsTest::genreOfThePreset()
     values.ichiba.keyword = keyword;
     values.books.keyword = keyword;
     values.auction.keyword = keyword;
-    const SearchPreset p = presetFromPanel(panel, values, context(key, u"ゲーム"_qs, u"101205"_qs)).preset;
+    const SearchPreset p = presetFromPanel(panel, values, context(key, u"ゲーム"_s, u"101205"_s)).preset;
     QCOMPARE(p.genreText, genreText);
     QCOMPARE(p.genreNumber, genreNumber);
     QCOMPARE(p.caption, caption);
     if (panel == Market::Books) {
-        QCOMPARE(p.conditions, u"Market=0"_qs);
+        QCOMPARE(p.conditions, u"Market=0"_s);
     }
 }
 
@@ -272,7 +274,7 @@ void PresetPanelsTest::panelsComeBackUnchanged()
 {
     QFETCH(Market, panel);
     QFETCH(bool, mobile);
-    PresetContext c = context(u"Area_4"_qs);
+    PresetContext c = context(u"Area_4"_s);
     c.debug.mobile = mobile;
     PanelValues values = changedPanels();
     values.travel.area = area(4);
@@ -306,14 +308,14 @@ void PresetPanelsTest::booksFieldsByCategory_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QString>("subConditions");
-    QTest::newRow("0 all") << 0 << u"KeyB=NG,KeyC=A3,KeyD=,KeyE=,Availability=4"_qs;
-    QTest::newRow("1 books") << 1 << u"KeyB=A0,KeyC=A1,KeyD=7,KeyE=A3,Availability=4"_qs;
-    QTest::newRow("2 CD") << 2 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_qs;
-    QTest::newRow("3 DVD") << 3 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_qs;
-    QTest::newRow("4 PC software") << 4 << u"KeyB=A0,KeyC=A1,KeyD=A2,KeyE=A3,Availability=4"_qs;
-    QTest::newRow("5 foreign books") << 5 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_qs;
-    QTest::newRow("6 games") << 6 << u"KeyB=A0,KeyC=A1,KeyD=A2,KeyE=A3,Availability=4"_qs;
-    QTest::newRow("7 magazines") << 7 << u"KeyB=A1,KeyC=A3,KeyD=,KeyE=,Availability=4"_qs;
+    QTest::newRow("0 all") << 0 << u"KeyB=NG,KeyC=A3,KeyD=,KeyE=,Availability=4"_s;
+    QTest::newRow("1 books") << 1 << u"KeyB=A0,KeyC=A1,KeyD=7,KeyE=A3,Availability=4"_s;
+    QTest::newRow("2 CD") << 2 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_s;
+    QTest::newRow("3 DVD") << 3 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_s;
+    QTest::newRow("4 PC software") << 4 << u"KeyB=A0,KeyC=A1,KeyD=A2,KeyE=A3,Availability=4"_s;
+    QTest::newRow("5 foreign books") << 5 << u"KeyB=A0,KeyC=A1,KeyD=A3,KeyE=,Availability=4"_s;
+    QTest::newRow("6 games") << 6 << u"KeyB=A0,KeyC=A1,KeyD=A2,KeyE=A3,Availability=4"_s;
+    QTest::newRow("7 magazines") << 7 << u"KeyB=A1,KeyC=A3,KeyD=,KeyE=,Availability=4"_s;
 }
 
 void PresetPanelsTest::booksFieldsByCategory()
@@ -322,21 +324,21 @@ void PresetPanelsTest::booksFieldsByCategory()
     QFETCH(QString, subConditions);
     PanelValues values;
     auto &b = values.books;
-    b.keyword = u"Wiiリモコン"_qs;
-    b.ngKeyword = u"NG"_qs;
-    b.addedTexts = { u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
+    b.keyword = u"Wiiリモコン"_s;
+    b.ngKeyword = u"NG"_s;
+    b.addedTexts = { u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s };
     b.bookSizeIndex = 7;
     b.availabilityIndex = 4;
     b.previewOnly = true;
     b.limitedOnly = true;
     b.includeUnavailable = false;
-    b.sortText = u"売れている順"_qs;
+    b.sortText = u"売れている順"_s;
     b.category = category;
-    const QString genreId = Tomo::Util::padLeft(category, u'0', 3) + u"104"_qs;
-    const FilledPreset filled = presetFromPanel(Market::Books, values, context(u"Books_9"_qs, u"ジャンル"_qs, genreId));
+    const QString genreId = Tomo::Util::padLeft(category, u'0', 3) + u"104"_s;
+    const FilledPreset filled = presetFromPanel(Market::Books, values, context(u"Books_9"_s, u"ジャンル"_s, genreId));
     const SearchPreset &p = filled.preset;
     QCOMPARE(p.kind, Market::Books);
-    QCOMPARE(p.conditions, u"Market="_qs + QString::number(category));
+    QCOMPARE(p.conditions, u"Market="_s + QString::number(category));
     QCOMPARE(p.subConditions, subConditions);
     QCOMPARE(p.genreNumber, genreId.toInt());
     QCOMPARE(filled.icon, TreeImage::SearchBooks + category);
@@ -358,24 +360,24 @@ void PresetPanelsTest::booksFieldsByCategory()
     e.includeUnavailable = false;
     switch (category) {
     case 0:
-        e.ngKeyword = u"NG"_qs;
-        e.addedTexts[3] = u"A3"_qs;
+        e.ngKeyword = u"NG"_s;
+        e.addedTexts[3] = u"A3"_s;
         break;
     case 1:
-        e.addedTexts = { u"A0"_qs, u"A1"_qs, QString(), u"A3"_qs };
+        e.addedTexts = { u"A0"_s, u"A1"_s, QString(), u"A3"_s };
         e.bookSizeIndex = 7;
         break;
     case 2:
     case 3:
     case 5:
-        e.addedTexts = { u"A0"_qs, u"A1"_qs, QString(), u"A3"_qs };
+        e.addedTexts = { u"A0"_s, u"A1"_s, QString(), u"A3"_s };
         break;
     case 4:
     case 6:
         e.addedTexts = b.addedTexts;
         break;
     case 7:
-        e.addedTexts = { QString(), u"A1"_qs, QString(), u"A3"_qs };
+        e.addedTexts = { QString(), u"A1"_s, QString(), u"A3"_s };
         break;
     }
     QCOMPARE(back.books, e);
@@ -386,13 +388,13 @@ void PresetPanelsTest::booksGenreIsRebuiltForTheSearch_data()
     QTest::addColumn<int>("genreNumber");
     QTest::addColumn<QString>("genreText");
     QTest::addColumn<int>("category");
-    QTest::newRow("root") << 0 << u"000"_qs << 0;
-    QTest::newRow("three digits") << 1 << u"001"_qs << 1;
-    QTest::newRow("999") << 999 << u"999"_qs << 999;
-    QTest::newRow("six digits") << 1004 << u"001004"_qs << 1;
-    QTest::newRow("1000") << 1000 << u"001000"_qs << 1;
-    QTest::newRow("CD genre") << 2101 << u"002101"_qs << 2;
-    QTest::newRow("negative") << -5 << u"000"_qs << 0;
+    QTest::newRow("root") << 0 << u"000"_s << 0;
+    QTest::newRow("three digits") << 1 << u"001"_s << 1;
+    QTest::newRow("999") << 999 << u"999"_s << 999;
+    QTest::newRow("six digits") << 1004 << u"001004"_s << 1;
+    QTest::newRow("1000") << 1000 << u"001000"_s << 1;
+    QTest::newRow("CD genre") << 2101 << u"002101"_s << 2;
+    QTest::newRow("negative") << -5 << u"000"_s << 0;
 }
 
 void PresetPanelsTest::booksGenreIsRebuiltForTheSearch()
@@ -416,12 +418,12 @@ void PresetPanelsTest::auctionConditions()
     QCOMPARE(p.kind, Market::Auction);
     QCOMPARE(p.conditions,
         u"BlowPriceMin=500,BlowPriceMax=8000,y1startFlag=1,anonymityFlag=1,postageFlag=1,"
-        u"closedFlag=1,bidStatus=2"_qs);
+        u"closedFlag=1,bidStatus=2"_s);
     QCOMPARE(p.flags, 8u | 512u | 2048u | 32768u | 0x20000u | 0x80000u | 0x200000u);
-    QCOMPARE(p.ngWord, u"ジャンク"_qs);
+    QCOMPARE(p.ngWord, u"ジャンク"_s);
 
     const SearchPreset plain = presetFromPanel(Market::Auction, PanelValues(), context()).preset;
-    QCOMPARE(plain.conditions, u"BlowPriceMin=0,BlowPriceMax=-1"_qs);
+    QCOMPARE(plain.conditions, u"BlowPriceMin=0,BlowPriceMax=-1"_s);
     QCOMPARE(plain.flags, 4u | 256u | 1024u | 16384u | 0x20000u | 0x40000u | 0x80000u | 0x100000u);
 }
 
@@ -429,23 +431,23 @@ void PresetPanelsTest::travelVacancyPreset()
 {
     PanelValues values = changedPanels();
     values.travel.area = area(4); // 湯本, a lowest-level area
-    const FilledPreset filled = presetFromPanel(Market::Travel, values, context(u"Area_4"_qs, u"湯本"_qs));
+    const FilledPreset filled = presetFromPanel(Market::Travel, values, context(u"Area_4"_s, u"湯本"_s));
     const SearchPreset &p = filled.preset;
     QCOMPARE(p.kind, Market::Travel);
-    QCOMPARE(p.caption, u"温泉[湯本]/8月3日～"_qs);
+    QCOMPARE(p.caption, u"温泉[湯本]/8月3日～"_s);
     QCOMPARE(filled.icon, TreeImage::SearchTravelVacant);
     QCOMPARE(p.flags, 8208u);
-    QCOMPARE(p.sort, u"2"_qs);
+    QCOMPARE(p.sort, u"2"_s);
     QCOMPARE(p.facilities, quint32(Internet | HotSpring | Breakfast | TravelFieldChecked));
     QCOMPARE(p.rooms, qint16(2));
     QCOMPARE(p.members, (std::array<qint16, 7> { 2, 1, 0, 0, 1, 0, 0 }));
-    QCOMPARE(p.areaCode, (std::array<QString, 4> { u"japan"_qs, u"kanagawa"_qs, u"hakone"_qs, u"yumoto"_qs }));
+    QCOMPARE(p.areaCode, (std::array<QString, 4> { u"japan"_s, u"kanagawa"_s, u"hakone"_s, u"yumoto"_s }));
 
     const PresetSearch run = presetSearch(p, AreaTable, 3);
     QCOMPARE(run.kind, PresetSearch::Vacancy);
     QCOMPARE(run.pageFrom, 1);
     QCOMPARE(run.pageTo, 3);
-    QCOMPARE(run.vacancy.areaCodes, u"japan/kanagawa/hakone/yumoto"_qs);
+    QCOMPARE(run.vacancy.areaCodes, u"japan/kanagawa/hakone/yumoto"_s);
     QCOMPARE(run.vacancy.checkinDate, QDate(2012, 8, 3));
     QCOMPARE(run.vacancy.checkoutDate, QDate(2012, 8, 5));
     QCOMPARE(run.vacancy.adultNum, qint16(2));
@@ -460,12 +462,12 @@ void PresetPanelsTest::travelVacancyPreset()
 
     // The store adds it selected, with the vacancy icon.
     FavoritesStore store;
-    store.tree().add({}, Relation::LastChild, u"Root"_qs, u"お気に入り"_qs, 1);
-    const QString key = store.savePanelAsPreset(Market::Travel, values, context(u"Area_4"_qs, u"湯本"_qs));
-    QCOMPARE(key, u"Search_0"_qs);
+    store.tree().add({}, Relation::LastChild, u"Root"_s, u"お気に入り"_s, 1);
+    const QString key = store.savePanelAsPreset(Market::Travel, values, context(u"Area_4"_s, u"湯本"_s));
+    QCOMPARE(key, u"Search_0"_s);
     QCOMPARE(store.selectedKey(), key);
     QCOMPARE(store.tree().node(key)->image, TreeImage::SearchTravelVacant);
-    QCOMPARE(store.tree().node(key)->text, u"温泉[湯本]/8月3日～"_qs);
+    QCOMPARE(store.tree().node(key)->text, u"温泉[湯本]/8月3日～"_s);
     QCOMPARE(store.selectedPresetSearch(AreaTable, 1)->kind, PresetSearch::Vacancy);
 }
 
@@ -478,14 +480,14 @@ void PresetPanelsTest::travelArea_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("middleClass");
-    QTest::newRow("prefecture: keyword hotel search") << u"Area_2"_qs << 2 << 0 << u"温泉[神奈川県]"_qs << u"0"_qs
-                                                      << int(PresetSearch::KeywordHotel) << u"kanagawa"_qs;
+    QTest::newRow("prefecture: keyword hotel search")
+        << u"Area_2"_s << 2 << 0 << u"温泉[神奈川県]"_s << u"0"_s << int(PresetSearch::KeywordHotel) << u"kanagawa"_s;
     QTest::newRow("small class with sub-areas")
-        << u"Area_3"_qs << 3 << 1 << u"温泉[箱根]"_qs << u"1"_qs << int(PresetSearch::KeywordHotel) << u"kanagawa"_qs;
-    QTest::newRow("no area") << QString() << 0 << -1 << u"温泉[日本]"_qs << u"20"_qs << int(PresetSearch::KeywordHotel)
+        << u"Area_3"_s << 3 << 1 << u"温泉[箱根]"_s << u"1"_s << int(PresetSearch::KeywordHotel) << u"kanagawa"_s;
+    QTest::newRow("no area") << QString() << 0 << -1 << u"温泉[日本]"_s << u"20"_s << int(PresetSearch::KeywordHotel)
                              << QString();
     QTest::newRow("a genre of another market")
-        << u"Genre_3"_qs << 3 << 0 << u"温泉[日本]"_qs << u"0"_qs << int(PresetSearch::KeywordHotel) << QString();
+        << u"Genre_3"_s << 3 << 0 << u"温泉[日本]"_s << u"0"_s << int(PresetSearch::KeywordHotel) << QString();
 }
 
 void PresetPanelsTest::travelArea()
@@ -507,13 +509,13 @@ void PresetPanelsTest::travelArea()
     const PresetSearch run = presetSearch(filled.preset, AreaTable, 3);
     QCOMPARE(int(run.kind), kind);
     QCOMPARE(run.keywordHotel.middleClassCode, middleClass);
-    QCOMPARE(run.keywordHotel.keyword, u"温泉"_qs);
+    QCOMPARE(run.keywordHotel.keyword, u"温泉"_s);
     QCOMPARE(run.pageTo, 1);
     QCOMPARE(run.keywordHotel.fieldFlags, filled.preset.facilities); // 128: facility names only
     QCOMPARE(run.keywordHotel.flags, 16u); // without the per-area count display
     if (key.isEmpty()) {
-        QCOMPARE(filled.preset.areaName[0], u"日本"_qs);
-        QCOMPARE(filled.preset.areaCode[0], u"japan"_qs);
+        QCOMPARE(filled.preset.areaName[0], u"日本"_s);
+        QCOMPARE(filled.preset.areaCode[0], u"japan"_s);
     }
 }
 
@@ -525,8 +527,8 @@ void PresetPanelsTest::applyRules()
 
     SearchPreset ichiba;
     ichiba.flags = 1u | 4u | 256u | 1024u | 0x4000000u | 0x8000000u | 16u;
-    ichiba.subConditions = u"Asuraku=1,ShipOverseas=ZZ"_qs;
-    ichiba.conditions = u"pointRateFlag=0,pointRate=9,postageFlag=1"_qs;
+    ichiba.subConditions = u"Asuraku=1,ShipOverseas=ZZ"_s;
+    ichiba.conditions = u"pointRateFlag=0,pointRate=9,postageFlag=1"_s;
     applyPreset(ichiba, values, debug, areas);
     const auto &i = values.ichiba;
     QVERIFY(!i.anyWord);
@@ -534,38 +536,38 @@ void PresetPanelsTest::applyRules()
     QVERIFY(!i.nameOnly);
     QVERIFY(!i.imageOnly);
     QCOMPARE(i.purchaseType, 2); // the last option whose bit is set
-    QCOMPARE(i.asurakuText, u"北海道"_qs);
-    QCOMPARE(i.overseasText, u"すべての商品"_qs); // no such code
+    QCOMPARE(i.asurakuText, u"北海道"_s);
+    QCOMPARE(i.overseasText, u"すべての商品"_s); // no such code
     QVERIFY(!i.pointRateOnly); // cleared like the other boxes
-    QCOMPARE(i.pointRateText, u"5"_qs);
+    QCOMPARE(i.pointRateText, u"5"_s);
     QVERIFY(i.postageFreeOnly);
     QVERIFY(!i.creditCardOnly);
     QVERIFY(!debug.mobile);
 
     ichiba.flags = 0;
-    ichiba.subConditions = u"Asuraku=-1,ShipOverseas=CN"_qs;
+    ichiba.subConditions = u"Asuraku=-1,ShipOverseas=CN"_s;
     applyPreset(ichiba, values, debug, areas);
     QVERIFY(i.anyWord && i.availableOnly && i.nameOnly && i.imageOnly);
     QCOMPARE(i.purchaseType, 0);
-    QCOMPARE(i.asurakuText, u"-"_qs); // the separator entry's code
-    QCOMPARE(i.overseasText, u"中国"_qs);
-    ichiba.subConditions = u"Asuraku=,ShipOverseas="_qs;
+    QCOMPARE(i.asurakuText, u"-"_s); // the separator entry's code
+    QCOMPARE(i.overseasText, u"中国"_s);
+    ichiba.subConditions = u"Asuraku=,ShipOverseas="_s;
     applyPreset(ichiba, values, debug, areas);
-    QCOMPARE(i.asurakuText, u"すべての商品"_qs);
-    QCOMPARE(i.overseasText, u"すべての商品"_qs);
+    QCOMPARE(i.asurakuText, u"すべての商品"_s);
+    QCOMPARE(i.overseasText, u"すべての商品"_s);
 
     SearchPreset auction;
     auction.kind = Market::Auction;
     auction.flags = 16384u | 0x40000u | 0x100000u | 0x400000u | 32u;
-    auction.conditions = u"BlowPriceMin=abc,bidStatus=3"_qs;
+    auction.conditions = u"BlowPriceMin=abc,bidStatus=3"_s;
     debug.mobile = false;
     applyPreset(auction, values, debug, areas);
     const auto &a = values.auction;
     QVERIFY(!a.buyItNowOnly);
     QCOMPARE(a.itemTypes, (std::array<bool, 3> { false, true, false }));
     QCOMPARE(a.conditionOption, 2);
-    QCOMPARE(a.minBuyItNowPriceText, u"\\0"_qs);
-    QCOMPARE(a.maxBuyItNowPriceText, u"∞"_qs);
+    QCOMPARE(a.minBuyItNowPriceText, u"\\0"_s);
+    QCOMPARE(a.maxBuyItNowPriceText, u"∞"_s);
     QCOMPARE(a.bidOption, 0);
     QVERIFY(!a.oneYenStartOnly);
     QVERIFY(debug.mobile);
@@ -589,26 +591,26 @@ void PresetPanelsTest::applyKeepsListsOnUnknownValues()
     Tomo::Search::DebugOverrides debug;
 
     SearchPreset ichiba;
-    ichiba.sort = u"人気順"_qs;
+    ichiba.sort = u"人気順"_s;
     applyPreset(ichiba, values, debug, deliveryAreas());
-    QCOMPARE(values.ichiba.sortText, u"価格が高い順"_qs);
+    QCOMPARE(values.ichiba.sortText, u"価格が高い順"_s);
 
     SearchPreset books;
     books.kind = Market::Books;
-    books.sort = u"価格が安い順"_qs;
-    books.conditions = u"Market=1"_qs;
-    books.subConditions = u"KeyB=,KeyC=,KeyD=11,KeyE=,Availability=7"_qs;
+    books.sort = u"価格が安い順"_s;
+    books.conditions = u"Market=1"_s;
+    books.subConditions = u"KeyB=,KeyC=,KeyD=11,KeyE=,Availability=7"_s;
     applyPreset(books, values, debug, deliveryAreas());
-    QCOMPARE(values.books.sortText, u"価格が安い順"_qs);
+    QCOMPARE(values.books.sortText, u"価格が安い順"_s);
     QCOMPARE(values.books.bookSizeIndex, 3);
     QCOMPARE(values.books.availabilityIndex, 5);
 
     SearchPreset travel;
     travel.kind = Market::Travel;
-    travel.sort = u"20"_qs; // nothing was chosen
+    travel.sort = u"20"_s; // nothing was chosen
     applyPreset(travel, values, debug, deliveryAreas());
     QCOMPARE(values.travel.sortIndex, 2);
-    travel.sort = u"1"_qs;
+    travel.sort = u"1"_s;
     applyPreset(travel, values, debug, deliveryAreas());
     QCOMPARE(values.travel.sortIndex, 1);
 
@@ -620,27 +622,27 @@ void PresetPanelsTest::applyKeepsListsOnUnknownValues()
 void PresetPanelsTest::searchesOfPresets()
 {
     SearchPreset ichiba
-        = presetFromPanel(Market::Ichiba, changedPanels(), context(u"Genre_3"_qs, u"g"_qs, u"-7"_qs)).preset;
+        = presetFromPanel(Market::Ichiba, changedPanels(), context(u"Genre_3"_s, u"g"_s, u"-7"_s)).preset;
     QCOMPARE(ichiba.genreNumber, -7);
     PresetSearch run = presetSearch(ichiba, AreaTable, 2);
     QCOMPARE(run.kind, PresetSearch::Ichiba);
     const WS::IchibaSearchQuery &q = run.ichiba;
     QCOMPARE(q.genreId, 0);
-    QCOMPARE(q.keyword, u"任天堂 3DS"_qs);
-    QCOMPARE(q.ngKeyword, u"中古"_qs);
-    QCOMPARE(q.shopCode, u"kyowa-genki"_qs);
+    QCOMPARE(q.keyword, u"任天堂 3DS"_s);
+    QCOMPARE(q.ngKeyword, u"中古"_s);
+    QCOMPARE(q.shopCode, u"kyowa-genki"_s);
     QCOMPARE(q.sortIndex, WS::sortKeyIndex(u"価格が高い順"));
     QCOMPARE(q.minPrice, Currency::fromYen(1000));
     QCOMPARE(q.maxPrice, Currency::fromYen(25000));
-    QCOMPARE(q.asurakuArea, u"13"_qs);
-    QCOMPARE(q.shipOverseasArea, u"CN"_qs);
+    QCOMPARE(q.asurakuArea, u"13"_s);
+    QCOMPARE(q.shipOverseasArea, u"CN"_s);
     QCOMPARE(q.flags, ichiba.flags);
     QCOMPARE(q.optionText, ichiba.conditions);
     QCOMPARE(q.hits, qint16(30));
     QCOMPARE(run.pageTo, 2);
 
     const SearchPreset auction
-        = presetFromPanel(Market::Auction, changedPanels(), context(u"Auction_2"_qs, u"g"_qs, u"2000"_qs)).preset;
+        = presetFromPanel(Market::Auction, changedPanels(), context(u"Auction_2"_s, u"g"_s, u"2000"_s)).preset;
     run = presetSearch(auction, AreaTable, 1);
     QCOMPARE(run.kind, PresetSearch::Auction);
     QCOMPARE(run.auction.auctionGenreId, 2000);
@@ -651,22 +653,22 @@ void PresetPanelsTest::searchesOfPresets()
     QCOMPARE(run.auction.optionText, auction.conditions);
 
     PanelValues books;
-    books.books.keyword = u"本"_qs;
-    books.books.addedTexts = { u"著者"_qs, u"出版社"_qs, QString(), u"978"_qs };
+    books.books.keyword = u"本"_s;
+    books.books.addedTexts = { u"著者"_s, u"出版社"_s, QString(), u"978"_s };
     books.books.bookSizeIndex = 2;
     books.books.availabilityIndex = 3;
     const SearchPreset book
-        = presetFromPanel(Market::Books, books, context(u"Books_5"_qs, u"小説"_qs, u"001004"_qs)).preset;
+        = presetFromPanel(Market::Books, books, context(u"Books_5"_s, u"小説"_s, u"001004"_s)).preset;
     QCOMPARE(book.genreNumber, 1004);
-    QCOMPARE(book.conditions, u"Market=1"_qs);
+    QCOMPARE(book.conditions, u"Market=1"_s);
     run = presetSearch(book, AreaTable, 1);
-    QCOMPARE(run.books.booksGenreId, u"001004"_qs);
+    QCOMPARE(run.books.booksGenreId, u"001004"_s);
     QCOMPARE(run.books.kind, 1);
-    QCOMPARE(run.books.text1, u"本"_qs);
-    QCOMPARE(run.books.text2, u"著者"_qs);
-    QCOMPARE(run.books.text3, u"出版社"_qs);
-    QCOMPARE(run.books.text4, u"2"_qs);
-    QCOMPARE(run.books.text5, u"978"_qs);
+    QCOMPARE(run.books.text1, u"本"_s);
+    QCOMPARE(run.books.text2, u"著者"_s);
+    QCOMPARE(run.books.text3, u"出版社"_s);
+    QCOMPARE(run.books.text4, u"2"_s);
+    QCOMPARE(run.books.text5, u"978"_s);
     QCOMPARE(run.books.availability, 3);
     QCOMPARE(run.books.flags, book.flags);
 }
@@ -675,23 +677,23 @@ void PresetPanelsTest::builtInPresetsRun()
 {
     QTemporaryDir dir;
     FavoritesStore store;
-    store.loadFavorites(dir.filePath(u"TaskList.Dat"_qs), dir.filePath(u"TaskTree.Dat"_qs), QDate(2012, 7, 27));
+    store.loadFavorites(dir.filePath(u"TaskList.Dat"_s), dir.filePath(u"TaskTree.Dat"_s), QDate(2012, 7, 27));
     const PresetSearch::Kind kinds[] = { PresetSearch::Ichiba, PresetSearch::Ichiba, PresetSearch::Ichiba,
         PresetSearch::Ichiba, PresetSearch::Books, PresetSearch::Auction, PresetSearch::KeywordHotel };
     for (int i = 0; i < 7; ++i) {
-        store.setSelectedKey(u"Search_"_qs + QString::number(i));
+        store.setSelectedKey(u"Search_"_s + QString::number(i));
         QCOMPARE(store.selectedPresetSearch(AreaTable, 1)->kind, kinds[i]);
     }
     // The built-in Travel preset covers the whole country: the keyword search without an area.
     QCOMPARE(store.selectedPresetSearch(AreaTable, 1)->keywordHotel.middleClassCode, QString());
-    store.setSelectedKey(u"Root"_qs);
+    store.setSelectedKey(u"Root"_s);
     QVERIFY(!store.selectedPresetSearch(AreaTable, 1));
 
     PanelValues values;
     Tomo::Search::DebugOverrides debug;
     QCOMPARE(store.applyPreset(4, values, debug, deliveryAreas()), Market::Books);
-    QCOMPARE(values.books.keyword, u"Wiiリモコン"_qs);
-    QCOMPARE(values.books.sortText, u"価格が安い順"_qs);
+    QCOMPARE(values.books.keyword, u"Wiiリモコン"_s);
+    QCOMPARE(values.books.sortText, u"価格が安い順"_s);
     QCOMPARE(store.applyPreset(6, values, debug, deliveryAreas()), Market::Travel);
     QCOMPARE(values.travel.checkIn, QDateTime(QDate(2012, 8, 3), QTime(0, 0)));
 }

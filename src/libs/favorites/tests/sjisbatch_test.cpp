@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Favorites;
 
 class SjisBatchTest : public QObject
@@ -25,13 +27,13 @@ void SjisBatchTest::sameAsOneByOne_data()
         ascii += QChar(c);
     }
     QTest::newRow("empty list") << QStringList();
-    QTest::newRow("plain") << QStringList { u"Search_0"_qs, QString(), u"pointRateFlag=1,pointRate=5"_qs };
-    QTest::newRow("every ASCII character") << QStringList { ascii, u"\\~"_qs, u"a&b"_qs };
-    QTest::newRow("Japanese") << QStringList { u"任天堂 3DS[楽天市場]"_qs, u"日本"_qs, u"価格が安い順"_qs, u"～"_qs };
-    QTest::newRow("no code in CP932") << QStringList { u"箱 \U0001F4E6"_qs, u"楽天"_qs, u"〜 wave dash"_qs };
-    QTest::newRow("reference typed by the user") << QStringList { u"&#x1F4E6; と &#x41;"_qs, u"楽天"_qs };
-    QTest::newRow("line breaks and NUL") << QStringList { u"一\r\n二"_qs, u"三"_qs + QChar(0) + u"四"_qs, u"五"_qs };
-    QTest::newRow("half-width kana") << QStringList { u"ｶﾀｶﾅ"_qs, u"ﾃｽﾄ"_qs };
+    QTest::newRow("plain") << QStringList { u"Search_0"_s, QString(), u"pointRateFlag=1,pointRate=5"_s };
+    QTest::newRow("every ASCII character") << QStringList { ascii, u"\\~"_s, u"a&b"_s };
+    QTest::newRow("Japanese") << QStringList { u"任天堂 3DS[楽天市場]"_s, u"日本"_s, u"価格が安い順"_s, u"～"_s };
+    QTest::newRow("no code in CP932") << QStringList { u"箱 \U0001F4E6"_s, u"楽天"_s, u"〜 wave dash"_s };
+    QTest::newRow("reference typed by the user") << QStringList { u"&#x1F4E6; と &#x41;"_s, u"楽天"_s };
+    QTest::newRow("line breaks and NUL") << QStringList { u"一\r\n二"_s, u"三"_s + QChar(0) + u"四"_s, u"五"_s };
+    QTest::newRow("half-width kana") << QStringList { u"ｶﾀｶﾅ"_s, u"ﾃｽﾄ"_s };
 }
 
 void SjisBatchTest::sameAsOneByOne()
@@ -64,10 +66,10 @@ void SjisBatchTest::fileLines_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("none") << QStringList();
-    QTest::newRow("tree lines") << QStringList { u"3"_qs, u"お気に入り"_qs, u"Root"_qs, u"×\tTrue\t1\t1\t1\t□"_qs };
-    QTest::newRow("empty lines") << QStringList { QString(), u"a"_qs, QString() };
-    QTest::newRow("break inside a line") << QStringList { u"一\r\n二"_qs, u"三\r"_qs };
-    QTest::newRow("no code in CP932") << QStringList { u"箱 \U0001F4E6"_qs, u"&#x41;"_qs };
+    QTest::newRow("tree lines") << QStringList { u"3"_s, u"お気に入り"_s, u"Root"_s, u"×\tTrue\t1\t1\t1\t□"_s };
+    QTest::newRow("empty lines") << QStringList { QString(), u"a"_s, QString() };
+    QTest::newRow("break inside a line") << QStringList { u"一\r\n二"_s, u"三\r"_s };
+    QTest::newRow("no code in CP932") << QStringList { u"箱 \U0001F4E6"_s, u"&#x41;"_s };
 }
 
 void SjisBatchTest::fileLines()

@@ -2,12 +2,14 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Maps;
 
 namespace {
 
-const QString kAssociate = u"&tag=oqeqyv-33&linkCode=ur2&camp=247&creative=1211"_qs;
-const QString kSearch = u"https://www.amazon.co.jp/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url="_qs;
+const QString kAssociate = u"&tag=oqeqyv-33&linkCode=ur2&camp=247&creative=1211"_s;
+const QString kSearch = u"https://www.amazon.co.jp/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url="_s;
 
 } // namespace
 
@@ -32,28 +34,27 @@ void AmazonTest::searchAddress_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("ichiba panel: all departments")
-        << u"Qt"_qs << 0 << kSearch + u"search-alias%3Daps&field-keywords=Qt"_qs + kAssociate;
-    QTest::newRow("books dvd genre") << u"Qt"_qs << 3
-                                     << kSearch + u"&search-alias=dvd&field-keywords=Qt"_qs + kAssociate;
-    QTest::newRow("books category 1") << u"a"_qs << 1
-                                      << kSearch + u"&search-alias=stripbooks&field-keywords=a"_qs + kAssociate;
-    QTest::newRow("books category 2") << u"a"_qs << 2
-                                      << kSearch + u"&search-alias=popular&field-keywords=a"_qs + kAssociate;
-    QTest::newRow("books category 4") << u"a"_qs << 4
-                                      << kSearch + u"&search-alias=software&field-keywords=a"_qs + kAssociate;
-    QTest::newRow("books category 5") << u"a"_qs << 5
-                                      << kSearch + u"&search-alias=english-books&field-keywords=a"_qs + kAssociate;
-    QTest::newRow("books category 6") << u"a"_qs << 6
-                                      << kSearch + u"&search-alias=videogames&field-keywords=a"_qs + kAssociate;
+        << u"Qt"_s << 0 << kSearch + u"search-alias%3Daps&field-keywords=Qt"_s + kAssociate;
+    QTest::newRow("books dvd genre") << u"Qt"_s << 3 << kSearch + u"&search-alias=dvd&field-keywords=Qt"_s + kAssociate;
+    QTest::newRow("books category 1") << u"a"_s << 1
+                                      << kSearch + u"&search-alias=stripbooks&field-keywords=a"_s + kAssociate;
+    QTest::newRow("books category 2") << u"a"_s << 2
+                                      << kSearch + u"&search-alias=popular&field-keywords=a"_s + kAssociate;
+    QTest::newRow("books category 4") << u"a"_s << 4
+                                      << kSearch + u"&search-alias=software&field-keywords=a"_s + kAssociate;
+    QTest::newRow("books category 5") << u"a"_s << 5
+                                      << kSearch + u"&search-alias=english-books&field-keywords=a"_s + kAssociate;
+    QTest::newRow("books category 6") << u"a"_s << 6
+                                      << kSearch + u"&search-alias=videogames&field-keywords=a"_s + kAssociate;
     QTest::newRow("magazines search the books department")
-        << u"a"_qs << 7 << kSearch + u"&search-alias=stripbooks&field-keywords=a"_qs + kAssociate;
+        << u"a"_s << 7 << kSearch + u"&search-alias=stripbooks&field-keywords=a"_s + kAssociate;
     QTest::newRow("unknown category: all departments")
-        << u"a"_qs << 8 << kSearch + u"search-alias%3Daps&field-keywords=a"_qs + kAssociate;
+        << u"a"_s << 8 << kSearch + u"search-alias%3Daps&field-keywords=a"_s + kAssociate;
     QTest::newRow("keyword in Shift_JIS, query characters encoded")
-        << u"本 & CD"_qs << 0 << kSearch + u"search-alias%3Daps&field-keywords=%96%7B+%26+CD"_qs + kAssociate;
+        << u"本 & CD"_s << 0 << kSearch + u"search-alias%3Daps&field-keywords=%96%7B+%26+CD"_s + kAssociate;
     QTest::newRow("empty keyword: home page through the redirect")
         << QString() << 3
-        << u"https://www.amazon.co.jp/gp/redirect.html?ie=UTF8&location=https%3A%2F%2Fwww.amazon.co.jp%2F"_qs
+        << u"https://www.amazon.co.jp/gp/redirect.html?ie=UTF8&location=https%3A%2F%2Fwww.amazon.co.jp%2F"_s
             + kAssociate;
 }
 
@@ -72,11 +73,11 @@ void AmazonTest::categoryOfGenreId_data()
     QTest::addColumn<int>("category");
 
     QTest::newRow("no node selected") << QString() << 0;
-    QTest::newRow("level 1") << u"003"_qs << 3;
-    QTest::newRow("level 2") << u"001004"_qs << 1;
-    QTest::newRow("level 4") << u"004319003003"_qs << 4;
-    QTest::newRow("root") << u"000"_qs << 0;
-    QTest::newRow("not a number") << u"abc"_qs << 0;
+    QTest::newRow("level 1") << u"003"_s << 3;
+    QTest::newRow("level 2") << u"001004"_s << 1;
+    QTest::newRow("level 4") << u"004319003003"_s << 4;
+    QTest::newRow("root") << u"000"_s << 0;
+    QTest::newRow("not a number") << u"abc"_s << 0;
 }
 
 void AmazonTest::categoryOfGenreId()
@@ -114,17 +115,17 @@ void AmazonTest::categoryOfGenreNumber()
 void AmazonTest::configuredStore()
 {
     AmazonStore store;
-    store.base = u"http://127.0.0.1:8080"_qs;
-    store.homeAddress = u"http://127.0.0.1:8080/?a=1&b=2"_qs;
-    store.associateTag = u"tag-22"_qs;
+    store.base = u"http://127.0.0.1:8080"_s;
+    store.homeAddress = u"http://127.0.0.1:8080/?a=1&b=2"_s;
+    store.associateTag = u"tag-22"_s;
 
-    QCOMPARE(amazonSearchAddress(u"x"_qs, 6, store),
+    QCOMPARE(amazonSearchAddress(u"x"_s, 6, store),
         u"http://127.0.0.1:8080/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url=&search-alias=videogames"
-        "&field-keywords=x&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
+        "&field-keywords=x&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_s);
     // The home address is one query value, so its own query cannot add parameters.
     QCOMPARE(amazonSearchAddress(QString(), 0, store),
         u"http://127.0.0.1:8080/gp/redirect.html?ie=UTF8&location=http%3A%2F%2F127.0.0.1%3A8080%2F%3Fa%3D1%26b%3D2"
-        "&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_qs);
+        "&tag=tag-22&linkCode=ur2&camp=247&creative=1211"_s);
 }
 
 QTEST_GUILESS_MAIN(AmazonTest)

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Maps;
 
@@ -12,7 +14,7 @@ namespace {
 WebService::HotelInfo hotelAt(const QString &address1, const QString &address2)
 {
     WebService::HotelInfo hotel;
-    hotel.hotelName = u"ホテル"_qs;
+    hotel.hotelName = u"ホテル"_s;
     hotel.address1 = address1;
     hotel.address2 = address2;
     return hotel;
@@ -44,12 +46,12 @@ void MapsTest::mapSearch_data()
     QTest::addColumn<QString>("query");
 
     QTest::newRow("parenthesised part dropped, both spaces kept")
-        << u"Tokyo "_qs << u"(east side) 1-2-3"_qs << u"Tokyo++1-2-3"_qs;
-    QTest::newRow("every parenthesised part") << u"A(x)B"_qs << u"C(y)D"_qs << u"ABCD"_qs;
-    QTest::newRow("unclosed parenthesis drops the rest") << u"Osaka (north"_qs << u" 4-5"_qs << u"Osaka+"_qs;
+        << u"Tokyo "_s << u"(east side) 1-2-3"_s << u"Tokyo++1-2-3"_s;
+    QTest::newRow("every parenthesised part") << u"A(x)B"_s << u"C(y)D"_s << u"ABCD"_s;
+    QTest::newRow("unclosed parenthesis drops the rest") << u"Osaka (north"_s << u" 4-5"_s << u"Osaka+"_s;
     QTest::newRow("full-width parentheses stay")
-        << u"東京都"_qs << u"（本館）"_qs << u"%E6%9D%B1%E4%BA%AC%E9%83%BD%EF%BC%88%E6%9C%AC%E9%A4%A8%EF%BC%89"_qs;
-    QTest::newRow("query characters cannot leak") << u"a&b=c"_qs << u"#d+e?"_qs << u"a%26b%3Dc%23d%2Be%3F"_qs;
+        << u"東京都"_s << u"（本館）"_s << u"%E6%9D%B1%E4%BA%AC%E9%83%BD%EF%BC%88%E6%9C%AC%E9%A4%A8%EF%BC%89"_s;
+    QTest::newRow("query characters cannot leak") << u"a&b=c"_s << u"#d+e?"_s << u"a%26b%3Dc%23d%2Be%3F"_s;
     QTest::newRow("empty address, empty query") << QString() << QString() << QString();
 }
 
@@ -60,8 +62,8 @@ void MapsTest::mapSearch()
     QFETCH(QString, query);
 
     QCOMPARE(mapSearchAddress(hotelAt(address1, address2)),
-        u"https://www.google.co.jp/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q="_qs + query
-            + u"&num=50&um=1&sa=N&tab=wl"_qs);
+        u"https://www.google.co.jp/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q="_s + query
+            + u"&num=50&um=1&sa=N&tab=wl"_s);
 }
 
 void MapsTest::transitRoute_data()
@@ -71,23 +73,23 @@ void MapsTest::transitRoute_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("expected");
 
-    const QString base = u"https://www.google.co.jp/transit?ie=UTF8&f=d&saddr="_qs;
+    const QString base = u"https://www.google.co.jp/transit?ie=UTF8&f=d&saddr="_s;
     QTest::newRow("both addresses without their parenthesised parts")
-        << u"Home (my flat) 9"_qs << u"Tokyo (east side) 1-2-3"_qs << kMay14
-        << base + u"Home++9&daddr=Tokyo++1-2-3&ttype=dep&date=5%2F14&time=13%3A21"_qs;
+        << u"Home (my flat) 9"_s << u"Tokyo (east side) 1-2-3"_s << kMay14
+        << base + u"Home++9&daddr=Tokyo++1-2-3&ttype=dep&date=5%2F14&time=13%3A21"_s;
     QTest::newRow("multi-line home address keeps its line breaks encoded")
-        << u"〒100-0001\r\n東京都"_qs << u"Kyoto"_qs << kMay14
-        << base + u"%E3%80%92100-0001%0D%0A%E6%9D%B1%E4%BA%AC%E9%83%BD"_qs
-            + u"&daddr=Kyoto&ttype=dep&date=5%2F14&time=13%3A21"_qs;
+        << u"〒100-0001\r\n東京都"_s << u"Kyoto"_s << kMay14
+        << base + u"%E3%80%92100-0001%0D%0A%E6%9D%B1%E4%BA%AC%E9%83%BD"_s
+            + u"&daddr=Kyoto&ttype=dep&date=5%2F14&time=13%3A21"_s;
     // The route departs at the moment it is asked for, not on a fixed day.
     QTest::newRow("departure is now, single-digit fields")
-        << u"Home"_qs << u"Kyoto"_qs << QDateTime(QDate(2025, 1, 3), QTime(9, 5))
-        << base + u"Home&daddr=Kyoto&ttype=dep&date=1%2F3&time=9%3A05"_qs;
+        << u"Home"_s << u"Kyoto"_s << QDateTime(QDate(2025, 1, 3), QTime(9, 5))
+        << base + u"Home&daddr=Kyoto&ttype=dep&date=1%2F3&time=9%3A05"_s;
     QTest::newRow("departure is now, midnight on new year's eve")
-        << u"Home"_qs << u"Kyoto"_qs << QDateTime(QDate(2024, 12, 31), QTime(0, 0))
-        << base + u"Home&daddr=Kyoto&ttype=dep&date=12%2F31&time=0%3A00"_qs;
+        << u"Home"_s << u"Kyoto"_s << QDateTime(QDate(2024, 12, 31), QTime(0, 0))
+        << base + u"Home&daddr=Kyoto&ttype=dep&date=12%2F31&time=0%3A00"_s;
     QTest::newRow("empty hotel address gives an empty destination")
-        << u"Home"_qs << QString() << kMay14 << base + u"Home&daddr=&ttype=dep&date=5%2F14&time=13%3A21"_qs;
+        << u"Home"_s << QString() << kMay14 << base + u"Home&daddr=&ttype=dep&date=5%2F14&time=13%3A21"_s;
 }
 
 void MapsTest::transitRoute()
@@ -104,31 +106,31 @@ void MapsTest::transitWithoutHomeAddressTellsAndOpensNothing()
 {
     Util::RecordingMessagePresenter presenter;
     Util::ScopedMessagePresenter scope(&presenter);
-    const auto hotel = hotelAt(u"Kyoto"_qs, QString());
+    const auto hotel = hotelAt(u"Kyoto"_s, QString());
 
     QCOMPARE(transitRouteOrTell(QString(), hotel, kMay14), std::nullopt);
     QCOMPARE(presenter.messages.size(), 1);
     QCOMPARE(presenter.messages[0].text,
-        u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_qs);
+        u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_s);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Information);
 
     // With a home address nothing is said.
-    QVERIFY(transitRouteOrTell(u"Home"_qs, hotel, kMay14).has_value());
+    QVERIFY(transitRouteOrTell(u"Home"_s, hotel, kMay14).has_value());
     QCOMPARE(presenter.messages.size(), 1);
 }
 
 void MapsTest::configuredSites()
 {
     MapSites sites;
-    sites.mapBase = u"http://127.0.0.1:8080"_qs;
-    sites.transitBase = u"http://127.0.0.1:8081"_qs;
-    const auto hotel = hotelAt(u"Kyoto"_qs, QString());
+    sites.mapBase = u"http://127.0.0.1:8080"_s;
+    sites.transitBase = u"http://127.0.0.1:8081"_s;
+    const auto hotel = hotelAt(u"Kyoto"_s, QString());
 
     QCOMPARE(mapSearchAddress(hotel, sites),
-        u"http://127.0.0.1:8080/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=Kyoto&num=50&um=1&sa=N&tab=wl"_qs);
-    QCOMPARE(transitRouteAddress(u"Home"_qs, hotel, kMay14, sites),
+        u"http://127.0.0.1:8080/maps?hl=ja&lr=lang_ja&ie=UTF-8&oe=UTF-8&q=Kyoto&num=50&um=1&sa=N&tab=wl"_s);
+    QCOMPARE(transitRouteAddress(u"Home"_s, hotel, kMay14, sites),
         std::optional<QString>(u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto"
-                               "&ttype=dep&date=5%2F14&time=13%3A21"_qs));
+                               "&ttype=dep&date=5%2F14&time=13%3A21"_s));
 }
 
 void MapsTest::earthSiteQuestion_data()
@@ -154,7 +156,7 @@ void MapsTest::earthSiteQuestion()
     QCOMPARE(presenter.messages[0].text,
         u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります"
         u"。"
-        "\r\nGoogleEarthのサイトを表示しますか？"_qs);
+        "\r\nGoogleEarthのサイトを表示しますか？"_s);
     QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
     QCOMPARE(presenter.messages[0].buttons, Util::MessageButtons::YesNo);
 }

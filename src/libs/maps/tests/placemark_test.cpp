@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Maps;
 
@@ -17,12 +19,12 @@ namespace {
 WebService::HotelInfo sampleHotel()
 {
     WebService::HotelInfo hotel;
-    hotel.hotelName = u"ホテル A&B <本館>"_qs;
-    hotel.hotelSpecial = u"駅から徒歩3分。"_qs;
-    hotel.address1 = u"東京都"_qs;
-    hotel.address2 = u"港区六本木1-2-3 (東口)"_qs;
-    hotel.telephoneNo = u"03-1234-5678"_qs;
-    hotel.hotelImageUrl = u"https://img.travel.rakuten.co.jp/HOTEL/1234/1234.jpg"_qs;
+    hotel.hotelName = u"ホテル A&B <本館>"_s;
+    hotel.hotelSpecial = u"駅から徒歩3分。"_s;
+    hotel.address1 = u"東京都"_s;
+    hotel.address2 = u"港区六本木1-2-3 (東口)"_s;
+    hotel.telephoneNo = u"03-1234-5678"_s;
+    hotel.hotelImageUrl = u"https://img.travel.rakuten.co.jp/HOTEL/1234/1234.jpg"_s;
     hotel.latitude = 128520.0F; // 35.7 degrees
     hotel.longitude = 503000.5F; // 139.72236... degrees
     return hotel;
@@ -53,17 +55,17 @@ void PlacemarkTest::numbers_data()
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("zero") << 0.0F << u"0"_qs;
-    QTest::newRow("negative zero") << -0.0F << u"0"_qs;
-    QTest::newRow("range") << 1000.0F << u"1000"_qs;
-    QTest::newRow("tilt") << 30.0F << u"30"_qs;
-    QTest::newRow("altitude") << 100.0F << u"100"_qs;
-    QTest::newRow("128520 seconds") << secondsToDegrees(128520.0F) << u"35.7"_qs;
-    QTest::newRow("seven significant digits") << secondsToDegrees(503000.5F) << u"139.7224"_qs;
-    QTest::newRow("west and south") << -0.5F << u"-0.5"_qs;
-    QTest::newRow("one second, no exponent") << secondsToDegrees(1.0F) << u"0.0002777778"_qs;
-    QTest::newRow("rounding carries into a new digit") << 9.9999999F << u"10"_qs;
-    QTest::newRow("large, no exponent") << 123456789.0F << u"123456800"_qs;
+    QTest::newRow("zero") << 0.0F << u"0"_s;
+    QTest::newRow("negative zero") << -0.0F << u"0"_s;
+    QTest::newRow("range") << 1000.0F << u"1000"_s;
+    QTest::newRow("tilt") << 30.0F << u"30"_s;
+    QTest::newRow("altitude") << 100.0F << u"100"_s;
+    QTest::newRow("128520 seconds") << secondsToDegrees(128520.0F) << u"35.7"_s;
+    QTest::newRow("seven significant digits") << secondsToDegrees(503000.5F) << u"139.7224"_s;
+    QTest::newRow("west and south") << -0.5F << u"-0.5"_s;
+    QTest::newRow("one second, no exponent") << secondsToDegrees(1.0F) << u"0.0002777778"_s;
+    QTest::newRow("rounding carries into a new digit") << 9.9999999F << u"10"_s;
+    QTest::newRow("large, no exponent") << 123456789.0F << u"123456800"_s;
 }
 
 void PlacemarkTest::numbers()
@@ -133,12 +135,12 @@ void PlacemarkTest::names_data()
     QTest::addColumn<QString>("hotelName");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("ampersand") << u"A&B"_qs << u"A&amp;B"_qs;
-    QTest::newRow("markup characters") << u"<\"It's\">"_qs << u"&lt;&quot;It&#39;s&quot;&gt;"_qs;
+    QTest::newRow("ampersand") << u"A&B"_s << u"A&amp;B"_s;
+    QTest::newRow("markup characters") << u"<\"It's\">"_s << u"&lt;&quot;It&#39;s&quot;&gt;"_s;
     // Spaces and "(C)" stay as they are: HTML-only entities would make the file unreadable.
-    QTest::newRow("space and (C) unchanged") << u"Hotel (C) Tokyo"_qs << u"Hotel (C) Tokyo"_qs;
-    QTest::newRow("an escaped name is escaped again") << u"A&amp;B"_qs << u"A&amp;amp;B"_qs;
-    QTest::newRow("non-BMP character") << u"宿𠮷"_qs << u"宿𠮷"_qs;
+    QTest::newRow("space and (C) unchanged") << u"Hotel (C) Tokyo"_s << u"Hotel (C) Tokyo"_s;
+    QTest::newRow("an escaped name is escaped again") << u"A&amp;B"_s << u"A&amp;amp;B"_s;
+    QTest::newRow("non-BMP character") << u"宿𠮷"_s << u"宿𠮷"_s;
 }
 
 void PlacemarkTest::names()
@@ -155,17 +157,17 @@ void PlacemarkTest::names()
 void PlacemarkTest::descriptionCannotEndItsSection()
 {
     WebService::HotelInfo hotel;
-    hotel.hotelSpecial = u"a]]>b"_qs;
-    QVERIFY(placemarkDescription(hotel).startsWith(u"a]]]]><![CDATA[>b<br><br>"_qs));
+    hotel.hotelSpecial = u"a]]>b"_s;
+    QVERIFY(placemarkDescription(hotel).startsWith(u"a]]]]><![CDATA[>b<br><br>"_s));
 }
 
 void PlacemarkTest::charactersXmlDoesNotAllowAreDropped()
 {
     WebService::HotelInfo hotel;
-    hotel.hotelName = u"A"_qs + QChar(0x01) + u"B\tC"_qs + QChar(0xD800) + u"D"_qs + QChar(0xFFFF);
-    hotel.hotelSpecial = u"x"_qs + QChar(0x1B) + u"y"_qs;
-    QCOMPARE(placemarkName(hotel), u"AB\tCD"_qs);
-    QVERIFY(placemarkDescription(hotel).startsWith(u"xy<br><br>"_qs));
+    hotel.hotelName = u"A"_s + QChar(0x01) + u"B\tC"_s + QChar(0xD800) + u"D"_s + QChar(0xFFFF);
+    hotel.hotelSpecial = u"x"_s + QChar(0x1B) + u"y"_s;
+    QCOMPARE(placemarkName(hotel), u"AB\tCD"_s);
+    QVERIFY(placemarkDescription(hotel).startsWith(u"xy<br><br>"_s));
 }
 
 void PlacemarkTest::writesAndRewrites()
@@ -173,15 +175,15 @@ void PlacemarkTest::writesAndRewrites()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Shell::setDataFolder(dir.path());
-    QCOMPARE(placemarkFilePath(), dir.filePath(u"GoogleEarth.KML"_qs));
+    QCOMPARE(placemarkFilePath(), dir.filePath(u"GoogleEarth.KML"_s));
 
     WebService::HotelInfo hotel = sampleHotel();
-    hotel.hotelName = u"A&B"_qs;
+    hotel.hotelName = u"A&B"_s;
     // Pressing the button again writes the same file; the stored name is never changed.
     for (int press = 0; press < 3; ++press) {
         QVERIFY(writePlacemarkFile(placemarkFilePath(), hotel));
     }
-    QCOMPARE(hotel.hotelName, u"A&B"_qs);
+    QCOMPARE(hotel.hotelName, u"A&B"_s);
     const auto bytes = Util::readWholeFile(placemarkFilePath());
     QVERIFY(bytes.has_value());
     QVERIFY(!bytes->startsWith("\xEF\xBB\xBF"));
@@ -193,18 +195,18 @@ void PlacemarkTest::writesAndRewrites()
 
     // The next hotel replaces the whole file.
     WebService::HotelInfo small;
-    small.hotelName = u"S"_qs;
+    small.hotelName = u"S"_s;
     QVERIFY(writePlacemarkFile(placemarkFilePath(), small));
     QCOMPARE(Util::readWholeFile(placemarkFilePath()), std::optional<QByteArray>(placemarkBytes(small)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"GoogleEarth.KML"_qs });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"GoogleEarth.KML"_s });
 }
 
 void PlacemarkTest::unwritableFolderKeepsNothingHalfWritten()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(!writePlacemarkFile(dir.filePath(u"missing/GoogleEarth.KML"_qs), sampleHotel()));
-    QVERIFY(!QFile::exists(dir.filePath(u"missing/GoogleEarth.KML"_qs)));
+    QVERIFY(!writePlacemarkFile(dir.filePath(u"missing/GoogleEarth.KML"_s), sampleHotel()));
+    QVERIFY(!QFile::exists(dir.filePath(u"missing/GoogleEarth.KML"_s)));
 }
 
 void PlacemarkTest::kmlReaderLoadsIt_data()
@@ -215,10 +217,10 @@ void PlacemarkTest::kmlReaderLoadsIt_data()
     QTest::addColumn<float>("longitude");
     QTest::addColumn<QString>("point");
 
-    QTest::newRow("name with spaces and markup") << u"ホテル A&B <本館> \"It's\" (C)"_qs << u"駅前"_qs << 128520.0F
-                                                 << 503000.5F << u"POINT Z (139.7224 35.7 100)"_qs;
+    QTest::newRow("name with spaces and markup") << u"ホテル A&B <本館> \"It's\" (C)"_s << u"駅前"_s << 128520.0F
+                                                 << 503000.5F << u"POINT Z (139.7224 35.7 100)"_s;
     QTest::newRow("description holding ]]>")
-        << u"Inn"_qs << u"a]]>b <b>bold</b>"_qs << -120600.0F << -1800.0F << u"POINT Z (-0.5 -33.5 100)"_qs;
+        << u"Inn"_s << u"a]]>b <b>bold</b>"_s << -120600.0F << -1800.0F << u"POINT Z (-0.5 -33.5 100)"_s;
 }
 
 void PlacemarkTest::kmlReaderLoadsIt()
@@ -229,13 +231,13 @@ void PlacemarkTest::kmlReaderLoadsIt()
     QFETCH(float, longitude);
     QFETCH(QString, point);
 
-    const QString ogrinfo = QStandardPaths::findExecutable(u"ogrinfo"_qs);
+    const QString ogrinfo = QStandardPaths::findExecutable(u"ogrinfo"_s);
     if (ogrinfo.isEmpty()) {
         QSKIP("ogrinfo (gdal-bin) is not installed");
     }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"GoogleEarth.KML"_qs);
+    const QString path = dir.filePath(u"GoogleEarth.KML"_s);
     WebService::HotelInfo hotel = sampleHotel();
     hotel.hotelName = hotelName;
     hotel.hotelSpecial = hotelSpecial;
@@ -244,17 +246,17 @@ void PlacemarkTest::kmlReaderLoadsIt()
     QVERIFY(writePlacemarkFile(path, hotel));
 
     QProcess process;
-    process.start(ogrinfo, { u"-al"_qs, u"-q"_qs, path });
+    process.start(ogrinfo, { u"-al"_s, u"-q"_s, path });
     QVERIFY(process.waitForFinished(-1));
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(errors));
-    QVERIFY2(!errors.contains(u"ERROR"_qs), qPrintable(errors));
+    QVERIFY2(!errors.contains(u"ERROR"_s), qPrintable(errors));
 
-    QCOMPARE(output.count(u"OGRFeature("_qs), 1);
-    QVERIFY2(output.contains(u"Name (String) = "_qs + hotelName + u'\n'), qPrintable(output));
+    QCOMPARE(output.count(u"OGRFeature("_s), 1);
+    QVERIFY2(output.contains(u"Name (String) = "_s + hotelName + u'\n'), qPrintable(output));
     // The two KML drivers of GDAL spell the field "Description" and "description".
-    const QString description = u"escription (String) = "_qs + hotelSpecial + u"<br><br>"_qs;
+    const QString description = u"escription (String) = "_s + hotelSpecial + u"<br><br>"_s;
     QVERIFY2(output.contains(u'D' + description) || output.contains(u'd' + description), qPrintable(output));
     QVERIFY2(output.contains(point), qPrintable(output));
 }

@@ -20,6 +20,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 class WebPageTest final : public QObject
@@ -54,7 +56,7 @@ private:
 void WebPageTest::initTestCase()
 {
     m_fixture.initTestCase();
-    m_fixture.services.makePageView = Pages::webPageViewFactory(m_profile.filePath(u"WebEngine"_qs));
+    m_fixture.services.makePageView = Pages::webPageViewFactory(m_profile.filePath(u"WebEngine"_s));
 }
 
 void WebPageTest::init()
@@ -93,16 +95,16 @@ QString WebPageTest::runScript(const QString &script)
         done = true;
     });
     if (!QTest::qWaitFor([&] { return done; }, 10000)) {
-        return u"(no answer)"_qs;
+        return u"(no answer)"_s;
     }
     return result;
 }
 
 void WebPageTest::startPageThenItemPage()
 {
-    QCOMPARE(view()->view()->title(), u"Tomobrowse"_qs);
+    QCOMPARE(view()->view()->title(), u"Tomobrowse"_s);
 
-    main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
     QTableWidget *table = main()->resultGrid()->table();
@@ -131,7 +133,7 @@ void WebPageTest::webToolbar()
 {
     using C = Ui::ToolCommand;
     Ui::MainToolBar *bar = main()->toolBar();
-    openAndWait(demoAddress(u"/"_qs), demoAddress(u"/"_qs));
+    openAndWait(demoAddress(u"/"_s), demoAddress(u"/"_s));
     QVERIFY(bar->button(C::WebBack)->isEnabled());
     QVERIFY(!bar->button(C::WebForward)->isEnabled());
 
@@ -143,7 +145,7 @@ void WebPageTest::webToolbar()
 
     finished.clear();
     bar->button(C::WebForward)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && label() == demoAddress(u"/"_qs), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && label() == demoAddress(u"/"_s), 30000);
 
     // Refresh loads the page again and brings the page view back in two panes.
     main()->runToolCommand(C::TwoPane);
@@ -155,7 +157,7 @@ void WebPageTest::webToolbar()
     QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::Page);
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
     QCOMPARE(started.count(), 1);
-    QVERIFY(m_fixture.server()->requestLog().contains(u"/"_qs));
+    QVERIFY(m_fixture.server()->requestLog().contains(u"/"_s));
 
     finished.clear();
     bar->button(C::WebHome)->trigger();
@@ -165,7 +167,7 @@ void WebPageTest::webToolbar()
 void WebPageTest::stopWhileLoading()
 {
     main()->runToolCommand(Ui::ToolCommand::TwoPane);
-    const QString slow = demoAddress(u"/"_qs);
+    const QString slow = demoAddress(u"/"_s);
     m_fixture.server()->setPageDelay(20000);
     QSignalSpy started(view(), &Ui::PageView::loadStarted);
     QSignalSpy finished(view(), &Ui::PageView::loadFinished);
@@ -183,11 +185,11 @@ void WebPageTest::stopWhileLoading()
 
 void WebPageTest::pageScriptsStayInTheView()
 {
-    const QString index = demoAddress(u"/"_qs);
+    const QString index = demoAddress(u"/"_s);
     openAndWait(index, index);
 
     // A page that closes its window leaves the page view as it was.
-    QCOMPARE(runScript(u"window.close(); 'closed'"_qs), u"closed"_qs);
+    QCOMPARE(runScript(u"window.close(); 'closed'"_s), u"closed"_s);
     QTest::qWait(300);
     QVERIFY(view()->isVisible());
     QVERIFY(view()->view()->isVisible());
@@ -196,14 +198,14 @@ void WebPageTest::pageScriptsStayInTheView()
     // A page that opens a new window shows the new page here.
     const QString version = main()->versionPageAddress();
     QSignalSpy finished(view(), &Ui::PageView::loadFinished);
-    runScript(u"window.open('"_qs + version + u"'); 'opened'"_qs);
+    runScript(u"window.open('"_s + version + u"'); 'opened'"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && view()->currentUrl().toString() == version, 30000);
     QCOMPARE(label(), version);
 }
 
 void WebPageTest::profileLivesInTheGivenFolder()
 {
-    QCOMPARE(view()->profile()->persistentStoragePath(), m_profile.filePath(u"WebEngine"_qs));
+    QCOMPARE(view()->profile()->persistentStoragePath(), m_profile.filePath(u"WebEngine"_s));
     QVERIFY(!view()->profile()->isOffTheRecord());
     QCOMPARE(view()->profile()->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
 }

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
 
 using namespace Tomo;
 using namespace Tomo::Search;
@@ -26,13 +29,13 @@ public:
 
 // Root, the country, two prefectures, small and detail classes of Tokyo.
 const QList<AreaRecord> Areas = {
-    { QString(), u"楽天トラベル"_qs, 0 },
-    { u"japan"_qs, u"日本"_qs, 1 },
-    { u"tokyo"_qs, u"東京都"_qs, 2 },
-    { u"shinjuku"_qs, u"新宿"_qs, 3 },
-    { u"nishi"_qs, u"西新宿"_qs, 4 },
-    { u"ueno"_qs, u"上野"_qs, 3 },
-    { u"osaka"_qs, u"大阪府"_qs, 2 },
+    { QString(), u"楽天トラベル"_s, 0 },
+    { u"japan"_s, u"日本"_s, 1 },
+    { u"tokyo"_s, u"東京都"_s, 2 },
+    { u"shinjuku"_s, u"新宿"_s, 3 },
+    { u"nishi"_s, u"西新宿"_s, 4 },
+    { u"ueno"_s, u"上野"_s, 3 },
+    { u"osaka"_s, u"大阪府"_s, 2 },
 };
 
 // The area tree as the genre tree holds it: each row hangs from the nearest earlier row one level up.
@@ -96,21 +99,21 @@ void RequestsTest::priceText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<Util::Currency>("expected");
     const auto none = Util::Currency::fromYen(-1);
-    QTest::newRow("stored form") << u"\\1,500"_qs << Util::Currency::fromYen(1500);
-    QTest::newRow("yen sign") << u"¥1,500"_qs << Util::Currency::fromYen(1500);
-    QTest::newRow("full-width yen sign") << u"￥1,500"_qs << Util::Currency::fromYen(1500);
-    QTest::newRow("spaces around") << u" ¥2,000 "_qs << Util::Currency::fromYen(2000);
-    QTest::newRow("two signs") << u"¥\\1,500"_qs << none;
-    QTest::newRow("zero") << u"\\0"_qs << Util::Currency::fromYen(0);
-    QTest::newRow("typed digits") << u"2980"_qs << Util::Currency::fromYen(2980);
-    QTest::newRow("grouping only") << u"100,000"_qs << Util::Currency::fromYen(100000);
-    QTest::newRow("fraction") << u"\\12.5"_qs << Util::Currency::fromRaw(125000);
-    QTest::newRow("infinity") << u"∞"_qs << none;
+    QTest::newRow("stored form") << u"\\1,500"_s << Util::Currency::fromYen(1500);
+    QTest::newRow("yen sign") << u"¥1,500"_s << Util::Currency::fromYen(1500);
+    QTest::newRow("full-width yen sign") << u"￥1,500"_s << Util::Currency::fromYen(1500);
+    QTest::newRow("spaces around") << u" ¥2,000 "_s << Util::Currency::fromYen(2000);
+    QTest::newRow("two signs") << u"¥\\1,500"_s << none;
+    QTest::newRow("zero") << u"\\0"_s << Util::Currency::fromYen(0);
+    QTest::newRow("typed digits") << u"2980"_s << Util::Currency::fromYen(2980);
+    QTest::newRow("grouping only") << u"100,000"_s << Util::Currency::fromYen(100000);
+    QTest::newRow("fraction") << u"\\12.5"_s << Util::Currency::fromRaw(125000);
+    QTest::newRow("infinity") << u"∞"_s << none;
     QTest::newRow("empty") << QString() << none;
-    QTest::newRow("words") << u"安い"_qs << none;
-    QTest::newRow("sign alone") << u"\\"_qs << none;
-    QTest::newRow("negative") << u"-5"_qs << none;
-    QTest::newRow("digits then words") << u"\\500円"_qs << none;
+    QTest::newRow("words") << u"安い"_s << none;
+    QTest::newRow("sign alone") << u"\\"_s << none;
+    QTest::newRow("negative") << u"-5"_s << none;
+    QTest::newRow("digits then words") << u"\\500円"_s << none;
 }
 
 void RequestsTest::priceText()
@@ -161,24 +164,24 @@ void RequestsTest::ichibaValues()
 
     values.anyWord = values.nameOnly = values.availableOnly = values.imageOnly = true;
     values.pointRateOnly = values.postageFreeOnly = values.creditCardOnly = true;
-    values.pointRateText = u" 5 "_qs;
+    values.pointRateText = u" 5 "_s;
     values.purchaseType = 2;
-    values.sortText = u"価格が高い順"_qs;
-    values.asurakuText = u"どこにもない地域"_qs;
+    values.sortText = u"価格が高い順"_s;
+    values.asurakuText = u"どこにもない地域"_s;
     debug.mobile = true;
     query = ichibaQuery(values, areas, 0, debug);
     QCOMPARE(query.flags, 0x800u | 0x8u | 0x2u | 0x200u | 0x8000000u | 0x20u);
-    QCOMPARE(query.optionText, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_qs);
+    QCOMPARE(query.optionText, u"pointRateFlag=1,pointRate=5,postageFlag=1,creditCardFlag=1"_s);
     QCOMPARE(query.sortIndex, 9);
     QCOMPARE(query.asurakuArea, QString()); // a name not in the list: no code
 
     values.pointRateOnly = false;
     values.purchaseType = 1;
-    QCOMPARE(ichibaOptionText(values), u"postageFlag=1,creditCardFlag=1"_qs);
+    QCOMPARE(ichibaOptionText(values), u"postageFlag=1,creditCardFlag=1"_s);
     QVERIFY(ichibaFlags(values) & 0x4000000u);
 
     // The debug hits count counts in the Premium build only.
-    debug.hitsText = u"10"_qs;
+    debug.hitsText = u"10"_s;
     QCOMPARE(ichibaQuery(values, areas, 0, debug).hits, qint16(30));
     debug.premium = true;
     QCOMPARE(ichibaQuery(values, areas, 0, debug).hits, qint16(10));
@@ -190,14 +193,14 @@ void RequestsTest::booksTexts_data()
 {
     QTest::addColumn<int>("category");
     QTest::addColumn<QStringList>("texts"); // text1 .. text5
-    QTest::newRow("all Books") << 0 << QStringList { u"KW"_qs, u"NG"_qs, u"A3"_qs, {}, {} };
-    QTest::newRow("books") << 1 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"3"_qs, u"A3"_qs };
-    QTest::newRow("CD") << 2 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
-    QTest::newRow("DVD") << 3 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
-    QTest::newRow("software") << 4 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
-    QTest::newRow("foreign books") << 5 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A3"_qs, {} };
-    QTest::newRow("games") << 6 << QStringList { u"KW"_qs, u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
-    QTest::newRow("magazines") << 7 << QStringList { u"KW"_qs, u"A1"_qs, u"A3"_qs, {}, {} };
+    QTest::newRow("all Books") << 0 << QStringList { u"KW"_s, u"NG"_s, u"A3"_s, {}, {} };
+    QTest::newRow("books") << 1 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"3"_s, u"A3"_s };
+    QTest::newRow("CD") << 2 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"A3"_s, {} };
+    QTest::newRow("DVD") << 3 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"A3"_s, {} };
+    QTest::newRow("software") << 4 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s };
+    QTest::newRow("foreign books") << 5 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"A3"_s, {} };
+    QTest::newRow("games") << 6 << QStringList { u"KW"_s, u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s };
+    QTest::newRow("magazines") << 7 << QStringList { u"KW"_s, u"A1"_s, u"A3"_s, {}, {} };
 }
 
 void RequestsTest::booksTexts()
@@ -205,16 +208,16 @@ void RequestsTest::booksTexts()
     QFETCH(int, category);
     QFETCH(QStringList, texts);
     BooksPanelValues values;
-    values.keyword = u"KW"_qs;
-    values.ngKeyword = u"NG"_qs;
-    values.addedTexts = { u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs };
+    values.keyword = u"KW"_s;
+    values.ngKeyword = u"NG"_s;
+    values.addedTexts = { u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s };
     values.bookSizeIndex = 3;
     values.availabilityIndex = 5;
-    values.sortText = u"売れている順"_qs;
-    const auto query = booksQuery(values, { u"001004"_qs, category }, DebugOverrides {});
+    values.sortText = u"売れている順"_s;
+    const auto query = booksQuery(values, { u"001004"_s, category }, DebugOverrides {});
     QCOMPARE(query.kind, category);
     QCOMPARE((QStringList { query.text1, query.text2, query.text3, query.text4, query.text5 }), texts);
-    QCOMPARE(query.booksGenreId, u"001004"_qs);
+    QCOMPARE(query.booksGenreId, u"001004"_s);
     QCOMPARE(query.availability, 5);
     QCOMPARE(query.sortIndex, 18);
 }
@@ -225,16 +228,16 @@ void RequestsTest::isbnAndJan_data()
     QTest::addColumn<QString>("sent");
 
     // Expected codes worked out by hand (ISBN-10 weights 10..1 mod 11, EAN-13 weights 1, 3 mod 10).
-    QTest::newRow("Japanese ISBN-10") << u"4-06-263427-9"_qs << u"9784062634274"_qs;
-    QTest::newRow("ISBN-10 without hyphens") << u"0306406152"_qs << u"9780306406157"_qs;
-    QTest::newRow("check character X") << u"0-8044-2957-X"_qs << u"9780804429573"_qs;
-    QTest::newRow("lower-case x") << u"080442957x"_qs << u"9780804429573"_qs;
-    QTest::newRow("full-width hyphens and spaces") << u"4\uFF0D06 263427\u30009"_qs << u"9784062634274"_qs;
-    QTest::newRow("check character that does not fit") << u"4-06-263427-0"_qs << u"4062634270"_qs;
-    QTest::newRow("X not at the end") << u"40626342X7"_qs << u"40626342X7"_qs;
-    QTest::newRow("ISBN-13 with hyphens") << u"978-4-06-263427-4"_qs << u"9784062634274"_qs;
-    QTest::newRow("JAN with spaces") << u"49 01234 567894"_qs << u"4901234567894"_qs;
-    QTest::newRow("short code") << u"49-01"_qs << u"4901"_qs;
+    QTest::newRow("Japanese ISBN-10") << u"4-06-263427-9"_s << u"9784062634274"_s;
+    QTest::newRow("ISBN-10 without hyphens") << u"0306406152"_s << u"9780306406157"_s;
+    QTest::newRow("check character X") << u"0-8044-2957-X"_s << u"9780804429573"_s;
+    QTest::newRow("lower-case x") << u"080442957x"_s << u"9780804429573"_s;
+    QTest::newRow("full-width hyphens and spaces") << u"4\uFF0D06 263427\u30009"_s << u"9784062634274"_s;
+    QTest::newRow("check character that does not fit") << u"4-06-263427-0"_s << u"4062634270"_s;
+    QTest::newRow("X not at the end") << u"40626342X7"_s << u"40626342X7"_s;
+    QTest::newRow("ISBN-13 with hyphens") << u"978-4-06-263427-4"_s << u"9784062634274"_s;
+    QTest::newRow("JAN with spaces") << u"49 01234 567894"_s << u"4901234567894"_s;
+    QTest::newRow("short code") << u"49-01"_s << u"4901"_s;
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -246,8 +249,8 @@ void RequestsTest::isbnAndJan()
     // The query takes the box through the same rule, in the books and in the all-Books category.
     BooksPanelValues values;
     values.addedTexts[3] = typed;
-    QCOMPARE(booksQuery(values, { u"001"_qs, 1 }, DebugOverrides {}).text5, sent);
-    QCOMPARE(booksQuery(values, { u"000"_qs, 0 }, DebugOverrides {}).text3, sent);
+    QCOMPARE(booksQuery(values, { u"001"_s, 1 }, DebugOverrides {}).text5, sent);
+    QCOMPARE(booksQuery(values, { u"000"_s, 0 }, DebugOverrides {}).text3, sent);
 }
 
 void RequestsTest::booksFlags_data()
@@ -286,13 +289,13 @@ void RequestsTest::booksGenre_data()
     QTest::addColumn<QString>("debugGenre");
     QTest::addColumn<QString>("genreId");
     QTest::addColumn<int>("category");
-    QTest::newRow("no selection") << true << u"-"_qs << 0 << QString() << u"0"_qs << 0;
-    QTest::newRow("CD genre") << true << u"002101"_qs << 0 << QString() << u"002101"_qs << 2;
-    QTest::newRow("magazines") << true << u"007"_qs << 0 << QString() << u"007"_qs << 7;
-    QTest::newRow("favorite genre 1") << false << u"-"_qs << 1 << QString() << u"001"_qs << 0;
-    QTest::newRow("favorite genre 1004") << false << u"-"_qs << 1004 << QString() << u"001004"_qs << 0;
-    QTest::newRow("favorite without genre") << false << u"-"_qs << 0 << QString() << u"000"_qs << 0;
-    QTest::newRow("debug genre") << false << u"-"_qs << 1004 << u"002"_qs << u"2"_qs << 0;
+    QTest::newRow("no selection") << true << u"-"_s << 0 << QString() << u"0"_s << 0;
+    QTest::newRow("CD genre") << true << u"002101"_s << 0 << QString() << u"002101"_s << 2;
+    QTest::newRow("magazines") << true << u"007"_s << 0 << QString() << u"007"_s << 7;
+    QTest::newRow("favorite genre 1") << false << u"-"_s << 1 << QString() << u"001"_s << 0;
+    QTest::newRow("favorite genre 1004") << false << u"-"_s << 1004 << QString() << u"001004"_s << 0;
+    QTest::newRow("favorite without genre") << false << u"-"_s << 0 << QString() << u"000"_s << 0;
+    QTest::newRow("debug genre") << false << u"-"_s << 1004 << u"002"_s << u"2"_s << 0;
 }
 
 void RequestsTest::booksGenre()
@@ -313,11 +316,11 @@ void RequestsTest::genreOfItemSearches()
 {
     DebugOverrides debug;
     QCOMPARE(genreIdFor({ true, std::nullopt, 5 }, debug), 0);
-    QCOMPARE(genreIdFor({ true, u"100371"_qs, 5 }, debug), 100371);
-    QCOMPARE(genreIdFor({ false, u"100371"_qs, 5 }, debug), 5);
-    debug.genreIdText = u"2000"_qs;
+    QCOMPARE(genreIdFor({ true, u"100371"_s, 5 }, debug), 100371);
+    QCOMPARE(genreIdFor({ false, u"100371"_s, 5 }, debug), 5);
+    debug.genreIdText = u"2000"_s;
     QCOMPARE(genreIdFor({ false, std::nullopt, 5 }, debug), 2000);
-    QCOMPARE(genreIdFor({ true, u"100371"_qs, 5 }, debug), 100371); // the override counts on the favorites tab only
+    QCOMPARE(genreIdFor({ true, u"100371"_s, 5 }, debug), 100371); // the override counts on the favorites tab only
 }
 
 void RequestsTest::auctionValues()
@@ -325,7 +328,7 @@ void RequestsTest::auctionValues()
     AuctionPanelValues values;
     auto query = auctionQuery(values, 12, DebugOverrides {});
     QCOMPARE(query.flags, 0x400u | 0x20000u | 0x40000u | 0x80000u | 0x4u | 0x4000u | 0x100u | 0x100000u | 0x10u);
-    QCOMPARE(query.sortKey, u"+endTime"_qs);
+    QCOMPARE(query.sortKey, u"+endTime"_s);
     QCOMPARE(query.optionText, QString());
     QCOMPARE(query.auctionGenreId, 12);
     QCOMPARE(query.minBlowPrice, Util::Currency::fromYen(0));
@@ -336,18 +339,18 @@ void RequestsTest::auctionValues()
     values.conditionOption = 1;
     values.oneYenStartOnly = values.anonymousOnly = values.postageFreeOnly = values.excludeClosed = true;
     values.bidOption = 2;
-    values.sortText = u"入札件数が多い順"_qs;
-    values.maxBuyItNowPriceText = u"\\25,000"_qs;
+    values.sortText = u"入札件数が多い順"_s;
+    values.maxBuyItNowPriceText = u"\\25,000"_s;
     query = auctionQuery(values, 0, DebugOverrides {});
     QCOMPARE(query.flags, 0x800u | 0x40000u | 0x8u | 0x8000u | 0x200u | 0x200000u | 0x10u);
-    QCOMPARE(query.optionText, u"y1startFlag=1,anonymityFlag=1,postageFlag=1,closedFlag=1,bidStatus=2"_qs);
-    QCOMPARE(query.sortKey, u"-bidCount"_qs);
+    QCOMPARE(query.optionText, u"y1startFlag=1,anonymityFlag=1,postageFlag=1,closedFlag=1,bidStatus=2"_s);
+    QCOMPARE(query.sortKey, u"-bidCount"_s);
     QCOMPARE(query.maxBlowPrice, Util::Currency::fromYen(25000));
 
     values = {};
     values.bidOption = 1;
     values.conditionOption = 2;
-    QCOMPARE(auctionOptionText(values), u"bidStatus=1"_qs);
+    QCOMPARE(auctionOptionText(values), u"bidStatus=1"_s);
     QVERIFY(auctionFlags(values) & 0x400000u);
 }
 
@@ -357,11 +360,11 @@ void RequestsTest::keywordHotelSearch_data()
     QTest::addColumn<bool>("nameOnly");
     QTest::addColumn<bool>("mobile");
     QTest::addColumn<QString>("tail"); // the URL after the keyword and the area
-    QTest::newRow("recommended") << 0 << false << false << u"&hits=30&sort=standard&responseType=large"_qs;
+    QTest::newRow("recommended") << 0 << false << false << u"&hits=30&sort=standard&responseType=large"_s;
     QTest::newRow("cheapest, names only")
-        << 1 << true << false << u"&hits=30&sort=+roomCharge&searchField=1&responseType=large"_qs;
+        << 1 << true << false << u"&hits=30&sort=+roomCharge&searchField=1&responseType=large"_s;
     QTest::newRow("dearest, mobile") << 2 << false << true
-                                     << u"&hits=30&sort=-roomCharge&carrier=1&responseType=large"_qs;
+                                     << u"&hits=30&sort=-roomCharge&carrier=1&responseType=large"_s;
 }
 
 void RequestsTest::keywordHotelSearch()
@@ -371,21 +374,21 @@ void RequestsTest::keywordHotelSearch()
     QFETCH(bool, mobile);
     QFETCH(QString, tail);
     TravelPanelValues values;
-    values.keyword = u"温泉"_qs;
+    values.keyword = u"温泉"_s;
     values.sortIndex = sortIndex;
     values.facilityNameOnly = nameOnly;
     DebugOverrides debug;
     debug.mobile = mobile;
-    const auto query = keywordHotelQuery(values, u"tokyo"_qs, debug);
+    const auto query = keywordHotelQuery(values, u"tokyo"_s, debug);
     QCOMPARE(query.fieldFlags, nameOnly ? 0x80u : 0x40u);
     QCOMPARE(query.flags, mobile ? 0x20u : 0x10u); // never the per-area count bit
 
     NoTransport transport;
     WebService::Client client(&transport);
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     const QString url = WebService::buildKeywordHotelSearchUrl(client, query);
     QVERIFY2(!url.contains(u"sumDisplayFlag"), qPrintable(url));
-    const QString start = u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=tokyo"_qs;
+    const QString start = u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=tokyo"_s;
     QVERIFY2(url.endsWith(start + tail), qPrintable(url));
 }
 
@@ -398,9 +401,9 @@ void RequestsTest::vacancyValues()
     values.rooms = 2;
     values.nonSmoking = values.hotSpring = values.dinner = true;
     values.sortIndex = 2;
-    values.minPriceText = u"\\5,000"_qs;
-    const auto query = vacancyQuery(values, u"japan/tokyo/shinjuku/"_qs, DebugOverrides {});
-    QCOMPARE(query.areaCodes, u"japan/tokyo/shinjuku/"_qs);
+    values.minPriceText = u"\\5,000"_s;
+    const auto query = vacancyQuery(values, u"japan/tokyo/shinjuku/"_s, DebugOverrides {});
+    QCOMPARE(query.areaCodes, u"japan/tokyo/shinjuku/"_s);
     QCOMPARE(query.checkinDate, QDate(2012, 5, 1));
     QCOMPARE(query.checkoutDate, QDate(2012, 5, 2));
     QCOMPARE(query.adultNum, qint16(2));
@@ -426,98 +429,96 @@ void RequestsTest::validation_data()
     QTest::addColumn<QString>("message");
     const PanelEdit none = [](PanelValues &) {};
     const PanelEdit keywords
-        = [](PanelValues &v) { v.ichiba.keyword = v.books.keyword = v.auction.keyword = v.travel.keyword = u"本"_qs; };
-    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
-    const QString m2 = u"楽天トラベル検索では、キーワードは必ず指定してください。"_qs;
-    const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
-    const QString m4 = u"空室検索では、最下層の地域を選択してください。"_qs;
+        = [](PanelValues &v) { v.ichiba.keyword = v.books.keyword = v.auction.keyword = v.travel.keyword = u"本"_s; };
+    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_s;
+    const QString m2 = u"楽天トラベル検索では、キーワードは必ず指定してください。"_s;
+    const QString m3 = u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_s;
+    const QString m4 = u"空室検索では、最下層の地域を選択してください。"_s;
 
-    QTest::newRow("Ichiba root without keyword") << Market::Ichiba << true << u"Genre_0"_qs << true << none << m1;
-    QTest::newRow("Books root without keyword") << Market::Books << true << u"Books_1"_qs << true << none << m1;
-    QTest::newRow("Auction root without keyword") << Market::Auction << true << u"Auction_0"_qs << true << none << m1;
-    QTest::newRow("Books root with keyword") << Market::Books << true << u"Books_1"_qs << true << keywords << QString();
+    QTest::newRow("Ichiba root without keyword") << Market::Ichiba << true << u"Genre_0"_s << true << none << m1;
+    QTest::newRow("Books root without keyword") << Market::Books << true << u"Books_1"_s << true << none << m1;
+    QTest::newRow("Auction root without keyword") << Market::Auction << true << u"Auction_0"_s << true << none << m1;
+    QTest::newRow("Books root with keyword") << Market::Books << true << u"Books_1"_s << true << keywords << QString();
     QTest::newRow("Ichiba genre without keyword")
-        << Market::Ichiba << true << u"Genre_4"_qs << true << none << QString();
-    QTest::newRow("Ichiba root, favorites tab")
-        << Market::Ichiba << false << u"Genre_0"_qs << true << none << QString();
+        << Market::Ichiba << true << u"Genre_4"_s << true << none << QString();
+    QTest::newRow("Ichiba root, favorites tab") << Market::Ichiba << false << u"Genre_0"_s << true << none << QString();
     QTest::newRow("Books root key on the Ichiba panel")
-        << Market::Ichiba << true << u"Books_1"_qs << true << none << QString();
-    QTest::newRow("hotels without keyword") << Market::Travel << true << u"Area_2"_qs << true << none << m2;
-    QTest::newRow("hotels in the country") << Market::Travel << true << u"Area_1"_qs << true << keywords << m3;
-    QTest::newRow("hotels at the root") << Market::Travel << true << u"Area_0"_qs << true << keywords << m3;
-    QTest::newRow("hotels in a prefecture") << Market::Travel << true << u"Area_2"_qs << true << keywords << QString();
-    QTest::newRow("hotels in a detail area")
-        << Market::Travel << true << u"Area_4"_qs << false << keywords << QString();
-    QTest::newRow("hotels with a genre selected") << Market::Travel << true << u"Genre_4"_qs << false << keywords << m3;
-    QTest::newRow("hotels from favorites") << Market::Travel << false << u"Area_1"_qs << true << none << QString();
+        << Market::Ichiba << true << u"Books_1"_s << true << none << QString();
+    QTest::newRow("hotels without keyword") << Market::Travel << true << u"Area_2"_s << true << none << m2;
+    QTest::newRow("hotels in the country") << Market::Travel << true << u"Area_1"_s << true << keywords << m3;
+    QTest::newRow("hotels at the root") << Market::Travel << true << u"Area_0"_s << true << keywords << m3;
+    QTest::newRow("hotels in a prefecture") << Market::Travel << true << u"Area_2"_s << true << keywords << QString();
+    QTest::newRow("hotels in a detail area") << Market::Travel << true << u"Area_4"_s << false << keywords << QString();
+    QTest::newRow("hotels with a genre selected") << Market::Travel << true << u"Genre_4"_s << false << keywords << m3;
+    QTest::newRow("hotels from favorites") << Market::Travel << false << u"Area_1"_s << true << none << QString();
     QTest::newRow("vacancies in an area with sub-areas")
-        << Market::TravelVacancy << true << u"Area_3"_qs << true << none << m4;
+        << Market::TravelVacancy << true << u"Area_3"_s << true << none << m4;
     QTest::newRow("vacancies, from favorites too")
-        << Market::TravelVacancy << false << u"Area_3"_qs << true << none << m4;
+        << Market::TravelVacancy << false << u"Area_3"_s << true << none << m4;
     QTest::newRow("vacancies in a lowest area")
-        << Market::TravelVacancy << true << u"Area_4"_qs << false << none << QString();
-    QTest::newRow("99 guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+        << Market::TravelVacancy << true << u"Area_4"_s << false << none << QString();
+    QTest::newRow("99 guests") << Market::TravelVacancy << true << u"Area_4"_s << false
                                << PanelEdit([](PanelValues &v) {
                                       v.travel.members = { 50, 40, 9, 0, 0, 0, 0 };
                                   })
                                << QString();
-    QTest::newRow("100 guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+    QTest::newRow("100 guests") << Market::TravelVacancy << true << u"Area_4"_s << false
                                 << PanelEdit([](PanelValues &v) {
                                        v.travel.members = { 60, 40, 0, 0, 0, 0, 0 };
                                    })
-                                << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
+                                << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_s;
     QTest::newRow("sub-areas before guests")
-        << Market::TravelVacancy << true << u"Area_3"_qs << true << PanelEdit([](PanelValues &v) {
+        << Market::TravelVacancy << true << u"Area_3"_s << true << PanelEdit([](PanelValues &v) {
                v.travel.members[0] = 99;
                v.travel.members[6] = 20;
            })
         << m4;
-    QTest::newRow("too many guests") << Market::TravelVacancy << true << u"Area_4"_qs << false
+    QTest::newRow("too many guests") << Market::TravelVacancy << true << u"Area_4"_s << false
                                      << PanelEdit([](PanelValues &v) {
                                             v.travel.members = { 99, 99, 0, 0, 0, 0, 12 };
                                         })
-                                     << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_qs;
-    QTest::newRow("no panel") << Market::NoPanel << true << u"Genre_0"_qs << true << none << QString();
+                                     << u"人数の合計は１００人未満にしてください。 あと、 111 人減らしてください。"_s;
+    QTest::newRow("no panel") << Market::NoPanel << true << u"Genre_0"_s << true << none << QString();
 
-    const QString minAboveMax = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。"_qs;
-    const QString stay = u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。"_qs;
+    const QString minAboveMax = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。"_s;
+    const QString stay = u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。"_s;
     QTest::newRow("Ichiba minimum above maximum")
-        << Market::Ichiba << true << u"Genre_4"_qs << false << PanelEdit([](PanelValues &v) {
-               v.ichiba.minPriceText = u"\\5,000"_qs;
-               v.ichiba.maxPriceText = u"\\1,000"_qs;
+        << Market::Ichiba << true << u"Genre_4"_s << false << PanelEdit([](PanelValues &v) {
+               v.ichiba.minPriceText = u"\\5,000"_s;
+               v.ichiba.maxPriceText = u"\\1,000"_s;
            })
         << minAboveMax;
-    QTest::newRow("Ichiba equal bounds") << Market::Ichiba << true << u"Genre_4"_qs << false
+    QTest::newRow("Ichiba equal bounds") << Market::Ichiba << true << u"Genre_4"_s << false
                                          << PanelEdit([](PanelValues &v) {
-                                                v.ichiba.minPriceText = u"\\1,000"_qs;
-                                                v.ichiba.maxPriceText = u"1000"_qs;
+                                                v.ichiba.minPriceText = u"\\1,000"_s;
+                                                v.ichiba.maxPriceText = u"1000"_s;
                                             })
                                          << QString();
     QTest::newRow("Ichiba minimum above no bound")
-        << Market::Ichiba << true << u"Genre_4"_qs << false
-        << PanelEdit([](PanelValues &v) { v.ichiba.minPriceText = u"\\100,000"_qs; }) << QString();
+        << Market::Ichiba << true << u"Genre_4"_s << false
+        << PanelEdit([](PanelValues &v) { v.ichiba.minPriceText = u"\\100,000"_s; }) << QString();
     QTest::newRow("keyword message first")
-        << Market::Ichiba << true << u"Genre_0"_qs << true << PanelEdit([](PanelValues &v) {
-               v.ichiba.minPriceText = u"\\5,000"_qs;
-               v.ichiba.maxPriceText = u"\\1,000"_qs;
+        << Market::Ichiba << true << u"Genre_0"_s << true << PanelEdit([](PanelValues &v) {
+               v.ichiba.minPriceText = u"\\5,000"_s;
+               v.ichiba.maxPriceText = u"\\1,000"_s;
            })
         << m1;
     QTest::newRow("auction buy-it-now above its maximum")
-        << Market::Auction << true << u"Auction_3"_qs << false << PanelEdit([](PanelValues &v) {
-               v.auction.minBuyItNowPriceText = u"\\2,000"_qs;
-               v.auction.maxBuyItNowPriceText = u"\\500"_qs;
+        << Market::Auction << true << u"Auction_3"_s << false << PanelEdit([](PanelValues &v) {
+               v.auction.minBuyItNowPriceText = u"\\2,000"_s;
+               v.auction.maxBuyItNowPriceText = u"\\500"_s;
            })
         << minAboveMax;
     QTest::newRow("auction price above its maximum")
-        << Market::Auction << true << u"Auction_3"_qs << false << PanelEdit([](PanelValues &v) {
-               v.auction.minPriceText = u"3000"_qs;
-               v.auction.maxPriceText = u"\\2,500"_qs;
+        << Market::Auction << true << u"Auction_3"_s << false << PanelEdit([](PanelValues &v) {
+               v.auction.minPriceText = u"3000"_s;
+               v.auction.maxPriceText = u"\\2,500"_s;
            })
         << minAboveMax;
     QTest::newRow("vacancy charges above their maximum")
-        << Market::TravelVacancy << true << u"Area_4"_qs << false << PanelEdit([](PanelValues &v) {
-               v.travel.minPriceText = u"\\20,000"_qs;
-               v.travel.maxPriceText = u"\\5,000"_qs;
+        << Market::TravelVacancy << true << u"Area_4"_s << false << PanelEdit([](PanelValues &v) {
+               v.travel.minPriceText = u"\\20,000"_s;
+               v.travel.maxPriceText = u"\\5,000"_s;
            })
         << minAboveMax;
     const auto stayOf = [](int nights) {
@@ -527,13 +528,13 @@ void RequestsTest::validation_data()
         });
     };
     QTest::newRow("check-out on the check-in day")
-        << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(0) << stay;
+        << Market::TravelVacancy << true << u"Area_4"_s << false << stayOf(0) << stay;
     QTest::newRow("check-out before check-in")
-        << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(-2) << stay;
-    QTest::newRow("one night") << Market::TravelVacancy << true << u"Area_4"_qs << false << stayOf(1) << QString();
+        << Market::TravelVacancy << true << u"Area_4"_s << false << stayOf(-2) << stay;
+    QTest::newRow("one night") << Market::TravelVacancy << true << u"Area_4"_s << false << stayOf(1) << QString();
     QTest::newRow("keyword hotels ignore the dates")
-        << Market::Travel << true << u"Area_2"_qs << true << PanelEdit([](PanelValues &v) {
-               v.travel.keyword = u"温泉"_qs;
+        << Market::Travel << true << u"Area_2"_s << true << PanelEdit([](PanelValues &v) {
+               v.travel.keyword = u"温泉"_s;
                v.travel.checkOut = v.travel.checkIn = QDateTime(QDate(2026, 12, 24), QTime(15, 30));
            })
         << QString();
@@ -555,40 +556,40 @@ void RequestsTest::validation()
 void RequestsTest::areaRules()
 {
     const ParentLookup tree = areaTree();
-    QCOMPARE(nodeLevel(u"Area_4"_qs, tree), 4);
-    QCOMPARE(nodeLevel(u"Area_9"_qs, tree), -1);
-    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_qs, 2, tree), u"Area_2"_qs);
-    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_qs, 4, tree), u"Area_4"_qs);
-    QCOMPARE(ancestorKeyAtLevel(u"Area_5"_qs, 2, tree), u"Area_2"_qs);
-    QCOMPARE(ancestorKeyAtLevel(u"Area_6"_qs, 3, tree), QString()); // shallower than the level
-    QCOMPARE(ancestorKeyAtLevel(u"Area_9"_qs, 1, tree), QString());
-    QCOMPARE(ancestorKeyAtLevel(u"Area_3"_qs, -1, tree), QString());
+    QCOMPARE(nodeLevel(u"Area_4"_s, tree), 4);
+    QCOMPARE(nodeLevel(u"Area_9"_s, tree), -1);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_s, 2, tree), u"Area_2"_s);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_4"_s, 4, tree), u"Area_4"_s);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_5"_s, 2, tree), u"Area_2"_s);
+    QCOMPARE(ancestorKeyAtLevel(u"Area_6"_s, 3, tree), QString()); // shallower than the level
+    QCOMPARE(ancestorKeyAtLevel(u"Area_9"_s, 1, tree), QString());
+    QCOMPARE(ancestorKeyAtLevel(u"Area_3"_s, -1, tree), QString());
 
-    QCOMPARE(vacancyClassCodes(u"Area_4"_qs, tree, Areas), u"japan/tokyo/shinjuku/nishi"_qs);
-    QCOMPARE(vacancyClassCodes(u"Area_5"_qs, tree, Areas), u"japan/tokyo/ueno/"_qs);
-    QCOMPARE(vacancyClassCodes(u"Area_6"_qs, tree, Areas), u"japan/osaka//"_qs);
+    QCOMPARE(vacancyClassCodes(u"Area_4"_s, tree, Areas), u"japan/tokyo/shinjuku/nishi"_s);
+    QCOMPARE(vacancyClassCodes(u"Area_5"_s, tree, Areas), u"japan/tokyo/ueno/"_s);
+    QCOMPARE(vacancyClassCodes(u"Area_6"_s, tree, Areas), u"japan/osaka//"_s);
 
-    QCOMPARE(keywordHotelAreaCode(QString(), tree, Areas), u"0"_qs);
-    QCOMPARE(keywordHotelAreaCode(u"Area_1"_qs, tree, Areas), u"0"_qs);
-    QCOMPARE(keywordHotelAreaCode(u"Area_4"_qs, tree, Areas), u"tokyo"_qs);
-    QCOMPARE(keywordHotelAreaCode(u"Area_6"_qs, tree, Areas), u"osaka"_qs);
+    QCOMPARE(keywordHotelAreaCode(QString(), tree, Areas), u"0"_s);
+    QCOMPARE(keywordHotelAreaCode(u"Area_1"_s, tree, Areas), u"0"_s);
+    QCOMPARE(keywordHotelAreaCode(u"Area_4"_s, tree, Areas), u"tokyo"_s);
+    QCOMPARE(keywordHotelAreaCode(u"Area_6"_s, tree, Areas), u"osaka"_s);
 
-    QVERIFY(!isLowestAreaCode(u"tokyo"_qs, Areas));
-    QVERIFY(!isLowestAreaCode(u"shinjuku"_qs, Areas));
-    QVERIFY(isLowestAreaCode(u"nishi"_qs, Areas));
-    QVERIFY(isLowestAreaCode(u"ueno"_qs, Areas)); // the next row is shallower
-    QVERIFY(isLowestAreaCode(u"osaka"_qs, Areas)); // the last row
-    QVERIFY(!isLowestAreaCode(u"kyoto"_qs, Areas));
+    QVERIFY(!isLowestAreaCode(u"tokyo"_s, Areas));
+    QVERIFY(!isLowestAreaCode(u"shinjuku"_s, Areas));
+    QVERIFY(isLowestAreaCode(u"nishi"_s, Areas));
+    QVERIFY(isLowestAreaCode(u"ueno"_s, Areas)); // the next row is shallower
+    QVERIFY(isLowestAreaCode(u"osaka"_s, Areas)); // the last row
+    QVERIFY(!isLowestAreaCode(u"kyoto"_s, Areas));
 
     QCOMPARE(areaRowOfKey(u"Area_12"), std::optional<qsizetype>(12));
     QCOMPARE(areaRowOfKey(u"Root"), std::nullopt);
     QCOMPARE(areaRowOfKey(u"Area_x"), std::nullopt);
     QCOMPARE(areaRowOfKey(u"Genre_3"), std::nullopt);
 
-    const TravelAreaSelection selection = travelAreaSelection(u"Area_5"_qs, false, tree, Areas);
+    const TravelAreaSelection selection = travelAreaSelection(u"Area_5"_s, false, tree, Areas);
     QCOMPARE(selection.level, 3);
-    QCOMPARE(selection.codes, (std::array<QString, 4> { u"japan"_qs, u"tokyo"_qs, u"ueno"_qs, QString() }));
-    QCOMPARE(selection.names, (std::array<QString, 4> { u"日本"_qs, u"東京都"_qs, u"上野"_qs, QString() }));
+    QCOMPARE(selection.codes, (std::array<QString, 4> { u"japan"_s, u"tokyo"_s, u"ueno"_s, QString() }));
+    QCOMPARE(selection.names, (std::array<QString, 4> { u"日本"_s, u"東京都"_s, u"上野"_s, QString() }));
     QVERIFY(!selection.hasSubAreas);
 }
 
@@ -657,16 +658,15 @@ void RequestsTest::travelDatesAreJapansDates_data()
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QDateTime>("inJapan"); // the wall clock there, as a local date and time
     const QDate day(2026, 12, 13);
-    QTest::newRow("UTC morning") << QDateTime(day, QTime(6, 0), Qt::UTC) << QDateTime(day, QTime(15, 0));
+    QTest::newRow("UTC morning") << QDateTime(day, QTime(6, 0), QTimeZone::utc()) << QDateTime(day, QTime(15, 0));
     QTest::newRow("UTC, last minute of Japan's day")
-        << QDateTime(day, QTime(14, 59), Qt::UTC) << QDateTime(day, QTime(23, 59));
+        << QDateTime(day, QTime(14, 59), QTimeZone::utc()) << QDateTime(day, QTime(23, 59));
     QTest::newRow("UTC evening: already the next day in Japan")
-        << QDateTime(day, QTime(15, 30), Qt::UTC) << QDateTime(day.addDays(1), QTime(0, 30));
+        << QDateTime(day, QTime(15, 30), QTimeZone::utc()) << QDateTime(day.addDays(1), QTime(0, 30));
     QTest::newRow("New York evening (UTC-5)")
-        << QDateTime(day, QTime(20, 0), Qt::OffsetFromUTC, -5 * 3600) << QDateTime(day.addDays(1), QTime(10, 0));
-    QTest::newRow("Japan itself") << QDateTime(day, QTime(8, 0), Qt::OffsetFromUTC, 9 * 3600)
-                                  << QDateTime(day, QTime(8, 0));
-    QTest::newRow("year's end") << QDateTime(QDate(2026, 12, 31), QTime(20, 0), Qt::UTC)
+        << QDateTime(day, QTime(20, 0), QTimeZone(-5 * 3600)) << QDateTime(day.addDays(1), QTime(10, 0));
+    QTest::newRow("Japan itself") << QDateTime(day, QTime(8, 0), QTimeZone(9 * 3600)) << QDateTime(day, QTime(8, 0));
+    QTest::newRow("year's end") << QDateTime(QDate(2026, 12, 31), QTime(20, 0), QTimeZone::utc())
                                 << QDateTime(QDate(2027, 1, 1), QTime(5, 0));
 }
 
@@ -692,12 +692,12 @@ void RequestsTest::positionText_data()
     QTest::addColumn<int>("pagesPerSearch");
     QTest::addColumn<QString>("expected");
     QTest::newRow("second page of a capped search")
-        << 15438 << 31 << 60 << 100 << 2 << 1 << u"15,438件中 31～60件 (2/100ページ)"_qs;
+        << 15438 << 31 << 60 << 100 << 2 << 1 << u"15,438件中 31～60件 (2/100ページ)"_s;
     QTest::newRow("two service pages per result page")
-        << 15438 << 61 << 120 << 100 << 2 << 2 << u"15,438件中 61～120件 (2/50ページ)"_qs;
-    QTest::newRow("pages from the hits") << 45 << 1 << 30 << 0 << 1 << 1 << u"45件中 1～30件 (1/2ページ)"_qs;
-    QTest::newRow("odd page count") << 95 << 1 << 60 << 4 << 1 << 2 << u"95件中 1～60件 (1/2ページ)"_qs;
-    QTest::newRow("nothing found") << 0 << -1 << -1 << 0 << 1 << 1 << u"0件"_qs;
+        << 15438 << 61 << 120 << 100 << 2 << 2 << u"15,438件中 61～120件 (2/50ページ)"_s;
+    QTest::newRow("pages from the hits") << 45 << 1 << 30 << 0 << 1 << 1 << u"45件中 1～30件 (1/2ページ)"_s;
+    QTest::newRow("odd page count") << 95 << 1 << 60 << 4 << 1 << 2 << u"95件中 1～60件 (1/2ページ)"_s;
+    QTest::newRow("nothing found") << 0 << -1 << -1 << 0 << 1 << 1 << u"0件"_s;
     QTest::newRow("no page read") << 12 << -1 << -1 << 0 << 1 << 1 << QString();
 }
 

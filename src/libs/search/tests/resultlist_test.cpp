@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Search;
 using namespace Tomo::WebService;
@@ -20,30 +22,30 @@ const QDateTime Now(QDate(2012, 3, 20), QTime(10, 15, 30));
 ItemRecord ichibaItem()
 {
     ItemRecord r;
-    r.name = u"ノート <B5>"_qs;
+    r.name = u"ノート <B5>"_s;
     r.price = Util::Currency::fromYen(1980);
-    r.shopName = u"文具店"_qs;
-    r.shopCode = u" bunguten "_qs;
-    r.affiliateUrl = u"http://hb.afl.rakuten.co.jp/item"_qs;
+    r.shopName = u"文具店"_s;
+    r.shopCode = u" bunguten "_s;
+    r.affiliateUrl = u"http://hb.afl.rakuten.co.jp/item"_s;
     r.startTime = QDateTime(QDate(2012, 3, 5), QTime(8, 7));
     r.endTime = QDateTime(QDate(2012, 3, 20), QTime(23, 59));
     r.reviewAverage = 4.5f;
-    r.nextDayArea = u"関東"_qs;
+    r.nextDayArea = u"関東"_s;
     return r;
 }
 
 AuctionItem auctionItem()
 {
     AuctionItem a;
-    a.name = u"古いカメラ"_qs;
+    a.name = u"古いカメラ"_s;
     a.currentPrice = Util::Currency::fromYen(12500);
     a.minimumBidPrice = Util::Currency::fromYen(1);
     a.buyItNowPrice = Util::Currency::fromYen(30000);
     a.bidCount = 7;
-    a.sellerName = u"出品者"_qs;
+    a.sellerName = u"出品者"_s;
     a.sellerKind = 2;
     a.tax = 1;
-    a.affiliateUrl = u"http://hb.afl.rakuten.co.jp/auction"_qs;
+    a.affiliateUrl = u"http://hb.afl.rakuten.co.jp/auction"_s;
     return a;
 }
 
@@ -115,12 +117,12 @@ void ResultListTest::listTime_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("no date") << QDateTime() << Now << QString();
     QTest::newRow("zero date") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << Now << QString();
-    QTest::newRow("another year") << QDateTime(QDate(2011, 1, 2), QTime(23, 5)) << Now << u"2011/1/2 23:05"_qs;
+    QTest::newRow("another year") << QDateTime(QDate(2011, 1, 2), QTime(23, 5)) << Now << u"2011/1/2 23:05"_s;
     QTest::newRow("another month") << QDateTime(QDate(2012, 3, 5), QTime(8, 7))
-                                   << QDateTime(QDate(2012, 4, 1), QTime(0, 0)) << u"3/5日 08:07"_qs;
-    QTest::newRow("another day") << QDateTime(QDate(2012, 3, 5), QTime(8, 7)) << Now << u"5日 08:07"_qs;
-    QTest::newRow("today") << QDateTime(QDate(2012, 3, 20), QTime(8, 7, 59)) << Now << u"今日 08:07"_qs;
-    QTest::newRow("same day, another month") << QDateTime(QDate(2012, 2, 20), QTime(0, 0)) << Now << u"2/20日 00:00"_qs;
+                                   << QDateTime(QDate(2012, 4, 1), QTime(0, 0)) << u"3/5日 08:07"_s;
+    QTest::newRow("another day") << QDateTime(QDate(2012, 3, 5), QTime(8, 7)) << Now << u"5日 08:07"_s;
+    QTest::newRow("today") << QDateTime(QDate(2012, 3, 20), QTime(8, 7, 59)) << Now << u"今日 08:07"_s;
+    QTest::newRow("same day, another month") << QDateTime(QDate(2012, 2, 20), QTime(0, 0)) << Now << u"2/20日 00:00"_s;
 }
 
 void ResultListTest::listTime()
@@ -138,8 +140,8 @@ void ResultListTest::ichibaRows_data()
     QTest::addColumn<QList<CellIcon>>("icons");
     ItemRecord plain = ichibaItem();
     QTest::newRow("plain") << plain
-                           << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"¥1,980"_qs, {}, u"文具店"_qs,
-                                  u"5日 08:07～"_qs, u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
+                           << QStringList { u"7"_s, {}, u"ノート <B5>"_s, u"¥1,980"_s, {}, u"文具店"_s,
+                                  u"5日 08:07～"_s, u"今日 23:59"_s, {}, {}, {}, {}, {}, u"4.50"_s }
                            << QList<CellIcon> {};
     ItemRecord marked = plain;
     marked.taxExtra = marked.nextDayDelivery = marked.shipsOverseas = marked.creditCard = true;
@@ -149,10 +151,10 @@ void ResultListTest::ichibaRows_data()
     marked.price = Util::Currency::fromYen(1234567);
     QTest::newRow("every icon, no start")
         << marked
-        << QStringList { u"7"_qs, {}, u"ノート <B5>"_qs, u"¥1,234,567"_qs, {}, u"文具店"_qs, QString(),
-               u"今日 23:59"_qs, {}, {}, {}, {}, {}, u"4.50"_qs }
-        << QList<CellIcon> { { 4, u"TaxADD"_qs }, { 8, u"PostageADD"_qs }, { 9, u"Asuraku"_qs }, { 10, u"Overseas"_qs },
-               { 11, u"CreditCard"_qs }, { 12, u"Availability"_qs } };
+        << QStringList { u"7"_s, {}, u"ノート <B5>"_s, u"¥1,234,567"_s, {}, u"文具店"_s, QString(), u"今日 23:59"_s, {},
+               {}, {}, {}, {}, u"4.50"_s }
+        << QList<CellIcon> { { 4, u"TaxADD"_s }, { 8, u"PostageADD"_s }, { 9, u"Asuraku"_s }, { 10, u"Overseas"_s },
+               { 11, u"CreditCard"_s }, { 12, u"Availability"_s } };
 }
 
 void ResultListTest::ichibaRows()
@@ -173,15 +175,14 @@ void ResultListTest::booksRows_data()
     QTest::addColumn<QString>("limitedText");
     QTest::addColumn<QList<CellIcon>>("icons");
     QTest::newRow("postage extra, in stock")
-        << 0 << 1 << 0 << u"通常"_qs << QList<CellIcon> { { 5, u"PostageADD"_qs }, { 8, u"AvailabilityAVAILABLE"_qs } };
+        << 0 << 1 << 0 << u"通常"_s << QList<CellIcon> { { 5, u"PostageADD"_s }, { 8, u"AvailabilityAVAILABLE"_s } };
     QTest::newRow("delivery free, reservation")
-        << 1 << 5 << 3 << u"予約限定"_qs
-        << QList<CellIcon> { { 5, u"PostageDELIVERY_FREE"_qs }, { 8, u"AvailabilityRESERVATION"_qs } };
-    QTest::newRow("free, absent") << 2 << 6 << 4 << u"数量限定"_qs
-                                  << QList<CellIcon> { { 5, u"PostageFREE"_qs }, { 8, u"AvailabilityABSENSE"_qs } };
+        << 1 << 5 << 3 << u"予約限定"_s
+        << QList<CellIcon> { { 5, u"PostageDELIVERY_FREE"_s }, { 8, u"AvailabilityRESERVATION"_s } };
+    QTest::newRow("free, absent") << 2 << 6 << 4 << u"数量限定"_s
+                                  << QList<CellIcon> { { 5, u"PostageFREE"_s }, { 8, u"AvailabilityABSENSE"_s } };
     QTest::newRow("unknown codes") << 3 << 0 << 7 << QString() << QList<CellIcon> {};
-    QTest::newRow("unknown availability 7")
-        << 2 << 7 << 1 << u"限定"_qs << QList<CellIcon> { { 5, u"PostageFREE"_qs } };
+    QTest::newRow("unknown availability 7") << 2 << 7 << 1 << u"限定"_s << QList<CellIcon> { { 5, u"PostageFREE"_s } };
 }
 
 void ResultListTest::booksRows()
@@ -192,18 +193,18 @@ void ResultListTest::booksRows()
     QFETCH(QString, limitedText);
     QFETCH(QList<CellIcon>, icons);
     ItemRecord r;
-    r.name = u"吾輩は猫である"_qs;
+    r.name = u"吾輩は猫である"_s;
     r.price = Util::Currency::fromYen(2100);
     r.discountRate = 10;
     r.postage = quint8(postage);
     r.availability = quint8(availability);
     r.limited = quint8(limited);
     r.reviewAverage = 3.25f;
-    r.attributes = u"author=夏目漱石,salesDate=1905年10月,isbn=9784003101018"_qs;
+    r.attributes = u"author=夏目漱石,salesDate=1905年10月,isbn=9784003101018"_s;
     const ListRow row = booksRow(r, 2);
     QCOMPARE(row.texts,
-        (QStringList { u"2"_qs, {}, u"吾輩は猫である"_qs, u"¥2,100"_qs, u"10%"_qs, {}, u"1905年10月"_qs, limitedText,
-            {}, u"3.25"_qs }));
+        (QStringList {
+            u"2"_s, {}, u"吾輩は猫である"_s, u"¥2,100"_s, u"10%"_s, {}, u"1905年10月"_s, limitedText, {}, u"3.25"_s }));
     QCOMPARE(row.icons, icons);
 }
 
@@ -213,39 +214,38 @@ void ResultListTest::auctionRows()
     a.startTime = QDateTime(QDate(2011, 12, 1), QTime(9, 0));
     ListRow row = auctionRow(a, 0, Now);
     QCOMPARE(row.texts,
-        (QStringList { u"0"_qs, {}, u"古いカメラ"_qs, u"12,500"_qs, u"1"_qs, u"-"_qs, {}, u"7"_qs, {}, {}, {},
-            u"2011/12/1 09:00"_qs, QString(), u"出品者"_qs, {} }));
-    QCOMPARE(row.icons, (QList<CellIcon> { { 8, u"TaxInclude"_qs }, { 14, u"ExhibitorShop"_qs } }));
+        (QStringList { u"0"_s, {}, u"古いカメラ"_s, u"12,500"_s, u"1"_s, u"-"_s, {}, u"7"_s, {}, {}, {},
+            u"2011/12/1 09:00"_s, QString(), u"出品者"_s, {} }));
+    QCOMPARE(row.icons, (QList<CellIcon> { { 8, u"TaxInclude"_s }, { 14, u"ExhibitorShop"_s } }));
 
     a.buyItNow = a.ended = a.postageExtra = a.creditCard = true;
     a.tax = 4;
     a.sellerKind = 0;
     row = auctionRow(a, 0, Now);
-    QCOMPARE(row.texts.at(5), u"30,000"_qs);
-    QCOMPARE(
-        row.icons, (QList<CellIcon> { { 6, u"AuctionEnd"_qs }, { 9, u"PostageADD"_qs }, { 10, u"CreditCard"_qs } }));
+    QCOMPARE(row.texts.at(5), u"30,000"_s);
+    QCOMPARE(row.icons, (QList<CellIcon> { { 6, u"AuctionEnd"_s }, { 9, u"PostageADD"_s }, { 10, u"CreditCard"_s } }));
     a.tax = 0;
     a.sellerKind = 1;
-    QCOMPARE(auctionRow(a, 0, Now).icons.first(), (CellIcon { 6, u"AuctionEnd"_qs }));
-    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 8, u"TaxExclude"_qs }));
-    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 14, u"ExhibitorIndividual"_qs }));
+    QCOMPARE(auctionRow(a, 0, Now).icons.first(), (CellIcon { 6, u"AuctionEnd"_s }));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 8, u"TaxExclude"_s }));
+    QVERIFY(auctionRow(a, 0, Now).icons.contains(CellIcon { 14, u"ExhibitorIndividual"_s }));
 }
 
 void ResultListTest::hotelRows()
 {
-    const QList<AreaRecord> areas = { { QString(), u"楽天トラベル"_qs, 0 }, { u"japan"_qs, u"日本"_qs, 1 },
-        { u"tokyo"_qs, u"東京都"_qs, 2 }, { u"shinjuku"_qs, u"新宿"_qs, 3 } };
+    const QList<AreaRecord> areas = { { QString(), u"楽天トラベル"_s, 0 }, { u"japan"_s, u"日本"_s, 1 },
+        { u"tokyo"_s, u"東京都"_s, 2 }, { u"shinjuku"_s, u"新宿"_s, 3 } };
     HotelInfo h;
-    h.hotelName = u"ホテル"_qs;
-    h.middleClassCode = u"tokyo"_qs;
-    h.smallClassCode = u"shinjuku"_qs;
-    h.hotelSpecial = u"駅前"_qs;
-    QCOMPARE(keywordHotelRow(h, 3, areas).texts,
-        (QStringList { u"3"_qs, u"ホテル"_qs, u"東京都"_qs, u"新宿"_qs, u"駅前"_qs }));
+    h.hotelName = u"ホテル"_s;
+    h.middleClassCode = u"tokyo"_s;
+    h.smallClassCode = u"shinjuku"_s;
+    h.hotelSpecial = u"駅前"_s;
+    QCOMPARE(
+        keywordHotelRow(h, 3, areas).texts, (QStringList { u"3"_s, u"ホテル"_s, u"東京都"_s, u"新宿"_s, u"駅前"_s }));
     // A code no area has, and a missing code, show nothing (not the root's name).
-    h.middleClassCode = u"hokkaido"_qs;
+    h.middleClassCode = u"hokkaido"_s;
     h.smallClassCode.clear();
-    QCOMPARE(keywordHotelRow(h, 3, areas).texts, (QStringList { u"3"_qs, u"ホテル"_qs, {}, {}, u"駅前"_qs }));
+    QCOMPARE(keywordHotelRow(h, 3, areas).texts, (QStringList { u"3"_s, u"ホテル"_s, {}, {}, u"駅前"_s }));
     QVERIFY(keywordHotelRow(h, 3, areas).icons.isEmpty());
 }
 
@@ -258,12 +258,12 @@ void ResultListTest::vacancyRows_data()
     QTest::addColumn<bool>("breakfastSelect");
     QTest::addColumn<QString>("chargeText");
     QTest::addColumn<QList<CellIcon>>("icons");
-    QTest::newRow("no charge, no meals") << QString() << false << true << false << true << u"----"_qs
+    QTest::newRow("no charge, no meals") << QString() << false << true << false << true << u"----"_s
                                          << QList<CellIcon> {};
-    QTest::newRow("dinner to choose") << u"12000"_qs << true << true << false << false << u"¥12,000"_qs
-                                      << QList<CellIcon> { { 8, u"VacantMeal"_qs } };
-    QTest::newRow("both meals") << u"8500"_qs << true << false << true << true << u"¥8,500"_qs
-                                << QList<CellIcon> { { 8, u"VacantMealSelect"_qs }, { 9, u"VacantMeal"_qs } };
+    QTest::newRow("dinner to choose") << u"12000"_s << true << true << false << false << u"¥12,000"_s
+                                      << QList<CellIcon> { { 8, u"VacantMeal"_s } };
+    QTest::newRow("both meals") << u"8500"_s << true << false << true << true << u"¥8,500"_s
+                                << QList<CellIcon> { { 8, u"VacantMealSelect"_s }, { 9, u"VacantMeal"_s } };
 }
 
 void ResultListTest::vacancyRows()
@@ -276,7 +276,7 @@ void ResultListTest::vacancyRows()
     QFETCH(QString, chargeText);
     QFETCH(QList<CellIcon>, icons);
     RoomPlan plan;
-    plan.roomName = u"和室"_qs;
+    plan.roomName = u"和室"_s;
     plan.rakutenCharge = charge;
     plan.pointRate = 1;
     plan.withDinner = dinner;
@@ -284,14 +284,14 @@ void ResultListTest::vacancyRows()
     plan.withBreakfast = breakfast;
     plan.breakfastSelectable = breakfastSelect;
     HotelInfo hotel;
-    hotel.hotelName = u"旅館"_qs;
-    hotel.access = u"駅から5分"_qs;
+    hotel.hotelName = u"旅館"_s;
+    hotel.access = u"駅から5分"_s;
     hotel.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
     hotel.checkoutTime = QDateTime(QDate(1899, 12, 30), QTime(9, 5));
     const ListRow row = vacancyRow(plan, hotel, 4);
     QCOMPARE(row.texts,
-        (QStringList { u"4"_qs, u"旅館"_qs, u"駅から5分"_qs, u"和室"_qs, chargeText, u"15:00"_qs, u"09:05"_qs, u"1%"_qs,
-            {}, {} }));
+        (QStringList {
+            u"4"_s, u"旅館"_s, u"駅から5分"_s, u"和室"_s, chargeText, u"15:00"_s, u"09:05"_s, u"1%"_s, {}, {} }));
     QCOMPARE(row.icons, icons);
 }
 
@@ -363,7 +363,7 @@ void ResultListTest::filterButtons()
     QCOMPARE(content.rows.size(), 7);
     content = ichibaList(items, { true, false, false }, Now);
     QCOMPARE(content.rows.size(), 1);
-    QCOMPARE(content.rows.first().texts.first(), u"7"_qs);
+    QCOMPARE(content.rows.first().texts.first(), u"7"_s);
 
     QCOMPARE(ichibaList({}, {}, Now).state, ListState::NotFound);
     QCOMPARE(vacancyList({}, {}).state, ListState::NotFound);
@@ -383,7 +383,7 @@ void ResultListTest::filterButtons()
 
 void ResultListTest::gridRows()
 {
-    const QStringList columnZero = { u"7"_qs, u"2"_qs, u"x"_qs, u"7"_qs, u"7"_qs };
+    const QStringList columnZero = { u"7"_s, u"2"_s, u"x"_s, u"7"_s, u"7"_s };
     QCOMPARE(findGridRow(columnZero, 7), 3); // the heading row never counts
     QCOMPARE(findGridRow(columnZero, 2), 1);
     QCOMPARE(findGridRow(columnZero, 5), -1);
@@ -399,11 +399,11 @@ void ResultListTest::doubleClick()
 {
     QList<HotelInfo> hotels(3);
     hotels[0].hotelNo = 11;
-    hotels[0].hotelInformationUrl = u"http://travel/11"_qs;
+    hotels[0].hotelInformationUrl = u"http://travel/11"_s;
     hotels[1].hotelNo = 22;
     hotels[2].hotelNo = 11; // a second plan of hotel 11, its own record without the address
     QList<RoomPlan> plans(3);
-    plans[0].reserveUrl = u"http://reserve/0"_qs;
+    plans[0].reserveUrl = u"http://reserve/0"_s;
     ResultStores stores;
     stores.vacancyHotels = &hotels;
     stores.vacancyPlans = &plans;
@@ -412,8 +412,8 @@ void ResultListTest::doubleClick()
     QCOMPARE(findVacancyHotelIndex(hotels, 33), -1);
     QCOMPARE(findVacancyHotelIndex({}, 11), -1);
 
-    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 1, 0, stores), std::optional<QString>(u"http://reserve/0"_qs));
-    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 3, 2, stores), std::optional<QString>(u"http://travel/11"_qs));
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 1, 0, stores), std::optional<QString>(u"http://reserve/0"_s));
+    QCOMPARE(doubleClickAddress(ResultType::Vacancy, 3, 2, stores), std::optional<QString>(u"http://travel/11"_s));
     QCOMPARE(doubleClickAddress(ResultType::Vacancy, 2, 1, stores), std::optional<QString>(QString())); // message
     QCOMPARE(doubleClickAddress(ResultType::Vacancy, 0, 0, stores), std::nullopt);
     QCOMPARE(doubleClickAddress(ResultType::Vacancy, 4, 0, stores), std::nullopt);
@@ -430,28 +430,26 @@ void ResultListTest::rowMenus_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("entries");
-    const QString sep = u"-"_qs;
+    const QString sep = u"-"_s;
     QTest::newRow("Ichiba price") << 0 << 3 << 1
-                                  << QStringList { u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, sep,
-                                         u"商品情報ページを開く"_qs };
+                                  << QStringList { u"検索条件の最低価格に設定"_s, u"検索条件の最高価格に設定"_s, sep,
+                                         u"商品情報ページを開く"_s };
     QTest::newRow("Ichiba shop") << 0 << 5 << 2
-                                 << QStringList { u"店舗を検索条件に設定"_qs, sep, u"商品情報ページを開く"_qs };
-    QTest::newRow("Ichiba name") << 0 << 2 << 1
-                                 << QStringList { u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs };
-    QTest::newRow("Books price") << 1 << 3 << 1
-                                 << QStringList { u"Belltrailで開く"_qs, sep, u"商品情報ページを開く"_qs };
+                                 << QStringList { u"店舗を検索条件に設定"_s, sep, u"商品情報ページを開く"_s };
+    QTest::newRow("Ichiba name") << 0 << 2 << 1 << QStringList { u"Belltrailで開く"_s, sep, u"商品情報ページを開く"_s };
+    QTest::newRow("Books price") << 1 << 3 << 1 << QStringList { u"Belltrailで開く"_s, sep, u"商品情報ページを開く"_s };
     QTest::newRow("Auction minimum bid") << 2 << 4 << 1
-                                         << QStringList { u"オークション検索条件の最低価格に設定"_qs,
-                                                u"オークション検索条件の最高価格に設定"_qs, sep, u"Hammerlookで開く"_qs,
-                                                sep, u"オークションページを開く"_qs };
+                                         << QStringList { u"オークション検索条件の最低価格に設定"_s,
+                                                u"オークション検索条件の最高価格に設定"_s, sep, u"Hammerlookで開く"_s,
+                                                sep, u"オークションページを開く"_s };
     QTest::newRow("Auction buy-it-now price")
-        << 2 << 5 << 1 << QStringList { u"Hammerlookで開く"_qs, sep, u"オークションページを開く"_qs };
+        << 2 << 5 << 1 << QStringList { u"Hammerlookで開く"_s, sep, u"オークションページを開く"_s };
     QTest::newRow("hotels") << 3 << 1 << 1
-                            << QStringList { u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
-                                   u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs };
+                            << QStringList { u"施設情報"_s, u"施設の宿泊プラン一覧"_s,
+                                   u"施設の航空券付き宿泊プラン一覧"_s, u"お客様の声"_s };
     QTest::newRow("vacancies") << 4 << 9 << 1
-                               << QStringList { u"予約ページへ"_qs, sep, u"施設情報"_qs, u"施設の宿泊プラン一覧"_qs,
-                                      u"施設の航空券付き宿泊プラン一覧"_qs, u"お客様の声"_qs };
+                               << QStringList { u"予約ページへ"_s, sep, u"施設情報"_s, u"施設の宿泊プラン一覧"_s,
+                                      u"施設の航空券付き宿泊プラン一覧"_s, u"お客様の声"_s };
     QTest::newRow("heading row") << 0 << 3 << -1 << QStringList {};
     QTest::newRow("column 0") << 0 << -1 << 1 << QStringList {};
 }
@@ -501,21 +499,21 @@ void ResultListTest::commandCaptions_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<RowCommand>("command");
-    QTest::newRow("separator") << u"-"_qs << RowCommand::None;
-    QTest::newRow("Ichiba minimum") << u"検索条件の最低価格に設定"_qs << RowCommand::SetIchibaMinPrice;
-    QTest::newRow("Ichiba maximum") << u"検索条件の最高価格に設定"_qs << RowCommand::SetIchibaMaxPrice;
-    QTest::newRow("shop") << u"店舗を検索条件に設定"_qs << RowCommand::SetShop;
-    QTest::newRow("item page") << u"商品情報ページを開く"_qs << RowCommand::OpenItemPage;
-    QTest::newRow("Belltrail") << u"Belltrailで開く"_qs << RowCommand::OpenInBelltrail;
-    QTest::newRow("Hammerlook") << u"Hammerlookで開く"_qs << RowCommand::OpenInHammerlook;
-    QTest::newRow("auction minimum") << u"オークション検索条件の最低価格に設定"_qs << RowCommand::SetAuctionMinPrice;
-    QTest::newRow("auction maximum") << u"オークション検索条件の最高価格に設定"_qs << RowCommand::SetAuctionMaxPrice;
-    QTest::newRow("auction page") << u"オークションページを開く"_qs << RowCommand::OpenAuctionPage;
-    QTest::newRow("reservation") << u"予約ページへ"_qs << RowCommand::OpenReservation;
-    QTest::newRow("hotel information") << u"施設情報"_qs << RowCommand::OpenHotelInformation;
-    QTest::newRow("plans") << u"施設の宿泊プラン一覧"_qs << RowCommand::OpenPlanList;
-    QTest::newRow("plans with flights") << u"施設の航空券付き宿泊プラン一覧"_qs << RowCommand::OpenDpPlanList;
-    QTest::newRow("reviews") << u"お客様の声"_qs << RowCommand::OpenReviews;
+    QTest::newRow("separator") << u"-"_s << RowCommand::None;
+    QTest::newRow("Ichiba minimum") << u"検索条件の最低価格に設定"_s << RowCommand::SetIchibaMinPrice;
+    QTest::newRow("Ichiba maximum") << u"検索条件の最高価格に設定"_s << RowCommand::SetIchibaMaxPrice;
+    QTest::newRow("shop") << u"店舗を検索条件に設定"_s << RowCommand::SetShop;
+    QTest::newRow("item page") << u"商品情報ページを開く"_s << RowCommand::OpenItemPage;
+    QTest::newRow("Belltrail") << u"Belltrailで開く"_s << RowCommand::OpenInBelltrail;
+    QTest::newRow("Hammerlook") << u"Hammerlookで開く"_s << RowCommand::OpenInHammerlook;
+    QTest::newRow("auction minimum") << u"オークション検索条件の最低価格に設定"_s << RowCommand::SetAuctionMinPrice;
+    QTest::newRow("auction maximum") << u"オークション検索条件の最高価格に設定"_s << RowCommand::SetAuctionMaxPrice;
+    QTest::newRow("auction page") << u"オークションページを開く"_s << RowCommand::OpenAuctionPage;
+    QTest::newRow("reservation") << u"予約ページへ"_s << RowCommand::OpenReservation;
+    QTest::newRow("hotel information") << u"施設情報"_s << RowCommand::OpenHotelInformation;
+    QTest::newRow("plans") << u"施設の宿泊プラン一覧"_s << RowCommand::OpenPlanList;
+    QTest::newRow("plans with flights") << u"施設の航空券付き宿泊プラン一覧"_s << RowCommand::OpenDpPlanList;
+    QTest::newRow("reviews") << u"お客様の声"_s << RowCommand::OpenReviews;
 }
 
 void ResultListTest::commandCaptions()
@@ -533,36 +531,36 @@ void ResultListTest::menuEffects()
     const QList<ItemRecord> items = { ItemRecord(), ichibaItem() };
     const QList<AuctionItem> auctions = { auctionItem() };
     QList<HotelInfo> keywordHotels(1);
-    keywordHotels[0].planListUrl = u"http://travel/plans/keyword"_qs;
+    keywordHotels[0].planListUrl = u"http://travel/plans/keyword"_s;
     QList<HotelInfo> vacancyHotels(2);
-    vacancyHotels[1].planListUrl = u"http://travel/plans/vacancy"_qs;
-    vacancyHotels[1].reviewUrl = u"http://travel/reviews"_qs;
+    vacancyHotels[1].planListUrl = u"http://travel/plans/vacancy"_s;
+    vacancyHotels[1].reviewUrl = u"http://travel/reviews"_s;
     QList<RoomPlan> plans(2);
-    plans[1].reserveUrl = u"http://travel/reserve"_qs;
+    plans[1].reserveUrl = u"http://travel/reserve"_s;
     const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
 
     RowMenuEffect effect = rowMenuEffect(RowCommand::SetIchibaMinPrice, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.command, RowCommand::SetIchibaMinPrice);
-    QCOMPARE(effect.boxText, u"¥1,980"_qs);
+    QCOMPARE(effect.boxText, u"¥1,980"_s);
     QCOMPARE(effect.searchPanel, 0);
     effect = rowMenuEffect(RowCommand::SetShop, ResultType::Ichiba, 1, stores);
-    QCOMPARE(effect.boxText, u"bunguten"_qs);
+    QCOMPARE(effect.boxText, u"bunguten"_s);
     QCOMPARE(effect.searchPanel, 0);
     effect = rowMenuEffect(RowCommand::OpenInBelltrail, ResultType::Books, 1, stores);
     QCOMPARE(effect.address, items[1].affiliateUrl);
     QCOMPARE(effect.searchPanel, -1);
     effect = rowMenuEffect(RowCommand::SetAuctionMaxPrice, ResultType::Auction, 0, stores);
     QCOMPARE(effect.command, RowCommand::SetAuctionMaxPrice);
-    QCOMPARE(effect.boxText, u"¥12,500"_qs);
+    QCOMPARE(effect.boxText, u"¥12,500"_s);
     QCOMPARE(effect.searchPanel, 2);
     QCOMPARE(rowMenuEffect(RowCommand::OpenPlanList, ResultType::KeywordHotel, 0, stores).address,
-        u"http://travel/plans/keyword"_qs);
+        u"http://travel/plans/keyword"_s);
     QCOMPARE(rowMenuEffect(RowCommand::OpenPlanList, ResultType::Vacancy, 1, stores).address,
-        u"http://travel/plans/vacancy"_qs);
+        u"http://travel/plans/vacancy"_s);
     QCOMPARE(
-        rowMenuEffect(RowCommand::OpenReviews, ResultType::Vacancy, 1, stores).address, u"http://travel/reviews"_qs);
-    QCOMPARE(rowMenuEffect(RowCommand::OpenReservation, ResultType::Vacancy, 1, stores).address,
-        u"http://travel/reserve"_qs);
+        rowMenuEffect(RowCommand::OpenReviews, ResultType::Vacancy, 1, stores).address, u"http://travel/reviews"_s);
+    QCOMPARE(
+        rowMenuEffect(RowCommand::OpenReservation, ResultType::Vacancy, 1, stores).address, u"http://travel/reserve"_s);
     effect = rowMenuEffect(RowCommand::None, ResultType::Ichiba, 1, stores);
     QCOMPARE(effect.command, RowCommand::None);
     QCOMPARE(effect.searchPanel, -1);
@@ -573,25 +571,25 @@ void ResultListTest::itemPageWithoutAffiliateLink()
     // Without an affiliate ID the service sends no affiliate link: the plain item page is opened.
     QList<ItemRecord> items = { ichibaItem(), ichibaItem() };
     items[0].affiliateUrl = Util::Utf8Text();
-    items[0].itemUrl = u"https://item.rakuten.co.jp/bunguten/1/"_qs;
-    items[1].itemUrl = u"https://item.rakuten.co.jp/bunguten/2/"_qs;
+    items[0].itemUrl = u"https://item.rakuten.co.jp/bunguten/1/"_s;
+    items[1].itemUrl = u"https://item.rakuten.co.jp/bunguten/2/"_s;
     QList<AuctionItem> auctions = { auctionItem() };
     auctions[0].affiliateUrl.clear();
-    auctions[0].itemUrl = u"https://page.auction.rakuten.co.jp/item/1/"_qs;
+    auctions[0].itemUrl = u"https://page.auction.rakuten.co.jp/item/1/"_s;
     ResultStores stores;
     stores.items = &items;
     stores.auctions = &auctions;
 
     using Address = std::optional<QString>;
     QCOMPARE(
-        doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(u"https://item.rakuten.co.jp/bunguten/1/"_qs));
-    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 2, 1, stores), Address(u"http://hb.afl.rakuten.co.jp/item"_qs));
+        doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(u"https://item.rakuten.co.jp/bunguten/1/"_s));
+    QCOMPARE(doubleClickAddress(ResultType::Ichiba, 2, 1, stores), Address(u"http://hb.afl.rakuten.co.jp/item"_s));
     QCOMPARE(doubleClickAddress(ResultType::Auction, 1, 0, stores),
-        Address(u"https://page.auction.rakuten.co.jp/item/1/"_qs));
+        Address(u"https://page.auction.rakuten.co.jp/item/1/"_s));
     QCOMPARE(rowMenuEffect(RowCommand::OpenItemPage, ResultType::Ichiba, 0, stores).address,
-        u"https://item.rakuten.co.jp/bunguten/1/"_qs);
+        u"https://item.rakuten.co.jp/bunguten/1/"_s);
     QCOMPARE(rowMenuEffect(RowCommand::OpenInHammerlook, ResultType::Auction, 0, stores).address,
-        u"https://page.auction.rakuten.co.jp/item/1/"_qs);
+        u"https://page.auction.rakuten.co.jp/item/1/"_s);
     // Neither address: the caller says that no address is set.
     items[0].itemUrl = Util::Utf8Text();
     QCOMPARE(doubleClickAddress(ResultType::Ichiba, 1, 0, stores), Address(QString()));
@@ -605,31 +603,31 @@ void ResultListTest::tooltips_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<std::optional<QString>>("text");
     using T = std::optional<QString>;
-    QTest::newRow("Ichiba heading 8") << 0 << 8 << -1 << 0 << T(u"送料が別の商品ではマークされます。"_qs);
+    QTest::newRow("Ichiba heading 8") << 0 << 8 << -1 << 0 << T(u"送料が別の商品ではマークされます。"_s);
     QTest::newRow("Ichiba heading 9 keeps the text") << 0 << 9 << -1 << 0 << T();
     QTest::newRow("Ichiba heading 0 clears") << 0 << 0 << 0 << 0 << T(QString());
     QTest::newRow("Ichiba outside clears") << 0 << -1 << 1 << 0 << T(QString());
     QTest::newRow("Books outside keeps") << 1 << -1 << 1 << 0 << T();
-    QTest::newRow("Ichiba next-day") << 0 << 9 << 1 << 0 << T(u"あす楽が利用できます。(対象地域:関東)"_qs);
-    QTest::newRow("Ichiba no overseas") << 0 << 10 << 1 << 0 << T(u"海外配送は出来ません。"_qs);
-    QTest::newRow("Ichiba tax included") << 0 << 4 << 1 << 0 << T(u"表示価格は税込です。"_qs);
+    QTest::newRow("Ichiba next-day") << 0 << 9 << 1 << 0 << T(u"あす楽が利用できます。(対象地域:関東)"_s);
+    QTest::newRow("Ichiba no overseas") << 0 << 10 << 1 << 0 << T(u"海外配送は出来ません。"_s);
+    QTest::newRow("Ichiba tax included") << 0 << 4 << 1 << 0 << T(u"表示価格は税込です。"_s);
     QTest::newRow("Ichiba price cell") << 0 << 3 << 1 << 0 << T(QString());
-    QTest::newRow("Books limited 7") << 1 << 7 << 1 << 1 << T(u"の商品です｡"_qs);
-    QTest::newRow("Books limited 2") << 1 << 7 << 1 << 0 << T(u"期間限定の商品です｡"_qs);
+    QTest::newRow("Books limited 7") << 1 << 7 << 1 << 1 << T(u"の商品です｡"_s);
+    QTest::newRow("Books limited 2") << 1 << 7 << 1 << 0 << T(u"期間限定の商品です｡"_s);
     QTest::newRow("Books availability 0") << 1 << 8 << 1 << 1 << T(QString());
-    QTest::newRow("Books postage 2") << 1 << 5 << 1 << 0 << T(u"送料無料です。"_qs);
-    QTest::newRow("Auction seller kind 2") << 2 << 14 << 1 << 1 << T(u"楽天市場店舗からの出品です。"_qs);
-    QTest::newRow("Auction filtered row") << 2 << 2 << 1 << 1 << T(u"古いカメラ"_qs);
-    QTest::newRow("Auction tax 1") << 2 << 8 << 1 << 1 << T(u"税別です。"_qs);
-    QTest::newRow("Auction card") << 2 << 10 << 2 << 0 << T(u"支払いにクレジットカードは利用できません。"_qs);
-    QTest::newRow("Auction heading 6") << 2 << 6 << -1 << 0 << T(u"取引結果です。"_qs);
-    QTest::newRow("hotel special") << 3 << 4 << 1 << 0 << T(u"駅前"_qs);
+    QTest::newRow("Books postage 2") << 1 << 5 << 1 << 0 << T(u"送料無料です。"_s);
+    QTest::newRow("Auction seller kind 2") << 2 << 14 << 1 << 1 << T(u"楽天市場店舗からの出品です。"_s);
+    QTest::newRow("Auction filtered row") << 2 << 2 << 1 << 1 << T(u"古いカメラ"_s);
+    QTest::newRow("Auction tax 1") << 2 << 8 << 1 << 1 << T(u"税別です。"_s);
+    QTest::newRow("Auction card") << 2 << 10 << 2 << 0 << T(u"支払いにクレジットカードは利用できません。"_s);
+    QTest::newRow("Auction heading 6") << 2 << 6 << -1 << 0 << T(u"取引結果です。"_s);
+    QTest::newRow("hotel special") << 3 << 4 << 1 << 0 << T(u"駅前"_s);
     QTest::newRow("hotel prefecture") << 3 << 2 << 1 << 0 << T(QString());
-    QTest::newRow("hotel heading 3") << 3 << 3 << -1 << 0 << T(u"所在地市町村です。"_qs);
-    QTest::newRow("no dinner, selectable") << 4 << 8 << 1 << 0 << T(u"夕食は付きません。"_qs);
-    QTest::newRow("breakfast to choose") << 4 << 9 << 1 << 0 << T(u"朝食のメニューが選べます。"_qs);
-    QTest::newRow("vacancy hotel name") << 4 << 1 << 1 << 0 << T(u"旅館"_qs);
-    QTest::newRow("vacancy heading 5") << 4 << 5 << -1 << 0 << T(u"チェックイン時刻です。"_qs);
+    QTest::newRow("hotel heading 3") << 3 << 3 << -1 << 0 << T(u"所在地市町村です。"_s);
+    QTest::newRow("no dinner, selectable") << 4 << 8 << 1 << 0 << T(u"夕食は付きません。"_s);
+    QTest::newRow("breakfast to choose") << 4 << 9 << 1 << 0 << T(u"朝食のメニューが選べます。"_s);
+    QTest::newRow("vacancy hotel name") << 4 << 1 << 1 << 0 << T(u"旅館"_s);
+    QTest::newRow("vacancy heading 5") << 4 << 5 << -1 << 0 << T(u"チェックイン時刻です。"_s);
 }
 
 void ResultListTest::tooltips()
@@ -647,9 +645,9 @@ void ResultListTest::tooltips()
     items[1].availability = 0;
     QList<AuctionItem> auctions = { AuctionItem(), auctionItem() }; // row 1 shows position 1 after filtering
     QList<HotelInfo> keywordHotels(1);
-    keywordHotels[0].hotelSpecial = u"駅前"_qs;
+    keywordHotels[0].hotelSpecial = u"駅前"_s;
     QList<HotelInfo> vacancyHotels(1);
-    vacancyHotels[0].hotelName = u"旅館"_qs;
+    vacancyHotels[0].hotelName = u"旅館"_s;
     QList<RoomPlan> plans(1);
     plans[0].dinnerSelectable = true;
     plans[0].withBreakfast = plans[0].breakfastSelectable = true;
@@ -661,66 +659,66 @@ void ResultListTest::dumps()
 {
     const QStringList auction = dumpAuctionItem(auctionItem());
     QCOMPARE(auction.size(), 24);
-    QVERIFY(auction.contains(u"出品者種別　:楽天市場店舗"_qs));
-    QVERIFY(auction.contains(u"入札件数　　:7 件"_qs));
-    QVERIFY(auction.contains(u"税込　　　　:税別"_qs));
-    QCOMPARE(auction.first(), u"取得順　　　:0"_qs);
+    QVERIFY(auction.contains(u"出品者種別　:楽天市場店舗"_s));
+    QVERIFY(auction.contains(u"入札件数　　:7 件"_s));
+    QVERIFY(auction.contains(u"税込　　　　:税別"_s));
+    QCOMPARE(auction.first(), u"取得順　　　:0"_s);
 
     ItemRecord item = ichibaItem();
     item.availability = 255;
     item.workFlags = 0x1f;
-    item.attributes = u"author=夏目漱石,salesDate=1905年"_qs;
+    item.attributes = u"author=夏目漱石,salesDate=1905年"_s;
     const QStringList lines = dumpItemRecord(item);
     QCOMPARE(lines.size(), 35 + 22);
-    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:可能"_qs));
-    QVERIFY(lines.contains(u"商品価格　　:1980"_qs));
-    QVERIFY(lines.contains(u"ワークフラグ:1F"_qs));
-    QVERIFY(lines.contains(u"販売開始時間:2012/03/05 8:07:00"_qs));
-    QVERIFY(lines.contains(u"著者名　　　:夏目漱石"_qs));
-    QCOMPARE(lines.last(), u"発行サイクル:"_qs);
+    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:可能"_s));
+    QVERIFY(lines.contains(u"商品価格　　:1980"_s));
+    QVERIFY(lines.contains(u"ワークフラグ:1F"_s));
+    QVERIFY(lines.contains(u"販売開始時間:2012/03/05 8:07:00"_s));
+    QVERIFY(lines.contains(u"著者名　　　:夏目漱石"_s));
+    QCOMPARE(lines.last(), u"発行サイクル:"_s);
 
     HotelInfo hotel;
-    hotel.hotelMapImageUrl = u"map"_qs;
-    hotel.reserveTelephoneNo = u"03-0000"_qs;
+    hotel.hotelMapImageUrl = u"map"_s;
+    hotel.reserveTelephoneNo = u"03-0000"_s;
     hotel.checkinTime = QDateTime(QDate(1899, 12, 30), QTime(15, 0));
     const QStringList hotelLines = dumpHotelInfo(hotel);
     QCOMPARE(hotelLines.size(), 58);
-    const qsizetype map = hotelLines.indexOf(u"地図画像URL :map"_qs);
+    const qsizetype map = hotelLines.indexOf(u"地図画像URL :map"_s);
     QVERIFY(map > 0);
-    QCOMPARE(hotelLines.at(map + 1), u"予約電話番号:03-0000"_qs);
-    QVERIFY(hotelLines.contains(u"ﾁｪｯｸイン時刻:15:00:00"_qs));
-    QCOMPARE(hotelLines.last(), u"　　食事　　:0"_qs);
+    QCOMPARE(hotelLines.at(map + 1), u"予約電話番号:03-0000"_s);
+    QVERIFY(hotelLines.contains(u"ﾁｪｯｸイン時刻:15:00:00"_s));
+    QCOMPARE(hotelLines.last(), u"　　食事　　:0"_s);
 }
 
 void ResultListTest::dumpForms()
 {
     ItemRecord item;
-    item.name = u"本"_qs;
-    item.images[1].small = u"http://img/s1.jpg"_qs;
-    item.images[2].medium = u"http://img/m2.jpg"_qs;
+    item.name = u"本"_s;
+    item.images[1].small = u"http://img/s1.jpg"_s;
+    item.images[2].medium = u"http://img/m2.jpg"_s;
     item.availability = 1; // a Books code, not the Ichiba flag
     item.affiliateRate = 1.5f;
     item.workFlags = -1;
-    item.attributes = u"titleKana=ほん,isbn=9784003101018"_qs;
+    item.attributes = u"titleKana=ほん,isbn=9784003101018"_s;
     const QStringList lines = dumpItemRecord(item);
-    QCOMPARE(lines.mid(1, 2), (QStringList { u"商品名　　　:本"_qs, u"        カナ:ほん"_qs }));
-    QVERIFY(lines.contains(u"ｲﾒｰジURL(小1:http://img/s1.jpg"_qs));
-    QVERIFY(lines.contains(u"ｲﾒｰジURL(大2:http://img/m2.jpg"_qs));
-    QVERIFY(lines.contains(u"ｲﾒｰジURL(小0:"_qs));
-    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:不可"_qs));
-    QVERIFY(lines.contains(u"ｱﾌｨﾘｴｲﾄ利率 :1.5 %"_qs));
-    QVERIFY(lines.contains(u"ワークフラグ:FFFFFFFF"_qs));
-    QVERIFY(lines.contains(u"ISBN　　　　:9784003101018"_qs));
+    QCOMPARE(lines.mid(1, 2), (QStringList { u"商品名　　　:本"_s, u"        カナ:ほん"_s }));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小1:http://img/s1.jpg"_s));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(大2:http://img/m2.jpg"_s));
+    QVERIFY(lines.contains(u"ｲﾒｰジURL(小0:"_s));
+    QVERIFY(lines.contains(u"販売可能ﾌﾗグ:不可"_s));
+    QVERIFY(lines.contains(u"ｱﾌｨﾘｴｲﾄ利率 :1.5 %"_s));
+    QVERIFY(lines.contains(u"ワークフラグ:FFFFFFFF"_s));
+    QVERIFY(lines.contains(u"ISBN　　　　:9784003101018"_s));
 
     AuctionItem auction = auctionItem();
     auction.tax = 4;
     auction.sellerKind = 0;
     auction.ended = true;
     const QStringList auctionLines = dumpAuctionItem(auction);
-    QVERIFY(auctionLines.contains(u"税込　　　　:"_qs));
-    QVERIFY(auctionLines.contains(u"出品者種別　:"_qs));
-    QVERIFY(auctionLines.contains(u"結果フラグ　:終了"_qs));
-    QVERIFY(auctionLines.contains(u"即落フラグ　:×"_qs));
+    QVERIFY(auctionLines.contains(u"税込　　　　:"_s));
+    QVERIFY(auctionLines.contains(u"出品者種別　:"_s));
+    QVERIFY(auctionLines.contains(u"結果フラグ　:終了"_s));
+    QVERIFY(auctionLines.contains(u"即落フラグ　:×"_s));
 }
 
 void ResultListTest::everyKind()
@@ -728,9 +726,9 @@ void ResultListTest::everyKind()
     const QList<ItemRecord> items = { ichibaItem() };
     const QList<AuctionItem> auctions = { auctionItem() };
     QList<HotelInfo> keywordHotels(1);
-    keywordHotels[0].hotelName = u"キーワード"_qs;
+    keywordHotels[0].hotelName = u"キーワード"_s;
     QList<HotelInfo> vacancyHotels(1);
-    vacancyHotels[0].hotelName = u"空室"_qs;
+    vacancyHotels[0].hotelName = u"空室"_s;
     const QList<RoomPlan> plans(1);
     const ResultStores stores { &items, &auctions, &keywordHotels, &vacancyHotels, &plans };
     const int columns[] = { 14, 10, 15, 5, 10 };
@@ -746,10 +744,10 @@ void ResultListTest::everyKind()
         QVERIFY(dumpListRecord(type, 1, stores).isEmpty());
         QVERIFY(dumpListRecord(type, 0, {}).isEmpty());
     }
-    QCOMPARE(dumpListRecord(ResultType::Books, 0, stores).at(1), u"商品名　　　:ノート <B5>"_qs);
-    QCOMPARE(dumpListRecord(ResultType::Auction, 0, stores).at(1), u"商品名　　　:古いカメラ"_qs);
-    QCOMPARE(dumpListRecord(ResultType::KeywordHotel, 0, stores).at(1), u"施設名称　　:キーワード"_qs);
-    QCOMPARE(dumpListRecord(ResultType::Vacancy, 0, stores).at(1), u"施設名称　　:空室"_qs);
+    QCOMPARE(dumpListRecord(ResultType::Books, 0, stores).at(1), u"商品名　　　:ノート <B5>"_s);
+    QCOMPARE(dumpListRecord(ResultType::Auction, 0, stores).at(1), u"商品名　　　:古いカメラ"_s);
+    QCOMPARE(dumpListRecord(ResultType::KeywordHotel, 0, stores).at(1), u"施設名称　　:キーワード"_s);
+    QCOMPARE(dumpListRecord(ResultType::Vacancy, 0, stores).at(1), u"施設名称　　:空室"_s);
 }
 
 QTEST_GUILESS_MAIN(ResultListTest)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Shell;
 
 class AppShellTest final : public QObject
@@ -35,8 +37,8 @@ void AppShellTest::versionTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("page");
 
-    QTest::newRow("2.2.0") << 2 << 2 << 0 << u"2.20"_qs << u"/Version/TopPage_0220.htm"_qs;
-    QTest::newRow("12.3.4") << 12 << 3 << 4 << u"12.34"_qs << u"/Version/TopPage_1234.htm"_qs;
+    QTest::newRow("2.2.0") << 2 << 2 << 0 << u"2.20"_s << u"/Version/TopPage_0220.htm"_s;
+    QTest::newRow("12.3.4") << 12 << 3 << 4 << u"12.34"_s << u"/Version/TopPage_1234.htm"_s;
 }
 
 void AppShellTest::versionTexts()
@@ -50,18 +52,18 @@ void AppShellTest::versionTexts()
     const Version version { major, minor, revision };
     QCOMPARE(versionText(version), text);
     QCOMPARE(versionPagePath(version), page);
-    QCOMPARE(mainWindowCaption(version), u"zidaru[Tomobrowse] Ver."_qs + text);
+    QCOMPARE(mainWindowCaption(version), u"zidaru[Tomobrowse] Ver."_s + text);
 }
 
 void AppShellTest::premiumTitle_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("premium");
-    QTest::newRow("premium") << u"Tomobrowse Premium"_qs << true;
-    QTest::newRow("plain") << u"Tomobrowse"_qs << false;
-    QTest::newRow("no space") << u"TomobrowsePremium"_qs << false;
-    QTest::newRow("case matters") << u"Tomobrowse premium"_qs << false;
-    QTest::newRow("trailing text") << u"Tomobrowse Premium 2"_qs << false;
+    QTest::newRow("premium") << u"Tomobrowse Premium"_s << true;
+    QTest::newRow("plain") << u"Tomobrowse"_s << false;
+    QTest::newRow("no space") << u"TomobrowsePremium"_s << false;
+    QTest::newRow("case matters") << u"Tomobrowse premium"_s << false;
+    QTest::newRow("trailing text") << u"Tomobrowse Premium 2"_s << false;
 }
 
 void AppShellTest::premiumTitle()
@@ -75,10 +77,10 @@ void AppShellTest::dataFolderSwitch_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("switch") << QStringList { u"tomobrowse"_qs, u"--data-dir"_qs, u"/tmp/x/"_qs } << u"/tmp/x"_qs;
-    QTest::newRow("switch with equals") << QStringList { u"--data-dir=/tmp/y"_qs } << u"/tmp/y"_qs;
-    QTest::newRow("switch without value") << QStringList { u"--data-dir"_qs } << defaultDataFolder();
-    QTest::newRow("none") << QStringList { u"/url"_qs, u"http://x"_qs } << defaultDataFolder();
+    QTest::newRow("switch") << QStringList { u"tomobrowse"_s, u"--data-dir"_s, u"/tmp/x/"_s } << u"/tmp/x"_s;
+    QTest::newRow("switch with equals") << QStringList { u"--data-dir=/tmp/y"_s } << u"/tmp/y"_s;
+    QTest::newRow("switch without value") << QStringList { u"--data-dir"_s } << defaultDataFolder();
+    QTest::newRow("none") << QStringList { u"/url"_s, u"http://x"_s } << defaultDataFolder();
 }
 
 void AppShellTest::dataFolderSwitch()
@@ -91,14 +93,14 @@ void AppShellTest::dataFolderSwitch()
 
 void AppShellTest::settingsFileNames()
 {
-    QCOMPARE(settingsFileName(false), u"SYSTEM.INI"_qs);
-    QCOMPARE(settingsFileName(true), u"SYSTEM_Prm.INI"_qs);
+    QCOMPARE(settingsFileName(false), u"SYSTEM.INI"_s);
+    QCOMPARE(settingsFileName(true), u"SYSTEM_Prm.INI"_s);
 
     QTemporaryDir dir;
-    initialiseDataFolder(dir.filePath(u"data/sub"_qs));
-    QVERIFY(QDir(dir.filePath(u"data/sub/Image"_qs)).exists());
-    QCOMPARE(systemIniPath(), dir.filePath(u"data/sub/SYSTEM.INI"_qs));
-    QCOMPARE(settingsFilePath(), dir.filePath(u"data/sub/"_qs) + settingsFileName(isPremium()));
+    initialiseDataFolder(dir.filePath(u"data/sub"_s));
+    QVERIFY(QDir(dir.filePath(u"data/sub/Image"_s)).exists());
+    QCOMPARE(systemIniPath(), dir.filePath(u"data/sub/SYSTEM.INI"_s));
+    QCOMPARE(settingsFilePath(), dir.filePath(u"data/sub/"_s) + settingsFileName(isPremium()));
 }
 
 void AppShellTest::imageCacheCleanUp()
@@ -117,20 +119,20 @@ void AppShellTest::imageCacheCleanUp()
         QVERIFY(file.flush());
         QVERIFY(file.setFileTime(now.addSecs(-3600 * entry.hoursOld), QFileDevice::FileModificationTime));
     }
-    QVERIFY(QDir(dir.path()).mkdir(u"folder"_qs));
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
 
     QCOMPARE(cleanImageCache(dir.path(), now), 2);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        (QStringList { u"folder"_qs, u"new.jpg"_qs }));
+        (QStringList { u"folder"_s, u"new.jpg"_s }));
 }
 
 void AppShellTest::systemFont_data()
 {
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<QString>("font");
-    QTest::newRow("meiryo first") << QStringList { u"MeiryoKe_UIGothic"_qs, u"Meiryo UI"_qs } << u"Meiryo UI"_qs;
-    QTest::newRow("meiryoke") << QStringList { u"Arial"_qs, u"MeiryoKe_UIGothic"_qs } << u"MeiryoKe_UIGothic"_qs;
-    QTest::newRow("none") << QStringList { u"Noto Sans CJK JP"_qs } << QString();
+    QTest::newRow("meiryo first") << QStringList { u"MeiryoKe_UIGothic"_s, u"Meiryo UI"_s } << u"Meiryo UI"_s;
+    QTest::newRow("meiryoke") << QStringList { u"Arial"_s, u"MeiryoKe_UIGothic"_s } << u"MeiryoKe_UIGothic"_s;
+    QTest::newRow("none") << QStringList { u"Noto Sans CJK JP"_s } << QString();
 }
 
 void AppShellTest::systemFont()
@@ -143,13 +145,13 @@ void AppShellTest::systemFont()
 void AppShellTest::programPathRegistration()
 {
     QTemporaryDir dir;
-    Tomo::Util::registry().setFilePath(dir.filePath(u"registry.ini"_qs));
-    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_qs;
-    registerProgramPath(u"/opt/tomobrowse/bin"_qs);
-    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs),
-        u"/opt/tomobrowse/bin"_qs);
-    registerProgramPath(u"/usr/bin"_qs);
-    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_qs), u"/usr/bin"_qs);
+    Tomo::Util::registry().setFilePath(dir.filePath(u"registry.ini"_s));
+    const QString key = u"SOFTWARE\\Kiridata\\Tomobrowse"_s;
+    registerProgramPath(u"/opt/tomobrowse/bin"_s);
+    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_s),
+        u"/opt/tomobrowse/bin"_s);
+    registerProgramPath(u"/usr/bin"_s);
+    QCOMPARE(Tomo::Util::readRegistryString(Tomo::Util::RegistryRoot::LocalMachine, key, u"Path"_s), u"/usr/bin"_s);
 }
 
 QTEST_GUILESS_MAIN(AppShellTest)

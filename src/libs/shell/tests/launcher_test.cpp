@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Shell;
 using Tomo::Util::Message;
 using Tomo::Util::MessageAnswer;
@@ -17,9 +19,9 @@ using Tomo::Util::ScopedMessagePresenter;
 
 namespace {
 
-const QString kLaunchTitle = u"LaunchApplication_by_File アプリケーション起動不可"_qs;
+const QString kLaunchTitle = u"LaunchApplication_by_File アプリケーション起動不可"_s;
 const QString kBrowserWarning
-    = u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_qs;
+    = u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_s;
 
 struct Started
 {
@@ -104,22 +106,22 @@ void LauncherTest::webAddresses_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("http") << u"http://example.com/"_qs << true;
-    QTest::newRow("https with query") << u"https://item.example.co.jp/shop/x/?a=1&b=-2"_qs << true;
-    QTest::newRow("scheme in capitals") << u"HTTPS://Example.com/"_qs << true;
-    QTest::newRow("shell characters allowed in URLs") << u"https://example.com/?a=$(id);b'c"_qs << true;
+    QTest::newRow("http") << u"http://example.com/"_s << true;
+    QTest::newRow("https with query") << u"https://item.example.co.jp/shop/x/?a=1&b=-2"_s << true;
+    QTest::newRow("scheme in capitals") << u"HTTPS://Example.com/"_s << true;
+    QTest::newRow("shell characters allowed in URLs") << u"https://example.com/?a=$(id);b'c"_s << true;
     QTest::newRow("empty") << QString() << false;
-    QTest::newRow("option") << u"-new-window"_qs << false;
-    QTest::newRow("option with address") << u"--kiosk=https://example.com/"_qs << false;
-    QTest::newRow("program switch") << u"/url"_qs << false;
-    QTest::newRow("file") << u"file:///etc/passwd"_qs << false;
-    QTest::newRow("javascript") << u"javascript:alert(1)"_qs << false;
-    QTest::newRow("ftp") << u"ftp://example.com/"_qs << false;
-    QTest::newRow("no host") << u"http:///x"_qs << false;
-    QTest::newRow("space") << u"https://example.com/a b"_qs << false;
-    QTest::newRow("double quote") << u"https://example.com/a\"b"_qs << false;
-    QTest::newRow("newline") << u"https://example.com/\n--x"_qs << false;
-    QTest::newRow("leading space") << u" https://example.com/"_qs << false;
+    QTest::newRow("option") << u"-new-window"_s << false;
+    QTest::newRow("option with address") << u"--kiosk=https://example.com/"_s << false;
+    QTest::newRow("program switch") << u"/url"_s << false;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("ftp") << u"ftp://example.com/"_s << false;
+    QTest::newRow("no host") << u"http:///x"_s << false;
+    QTest::newRow("space") << u"https://example.com/a b"_s << false;
+    QTest::newRow("double quote") << u"https://example.com/a\"b"_s << false;
+    QTest::newRow("newline") << u"https://example.com/\n--x"_s << false;
+    QTest::newRow("leading space") << u" https://example.com/"_s << false;
 }
 
 void LauncherTest::webAddresses()
@@ -139,48 +141,47 @@ void LauncherTest::detection_data()
     QTest::addColumn<QString>("expected"); // relative to the root, empty for not found
 
     const int firefox = int(ExternalApp::Firefox);
-    QTest::newRow("executable on PATH") << firefox << QStringList { u"bin/firefox"_qs } << QStringList() << QString()
-                                        << QString() << u"bin/firefox"_qs;
-    QTest::newRow("second executable name") << firefox << QStringList { u"bin/firefox-esr"_qs } << QStringList()
-                                            << QString() << QString() << u"bin/firefox-esr"_qs;
+    QTest::newRow("executable on PATH") << firefox << QStringList { u"bin/firefox"_s } << QStringList() << QString()
+                                        << QString() << u"bin/firefox"_s;
+    QTest::newRow("second executable name") << firefox << QStringList { u"bin/firefox-esr"_s } << QStringList()
+                                            << QString() << QString() << u"bin/firefox-esr"_s;
     QTest::newRow("non-executable file on PATH")
-        << firefox << QStringList() << QStringList { u"bin/firefox"_qs } << QString() << QString() << QString();
+        << firefox << QStringList() << QStringList { u"bin/firefox"_s } << QString() << QString() << QString();
     QTest::newRow("folder of that name on PATH")
-        << firefox << QStringList() << QStringList { u"bin/firefox/x"_qs } << QString() << QString() << QString();
+        << firefox << QStringList() << QStringList { u"bin/firefox/x"_s } << QString() << QString() << QString();
     QTest::newRow("nothing installed") << firefox << QStringList() << QStringList() << QString() << QString()
                                        << QString();
     QTest::newRow("desktop entry with absolute Exec")
-        << firefox << QStringList { u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nType=Application\nName=Firefox\nExec=@ROOT@/opt/ff/firefox %u\n"_qs
-        << u"opt/ff/firefox"_qs;
+        << firefox << QStringList { u"opt/ff/firefox"_s } << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nType=Application\nName=Firefox\nExec=@ROOT@/opt/ff/firefox %u\n"_s << u"opt/ff/firefox"_s;
     QTest::newRow("desktop entry with env and a quoted path")
-        << int(ExternalApp::Chromium) << QStringList { u"opt/my browser/chromium"_qs } << QStringList()
-        << u"chromium.desktop"_qs
-        << u"[Desktop Entry]\nExec = env -u DISPLAY GDK_BACKEND=x11 \"@ROOT@/opt/my browser/chromium\" --new %U\n"_qs
-        << u"opt/my browser/chromium"_qs;
+        << int(ExternalApp::Chromium) << QStringList { u"opt/my browser/chromium"_s } << QStringList()
+        << u"chromium.desktop"_s
+        << u"[Desktop Entry]\nExec = env -u DISPLAY GDK_BACKEND=x11 \"@ROOT@/opt/my browser/chromium\" --new %U\n"_s
+        << u"opt/my browser/chromium"_s;
     // In the file: "@ROOT@/opt/a\\$b/firefox"; the value's escape gives \$, the quoting's escape gives $.
     QTest::newRow("desktop entry with escapes inside quotes")
-        << firefox << QStringList { u"opt/a$b/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nExec=\"@ROOT@/opt/a\\\\$b/firefox\" %u\n"_qs << u"opt/a$b/firefox"_qs;
+        << firefox << QStringList { u"opt/a$b/firefox"_s } << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nExec=\"@ROOT@/opt/a\\\\$b/firefox\" %u\n"_s << u"opt/a$b/firefox"_s;
     QTest::newRow("desktop entry naming a program on PATH")
-        << int(ExternalApp::Belltrail) << QStringList { u"bin/bt-start"_qs } << QStringList() << u"belltrail.desktop"_qs
-        << u"[Desktop Entry]\nExec=bt-start /url %u\n"_qs << u"bin/bt-start"_qs;
+        << int(ExternalApp::Belltrail) << QStringList { u"bin/bt-start"_s } << QStringList() << u"belltrail.desktop"_s
+        << u"[Desktop Entry]\nExec=bt-start /url %u\n"_s << u"bin/bt-start"_s;
     QTest::newRow("desktop entry of a missing program")
-        << firefox << QStringList() << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nExec=@ROOT@/opt/gone/firefox %u\n"_qs << QString();
+        << firefox << QStringList() << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nExec=@ROOT@/opt/gone/firefox %u\n"_s << QString();
     QTest::newRow("desktop entry of a non-executable file")
-        << firefox << QStringList() << QStringList { u"opt/ff/firefox"_qs } << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << QString();
+        << firefox << QStringList() << QStringList { u"opt/ff/firefox"_s } << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_s << QString();
     QTest::newRow("Exec of an action group is not the program")
-        << firefox << QStringList { u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nName=Firefox\n[Desktop Action new-window]\nExec=@ROOT@/opt/ff/firefox --new-window\n"_qs
+        << firefox << QStringList { u"opt/ff/firefox"_s } << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nName=Firefox\n[Desktop Action new-window]\nExec=@ROOT@/opt/ff/firefox --new-window\n"_s
         << QString();
     QTest::newRow("PATH comes before the desktop entry")
-        << firefox << QStringList { u"bin/firefox"_qs, u"opt/ff/firefox"_qs } << QStringList() << u"firefox.desktop"_qs
-        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << u"bin/firefox"_qs;
+        << firefox << QStringList { u"bin/firefox"_s, u"opt/ff/firefox"_s } << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_s << u"bin/firefox"_s;
     QTest::newRow("another application's entry")
-        << int(ExternalApp::Hammerlook) << QStringList { u"opt/ff/firefox"_qs } << QStringList()
-        << u"firefox.desktop"_qs << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_qs << QString();
+        << int(ExternalApp::Hammerlook) << QStringList { u"opt/ff/firefox"_s } << QStringList() << u"firefox.desktop"_s
+        << u"[Desktop Entry]\nExec=@ROOT@/opt/ff/firefox %u\n"_s << QString();
 }
 
 void LauncherTest::detection()
@@ -194,7 +195,7 @@ void LauncherTest::detection()
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QDir().mkpath(root.filePath(u"bin"_qs));
+    QDir().mkpath(root.filePath(u"bin"_s));
     for (const QString &file : std::as_const(executables)) {
         QVERIFY(writeFile(root.filePath(file), "#!/bin/sh\n", kExecutable));
     }
@@ -203,11 +204,11 @@ void LauncherTest::detection()
     }
     if (!desktopFile.isEmpty()) {
         QVERIFY(writeFile(
-            root.filePath(u"apps/"_qs + desktopFile), desktopText.replace(u"@ROOT@"_qs, root.path()).toUtf8(), kPlain));
+            root.filePath(u"apps/"_s + desktopFile), desktopText.replace(u"@ROOT@"_s, root.path()).toUtf8(), kPlain));
     }
     AppSearchPlaces places;
-    places.pathFolders = { root.filePath(u"empty"_qs), root.filePath(u"bin"_qs) };
-    places.applicationFolders = { root.filePath(u"noapps"_qs), root.filePath(u"apps"_qs) };
+    places.pathFolders = { root.filePath(u"empty"_s), root.filePath(u"bin"_s) };
+    places.applicationFolders = { root.filePath(u"noapps"_s), root.filePath(u"apps"_s) };
 
     QCOMPARE(findExternalApp(ExternalApp(app), places), expected.isEmpty() ? QString() : root.filePath(expected));
 }
@@ -217,20 +218,20 @@ void LauncherTest::codeAliases_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("app"); // -1: no application
 
-    QTest::newRow("FF ") << u"FF "_qs << int(ExternalApp::Firefox);
-    QTest::newRow("FireFox") << u"FireFox"_qs << int(ExternalApp::Firefox);
-    QTest::newRow("OP ") << u"OP "_qs << int(ExternalApp::Opera);
-    QTest::newRow("Opera") << u"Opera"_qs << int(ExternalApp::Opera);
-    QTest::newRow("GC ") << u"GC "_qs << int(ExternalApp::GoogleChrome);
-    QTest::newRow("Chrome") << u"Chrome"_qs << int(ExternalApp::GoogleChrome);
-    QTest::newRow("GoogleChrome") << u"GoogleChrome"_qs << int(ExternalApp::GoogleChrome);
-    QTest::newRow("BTL") << u"BTL"_qs << int(ExternalApp::Belltrail);
-    QTest::newRow("Belltrail") << u"Belltrail"_qs << int(ExternalApp::Belltrail);
-    QTest::newRow("HML") << u"HML"_qs << int(ExternalApp::Hammerlook);
-    QTest::newRow("Hammerlook") << u"Hammerlook"_qs << int(ExternalApp::Hammerlook);
-    QTest::newRow("two-letter code needs its space") << u"FF"_qs << -1;
-    QTest::newRow("codes are case-sensitive") << u"hml"_qs << -1;
-    QTest::newRow("a browser of another platform") << u"IE "_qs << -1;
+    QTest::newRow("FF ") << u"FF "_s << int(ExternalApp::Firefox);
+    QTest::newRow("FireFox") << u"FireFox"_s << int(ExternalApp::Firefox);
+    QTest::newRow("OP ") << u"OP "_s << int(ExternalApp::Opera);
+    QTest::newRow("Opera") << u"Opera"_s << int(ExternalApp::Opera);
+    QTest::newRow("GC ") << u"GC "_s << int(ExternalApp::GoogleChrome);
+    QTest::newRow("Chrome") << u"Chrome"_s << int(ExternalApp::GoogleChrome);
+    QTest::newRow("GoogleChrome") << u"GoogleChrome"_s << int(ExternalApp::GoogleChrome);
+    QTest::newRow("BTL") << u"BTL"_s << int(ExternalApp::Belltrail);
+    QTest::newRow("Belltrail") << u"Belltrail"_s << int(ExternalApp::Belltrail);
+    QTest::newRow("HML") << u"HML"_s << int(ExternalApp::Hammerlook);
+    QTest::newRow("Hammerlook") << u"Hammerlook"_s << int(ExternalApp::Hammerlook);
+    QTest::newRow("two-letter code needs its space") << u"FF"_s << -1;
+    QTest::newRow("codes are case-sensitive") << u"hml"_s << -1;
+    QTest::newRow("a browser of another platform") << u"IE "_s << -1;
     QTest::newRow("empty") << QString() << -1;
 }
 
@@ -246,13 +247,13 @@ void LauncherTest::installFolderOfCode()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(writeFile(root.filePath(u"bin/hammerlook"_qs), "#!/bin/sh\n", kExecutable));
+    QVERIFY(writeFile(root.filePath(u"bin/hammerlook"_s), "#!/bin/sh\n", kExecutable));
     AppSearchPlaces places;
-    places.pathFolders = { root.filePath(u"bin"_qs) };
+    places.pathFolders = { root.filePath(u"bin"_s) };
 
-    QCOMPARE(getInstallFolder(u"HML"_qs, places), root.filePath(u"bin"_qs));
-    QCOMPARE(getInstallFolder(u"BTL"_qs, places), QString());
-    QCOMPARE(getInstallFolder(u"XYZ"_qs, places), QString());
+    QCOMPARE(getInstallFolder(u"HML"_s, places), root.filePath(u"bin"_s));
+    QCOMPARE(getInstallFolder(u"BTL"_s, places), QString());
+    QCOMPARE(getInstallFolder(u"XYZ"_s, places), QString());
 }
 
 void LauncherTest::shellOpenFailureMessages_data()
@@ -261,14 +262,14 @@ void LauncherTest::shellOpenFailureMessages_data()
     QTest::addColumn<bool>("showError");
     QTest::addColumn<QString>("message"); // empty: none shown
 
-    QTest::newRow("missing file") << u"@ROOT@/absent"_qs << true << u"ファイルが見つかりません。"_qs;
+    QTest::newRow("missing file") << u"@ROOT@/absent"_s << true << u"ファイルが見つかりません。"_s;
     QTest::newRow("missing program name")
-        << u"tomo-launcher-test-no-such-program"_qs << true << u"ファイルが見つかりません。"_qs;
-    QTest::newRow("missing folder") << u"@ROOT@/nowhere/tool"_qs << true << u"パスが見つかりません。"_qs;
-    QTest::newRow("not executable") << u"@ROOT@/plain"_qs << true << u"アクセスは拒否されました。"_qs;
-    QTest::newRow("a folder") << u"@ROOT@"_qs << true << u"アクセスは拒否されました。"_qs;
-    QTest::newRow("executable that does not start") << u"@ROOT@/tool"_qs << true << u"ファイルを開けません。"_qs;
-    QTest::newRow("silent when not asked") << u"@ROOT@/absent"_qs << false << QString();
+        << u"tomo-launcher-test-no-such-program"_s << true << u"ファイルが見つかりません。"_s;
+    QTest::newRow("missing folder") << u"@ROOT@/nowhere/tool"_s << true << u"パスが見つかりません。"_s;
+    QTest::newRow("not executable") << u"@ROOT@/plain"_s << true << u"アクセスは拒否されました。"_s;
+    QTest::newRow("a folder") << u"@ROOT@"_s << true << u"アクセスは拒否されました。"_s;
+    QTest::newRow("executable that does not start") << u"@ROOT@/tool"_s << true << u"ファイルを開けません。"_s;
+    QTest::newRow("silent when not asked") << u"@ROOT@/absent"_s << false << QString();
 }
 
 void LauncherTest::shellOpenFailureMessages()
@@ -279,15 +280,15 @@ void LauncherTest::shellOpenFailureMessages()
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(writeFile(root.filePath(u"plain"_qs), "x\n", kPlain));
-    QVERIFY(writeFile(root.filePath(u"tool"_qs), "#!/bin/sh\n", kExecutable));
+    QVERIFY(writeFile(root.filePath(u"plain"_s), "x\n", kPlain));
+    QVERIFY(writeFile(root.filePath(u"tool"_s), "#!/bin/sh\n", kExecutable));
     RecordingMessagePresenter presenter;
     ScopedMessagePresenter scope(&presenter);
     Recorder recorder;
     recorder.startSucceeds = false;
 
-    program.replace(u"@ROOT@"_qs, root.path());
-    QVERIFY(!shellOpen(recorder.starter(), program, { u"a"_qs }, showError));
+    program.replace(u"@ROOT@"_s, root.path());
+    QVERIFY(!shellOpen(recorder.starter(), program, { u"a"_s }, showError));
 
     QCOMPARE(recorder.started.size(), 1);
     if (message.isEmpty()) {
@@ -309,15 +310,15 @@ void LauncherTest::launchBrowserPaths_data()
     QTest::addColumn<bool>("expectOpen");
     QTest::addColumn<QString>("message");
 
-    const QString page = u"https://item.example.co.jp/shop/1/?x=a+b&y=-z"_qs;
-    const QString browser = u"/usr/bin/firefox"_qs;
+    const QString page = u"https://item.example.co.jp/shop/1/?x=a+b&y=-z"_s;
+    const QString browser = u"/usr/bin/firefox"_s;
     QTest::newRow("configured browser") << browser << page << true << true << false << QString();
     QTest::newRow("configured browser fails") << browser << page << false << true << false << kBrowserWarning;
     QTest::newRow("default handler") << QString() << page << true << false << true << QString();
     QTest::newRow("default handler fails silently") << QString() << page << false << false << true << QString();
-    QTest::newRow("option refused") << browser << u"--new-window"_qs << true << false << false << QString();
+    QTest::newRow("option refused") << browser << u"--new-window"_s << true << false << false << QString();
     QTest::newRow("file refused by default handler")
-        << QString() << u"file:///etc/passwd"_qs << true << false << false << QString();
+        << QString() << u"file:///etc/passwd"_s << true << false << false << QString();
 }
 
 void LauncherTest::launchBrowserPaths()
@@ -365,8 +366,8 @@ void LauncherTest::siblingButtons_data()
 
     const int hammerlook = int(Sibling::Hammerlook);
     const int belltrail = int(Sibling::Belltrail);
-    const QString askHammerlook = u"Hammerlookがインストールされていません。Hammerlookの情報を表示しますか？"_qs;
-    const QString askBelltrail = u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_qs;
+    const QString askHammerlook = u"Hammerlookがインストールされていません。Hammerlookの情報を表示しますか？"_s;
+    const QString askBelltrail = u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_s;
     QTest::newRow("Hammerlook installed") << hammerlook << true << MessageAnswer::Yes << QString() << false;
     QTest::newRow("Belltrail installed") << belltrail << true << MessageAnswer::Yes << QString() << false;
     QTest::newRow("Hammerlook missing, Yes") << hammerlook << false << MessageAnswer::Yes << askHammerlook << true;
@@ -383,27 +384,27 @@ void LauncherTest::siblingButtons()
     QFETCH(QString, question);
     QFETCH(bool, expectInfoPage);
 
-    const QString executableName = Sibling(sibling) == Sibling::Hammerlook ? u"hammerlook"_qs : u"belltrail"_qs;
+    const QString executableName = Sibling(sibling) == Sibling::Hammerlook ? u"hammerlook"_s : u"belltrail"_s;
     QTemporaryDir root;
     QVERIFY(root.isValid());
     if (installed) {
-        QVERIFY(writeFile(root.filePath(u"bin/"_qs + executableName), "#!/bin/sh\n", kExecutable));
+        QVERIFY(writeFile(root.filePath(u"bin/"_s + executableName), "#!/bin/sh\n", kExecutable));
     }
     AppSearchPlaces places;
-    places.pathFolders = { root.filePath(u"bin"_qs) };
+    places.pathFolders = { root.filePath(u"bin"_s) };
     RecordingMessagePresenter presenter;
     presenter.answers = { answer };
     ScopedMessagePresenter scope(&presenter);
     Recorder recorder;
-    const QString item = u"https://page.example.co.jp/item/123/"_qs;
-    const QString information = u"https://maker.example.jp/sibling.html"_qs;
+    const QString item = u"https://page.example.co.jp/item/123/"_s;
+    const QString information = u"https://maker.example.jp/sibling.html"_s;
 
     openInSibling(Sibling(sibling), item, recorder.starter(), recorder.opener(), information, places);
 
     if (installed) {
         QCOMPARE(recorder.started.size(), 1);
-        QCOMPARE(recorder.started[0].program, root.filePath(u"bin/"_qs + executableName));
-        QCOMPARE(recorder.started[0].arguments, (QStringList { u"/url"_qs, item }));
+        QCOMPARE(recorder.started[0].program, root.filePath(u"bin/"_s + executableName));
+        QCOMPARE(recorder.started[0].arguments, (QStringList { u"/url"_s, item }));
     } else {
         QVERIFY(recorder.started.isEmpty());
     }
@@ -424,10 +425,10 @@ void LauncherTest::editorOpensTheFileOrSaysWhy_data()
     QTest::addColumn<bool>("desktopOpens");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("opened") << u"notes.txt"_qs << true << QString();
-    QTest::newRow("desktop cannot open it") << u"notes.txt"_qs << false << u"ファイルを開けません。"_qs;
-    QTest::newRow("missing file") << u"absent.txt"_qs << true << u"ファイルが見つかりません。"_qs;
-    QTest::newRow("missing folder") << u"gone/notes.txt"_qs << true << u"パスが見つかりません。"_qs;
+    QTest::newRow("opened") << u"notes.txt"_s << true << QString();
+    QTest::newRow("desktop cannot open it") << u"notes.txt"_s << false << u"ファイルを開けません。"_s;
+    QTest::newRow("missing file") << u"absent.txt"_s << true << u"ファイルが見つかりません。"_s;
+    QTest::newRow("missing folder") << u"gone/notes.txt"_s << true << u"パスが見つかりません。"_s;
 }
 
 void LauncherTest::editorOpensTheFileOrSaysWhy()
@@ -438,7 +439,7 @@ void LauncherTest::editorOpensTheFileOrSaysWhy()
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(writeFile(root.filePath(u"notes.txt"_qs), "x\n", kPlain));
+    QVERIFY(writeFile(root.filePath(u"notes.txt"_s), "x\n", kPlain));
     RecordingMessagePresenter presenter;
     ScopedMessagePresenter scope(&presenter);
     Recorder recorder;
@@ -463,20 +464,19 @@ void LauncherTest::startedProgramGetsEachArgumentWhole_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("received"); // "@ROOT@" stands for the temporary root
 
-    const QString inject = u"$(touch @ROOT@/injected)"_qs;
-    QTest::newRow("spaces and quotes") << u"shellOpen"_qs << QStringList { u"a b \"c\" 'd'"_qs, u""_qs }
-                                       << QStringList { u"a b \"c\" 'd'"_qs, u""_qs };
+    const QString inject = u"$(touch @ROOT@/injected)"_s;
+    QTest::newRow("spaces and quotes") << u"shellOpen"_s << QStringList { u"a b \"c\" 'd'"_s, u""_s }
+                                       << QStringList { u"a b \"c\" 'd'"_s, u""_s };
     QTest::newRow("command separators and substitution")
-        << u"shellOpen"_qs << QStringList { u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs }
-        << QStringList { u"x; touch @ROOT@/injected"_qs, inject, u"`touch @ROOT@/injected`"_qs };
+        << u"shellOpen"_s << QStringList { u"x; touch @ROOT@/injected"_s, inject, u"`touch @ROOT@/injected`"_s }
+        << QStringList { u"x; touch @ROOT@/injected"_s, inject, u"`touch @ROOT@/injected`"_s };
     QTest::newRow("newline and leading dash")
-        << u"shellOpen"_qs << QStringList { u"-x\n--y"_qs, u"-"_qs } << QStringList { u"-x\n--y"_qs, u"-"_qs };
+        << u"shellOpen"_s << QStringList { u"-x\n--y"_s, u"-"_s } << QStringList { u"-x\n--y"_s, u"-"_s };
     QTest::newRow("address to a browser")
-        << u"browser"_qs << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs }
-        << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_qs };
-    QTest::newRow("address to a sibling")
-        << u"sibling"_qs << QStringList { u"https://example.com/item/1/?q=$(id);x"_qs }
-        << QStringList { u"/url"_qs, u"https://example.com/item/1/?q=$(id);x"_qs };
+        << u"browser"_s << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_s }
+        << QStringList { u"https://example.com/?a=$(touch@ROOT@/injected);b'c&d=-e"_s };
+    QTest::newRow("address to a sibling") << u"sibling"_s << QStringList { u"https://example.com/item/1/?q=$(id);x"_s }
+                                          << QStringList { u"/url"_s, u"https://example.com/item/1/?q=$(id);x"_s };
 }
 
 void LauncherTest::startedProgramGetsEachArgumentWhole()
@@ -488,12 +488,12 @@ void LauncherTest::startedProgramGetsEachArgumentWhole()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     for (QString &argument : arguments) {
-        argument.replace(u"@ROOT@"_qs, root.path());
+        argument.replace(u"@ROOT@"_s, root.path());
     }
     for (QString &argument : received) {
-        argument.replace(u"@ROOT@"_qs, root.path());
+        argument.replace(u"@ROOT@"_s, root.path());
     }
-    const QString script = root.filePath(u"bin/hammerlook"_qs);
+    const QString script = root.filePath(u"bin/hammerlook"_s);
     QVERIFY(writeFile(script, kRecordingScript, kExecutable));
     RecordingMessagePresenter presenter;
     ScopedMessagePresenter scope(&presenter);
@@ -505,11 +505,11 @@ void LauncherTest::startedProgramGetsEachArgumentWhole()
         launchBrowser(detachedStarter(), noDesktop, script, arguments.value(0));
     } else {
         AppSearchPlaces places;
-        places.pathFolders = { root.filePath(u"bin"_qs) };
+        places.pathFolders = { root.filePath(u"bin"_s) };
         openInSibling(Sibling::Hammerlook, arguments.value(0), detachedStarter(), noDesktop, QString(), places);
     }
 
-    const QString out = root.filePath(u"bin/args.out"_qs);
+    const QString out = root.filePath(u"bin/args.out"_s);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -521,7 +521,7 @@ void LauncherTest::startedProgramGetsEachArgumentWhole()
         got += QString::fromUtf8(part);
     }
     QCOMPARE(got, received);
-    QVERIFY(!QFile::exists(root.filePath(u"injected"_qs)));
+    QVERIFY(!QFile::exists(root.filePath(u"injected"_s)));
     QVERIFY(presenter.messages.isEmpty());
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Shell;
 
 class LoggingTest final : public QObject
@@ -33,13 +35,13 @@ void LoggingTest::appendBounded_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("short") << u"a"_qs << u"b"_qs << 100 << u"a\r\nb"_qs;
-    QTest::newRow("empty box") << QString() << u"b"_qs << 100 << u"\r\nb"_qs;
-    QTest::newRow("cut to a line start") << u"1111\r\n2222"_qs << u"33"_qs << 10 << u"2222\r\n33"_qs;
-    QTest::newRow("cut keeps later lines") << u"11\r\n22"_qs << u"33"_qs << 9 << u"22\r\n33"_qs;
-    QTest::newRow("long line without break") << QString() << u"abcdefghij"_qs << 4 << u"ghij"_qs;
-    QTest::newRow("exactly the limit is cut") << u"ab"_qs << u"cd"_qs << 6 << u"cd"_qs;
-    QTest::newRow("one below the limit is kept") << u"ab"_qs << u"cd"_qs << 7 << u"ab\r\ncd"_qs;
+    QTest::newRow("short") << u"a"_s << u"b"_s << 100 << u"a\r\nb"_s;
+    QTest::newRow("empty box") << QString() << u"b"_s << 100 << u"\r\nb"_s;
+    QTest::newRow("cut to a line start") << u"1111\r\n2222"_s << u"33"_s << 10 << u"2222\r\n33"_s;
+    QTest::newRow("cut keeps later lines") << u"11\r\n22"_s << u"33"_s << 9 << u"22\r\n33"_s;
+    QTest::newRow("long line without break") << QString() << u"abcdefghij"_s << 4 << u"ghij"_s;
+    QTest::newRow("exactly the limit is cut") << u"ab"_s << u"cd"_s << 6 << u"cd"_s;
+    QTest::newRow("one below the limit is kept") << u"ab"_s << u"cd"_s << 7 << u"ab\r\ncd"_s;
 }
 
 void LoggingTest::appendBounded()
@@ -56,7 +58,7 @@ void LoggingTest::consoleKeepsWholeLines()
     QString text;
     int total = 0;
     for (int i = 0; total < 10000; ++i) {
-        const QString line = u"line %1 "_qs.arg(i) + QString(i % 37, u'x');
+        const QString line = u"line %1 "_s.arg(i) + QString(i % 37, u'x');
         text = Tomo::Shell::appendBounded(text, line, DebugLogger::ConsoleLimit);
         total += line.size() + 2;
     }
@@ -75,14 +77,14 @@ void LoggingTest::debugFile()
 {
     QFETCH(bool, fileLogging);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"Debug.Log"_qs);
+    const QString path = dir.filePath(u"Debug.Log"_s);
     DebugLogger *logger = DebugLogger::instance();
     logger->setLogFileName(path);
     logger->setFileLogging(fileLogging);
     QSignalSpy spy(logger, &DebugLogger::lineLogged);
 
-    debugLog(u"first"_qs);
-    debugLog(u"二行目"_qs);
+    debugLog(u"first"_s);
+    debugLog(u"二行目"_s);
     logger->setFileLogging(false);
     logger->setLogFileName({});
 
@@ -99,9 +101,9 @@ void LoggingTest::debugFile()
 void LoggingTest::secretsAreMasked()
 {
     DebugLogger *logger = DebugLogger::instance();
-    logger->addSecret(u"1234567890abcdef"_qs);
+    logger->addSecret(u"1234567890abcdef"_s);
     QSignalSpy spy(logger, &DebugLogger::lineLogged);
-    debugLog(u"GET http://host/rest?developerId=1234567890abcdef&keyword=x"_qs);
+    debugLog(u"GET http://host/rest?developerId=1234567890abcdef&keyword=x"_s);
     logger->clearSecrets();
     QCOMPARE(spy.count(), 1);
     const QString line = spy.at(0).at(0).toString();
@@ -114,26 +116,26 @@ void LoggingTest::logFileHelpers()
 {
     QTemporaryDir dir;
     setDataFolder(dir.path());
-    QVERIFY(appendLogFile({}, u"a"_qs));
-    QVERIFY(appendLogFile({}, u"b"_qs));
-    QFile file(dir.filePath(u"ログ.Log"_qs));
+    QVERIFY(appendLogFile({}, u"a"_s));
+    QVERIFY(appendLogFile({}, u"b"_s));
+    QFile file(dir.filePath(u"ログ.Log"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a\r\nb\r\n"));
     file.close();
     deleteLogFile({});
     QVERIFY(!file.exists());
     deleteLogFile({}); // a missing file is no error
-    QVERIFY(!appendLogFile(dir.filePath(u"missing/x.log"_qs), u"a"_qs));
+    QVERIFY(!appendLogFile(dir.filePath(u"missing/x.log"_s), u"a"_s));
 }
 
 void LoggingTest::apiStatus_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("maintenance") << u"Maintenance"_qs << u"Maintenance : M"_qs;
-    QTest::newRow("server error") << u"ServerError"_qs << u"ServerError : M"_qs;
-    QTest::newRow("success clears") << u"Success"_qs << QString();
-    QTest::newRow("not found clears") << u"NotFound"_qs << QString();
+    QTest::newRow("maintenance") << u"Maintenance"_s << u"Maintenance : M"_s;
+    QTest::newRow("server error") << u"ServerError"_s << u"ServerError : M"_s;
+    QTest::newRow("success clears") << u"Success"_s << QString();
+    QTest::newRow("not found clears") << u"NotFound"_s << QString();
 }
 
 void LoggingTest::apiStatus()
@@ -141,8 +143,8 @@ void LoggingTest::apiStatus()
     QFETCH(QString, status);
     QFETCH(QString, expected);
     StatusModel *model = StatusModel::instance();
-    model->setStatusText(u"old"_qs);
-    model->showApiStatus(status, u"M"_qs);
+    model->setStatusText(u"old"_s);
+    model->showApiStatus(status, u"M"_s);
     QCOMPARE(model->statusText(), expected);
 }
 
@@ -152,10 +154,10 @@ void LoggingTest::lamp()
     QSignalSpy spy(model, &StatusModel::lampChanged);
     setStatusLamp(true);
     QCOMPARE(model->lampImage(), 3);
-    QCOMPARE(model->lampText(), u"点灯"_qs);
+    QCOMPARE(model->lampText(), u"点灯"_s);
     setStatusLamp(false);
     QCOMPARE(model->lampImage(), 2);
-    QCOMPARE(model->lampText(), u"消灯"_qs);
+    QCOMPARE(model->lampText(), u"消灯"_s);
     QCOMPARE(spy.count(), 2);
 }
 

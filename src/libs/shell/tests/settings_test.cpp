@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Shell;
 
 class SettingsTest final : public QObject
@@ -49,7 +51,7 @@ void SettingsTest::init()
 
 QString SettingsTest::write(const QByteArray &bytes)
 {
-    const QString path = m_dir->filePath(u"SYSTEM.INI"_qs);
+    const QString path = m_dir->filePath(u"SYSTEM.INI"_s);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return {};
@@ -66,22 +68,22 @@ void SettingsTest::iniLookup_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray file = "[FORM MAIN]\r\nLEFT=100\r\n  Top = 200 \r\n[Option]\r\nBROWSER=Firefox\r\nLEFT=7\r\n";
-    QTest::newRow("exact") << file << u"FORM MAIN"_qs << u"LEFT"_qs << u"100"_qs;
-    QTest::newRow("section case") << file << u"form main"_qs << u"LEFT"_qs << u"100"_qs;
-    QTest::newRow("key case and spaces") << file << u"FORM MAIN"_qs << u"TOP"_qs << u"200"_qs;
-    QTest::newRow("same key other section") << file << u"OPTION"_qs << u"left"_qs << u"7"_qs;
-    QTest::newRow("missing key") << file << u"OPTION"_qs << u"PANE"_qs << u"default"_qs;
-    QTest::newRow("missing section") << file << u"NONE"_qs << u"LEFT"_qs << u"default"_qs;
-    QTest::newRow("first of duplicates") << QByteArray("[A]\nk=1\nk=2\n") << u"A"_qs << u"k"_qs << u"1"_qs;
-    QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << u"A"_qs << u"k"_qs << u"a=b"_qs;
-    QTest::newRow("shift_jis value") << QByteArray("[A]\nk=\x83\x41\n") << u"A"_qs << u"k"_qs << u"ア"_qs;
-    QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << u"A"_qs << u"k"_qs << u"default"_qs;
+    QTest::newRow("exact") << file << u"FORM MAIN"_s << u"LEFT"_s << u"100"_s;
+    QTest::newRow("section case") << file << u"form main"_s << u"LEFT"_s << u"100"_s;
+    QTest::newRow("key case and spaces") << file << u"FORM MAIN"_s << u"TOP"_s << u"200"_s;
+    QTest::newRow("same key other section") << file << u"OPTION"_s << u"left"_s << u"7"_s;
+    QTest::newRow("missing key") << file << u"OPTION"_s << u"PANE"_s << u"default"_s;
+    QTest::newRow("missing section") << file << u"NONE"_s << u"LEFT"_s << u"default"_s;
+    QTest::newRow("first of duplicates") << QByteArray("[A]\nk=1\nk=2\n") << u"A"_s << u"k"_s << u"1"_s;
+    QTest::newRow("value with equals") << QByteArray("[A]\nk=a=b\n") << u"A"_s << u"k"_s << u"a=b"_s;
+    QTest::newRow("shift_jis value") << QByteArray("[A]\nk=\x83\x41\n") << u"A"_s << u"k"_s << u"ア"_s;
+    QTest::newRow("key before any section") << QByteArray("k=1\n[A]\n") << u"A"_s << u"k"_s << u"default"_s;
     QTest::newRow("section named again adds to the first")
-        << QByteArray("[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n") << u"A"_qs << u"z"_qs << u"3"_qs;
+        << QByteArray("[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n") << u"A"_s << u"z"_s << u"3"_s;
     QTest::newRow("first of duplicates in a section named again")
-        << QByteArray("[A]\nk=1\n[B]\n[a]\nk=2\n") << u"a"_qs << u"K"_qs << u"1"_qs;
+        << QByteArray("[A]\nk=1\n[B]\n[a]\nk=2\n") << u"a"_s << u"K"_s << u"1"_s;
     QTest::newRow("full-width names without regard to case")
-        << QByteArray("[\x82\x60]\n\x82\x61=1\n") << u"ａ"_qs << u"ｂ"_qs << u"1"_qs;
+        << QByteArray("[\x82\x60]\n\x82\x61=1\n") << u"ａ"_s << u"ｂ"_s << u"1"_s;
 }
 
 void SettingsTest::iniLookup()
@@ -91,33 +93,33 @@ void SettingsTest::iniLookup()
     QFETCH(QString, key);
     QFETCH(QString, expected);
 
-    QCOMPARE(readIniString(section, key, u"default"_qs, write(file)), expected);
+    QCOMPARE(readIniString(section, key, u"default"_s, write(file)), expected);
 }
 
 void SettingsTest::iniWriteKeepsOtherKeys()
 {
     const QString path = write("[A]\r\nx=1\r\ny=2\r\n");
-    QVERIFY(writeIniString(u"a"_qs, u"Y"_qs, u"3"_qs, path));
-    QVERIFY(writeIniString(u"A"_qs, u"z"_qs, u"4"_qs, path));
-    QVERIFY(writeIniString(u"B"_qs, u"k"_qs, u"改\r\n行"_qs, path));
+    QVERIFY(writeIniString(u"a"_s, u"Y"_s, u"3"_s, path));
+    QVERIFY(writeIniString(u"A"_s, u"z"_s, u"4"_s, path));
+    QVERIFY(writeIniString(u"B"_s, u"k"_s, u"改\r\n行"_s, path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[A]\r\nx=1\r\ny=3\r\nz=4\r\n[B]\r\nk=\x89\xfc&#13;&#10;\x8d\x73\r\n"));
-    QCOMPARE(readIniString(u"B"_qs, u"k"_qs, {}, path), u"改\r\n行"_qs);
+    QCOMPARE(readIniString(u"B"_s, u"k"_s, {}, path), u"改\r\n行"_s);
 }
 
 void SettingsTest::iniValueIsCutAtNulAndLimit()
 {
     IniDocument document;
-    document.setValue(u"A"_qs, u"nul"_qs, u"ab"_qs + QChar(0) + u"cd"_qs);
-    document.setValue(u"A"_qs, u"long"_qs, QString(2000, u'x'));
-    QCOMPARE(document.value(u"A", u"nul"), u"ab"_qs);
+    document.setValue(u"A"_s, u"nul"_s, u"ab"_s + QChar(0) + u"cd"_s);
+    document.setValue(u"A"_s, u"long"_s, QString(2000, u'x'));
+    QCOMPARE(document.value(u"A", u"nul"), u"ab"_s);
     QCOMPARE(document.value(u"A", u"long").size(), IniDocument::MaxValueLength);
 }
 
 void SettingsTest::defaultsForMissingFile()
 {
-    const Settings settings = loadSettings(m_dir->filePath(u"none.ini"_qs), 1920 * 15, 1080 * 15);
+    const Settings settings = loadSettings(m_dir->filePath(u"none.ini"_s), 1920 * 15, 1080 * 15);
     QCOMPARE(settings.left, (1920 * 15 - 12800) / 2);
     QCOMPARE(settings.top, (1080 * 15 - 8800) / 2);
     QCOMPARE(settings.width, 12800);
@@ -169,11 +171,11 @@ void SettingsTest::proxyText_data()
     QTest::addColumn<QString>("proxy");
 
     QTest::newRow("used") << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\nPROXY PORT=8080\n")
-                          << u"proxy.lan:8080"_qs;
+                          << u"proxy.lan:8080"_s;
     QTest::newRow("empty port is direct")
         << QByteArray("[OPTION]\nPROXY USE=True\nPROXY ADDRESS=proxy.lan\n") << QString();
     QTest::newRow("not used") << QByteArray("[OPTION]\nPROXY USE=False\nPROXY ADDRESS=p\nPROXY PORT=1\n") << QString();
-    QTest::newRow("numeric true") << QByteArray("[OPTION]\nPROXY USE=-1\nPROXY ADDRESS=p\nPROXY PORT=1\n") << u"p:1"_qs;
+    QTest::newRow("numeric true") << QByteArray("[OPTION]\nPROXY USE=-1\nPROXY ADDRESS=p\nPROXY PORT=1\n") << u"p:1"_s;
 }
 
 void SettingsTest::proxyText()
@@ -187,12 +189,12 @@ void SettingsTest::saveWritesSixteenKeysInOrder()
 {
     const QString path = write("[FORM MAIN]\r\nOLD=1\r\n[OTHER]\r\nx=y\r\n");
     Settings settings = Settings::defaults(19200, 12000);
-    settings.startAddress = u"  東京都千代田区  "_qs;
+    settings.startAddress = u"  東京都千代田区  "_s;
     settings.proxyUse = true;
     QVERIFY(saveSettings(path, settings));
 
     const IniDocument document = IniDocument::load(path);
-    QCOMPARE(document.sections(), (QStringList { u"FORM MAIN"_qs, u"OPTION"_qs, u"SERVICE"_qs }));
+    QCOMPARE(document.sections(), (QStringList { u"FORM MAIN"_s, u"OPTION"_s, u"SERVICE"_s }));
     QStringList written = document.keys(u"FORM MAIN") + document.keys(u"OPTION") + document.keys(u"SERVICE");
     QStringList expected;
     for (const SettingsKey &key : settingsKeys()) {
@@ -201,10 +203,10 @@ void SettingsTest::saveWritesSixteenKeysInOrder()
     QCOMPARE(written, expected);
     // The sixteen keys of the old program come first, the SERVICE section after them.
     QCOMPARE(expected.size(), 18);
-    QCOMPARE(expected.mid(14), (QStringList { u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"API"_qs, u"ALLOWED SITE"_qs }));
-    QCOMPARE(document.value(u"SERVICE", u"API"), u"current"_qs);
-    QCOMPARE(document.value(u"OPTION", u"START ADDRESS"), u"東京都千代田区"_qs);
-    QCOMPARE(document.value(u"OPTION", u"PROXY USE"), u"True"_qs);
+    QCOMPARE(expected.mid(14), (QStringList { u"PROXY ADDRESS"_s, u"PROXY PORT"_s, u"API"_s, u"ALLOWED SITE"_s }));
+    QCOMPARE(document.value(u"SERVICE", u"API"), u"current"_s);
+    QCOMPARE(document.value(u"OPTION", u"START ADDRESS"), u"東京都千代田区"_s);
+    QCOMPARE(document.value(u"OPTION", u"PROXY USE"), u"True"_s);
     QCOMPARE(document.value(u"FORM MAIN", u"LEFT"), QString::number((19200 - 12800) / 2));
 }
 
@@ -213,10 +215,10 @@ void SettingsTest::serviceSection_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("api");
     QTest::addColumn<QString>("site");
-    QTest::newRow("old program's file") << QByteArray("[OPTION]\r\nPAGES=3\r\n") << u"current"_qs << QString();
+    QTest::newRow("old program's file") << QByteArray("[OPTION]\r\nPAGES=3\r\n") << u"current"_s << QString();
     QTest::newRow("classic") << QByteArray("[SERVICE]\r\nAPI=Classic\r\nALLOWED SITE= https://example.com \r\n")
-                             << u"classic"_qs << u"https://example.com"_qs;
-    QTest::newRow("unknown profile") << QByteArray("[SERVICE]\r\nAPI=rest\r\n") << u"current"_qs << QString();
+                             << u"classic"_s << u"https://example.com"_s;
+    QTest::newRow("unknown profile") << QByteArray("[SERVICE]\r\nAPI=rest\r\n") << u"current"_s << QString();
 }
 
 void SettingsTest::serviceSection()
@@ -236,10 +238,10 @@ void SettingsTest::serviceSection()
 
 void SettingsTest::saveRoundTripKeepsUnencodableText()
 {
-    const QString path = m_dir->filePath(u"SYSTEM.INI"_qs);
+    const QString path = m_dir->filePath(u"SYSTEM.INI"_s);
     Settings settings;
-    settings.startAddress = QString::fromUtf8("大阪\xF0\x9F\x93\xA6") + u"\n2丁目"_qs;
-    settings.browser = u"Firefox"_qs;
+    settings.startAddress = QString::fromUtf8("大阪\xF0\x9F\x93\xA6") + u"\n2丁目"_s;
+    settings.browser = u"Firefox"_s;
     settings.split = 321;
     QVERIFY(saveSettings(path, settings));
     const Settings read = loadSettings(path, 0, 0);
@@ -254,11 +256,11 @@ void SettingsTest::searchHistory_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("plain") << QByteArray("box\r\na\r\nb\r\n") << u"box"_qs << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("comments skipped") << QByteArray("// history\r\n//\r\nbox\r\n//kept\r\n") << u"box"_qs
-                                      << QStringList { u"//kept"_qs };
+    QTest::newRow("plain") << QByteArray("box\r\na\r\nb\r\n") << u"box"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("comments skipped") << QByteArray("// history\r\n//\r\nbox\r\n//kept\r\n") << u"box"_s
+                                      << QStringList { u"//kept"_s };
     QTest::newRow("only comments") << QByteArray("//x\r\n") << QString() << QStringList();
-    QTest::newRow("empty text line") << QByteArray("\r\na\r\n") << QString() << QStringList { u"a"_qs };
+    QTest::newRow("empty text line") << QByteArray("\r\na\r\n") << QString() << QStringList { u"a"_s };
 }
 
 void SettingsTest::searchHistory()
@@ -274,9 +276,9 @@ void SettingsTest::searchHistory()
 
 void SettingsTest::searchHistoryRoundTrip()
 {
-    const QString path = m_dir->filePath(u"Search.txt"_qs);
+    const QString path = m_dir->filePath(u"Search.txt"_s);
     QVERIFY(loadSearchHistory(path).entries.isEmpty());
-    const SearchHistory history { QString::fromUtf8("任天堂 \xF0\x9F\x8E\xAE"), { u"Wii"_qs, u"温泉"_qs } };
+    const SearchHistory history { QString::fromUtf8("任天堂 \xF0\x9F\x8E\xAE"), { u"Wii"_s, u"温泉"_s } };
     QVERIFY(saveSearchHistory(path, history));
     const SearchHistory read = loadSearchHistory(path);
     QCOMPARE(read.text, history.text);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Simulator;
 using namespace Tomo::Simulator::Testing;
 
@@ -30,7 +32,7 @@ QString errorOf(const Answer &answer)
     return QString::fromUtf8(document.child("root").child("error_description").text().get());
 }
 
-const QString Credentials = u"applicationId=app&accessKey=pk_key"_qs;
+const QString Credentials = u"applicationId=app&accessKey=pk_key"_s;
 
 } // namespace
 
@@ -75,32 +77,32 @@ void CurrentFormTest::answers_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("element"); // an element of the answer, when it is one
     const QString c = Credentials;
-    QTest::newRow("item search") << u"/ichibams/api/IchibaItem/Search/20260701?"_qs + c + u"&keyword=bag"_qs << 200
-                                 << QString() << u"Items"_qs;
+    QTest::newRow("item search") << u"/ichibams/api/IchibaItem/Search/20260701?"_s + c + u"&keyword=bag"_s << 200
+                                 << QString() << u"Items"_s;
     QTest::newRow("any prefix and version")
-        << u"/genres/api/IchibaGenre/Search/1?"_qs + c + u"&genreId=0"_qs << 200 << QString() << u"children"_qs;
+        << u"/genres/api/IchibaGenre/Search/1?"_s + c + u"&genreId=0"_s << 200 << QString() << u"children"_s;
     QTest::newRow("sort outside today's keys")
-        << u"/ichibams/api/IchibaItem/Search/20260701?"_qs + c + u"&keyword=bag&sort=sales"_qs << 400
-        << u"sort parameter is not valid"_qs << QString();
+        << u"/ichibams/api/IchibaItem/Search/20260701?"_s + c + u"&keyword=bag&sort=sales"_s << 400
+        << u"sort parameter is not valid"_s << QString();
     QTest::newRow("books sort outside today's keys")
-        << u"/services/api/BooksTotal/Search/20170404?"_qs + c + u"&keyword=a&sort=-updateTimestamp"_qs << 400
-        << u"sort parameter is not valid"_qs << QString();
-    QTest::newRow("no application ID") << u"/engine/api/Travel/GetAreaClass/20140210?accessKey=k"_qs << 400
-                                       << u"specify valid applicationId"_qs << QString();
-    QTest::newRow("no access key") << u"/engine/api/Travel/GetAreaClass/20140210?applicationId=a"_qs << 400
-                                   << u"specify valid accessKey"_qs << QString();
-    QTest::newRow("travel without hits") << u"/engine/api/Travel/KeywordHotelSearch/20170426?"_qs + c
-            + u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs
-                                         << 404 << u"not found"_qs << QString();
+        << u"/services/api/BooksTotal/Search/20170404?"_s + c + u"&keyword=a&sort=-updateTimestamp"_s << 400
+        << u"sort parameter is not valid"_s << QString();
+    QTest::newRow("no application ID") << u"/engine/api/Travel/GetAreaClass/20140210?accessKey=k"_s << 400
+                                       << u"specify valid applicationId"_s << QString();
+    QTest::newRow("no access key") << u"/engine/api/Travel/GetAreaClass/20140210?applicationId=a"_s << 400
+                                   << u"specify valid accessKey"_s << QString();
+    QTest::newRow("travel without hits") << u"/engine/api/Travel/KeywordHotelSearch/20170426?"_s + c
+            + u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_s
+                                         << 404 << u"not found"_s << QString();
     QTest::newRow("auction has no such path")
-        << u"/services/api/AuctionItem/Search/20131010?"_qs + c << 404 << u"not found"_qs << QString();
-    QTest::newRow("fault 500") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=servererror"_qs << 500
-                               << u"api logic error"_qs << QString();
-    QTest::newRow("fault 503") << u"/engine/api/Travel/GetAreaClass/20140210?"_qs + c + u"&_fault=maintenance"_qs << 503
-                               << u"Travel/GetAreaClass is under maintenance"_qs << QString();
+        << u"/services/api/AuctionItem/Search/20131010?"_s + c << 404 << u"not found"_s << QString();
+    QTest::newRow("fault 500") << u"/engine/api/Travel/GetAreaClass/20140210?"_s + c + u"&_fault=servererror"_s << 500
+                               << u"api logic error"_s << QString();
+    QTest::newRow("fault 503") << u"/engine/api/Travel/GetAreaClass/20140210?"_s + c + u"&_fault=maintenance"_s << 503
+                               << u"Travel/GetAreaClass is under maintenance"_s << QString();
     QTest::newRow("classic application form stays")
-        << u"/services/api/IchibaItem/Search/20120723?applicationId=app&keyword=bag"_qs << 200 << QString()
-        << u"Items"_qs;
+        << u"/services/api/IchibaItem/Search/20120723?applicationId=app&keyword=bag"_s << 200 << QString()
+        << u"Items"_s;
 }
 
 void CurrentFormTest::answers()
@@ -115,7 +117,7 @@ void CurrentFormTest::answers()
     QCOMPARE(errorOf(answer), description);
     pugi::xml_document document;
     QVERIFY(document.load_buffer(answer.body.constData(), size_t(answer.body.size())));
-    QCOMPARE(QString::fromUtf8(document.document_element().name()), u"root"_qs);
+    QCOMPARE(QString::fromUtf8(document.document_element().name()), u"root"_s);
     QVERIFY(!document.document_element().child("header:Header")); // no envelope
     if (!element.isEmpty()) {
         QVERIFY(!elements(document, element.toUtf8().constData()).isEmpty());
@@ -135,23 +137,23 @@ void CurrentFormTest::accessKeyInAHeader()
     QFETCH(std::string, name);
     QFETCH(std::string, value);
     const Answer answer = fetchWithHeaders(
-        m_server.port(), u"/engine/api/Travel/GetAreaClass/20140210?applicationId=app"_qs, { { name, value } });
+        m_server.port(), u"/engine/api/Travel/GetAreaClass/20140210?applicationId=app"_s, { { name, value } });
     QCOMPARE(answer.status, 200);
 }
 
 void CurrentFormTest::refusedCredentialsAndSite()
 {
-    const QString target = u"/engine/api/Travel/GetAreaClass/20140210?"_qs + Credentials;
-    m_server.setRejectedId(u"app"_qs);
+    const QString target = u"/engine/api/Travel/GetAreaClass/20140210?"_s + Credentials;
+    m_server.setRejectedId(u"app"_s);
     QCOMPARE(fetch(m_server.port(), target, 10).status, 403);
     m_server.setRejectedId({});
-    m_server.setRejectedAccessKey(u"pk_key"_qs);
+    m_server.setRejectedAccessKey(u"pk_key"_s);
     QCOMPARE(fetch(m_server.port(), target, 10).status, 403);
     m_server.setRejectedAccessKey({});
-    m_server.setRequiredSite(u"https://shop.example"_qs);
+    m_server.setRequiredSite(u"https://shop.example"_s);
     const Answer refused = fetch(m_server.port(), target, 10);
     QCOMPARE(refused.status, 403);
-    QCOMPARE(errorOf(refused), u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_qs);
+    QCOMPARE(errorOf(refused), u"REQUEST_CONTEXT_BODY_HTTP_REFERRER_MISSING"_s);
     QCOMPARE(fetchWithHeaders(m_server.port(), target, { { "Origin", "https://shop.example" } }).status, 200);
     QCOMPARE(fetchWithHeaders(m_server.port(), target, { { "Referer", "https://shop.example/a.html" } }).status, 200);
 }
@@ -159,27 +161,27 @@ void CurrentFormTest::refusedCredentialsAndSite()
 void CurrentFormTest::rateLimit()
 {
     m_server.setRateLimit(true);
-    const QString first = u"/engine/api/Travel/GetAreaClass/20140210?applicationId=one&accessKey=k"_qs;
-    const QString second = u"/engine/api/Travel/GetAreaClass/20140210?applicationId=two&accessKey=k"_qs;
+    const QString first = u"/engine/api/Travel/GetAreaClass/20140210?applicationId=one&accessKey=k"_s;
+    const QString second = u"/engine/api/Travel/GetAreaClass/20140210?applicationId=two&accessKey=k"_s;
     QCOMPARE(fetch(m_server.port(), first, 10).status, 200);
     // At once again with the same ID: refused; another ID is counted on its own.
     const Answer refused = fetch(m_server.port(), first, 10);
     QCOMPARE(refused.status, 429);
     QCOMPARE(fetch(m_server.port(), second, 10).status, 200);
     // The classic forms know no such limit.
-    const QString classic = u"/rws/2.0/rest?developerId=one&operation=GetAreaClass&version=2009-03-26"_qs;
+    const QString classic = u"/rws/2.0/rest?developerId=one&operation=GetAreaClass&version=2009-03-26"_s;
     QCOMPARE(fetch(m_server.port(), classic, 10).status, 200);
     QCOMPARE(fetch(m_server.port(), classic, 10).status, 200);
 }
 
 void CurrentFormTest::vacancyWithoutWrapper()
 {
-    const QString query = u"?"_qs + Credentials
+    const QString query = u"?"_s + Credentials
         + u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo&detailClassCode=A"
-          u"&checkinDate="_qs
-        + QDate::currentDate().addDays(7).toString(Qt::ISODate) + u"&checkoutDate="_qs
+          u"&checkinDate="_s
+        + QDate::currentDate().addDays(7).toString(Qt::ISODate) + u"&checkoutDate="_s
         + QDate::currentDate().addDays(8).toString(Qt::ISODate);
-    const Answer answer = fetch(m_server.port(), u"/engine/api/Travel/VacantHotelSearch/20170426"_qs + query, 10);
+    const Answer answer = fetch(m_server.port(), u"/engine/api/Travel/VacantHotelSearch/20170426"_s + query, 10);
     QCOMPARE(answer.status, 200);
     pugi::xml_document document;
     QVERIFY(document.load_buffer(answer.body.constData(), size_t(answer.body.size())));

@@ -12,6 +12,8 @@
 #include <functional>
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Simulator;
 using namespace Tomo::Simulator::Testing;
 
@@ -24,32 +26,32 @@ pugi::xml_node first(const pugi::xml_node &root, const char *name)
 
 QString rest(const QString &apiVersion, const QString &operation, const QString &version)
 {
-    return u"/rws/"_qs + apiVersion + u"/rest?developerId=demo&affiliateId=aff.1&operation=" + operation + u"&version="
+    return u"/rws/"_s + apiVersion + u"/rest?developerId=demo&affiliateId=aff.1&operation=" + operation + u"&version="
         + version;
 }
 
-const QString BookSearch = rest(u"3.0"_qs, u"BooksBookSearch"_qs, u"2011-07-07"_qs);
-const QString AuctionSearch = rest(u"3.0"_qs, u"AuctionItemSearch"_qs, u"2012-02-02"_qs);
-const QString VacantSearch = rest(u"3.0"_qs, u"VacantHotelSearch"_qs, u"2009-10-20"_qs);
-const QString SimpleSearch = rest(u"3.0"_qs, u"SimpleHotelSearch"_qs, u"2009-10-20"_qs);
-const QString KeywordSearch = rest(u"3.0"_qs, u"KeywordHotelSearch"_qs, u"2009-10-20"_qs);
+const QString BookSearch = rest(u"3.0"_s, u"BooksBookSearch"_s, u"2011-07-07"_s);
+const QString AuctionSearch = rest(u"3.0"_s, u"AuctionItemSearch"_s, u"2012-02-02"_s);
+const QString VacantSearch = rest(u"3.0"_s, u"VacantHotelSearch"_s, u"2009-10-20"_s);
+const QString SimpleSearch = rest(u"3.0"_s, u"SimpleHotelSearch"_s, u"2009-10-20"_s);
+const QString KeywordSearch = rest(u"3.0"_s, u"KeywordHotelSearch"_s, u"2009-10-20"_s);
 
 QString booksPath(const QString &operation)
 {
-    return rest(u"3.0"_qs, operation, u"2011-07-07"_qs);
+    return rest(u"3.0"_s, operation, u"2011-07-07"_s);
 }
 
 // Check-in and check-out dates days from today in Japan, as the requests write them.
 QString stay(int fromDays, int nights)
 {
     const QDate today = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date();
-    return u"&checkinDate="_qs + today.addDays(fromDays).toString(Qt::ISODate) + u"&checkoutDate="
+    return u"&checkinDate="_s + today.addDays(fromDays).toString(Qt::ISODate) + u"&checkoutDate="
         + today.addDays(fromDays + nights).toString(Qt::ISODate);
 }
 
 // A place with several hotels whose every small class is the lowest.
-const QString Kyoto = u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi&detailClassCode=D"_qs;
-const QString Hakone = u"&largeClassCode=japan&middleClassCode=kanagawa&smallClassCode=hakone"_qs;
+const QString Kyoto = u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi&detailClassCode=D"_s;
+const QString Hakone = u"&largeClassCode=japan&middleClassCode=kanagawa&smallClassCode=hakone"_s;
 
 using NodeCheck = std::function<bool(const pugi::xml_node &)>;
 
@@ -143,7 +145,7 @@ QString MarketsTest::load(const QString &target, pugi::xml_document &document)
 {
     const Answer answer = get(target);
     if (answer.status != 200 || !document.load_buffer(answer.body.constData(), std::size_t(answer.body.size()))) {
-        return u"HTTP "_qs + QString::number(answer.status);
+        return u"HTTP "_s + QString::number(answer.status);
     }
     return text(first(document, "header:Header"), "Status");
 }
@@ -174,40 +176,39 @@ void MarketsTest::booksFilters_data()
         return [element, part](const pugi::xml_node &item) { return text(item, element).contains(part); };
     };
     QTest::newRow("book author") << BookSearch + u"&author=%E5%B1%B1%E7%94%B0&booksGenreId="
-                                 << contains("author", u"山田"_qs);
+                                 << contains("author", u"山田"_s);
     QTest::newRow("book title, two words")
         << BookSearch + u"&title=%E6%98%9F%20%E7%89%A9%E8%AA%9E&booksGenreId="
         << NodeCheck([](const pugi::xml_node &item) {
                return text(item, "title").contains(u"星") && text(item, "title").contains(u"物語");
            });
     QTest::newRow("book publisher") << BookSearch + u"&publisherName=%E5%8C%97%E6%96%97%E8%88%8E&booksGenreId="
-                                    << contains("publisherName", u"北斗舎"_qs);
-    QTest::newRow("book size 2") << BookSearch + u"&size=2&booksGenreId=001" << contains("size", u"文庫"_qs);
+                                    << contains("publisherName", u"北斗舎"_s);
+    QTest::newRow("book size 2") << BookSearch + u"&size=2&booksGenreId=001" << contains("size", u"文庫"_s);
     QTest::newRow("book genre with descendants")
-        << BookSearch + u"&booksGenreId=001001&hits=30" << NodeCheck([](const pugi::xml_node &item) {
-               return anyGenreUnder(text(item, "booksGenreId"), u"001001"_qs);
-           });
-    QTest::newRow("cd artist") << booksPath(u"BooksCDSearch"_qs) + u"&artistName=KAZE&booksGenreId="
-                               << contains("artistName", u"KAZE"_qs);
-    QTest::newRow("dvd label") << booksPath(u"BooksDVDSearch"_qs) + u"&label=%E3%83%9D%E3%83%8B%E3%83%BC&booksGenreId="
-                               << contains("label", u"ポニー"_qs);
-    QTest::newRow("software os") << booksPath(u"BooksSoftwareSearch"_qs) + u"&os=Mac&booksGenreId="
-                                 << contains("os", u"Mac"_qs);
-    QTest::newRow("software maker code") << booksPath(u"BooksSoftwareSearch"_qs) + u"&makercode=SW-8&booksGenreId="
-                                         << contains("makerCode", u"SW-8"_qs);
-    QTest::newRow("game hardware") << booksPath(u"BooksGameSearch"_qs) + u"&hardware=PS4&booksGenreId="
-                                   << contains("hardware", u"PS4"_qs);
-    QTest::newRow("foreign publisher") << booksPath(u"BooksForeignBookSearch"_qs) + u"&publisher=Harbor&booksGenreId="
-                                       << contains("publisherName", u"Harbor"_qs);
-    QTest::newRow("magazine publisher") << booksPath(u"BooksMagazineSearch"_qs)
+        << BookSearch + u"&booksGenreId=001001&hits=30"
+        << NodeCheck([](const pugi::xml_node &item) { return anyGenreUnder(text(item, "booksGenreId"), u"001001"_s); });
+    QTest::newRow("cd artist") << booksPath(u"BooksCDSearch"_s) + u"&artistName=KAZE&booksGenreId="
+                               << contains("artistName", u"KAZE"_s);
+    QTest::newRow("dvd label") << booksPath(u"BooksDVDSearch"_s) + u"&label=%E3%83%9D%E3%83%8B%E3%83%BC&booksGenreId="
+                               << contains("label", u"ポニー"_s);
+    QTest::newRow("software os") << booksPath(u"BooksSoftwareSearch"_s) + u"&os=Mac&booksGenreId="
+                                 << contains("os", u"Mac"_s);
+    QTest::newRow("software maker code") << booksPath(u"BooksSoftwareSearch"_s) + u"&makercode=SW-8&booksGenreId="
+                                         << contains("makerCode", u"SW-8"_s);
+    QTest::newRow("game hardware") << booksPath(u"BooksGameSearch"_s) + u"&hardware=PS4&booksGenreId="
+                                   << contains("hardware", u"PS4"_s);
+    QTest::newRow("foreign publisher") << booksPath(u"BooksForeignBookSearch"_s) + u"&publisher=Harbor&booksGenreId="
+                                       << contains("publisherName", u"Harbor"_s);
+    QTest::newRow("magazine publisher") << booksPath(u"BooksMagazineSearch"_s)
             + u"&publisher=%E6%98%A5%E7%A7%8B%E9%A4%A8&booksGenreId="
-                                        << contains("publisherName", u"春秋館"_qs);
+                                        << contains("publisherName", u"春秋館"_s);
     QTest::newRow("total keyword")
-        << booksPath(u"BooksTotalSearch"_qs) + u"&keyword=%E9%8A%80%E6%B2%B3&booksGenreId="
+        << booksPath(u"BooksTotalSearch"_s) + u"&keyword=%E9%8A%80%E6%B2%B3&booksGenreId="
         << NodeCheck([](const pugi::xml_node &item) {
                return QString(text(item, "title") + text(item, "seriesName")).contains(u"銀河");
            });
-    QTest::newRow("total NG keyword") << booksPath(u"BooksTotalSearch"_qs)
+    QTest::newRow("total NG keyword") << booksPath(u"BooksTotalSearch"_s)
             + u"&keyword=%E6%98%9F&NGKeyword=%E6%B5%B7&booksGenreId="
                                       << NodeCheck([](const pugi::xml_node &item) {
                                              return !text(item, "title").contains(u"海");
@@ -222,7 +223,7 @@ void MarketsTest::booksFilters_data()
     QTest::newRow("chirayomi") << BookSearch + u"&chirayomiFlag=1&booksGenreId=001"
                                << NodeCheck(
                                       [](const pugi::xml_node &item) { return !text(item, "chirayomiUrl").isEmpty(); });
-    QTest::newRow("limited") << booksPath(u"BooksCDSearch"_qs) + u"&limitedFlag=1&booksGenreId=002"
+    QTest::newRow("limited") << booksPath(u"BooksCDSearch"_s) + u"&limitedFlag=1&booksGenreId=002"
                              << NodeCheck([](const pugi::xml_node &item) { return number(item, "limitedFlag") > 0; });
 }
 
@@ -232,7 +233,7 @@ void MarketsTest::booksFilters()
     QFETCH(NodeCheck, check);
 
     pugi::xml_document document;
-    QCOMPARE(load(target, document), u"Success"_qs);
+    QCOMPARE(load(target, document), u"Success"_s);
     const QList<pugi::xml_node> items = elements(document, "Item");
     QVERIFY(!items.isEmpty());
     for (const pugi::xml_node &item : items) {
@@ -247,10 +248,10 @@ void MarketsTest::booksCodesMatchWhole_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("parameter");
 
-    QTest::newRow("isbn") << u"BooksBookSearch"_qs << u"001"_qs << u"isbn"_qs << u"isbn"_qs;
-    QTest::newRow("jan") << u"BooksCDSearch"_qs << u"002"_qs << u"jan"_qs << u"jan"_qs;
-    QTest::newRow("foreign isbn") << u"BooksForeignBookSearch"_qs << u"005"_qs << u"isbn"_qs << u"isbn"_qs;
-    QTest::newRow("total isbnjan, a JAN") << u"BooksGameSearch"_qs << u"006"_qs << u"jan"_qs << u"isbnjan"_qs;
+    QTest::newRow("isbn") << u"BooksBookSearch"_s << u"001"_s << u"isbn"_s << u"isbn"_s;
+    QTest::newRow("jan") << u"BooksCDSearch"_s << u"002"_s << u"jan"_s << u"jan"_s;
+    QTest::newRow("foreign isbn") << u"BooksForeignBookSearch"_s << u"005"_s << u"isbn"_s << u"isbn"_s;
+    QTest::newRow("total isbnjan, a JAN") << u"BooksGameSearch"_s << u"006"_s << u"jan"_s << u"isbnjan"_s;
 }
 
 void MarketsTest::booksCodesMatchWhole()
@@ -261,16 +262,16 @@ void MarketsTest::booksCodesMatchWhole()
     QFETCH(QString, parameter);
 
     pugi::xml_document document;
-    QCOMPARE(load(booksPath(operation) + u"&booksGenreId=" + genre + u"&page=2", document), u"Success"_qs);
+    QCOMPARE(load(booksPath(operation) + u"&booksGenreId=" + genre + u"&page=2", document), u"Success"_s);
     const pugi::xml_node item = elements(document, "Item").value(3);
     const QString code = text(item, element.toUtf8().constData());
     QCOMPARE(code.size(), 13);
     // The item lives in the document, which the next load replaces.
     const QString title = text(item, "title");
 
-    const QString searched = parameter == u"isbnjan" ? booksPath(u"BooksTotalSearch"_qs) : booksPath(operation);
+    const QString searched = parameter == u"isbnjan" ? booksPath(u"BooksTotalSearch"_s) : booksPath(operation);
     QCOMPARE(
-        load(searched + u'&' + parameter + u'=' + code + u"&booksGenreId=&outOfStockFlag=1", document), u"Success"_qs);
+        load(searched + u'&' + parameter + u'=' + code + u"&booksGenreId=&outOfStockFlag=1", document), u"Success"_s);
     const QList<pugi::xml_node> found = elements(document, "Item");
     QCOMPARE(found.size(), 1);
     QCOMPARE(text(found.first(), "title"), title);
@@ -283,7 +284,7 @@ void MarketsTest::booksFlagsWiden_data()
     QTest::addColumn<QString>("narrow");
     QTest::addColumn<QString>("wide");
 
-    const QString total = booksPath(u"BooksTotalSearch"_qs);
+    const QString total = booksPath(u"BooksTotalSearch"_s);
     QTest::newRow("outOfStockFlag") << BookSearch + u"&booksGenreId=001"
                                     << BookSearch + u"&booksGenreId=001&outOfStockFlag=1";
     QTest::newRow("orFlag") << total + u"&keyword=%E6%98%9F%20%E6%B5%B7&booksGenreId="
@@ -311,12 +312,12 @@ void MarketsTest::booksSortOrder_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("ascending");
 
-    QTest::newRow("+itemPrice") << u"%2BitemPrice"_qs << u"itemPrice"_qs << true;
-    QTest::newRow("-itemPrice") << u"-itemPrice"_qs << u"itemPrice"_qs << false;
-    QTest::newRow("+releaseDate") << u"%2BreleaseDate"_qs << u"salesDate"_qs << true;
-    QTest::newRow("-releaseDate") << u"-releaseDate"_qs << u"salesDate"_qs << false;
-    QTest::newRow("reviewCount") << u"reviewCount"_qs << u"reviewCount"_qs << false;
-    QTest::newRow("reviewAverage") << u"reviewAverage"_qs << u"reviewAverage"_qs << false;
+    QTest::newRow("+itemPrice") << u"%2BitemPrice"_s << u"itemPrice"_s << true;
+    QTest::newRow("-itemPrice") << u"-itemPrice"_s << u"itemPrice"_s << false;
+    QTest::newRow("+releaseDate") << u"%2BreleaseDate"_s << u"salesDate"_s << true;
+    QTest::newRow("-releaseDate") << u"-releaseDate"_s << u"salesDate"_s << false;
+    QTest::newRow("reviewCount") << u"reviewCount"_s << u"reviewCount"_s << false;
+    QTest::newRow("reviewAverage") << u"reviewAverage"_s << u"reviewAverage"_s << false;
 }
 
 void MarketsTest::booksSortOrder()
@@ -326,7 +327,7 @@ void MarketsTest::booksSortOrder()
     QFETCH(bool, ascending);
 
     pugi::xml_document document;
-    QCOMPARE(load(BookSearch + u"&booksGenreId=001004&sort=" + sort, document), u"Success"_qs);
+    QCOMPARE(load(BookSearch + u"&booksGenreId=001004&sort=" + sort, document), u"Success"_s);
     const QList<pugi::xml_node> items = elements(document, "Item");
     QCOMPARE(items.size(), 30);
     const auto key = [&element](const pugi::xml_node &item) {
@@ -348,20 +349,19 @@ void MarketsTest::booksErrors_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("update time is no Books sort")
-        << BookSearch + u"&booksGenreId=001&sort=-updateTimestamp" << u"ClientError"_qs;
-    QTest::newRow("hits 31") << BookSearch + u"&booksGenreId=001&hits=31" << u"ClientError"_qs;
-    QTest::newRow("page 101") << BookSearch + u"&booksGenreId=001&page=101" << u"ClientError"_qs;
-    QTest::newRow("availability 7") << BookSearch + u"&booksGenreId=001&availability=7" << u"ClientError"_qs;
-    QTest::newRow("size 11") << BookSearch + u"&booksGenreId=001&size=11" << u"ClientError"_qs;
-    QTest::newRow("genre not digits") << BookSearch + u"&booksGenreId=abc" << u"ClientError"_qs;
-    QTest::newRow("nothing to search") << BookSearch + u"&booksGenreId=" << u"ClientError"_qs;
-    QTest::newRow("total without keyword")
-        << booksPath(u"BooksTotalSearch"_qs) + u"&booksGenreId=" << u"ClientError"_qs;
-    QTest::newRow("unknown genre") << BookSearch + u"&booksGenreId=001999" << u"NotFound"_qs;
-    QTest::newRow("genre of another kind") << BookSearch + u"&booksGenreId=002" << u"NotFound"_qs;
-    QTest::newRow("beyond the last page") << BookSearch + u"&booksGenreId=001001001&page=100" << u"NotFound"_qs;
-    QTest::newRow("other version") << rest(u"3.0"_qs, u"BooksBookSearch"_qs, u"2009-03-26"_qs) + u"&booksGenreId=001"
-                                   << u"ClientError"_qs;
+        << BookSearch + u"&booksGenreId=001&sort=-updateTimestamp" << u"ClientError"_s;
+    QTest::newRow("hits 31") << BookSearch + u"&booksGenreId=001&hits=31" << u"ClientError"_s;
+    QTest::newRow("page 101") << BookSearch + u"&booksGenreId=001&page=101" << u"ClientError"_s;
+    QTest::newRow("availability 7") << BookSearch + u"&booksGenreId=001&availability=7" << u"ClientError"_s;
+    QTest::newRow("size 11") << BookSearch + u"&booksGenreId=001&size=11" << u"ClientError"_s;
+    QTest::newRow("genre not digits") << BookSearch + u"&booksGenreId=abc" << u"ClientError"_s;
+    QTest::newRow("nothing to search") << BookSearch + u"&booksGenreId=" << u"ClientError"_s;
+    QTest::newRow("total without keyword") << booksPath(u"BooksTotalSearch"_s) + u"&booksGenreId=" << u"ClientError"_s;
+    QTest::newRow("unknown genre") << BookSearch + u"&booksGenreId=001999" << u"NotFound"_s;
+    QTest::newRow("genre of another kind") << BookSearch + u"&booksGenreId=002" << u"NotFound"_s;
+    QTest::newRow("beyond the last page") << BookSearch + u"&booksGenreId=001001001&page=100" << u"NotFound"_s;
+    QTest::newRow("other version") << rest(u"3.0"_s, u"BooksBookSearch"_s, u"2009-03-26"_s) + u"&booksGenreId=001"
+                                   << u"ClientError"_s;
 }
 
 void MarketsTest::booksErrors()
@@ -377,7 +377,7 @@ void MarketsTest::booksErrors()
 void MarketsTest::booksPagingAndGenreInformation()
 {
     pugi::xml_document document;
-    QCOMPARE(load(BookSearch + u"&booksGenreId=001001&hits=7&page=3&genreInformationFlag=1", document), u"Success"_qs);
+    QCOMPARE(load(BookSearch + u"&booksGenreId=001001&hits=7&page=3&genreInformationFlag=1", document), u"Success"_s);
     const pugi::xml_node body = first(document, "booksBookSearch:BooksBookSearch");
     const qint64 total = number(body, "count");
     QVERIFY(total > 21);
@@ -389,9 +389,9 @@ void MarketsTest::booksPagingAndGenreInformation()
 
     // The genre's children split its items among them; the parents lead to it.
     const pugi::xml_node information = body.child("GenreInformation");
-    QCOMPARE(text(information.child("current"), "booksGenreId"), u"001001"_qs);
+    QCOMPARE(text(information.child("current"), "booksGenreId"), u"001001"_s);
     QCOMPARE(number(information.child("current"), "itemCount"), total);
-    QCOMPARE(text(information.child("parent"), "booksGenreId"), u"001"_qs);
+    QCOMPARE(text(information.child("parent"), "booksGenreId"), u"001"_s);
     qint64 children = 0;
     for (const pugi::xml_node &child : information.children("child")) {
         QVERIFY(text(child, "booksGenreId").startsWith(u"001001"));
@@ -412,48 +412,47 @@ void MarketsTest::auctionFilters_data()
     };
     const QString genre = auctionGenreTree().node(auctionGenreTree().node(0).children.at(2)).id;
     QTest::newRow("genre with descendants")
-        << u"&auctionGenreId="_qs + genre
+        << u"&auctionGenreId="_s + genre
         << NodeCheck([genre](const pugi::xml_node &item) { return auctionGenreUnder(text(item, "genreId"), genre); });
-    QTest::newRow("keyword") << u"&keyword=%E5%8F%A4%E9%8A%AD"_qs << NodeCheck([](const pugi::xml_node &item) {
+    QTest::newRow("keyword") << u"&keyword=%E5%8F%A4%E9%8A%AD"_s << NodeCheck([](const pugi::xml_node &item) {
         return text(item, "itemName").contains(u"古銭");
     });
-    QTest::newRow("buy-it-now") << u"&auctionGenreId="_qs + genre + u"&blowFlag=1"
+    QTest::newRow("buy-it-now") << u"&auctionGenreId="_s + genre + u"&blowFlag=1"
                                 << NodeCheck([](const pugi::xml_node &item) {
                                        return number(item, "blowFlag") == 1 && number(item, "blowPrice") > 0;
                                    });
-    QTest::newRow("private sellers") << u"&auctionGenreId="_qs + genre + u"&itemType=1" << equals("shopStatusFlag", 1);
+    QTest::newRow("private sellers") << u"&auctionGenreId="_s + genre + u"&itemType=1" << equals("shopStatusFlag", 1);
     QTest::newRow("shops and businesses")
-        << u"&auctionGenreId="_qs + genre + u"&itemType=2,3"
+        << u"&auctionGenreId="_s + genre + u"&itemType=2,3"
         << NodeCheck([](const pugi::xml_node &item) { return number(item, "shopStatusFlag") >= 2; });
-    QTest::newRow("used") << u"&auctionGenreId="_qs + genre + u"&newFlag=1"
-                          << NodeCheck([](const pugi::xml_node &item) {
-                                 return text(item, "itemName").startsWith(u"【中古】");
-                             });
-    QTest::newRow("new") << u"&auctionGenreId="_qs + genre + u"&newFlag=2" << NodeCheck([](const pugi::xml_node &item) {
+    QTest::newRow("used") << u"&auctionGenreId="_s + genre + u"&newFlag=1" << NodeCheck([](const pugi::xml_node &item) {
+        return text(item, "itemName").startsWith(u"【中古】");
+    });
+    QTest::newRow("new") << u"&auctionGenreId="_s + genre + u"&newFlag=2" << NodeCheck([](const pugi::xml_node &item) {
         return text(item, "itemName").startsWith(u"【新品");
     });
-    QTest::newRow("with bids") << u"&auctionGenreId="_qs + genre + u"&bidStatus=1"
+    QTest::newRow("with bids") << u"&auctionGenreId="_s + genre + u"&bidStatus=1"
                                << NodeCheck([](const pugi::xml_node &item) { return number(item, "bidCount") > 0; });
-    QTest::newRow("without bids") << u"&auctionGenreId="_qs + genre + u"&bidStatus=2" << equals("bidCount", 0);
-    QTest::newRow("running only") << u"&auctionGenreId="_qs + genre + u"&closedFlag=1&sort=%2BendTime"
+    QTest::newRow("without bids") << u"&auctionGenreId="_s + genre + u"&bidStatus=2" << equals("bidCount", 0);
+    QTest::newRow("running only") << u"&auctionGenreId="_s + genre + u"&closedFlag=1&sort=%2BendTime"
                                   << equals("resultFlag", 0);
-    QTest::newRow("postage free") << u"&auctionGenreId="_qs + genre + u"&postageFlag=1" << equals("postageFlag", 0);
-    QTest::newRow("image") << u"&auctionGenreId="_qs + genre + u"&imageFlag=1" << equals("imageFlag", 1);
-    QTest::newRow("one-yen start") << u"&auctionGenreId="_qs + genre + u"&y1startFlag=1"
+    QTest::newRow("postage free") << u"&auctionGenreId="_s + genre + u"&postageFlag=1" << equals("postageFlag", 0);
+    QTest::newRow("image") << u"&auctionGenreId="_s + genre + u"&imageFlag=1" << equals("imageFlag", 1);
+    QTest::newRow("one-yen start") << u"&auctionGenreId="_s + genre + u"&y1startFlag=1"
                                    << NodeCheck([](const pugi::xml_node &item) {
                                           return text(item, "itemName").contains(u"1円スタート");
                                       });
-    QTest::newRow("anonymous") << u"&auctionGenreId="_qs + genre + u"&anonymityFlag=1"
+    QTest::newRow("anonymous") << u"&auctionGenreId="_s + genre + u"&anonymityFlag=1"
                                << NodeCheck([](const pugi::xml_node &item) {
                                       return text(item, "itemCaption").contains(u"匿名取引");
                                   });
-    QTest::newRow("item price bounds") << u"&auctionGenreId="_qs + genre + u"&minItemPrice=1000&maxItemPrice=5000"
+    QTest::newRow("item price bounds") << u"&auctionGenreId="_s + genre + u"&minItemPrice=1000&maxItemPrice=5000"
                                        << NodeCheck([](const pugi::xml_node &item) {
                                               return number(item, "itemPrice") >= 1000
                                                   && number(item, "itemPrice") <= 5000;
                                           });
     QTest::newRow("buy-it-now price bounds")
-        << u"&auctionGenreId="_qs + genre + u"&minBlowPrice=0&maxBlowPrice=20000"
+        << u"&auctionGenreId="_s + genre + u"&minBlowPrice=0&maxBlowPrice=20000"
         << NodeCheck([](const pugi::xml_node &item) {
                return number(item, "blowFlag") == 1 && number(item, "blowPrice") <= 20000;
            });
@@ -465,7 +464,7 @@ void MarketsTest::auctionFilters()
     QFETCH(NodeCheck, check);
 
     pugi::xml_document document;
-    QCOMPARE(load(AuctionSearch + query + u"&sort=standard", document), u"Success"_qs);
+    QCOMPARE(load(AuctionSearch + query + u"&sort=standard", document), u"Success"_s);
     const QList<pugi::xml_node> items = elements(document, "Item");
     QVERIFY(!items.isEmpty());
     for (const pugi::xml_node &item : items) {
@@ -483,13 +482,13 @@ void MarketsTest::auctionSortOrder_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<bool>("ascending");
 
-    QTest::newRow("+itemPrice") << u"%2BitemPrice"_qs << u"itemPrice"_qs << true;
-    QTest::newRow("-itemPrice") << u"-itemPrice"_qs << u"itemPrice"_qs << false;
-    QTest::newRow("+endTime") << u"%2BendTime"_qs << u"endTime"_qs << true;
-    QTest::newRow("-endTime") << u"-endTime"_qs << u"endTime"_qs << false;
-    QTest::newRow("+bidCount") << u"%2BbidCount"_qs << u"bidCount"_qs << true;
-    QTest::newRow("-bidCount") << u"-bidCount"_qs << u"bidCount"_qs << false;
-    QTest::newRow("+affiliateRate") << u"%2BaffiliateRate"_qs << u"affiliateRate"_qs << true;
+    QTest::newRow("+itemPrice") << u"%2BitemPrice"_s << u"itemPrice"_s << true;
+    QTest::newRow("-itemPrice") << u"-itemPrice"_s << u"itemPrice"_s << false;
+    QTest::newRow("+endTime") << u"%2BendTime"_s << u"endTime"_s << true;
+    QTest::newRow("-endTime") << u"-endTime"_s << u"endTime"_s << false;
+    QTest::newRow("+bidCount") << u"%2BbidCount"_s << u"bidCount"_s << true;
+    QTest::newRow("-bidCount") << u"-bidCount"_s << u"bidCount"_s << false;
+    QTest::newRow("+affiliateRate") << u"%2BaffiliateRate"_s << u"affiliateRate"_s << true;
 }
 
 void MarketsTest::auctionSortOrder()
@@ -499,7 +498,7 @@ void MarketsTest::auctionSortOrder()
     QFETCH(bool, ascending);
 
     pugi::xml_document document;
-    QCOMPARE(load(AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&sort=" + sort, document), u"Success"_qs);
+    QCOMPARE(load(AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&sort=" + sort, document), u"Success"_s);
     const QList<pugi::xml_node> items = elements(document, "Item");
     QCOMPARE(items.size(), 30);
     const QByteArray name = element.toUtf8();
@@ -518,13 +517,13 @@ void MarketsTest::auctionErrors_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("neither keyword nor genre") << u"&sort=standard"_qs << u"ClientError"_qs;
-    QTest::newRow("unknown sort") << u"&keyword=a&sort=-releaseDate"_qs << u"ClientError"_qs;
-    QTest::newRow("item type 4") << u"&keyword=a&itemType=1,4"_qs << u"ClientError"_qs;
-    QTest::newRow("prices crossed") << u"&keyword=a&minItemPrice=500&maxItemPrice=100"_qs << u"ClientError"_qs;
-    QTest::newRow("newFlag 3") << u"&keyword=a&newFlag=3"_qs << u"ClientError"_qs;
-    QTest::newRow("unknown genre") << u"&auctionGenreId=99"_qs << u"NotFound"_qs;
-    QTest::newRow("nothing matches") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs << u"NotFound"_qs;
+    QTest::newRow("neither keyword nor genre") << u"&sort=standard"_s << u"ClientError"_s;
+    QTest::newRow("unknown sort") << u"&keyword=a&sort=-releaseDate"_s << u"ClientError"_s;
+    QTest::newRow("item type 4") << u"&keyword=a&itemType=1,4"_s << u"ClientError"_s;
+    QTest::newRow("prices crossed") << u"&keyword=a&minItemPrice=500&maxItemPrice=100"_s << u"ClientError"_s;
+    QTest::newRow("newFlag 3") << u"&keyword=a&newFlag=3"_s << u"ClientError"_s;
+    QTest::newRow("unknown genre") << u"&auctionGenreId=99"_s << u"NotFound"_s;
+    QTest::newRow("nothing matches") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_s << u"NotFound"_s;
 }
 
 void MarketsTest::auctionErrors()
@@ -540,12 +539,12 @@ void MarketsTest::auctionEndedItems()
 {
     // Without closedFlag the ended auctions are found too, marked and with end times in the past.
     pugi::xml_document document;
-    QCOMPARE(load(AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&sort=%2BendTime", document), u"Success"_qs);
+    QCOMPARE(load(AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&sort=%2BendTime", document), u"Success"_s);
     const pugi::xml_node item = elements(document, "Item").first();
     QCOMPARE(number(item, "resultFlag"), 1);
     const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(9 * 3600);
-    const QDateTime end = QDateTime::fromString(text(item, "endTime"), u"yyyy-MM-dd HH:mm"_qs);
-    const QDateTime start = QDateTime::fromString(text(item, "startTime"), u"yyyy-MM-dd HH:mm"_qs);
+    const QDateTime end = QDateTime::fromString(text(item, "endTime"), u"yyyy-MM-dd HH:mm"_s);
+    const QDateTime start = QDateTime::fromString(text(item, "startTime"), u"yyyy-MM-dd HH:mm"_s);
     QVERIFY(end.isValid() && start.isValid());
     QVERIFY(start < end);
     QVERIFY(end.date() <= now.date());
@@ -556,18 +555,18 @@ void MarketsTest::auctionEndedItems()
 void MarketsTest::areaClassesAreComplete()
 {
     pugi::xml_document document;
-    QCOMPARE(load(rest(u"2.0"_qs, u"GetAreaClass"_qs, u"2009-03-26"_qs), document), u"Success"_qs);
+    QCOMPARE(load(rest(u"2.0"_s, u"GetAreaClass"_s, u"2009-03-26"_s), document), u"Success"_s);
     const QList<pugi::xml_node> large = elements(document, "largeClass");
     QCOMPARE(large.size(), 1);
-    QCOMPARE(text(large.first(), "largeClassCode"), u"japan"_qs);
+    QCOMPARE(text(large.first(), "largeClassCode"), u"japan"_s);
     const QList<pugi::xml_node> middle = elements(large.first(), "middleClass");
     QCOMPARE(middle.size(), 47);
-    QCOMPARE(text(middle.first(), "middleClassCode"), u"hokkaido"_qs);
-    QCOMPARE(text(middle.last(), "middleClassName"), u"沖縄県"_qs);
+    QCOMPARE(text(middle.first(), "middleClassCode"), u"hokkaido"_s);
+    QCOMPARE(text(middle.last(), "middleClassName"), u"沖縄県"_s);
     QCOMPARE(elements(document, "smallClass").size(), 305);
     QCOMPARE(elements(document, "detailClass").size(), 26);
-    const QStringList withDetails { u"hokkaido/sapporo"_qs, u"tokyo/tokyo"_qs, u"aichi/nagoyashi"_qs, u"kyoto/shi"_qs,
-        u"osaka/shi"_qs };
+    const QStringList withDetails { u"hokkaido/sapporo"_s, u"tokyo/tokyo"_s, u"aichi/nagoyashi"_s, u"kyoto/shi"_s,
+        u"osaka/shi"_s };
     for (const pugi::xml_node &small : elements(document, "smallClass")) {
         const QString path = text(small.parent(), "middleClassCode") + u'/' + text(small, "smallClassCode");
         QCOMPARE(!elements(small, "detailClass").isEmpty(), withDetails.contains(path));
@@ -580,19 +579,19 @@ void MarketsTest::hotelBlocks_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
 
-    const QStringList all { u"hotelBasicInfo"_qs, u"hotelRatingInfo"_qs, u"hotelDetailInfo"_qs,
-        u"hotelFacilitiesInfo"_qs, u"hotelPolicyInfo"_qs, u"hotelOtherInfo"_qs };
+    const QStringList all { u"hotelBasicInfo"_s, u"hotelRatingInfo"_s, u"hotelDetailInfo"_s, u"hotelFacilitiesInfo"_s,
+        u"hotelPolicyInfo"_s, u"hotelOtherInfo"_s };
     QTest::newRow("simple, large") << SimpleSearch + Hakone + u"&responseType=large" << all
-                                   << QStringList { u"roomInfo"_qs };
+                                   << QStringList { u"roomInfo"_s };
     QTest::newRow("simple, middle") << SimpleSearch + Hakone + u"&responseType=middle" << all.mid(0, 3)
-                                    << QStringList { u"hotelFacilitiesInfo"_qs, u"hotelOtherInfo"_qs, u"roomInfo"_qs };
+                                    << QStringList { u"hotelFacilitiesInfo"_s, u"hotelOtherInfo"_s, u"roomInfo"_s };
     QTest::newRow("simple, small") << SimpleSearch + Hakone + u"&responseType=small" << all.mid(0, 1)
-                                   << QStringList { u"hotelRatingInfo"_qs, u"roomInfo"_qs };
+                                   << QStringList { u"hotelRatingInfo"_s, u"roomInfo"_s };
     QTest::newRow("keyword") << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&responseType=large" << all
-                             << QStringList { u"roomInfo"_qs, u"hotelInfo"_qs };
+                             << QStringList { u"roomInfo"_s, u"hotelInfo"_s };
     QTest::newRow("vacancy") << VacantSearch + Hakone + stay(20, 1) + u"&responseType=large"
-                             << QStringList { u"hotelInfo"_qs, u"hotelBasicInfo"_qs, u"hotelDetailInfo"_qs,
-                                    u"roomInfo"_qs, u"roomBasicInfo"_qs, u"dailyCharge"_qs }
+                             << QStringList { u"hotelInfo"_s, u"hotelBasicInfo"_s, u"hotelDetailInfo"_s, u"roomInfo"_s,
+                                    u"roomBasicInfo"_s, u"dailyCharge"_s }
                              << QStringList {};
 }
 
@@ -603,7 +602,7 @@ void MarketsTest::hotelBlocks()
     QFETCH(QStringList, absent);
 
     pugi::xml_document document;
-    QCOMPARE(load(target, document), u"Success"_qs);
+    QCOMPARE(load(target, document), u"Success"_s);
     const QList<pugi::xml_node> hotels = elements(document, "hotel");
     QVERIFY(!hotels.isEmpty());
     for (const pugi::xml_node &hotel : hotels) {
@@ -619,7 +618,7 @@ void MarketsTest::hotelBlocks()
     QVERIFY(text(basic, "latitude").toDouble() > 24 * 3600 && text(basic, "latitude").toDouble() < 46 * 3600);
     QVERIFY(text(basic, "longitude").toDouble() > 122 * 3600 && text(basic, "longitude").toDouble() < 146 * 3600);
     if (const pugi::xml_node detail = first(document, "hotelDetailInfo")) {
-        QVERIFY(QTime::fromString(text(detail, "checkinTime"), u"H:mm"_qs).isValid());
+        QVERIFY(QTime::fromString(text(detail, "checkinTime"), u"H:mm"_s).isValid());
     }
     const pugi::xml_node paging = first(document, "pagingInfo");
     QCOMPARE(number(paging, "first"), 1);
@@ -634,15 +633,15 @@ void MarketsTest::hotelAreas_data()
     QTest::addColumn<QString>("small");
     QTest::addColumn<QString>("detail");
 
-    QTest::newRow("small class") << SimpleSearch + Hakone << u"kanagawa"_qs << u"hakone"_qs << QString();
-    QTest::newRow("detail class") << SimpleSearch + Kyoto << u"kyoto"_qs << u"shi"_qs << u"D"_qs;
+    QTest::newRow("small class") << SimpleSearch + Hakone << u"kanagawa"_s << u"hakone"_s << QString();
+    QTest::newRow("detail class") << SimpleSearch + Kyoto << u"kyoto"_s << u"shi"_s << u"D"_s;
     QTest::newRow("same small code elsewhere")
         << SimpleSearch + u"&largeClassCode=japan&middleClassCode=osaka&smallClassCode=shi&detailClassCode=A"
-        << u"osaka"_qs << u"shi"_qs << u"A"_qs;
+        << u"osaka"_s << u"shi"_s << u"A"_s;
     QTest::newRow("keyword in a prefecture")
-        << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&middleClassCode=okinawa" << u"okinawa"_qs << QString()
+        << KeywordSearch + u"&keyword=%E3%83%9B%E3%83%86%E3%83%AB&middleClassCode=okinawa" << u"okinawa"_s << QString()
         << QString();
-    QTest::newRow("datum degrees") << SimpleSearch + Hakone + u"&datumType=1" << u"kanagawa"_qs << u"hakone"_qs
+    QTest::newRow("datum degrees") << SimpleSearch + Hakone + u"&datumType=1" << u"kanagawa"_s << u"hakone"_s
                                    << QString();
 }
 
@@ -654,7 +653,7 @@ void MarketsTest::hotelAreas()
     QFETCH(QString, detail);
 
     pugi::xml_document document;
-    QCOMPARE(load(target + u"&responseType=middle", document), u"Success"_qs);
+    QCOMPARE(load(target + u"&responseType=middle", document), u"Success"_s);
     const QList<pugi::xml_node> details = elements(document, "hotelDetailInfo");
     QVERIFY(!details.isEmpty());
     for (const pugi::xml_node &node : details) {
@@ -671,12 +670,12 @@ void MarketsTest::hotelAreas()
     // Every hotel found by number is found again by it, and the circle around it finds it.
     const pugi::xml_node basic = first(document, "hotelBasicInfo");
     const QString hotelNo = text(basic, "hotelNo");
-    const QString circle = u"&latitude="_qs + text(basic, "latitude") + u"&longitude=" + text(basic, "longitude")
-        + u"&searchRadius=0.1" + (degrees ? u"&datumType=1"_qs : QString());
-    QCOMPARE(load(SimpleSearch + u"&hotelNo=" + hotelNo, document), u"Success"_qs);
+    const QString circle = u"&latitude="_s + text(basic, "latitude") + u"&longitude=" + text(basic, "longitude")
+        + u"&searchRadius=0.1" + (degrees ? u"&datumType=1"_s : QString());
+    QCOMPARE(load(SimpleSearch + u"&hotelNo=" + hotelNo, document), u"Success"_s);
     QCOMPARE(elements(document, "hotel").size(), 1);
     QCOMPARE(text(first(document, "hotelBasicInfo"), "hotelNo"), hotelNo);
-    QCOMPARE(load(SimpleSearch + circle, document), u"Success"_qs);
+    QCOMPARE(load(SimpleSearch + circle, document), u"Success"_s);
     const QList<pugi::xml_node> near = elements(document, "hotelNo");
     QVERIFY(std::any_of(near.cbegin(), near.cend(),
         [&](const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()) == hotelNo; }));
@@ -688,14 +687,14 @@ void MarketsTest::keywordHotelSearch_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("inName");
 
-    QTest::newRow("word in the name") << u"&keyword=%E6%97%85%E9%A4%A8&searchField=1"_qs << u"Success"_qs << u"旅館"_qs;
-    QTest::newRow("two words") << u"&keyword=%E3%81%95%E3%81%8F%E3%82%89%20%E3%83%9B%E3%83%86%E3%83%AB&searchField=1"_qs
-                               << u"Success"_qs << u"さくら"_qs;
-    QTest::newRow("empty keyword") << u"&keyword="_qs << u"ClientError"_qs << QString();
-    QTest::newRow("one letter") << u"&keyword=a"_qs << u"ClientError"_qs << QString();
-    QTest::newRow("unknown prefecture") << u"&keyword=%E6%97%85%E9%A4%A8&middleClassCode=mars"_qs << u"ClientError"_qs
+    QTest::newRow("word in the name") << u"&keyword=%E6%97%85%E9%A4%A8&searchField=1"_s << u"Success"_s << u"旅館"_s;
+    QTest::newRow("two words") << u"&keyword=%E3%81%95%E3%81%8F%E3%82%89%20%E3%83%9B%E3%83%86%E3%83%AB&searchField=1"_s
+                               << u"Success"_s << u"さくら"_s;
+    QTest::newRow("empty keyword") << u"&keyword="_s << u"ClientError"_s << QString();
+    QTest::newRow("one letter") << u"&keyword=a"_s << u"ClientError"_s << QString();
+    QTest::newRow("unknown prefecture") << u"&keyword=%E6%97%85%E9%A4%A8&middleClassCode=mars"_s << u"ClientError"_s
                                         << QString();
-    QTest::newRow("nothing found") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_qs << u"NotFound"_qs
+    QTest::newRow("nothing found") << u"&keyword=%E5%AD%98%E5%9C%A8%E3%81%97%E3%81%AA%E3%81%84"_s << u"NotFound"_s
                                    << QString();
 }
 
@@ -713,7 +712,7 @@ void MarketsTest::keywordHotelSearch()
     if (query.contains(u"searchField=1")) {
         // The wider search looks at addresses and areas too.
         QString wide = query;
-        wide.remove(u"&searchField=1"_qs);
+        wide.remove(u"&searchField=1"_s);
         QVERIFY(count(KeywordSearch + wide, "recordCount") >= count(KeywordSearch + query, "recordCount"));
     }
 }
@@ -728,16 +727,16 @@ void MarketsTest::vacancyConditions_data()
             return number(hotel.child("roomInfo").child("roomBasicInfo"), element) == 1;
         };
     };
-    QTest::newRow("breakfast") << u"&squeezeCondition=breakfast"_qs << roomFlag("withBreakfastFlag");
-    QTest::newRow("dinner") << u"&squeezeCondition=dinner"_qs << roomFlag("withDinnerFlag");
+    QTest::newRow("breakfast") << u"&squeezeCondition=breakfast"_s << roomFlag("withBreakfastFlag");
+    QTest::newRow("dinner") << u"&squeezeCondition=dinner"_s << roomFlag("withDinnerFlag");
     QTest::newRow("breakfast and dinner")
-        << u"&squeezeCondition=breakfast,dinner"_qs << NodeCheck([roomFlag](const pugi::xml_node &hotel) {
+        << u"&squeezeCondition=breakfast,dinner"_s << NodeCheck([roomFlag](const pugi::xml_node &hotel) {
                return roomFlag("withDinnerFlag")(hotel) && roomFlag("withBreakfastFlag")(hotel);
            });
-    QTest::newRow("non-smoking") << u"&squeezeCondition=kinen"_qs << NodeCheck([](const pugi::xml_node &hotel) {
+    QTest::newRow("non-smoking") << u"&squeezeCondition=kinen"_s << NodeCheck([](const pugi::xml_node &hotel) {
         return text(hotel.child("roomInfo").child("roomBasicInfo"), "roomName").contains(u"禁煙");
     });
-    QTest::newRow("three adults") << u"&adultNum=3"_qs << NodeCheck([](const pugi::xml_node &hotel) {
+    QTest::newRow("three adults") << u"&adultNum=3"_s << NodeCheck([](const pugi::xml_node &hotel) {
         const QString room = text(hotel.child("roomInfo").child("roomBasicInfo"), "roomClass");
         return room == u"trp" || room.startsWith(u"wa") || room == u"sweet";
     });
@@ -745,7 +744,7 @@ void MarketsTest::vacancyConditions_data()
         const QString room = text(hotel.child("roomInfo").child("roomBasicInfo"), "roomClass");
         return room != u"trp" && !room.startsWith(u"wa");
     });
-    QTest::newRow("two adults, two rooms") << u"&adultNum=2&roomNum=2"_qs << NodeCheck([](const pugi::xml_node &hotel) {
+    QTest::newRow("two adults, two rooms") << u"&adultNum=2&roomNum=2"_s << NodeCheck([](const pugi::xml_node &hotel) {
         const QString room = text(hotel.child("roomInfo").child("roomBasicInfo"), "roomClass");
         return room != u"trp" && !room.startsWith(u"wa");
     });
@@ -757,7 +756,7 @@ void MarketsTest::vacancyConditions()
     QFETCH(NodeCheck, check);
 
     pugi::xml_document document;
-    QCOMPARE(load(VacantSearch + Hakone + stay(30, 2) + query + u"&searchPattern=1", document), u"Success"_qs);
+    QCOMPARE(load(VacantSearch + Hakone + stay(30, 2) + query + u"&searchPattern=1", document), u"Success"_s);
     const QList<pugi::xml_node> hotels = elements(document, "hotel");
     QVERIFY(!hotels.isEmpty());
     for (const pugi::xml_node &hotel : hotels) {
@@ -773,11 +772,11 @@ void MarketsTest::vacancyCharges_data()
     QTest::addColumn<int>("nights");
     QTest::addColumn<int>("rooms");
 
-    QTest::newRow("one night") << u"&adultNum=2"_qs << 1 << 1;
-    QTest::newRow("three nights") << u"&adultNum=2"_qs << 3 << 1;
-    QTest::newRow("two rooms") << u"&adultNum=2&roomNum=2"_qs << 1 << 2;
-    QTest::newRow("children") << u"&adultNum=2&upClassNum=1&lowClassNum=1&infantWithoutMBNum=1"_qs << 1 << 1;
-    QTest::newRow("charge bounds") << u"&adultNum=2&minCharge=8000&maxCharge=20000"_qs << 1 << 1;
+    QTest::newRow("one night") << u"&adultNum=2"_s << 1 << 1;
+    QTest::newRow("three nights") << u"&adultNum=2"_s << 3 << 1;
+    QTest::newRow("two rooms") << u"&adultNum=2&roomNum=2"_s << 1 << 2;
+    QTest::newRow("children") << u"&adultNum=2&upClassNum=1&lowClassNum=1&infantWithoutMBNum=1"_s << 1 << 1;
+    QTest::newRow("charge bounds") << u"&adultNum=2&minCharge=8000&maxCharge=20000"_s << 1 << 1;
 }
 
 void MarketsTest::vacancyCharges()
@@ -797,7 +796,7 @@ void MarketsTest::vacancyCharges()
             break;
         }
     }
-    QCOMPARE(status, u"Success"_qs);
+    QCOMPARE(status, u"Success"_s);
     const QList<pugi::xml_node> charges = elements(document, "dailyCharge");
     QVERIFY(!charges.isEmpty());
     const QDate checkin = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date().addDays(fromDays);
@@ -823,9 +822,9 @@ void MarketsTest::vacancySortOrder_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<bool>("ascending");
 
-    QTest::newRow("+roomCharge as sent") << u"+roomCharge"_qs << true;
-    QTest::newRow("+roomCharge encoded") << u"%2BroomCharge"_qs << true;
-    QTest::newRow("-roomCharge") << u"-roomCharge"_qs << false;
+    QTest::newRow("+roomCharge as sent") << u"+roomCharge"_s << true;
+    QTest::newRow("+roomCharge encoded") << u"%2BroomCharge"_s << true;
+    QTest::newRow("-roomCharge") << u"-roomCharge"_s << false;
 }
 
 void MarketsTest::vacancySortOrder()
@@ -837,7 +836,7 @@ void MarketsTest::vacancySortOrder()
     QCOMPARE(load(VacantSearch + u"&largeClassCode=japan&middleClassCode=tokyo&smallClassCode=tokyo&detailClassCode=A"
                      + stay(10, 1) + u"&adultNum=2&searchPattern=1&sort=" + sort,
                  document),
-        u"Success"_qs);
+        u"Success"_s);
     const QList<pugi::xml_node> charges = elements(document, "dailyCharge");
     QVERIFY(charges.size() > 5);
     for (qsizetype i = 1; i < charges.size(); ++i) {
@@ -851,13 +850,13 @@ void MarketsTest::vacancyRecords()
 {
     // Pattern 1: one plan per record; pattern 0: one record per hotel with its plans.
     pugi::xml_document plans;
-    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1", plans), u"Success"_qs);
+    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1", plans), u"Success"_s);
     const qint64 planCount = number(first(plans, "pagingInfo"), "recordCount");
     for (const pugi::xml_node &hotel : elements(plans, "hotel")) {
         QCOMPARE(elements(hotel, "roomInfo").size(), 1);
     }
     pugi::xml_document hotels;
-    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2", hotels), u"Success"_qs);
+    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2", hotels), u"Success"_s);
     const qint64 hotelCount = number(first(hotels, "pagingInfo"), "recordCount");
     QVERIFY(hotelCount < planCount);
     QStringList numbers;
@@ -872,8 +871,8 @@ void MarketsTest::vacancyRecords()
 
     // With allReturnFlag the hotels without a free plan come too, without a room.
     pugi::xml_document all;
-    QCOMPARE(load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=10&searchPattern=1&allReturnFlag=1", all),
-        u"Success"_qs);
+    QCOMPARE(
+        load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=10&searchPattern=1&allReturnFlag=1", all), u"Success"_s);
     const QList<pugi::xml_node> records = elements(all, "hotel");
     QVERIFY(std::any_of(
         records.cbegin(), records.cend(), [](const pugi::xml_node &hotel) { return !hotel.child("roomInfo"); }));
@@ -881,7 +880,7 @@ void MarketsTest::vacancyRecords()
 
     // Paging over the records.
     QCOMPARE(
-        load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1&hits=4&page=2", plans), u"Success"_qs);
+        load(VacantSearch + Hakone + stay(50, 1) + u"&adultNum=2&searchPattern=1&hits=4&page=2", plans), u"Success"_s);
     const pugi::xml_node paging = first(plans, "pagingInfo");
     QCOMPARE(number(paging, "page"), 2);
     QCOMPARE(number(paging, "first"), 5);
@@ -898,11 +897,11 @@ void MarketsTest::vacancyErrors_data()
     QTest::newRow("check-out before check-in") << Hakone + stay(5, 0);
     QTest::newRow("sixteen nights") << Hakone + stay(5, 16);
     QTest::newRow("no area") << stay(5, 1);
-    QTest::newRow("small class missing") << u"&largeClassCode=japan&middleClassCode=kanagawa"_qs + stay(5, 1);
+    QTest::newRow("small class missing") << u"&largeClassCode=japan&middleClassCode=kanagawa"_s + stay(5, 1);
     QTest::newRow("detail class missing")
-        << u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi"_qs + stay(5, 1);
+        << u"&largeClassCode=japan&middleClassCode=kyoto&smallClassCode=shi"_s + stay(5, 1);
     QTest::newRow("small class of another prefecture")
-        << u"&middleClassCode=tokyo&smallClassCode=hakone"_qs + stay(5, 1);
+        << u"&middleClassCode=tokyo&smallClassCode=hakone"_s + stay(5, 1);
     QTest::newRow("eleven adults") << Hakone + stay(5, 1) + u"&adultNum=11";
     QTest::newRow("no rooms") << Hakone + stay(5, 1) + u"&roomNum=0";
     QTest::newRow("charges crossed") << Hakone + stay(5, 1) + u"&minCharge=9000&maxCharge=5000";
@@ -916,7 +915,7 @@ void MarketsTest::vacancyErrors()
     QFETCH(QString, query);
 
     pugi::xml_document document;
-    QCOMPARE(load(VacantSearch + query, document), u"ClientError"_qs);
+    QCOMPARE(load(VacantSearch + query, document), u"ClientError"_s);
     QVERIFY(elements(document, "hotel").isEmpty());
 }
 
@@ -927,18 +926,18 @@ void MarketsTest::linksLeadSomewhere_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("element");
 
-    QTest::newRow("book page") << BookSearch + u"&booksGenreId=001" << u"itemUrl"_qs;
-    QTest::newRow("book affiliate link") << BookSearch + u"&booksGenreId=001" << u"affiliateUrl"_qs;
-    QTest::newRow("book picture") << BookSearch + u"&booksGenreId=001" << u"largeImageUrl"_qs;
-    QTest::newRow("book preview") << BookSearch + u"&booksGenreId=001&chirayomiFlag=1" << u"chirayomiUrl"_qs;
-    QTest::newRow("auction page") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4" << u"itemUrl"_qs;
+    QTest::newRow("book page") << BookSearch + u"&booksGenreId=001" << u"itemUrl"_s;
+    QTest::newRow("book affiliate link") << BookSearch + u"&booksGenreId=001" << u"affiliateUrl"_s;
+    QTest::newRow("book picture") << BookSearch + u"&booksGenreId=001" << u"largeImageUrl"_s;
+    QTest::newRow("book preview") << BookSearch + u"&booksGenreId=001&chirayomiFlag=1" << u"chirayomiUrl"_s;
+    QTest::newRow("auction page") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4" << u"itemUrl"_s;
     QTest::newRow("auction picture") << AuctionSearch + u"&keyword=%E4%B8%AD%E5%8F%A4&imageFlag=1"
-                                     << u"mediumImageUrl"_qs;
-    QTest::newRow("hotel page") << SimpleSearch + Hakone << u"hotelInformationUrl"_qs;
-    QTest::newRow("plan list") << SimpleSearch + Hakone << u"planListUrl"_qs;
-    QTest::newRow("reviews") << SimpleSearch + Hakone << u"reviewUrl"_qs;
-    QTest::newRow("hotel picture") << SimpleSearch + Hakone << u"hotelImageUrl"_qs;
-    QTest::newRow("reservation") << VacantSearch + Hakone + stay(7, 1) << u"reserveUrl"_qs;
+                                     << u"mediumImageUrl"_s;
+    QTest::newRow("hotel page") << SimpleSearch + Hakone << u"hotelInformationUrl"_s;
+    QTest::newRow("plan list") << SimpleSearch + Hakone << u"planListUrl"_s;
+    QTest::newRow("reviews") << SimpleSearch + Hakone << u"reviewUrl"_s;
+    QTest::newRow("hotel picture") << SimpleSearch + Hakone << u"hotelImageUrl"_s;
+    QTest::newRow("reservation") << VacantSearch + Hakone + stay(7, 1) << u"reserveUrl"_s;
 }
 
 void MarketsTest::linksLeadSomewhere()
@@ -947,7 +946,7 @@ void MarketsTest::linksLeadSomewhere()
     QFETCH(QString, element);
 
     pugi::xml_document document;
-    QCOMPARE(load(target, document), u"Success"_qs);
+    QCOMPARE(load(target, document), u"Success"_s);
     QString url = QString::fromUtf8(first(document, element.toUtf8().constData()).text().get());
     QVERIFY(url.startsWith(m_server.baseUrl() + u'/'));
     Answer answer = get(url.mid(m_server.baseUrl().size()));

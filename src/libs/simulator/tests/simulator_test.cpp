@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Simulator;
 using namespace Tomo::Simulator::Testing;
 
@@ -27,12 +29,12 @@ QList<pugi::xml_node> items(const pugi::xml_document &document)
 }
 
 const QString SearchPath
-    = u"/services/api/IchibaItem/Search/20120723?applicationId=demo&affiliateId=aff.1&format=xml"_qs;
-const QString GenrePath = u"/services/api/IchibaGenre/Search/20120723?applicationId=demo&format=xml"_qs;
+    = u"/services/api/IchibaItem/Search/20120723?applicationId=demo&affiliateId=aff.1&format=xml"_s;
+const QString GenrePath = u"/services/api/IchibaGenre/Search/20120723?applicationId=demo&format=xml"_s;
 const QString RankingPath
-    = u"/rws/3.0/rest?developerId=demo&affiliateId=aff.1&operation=ItemRanking&version=2010-08-05"_qs;
-const QString BooksGenrePath = u"/rws/2.0/rest?developerId=demo&operation=BooksGenreSearch&version=2009-03-26"_qs;
-const QString AuctionGenrePath = u"/rws/3.0/rest?developerId=demo&operation=AuctionGenreSearch&version=2010-09-15"_qs;
+    = u"/rws/3.0/rest?developerId=demo&affiliateId=aff.1&operation=ItemRanking&version=2010-08-05"_s;
+const QString BooksGenrePath = u"/rws/2.0/rest?developerId=demo&operation=BooksGenreSearch&version=2009-03-26"_s;
+const QString AuctionGenrePath = u"/rws/3.0/rest?developerId=demo&operation=AuctionGenreSearch&version=2010-09-15"_s;
 
 // A shop that sells food.
 const Shop &foodShop()
@@ -83,14 +85,14 @@ qint64 itemWithPicture()
 QString picturePath()
 {
     const qint64 index = itemWithPicture();
-    return u"/img/"_qs + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
+    return u"/img/"_s + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
         + u"_1.png?_ex=64x64";
 }
 
 QString itemPagePath()
 {
     const qint64 index = itemWithPicture();
-    return u"/item/"_qs + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
+    return u"/item/"_s + IchibaCatalogue::instance().shopOf(index).code + u'/' + IchibaCatalogue::itemNumber(index)
         + u'/';
 }
 
@@ -180,7 +182,7 @@ void SimulatorTest::initTestCase()
 {
     QVERIFY(m_server.start());
     QVERIFY(m_server.port() != 0);
-    QCOMPARE(m_server.baseUrl(), u"http://127.0.0.1:"_qs + QString::number(m_server.port()));
+    QCOMPARE(m_server.baseUrl(), u"http://127.0.0.1:"_s + QString::number(m_server.port()));
     qInfo("marketplace catalogue: %lld items, built in %lld ms", IchibaCatalogue::instance().itemCount(),
         IchibaCatalogue::instance().buildMilliseconds());
 }
@@ -199,10 +201,10 @@ void SimulatorTest::pagingHeader_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("hits");
 
-    QTest::newRow("defaults") << u"&genreId=100227"_qs << 1 << 30;
-    QTest::newRow("hits 10, page 3") << u"&genreId=100227&hits=10&page=3"_qs << 3 << 10;
-    QTest::newRow("one hit per page") << u"&genreId=100227&hits=1&page=100"_qs << 100 << 1;
-    QTest::newRow("small genre, last page") << u"&genreId=211859&availability=0&hits=7&page=2"_qs << 2 << 7;
+    QTest::newRow("defaults") << u"&genreId=100227"_s << 1 << 30;
+    QTest::newRow("hits 10, page 3") << u"&genreId=100227&hits=10&page=3"_s << 3 << 10;
+    QTest::newRow("one hit per page") << u"&genreId=100227&hits=1&page=100"_s << 100 << 1;
+    QTest::newRow("small genre, last page") << u"&genreId=211859&availability=0&hits=7&page=2"_s << 2 << 7;
 }
 
 void SimulatorTest::pagingHeader()
@@ -232,21 +234,20 @@ void SimulatorTest::parameterErrors_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("hits 0") << u"&genreId=100227&hits=0"_qs << u"hits is not valid"_qs;
-    QTest::newRow("hits 31") << u"&genreId=100227&hits=31"_qs << u"hits is not valid"_qs;
-    QTest::newRow("page 0") << u"&genreId=100227&page=0"_qs << u"page is not valid"_qs;
-    QTest::newRow("page 101") << u"&genreId=100227&page=101"_qs << u"page is not valid"_qs;
-    QTest::newRow("page text") << u"&genreId=100227&page=two"_qs << u"page must be a number"_qs;
-    QTest::newRow("unknown sort") << u"&genreId=100227&sort=sales"_qs << u"sort is not valid"_qs;
-    QTest::newRow("prices crossed") << u"&genreId=100227&minPrice=500&maxPrice=100"_qs
-                                    << u"maxPrice must be greater than minPrice"_qs;
-    QTest::newRow("nothing to search") << u"&sort=standard"_qs
-                                       << u"keyword, genreId, itemCode or shopCode is required"_qs;
-    QTest::newRow("area without flag") << u"&genreId=100227&asurakuArea=13"_qs << u"asurakuArea needs asurakuFlag=1"_qs;
-    QTest::newRow("unknown area") << u"&genreId=100227&asurakuFlag=1&asurakuArea=99"_qs
-                                  << u"asurakuArea is not valid"_qs;
-    QTest::newRow("unknown country") << u"&genreId=100227&shipOverseasFlag=1&shipOverseasArea=XX"_qs
-                                     << u"shipOverseasArea is not valid"_qs;
+    QTest::newRow("hits 0") << u"&genreId=100227&hits=0"_s << u"hits is not valid"_s;
+    QTest::newRow("hits 31") << u"&genreId=100227&hits=31"_s << u"hits is not valid"_s;
+    QTest::newRow("page 0") << u"&genreId=100227&page=0"_s << u"page is not valid"_s;
+    QTest::newRow("page 101") << u"&genreId=100227&page=101"_s << u"page is not valid"_s;
+    QTest::newRow("page text") << u"&genreId=100227&page=two"_s << u"page must be a number"_s;
+    QTest::newRow("unknown sort") << u"&genreId=100227&sort=sales"_s << u"sort is not valid"_s;
+    QTest::newRow("prices crossed") << u"&genreId=100227&minPrice=500&maxPrice=100"_s
+                                    << u"maxPrice must be greater than minPrice"_s;
+    QTest::newRow("nothing to search") << u"&sort=standard"_s
+                                       << u"keyword, genreId, itemCode or shopCode is required"_s;
+    QTest::newRow("area without flag") << u"&genreId=100227&asurakuArea=13"_s << u"asurakuArea needs asurakuFlag=1"_s;
+    QTest::newRow("unknown area") << u"&genreId=100227&asurakuFlag=1&asurakuArea=99"_s << u"asurakuArea is not valid"_s;
+    QTest::newRow("unknown country") << u"&genreId=100227&shipOverseasFlag=1&shipOverseasArea=XX"_s
+                                     << u"shipOverseasArea is not valid"_s;
 }
 
 void SimulatorTest::parameterErrors()
@@ -256,7 +257,7 @@ void SimulatorTest::parameterErrors()
 
     pugi::xml_document document;
     QVERIFY(load(SearchPath + query, document, 400));
-    QCOMPARE(text(document.child("root"), "error"), u"wrong_parameter"_qs);
+    QCOMPARE(text(document.child("root"), "error"), u"wrong_parameter"_s);
     QCOMPARE(text(document.child("root"), "error_description"), description);
     QVERIFY(items(document).isEmpty());
 }
@@ -266,44 +267,43 @@ void SimulatorTest::filters_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<ItemCheck>("check");
 
-    QTest::newRow("price range") << u"&minPrice=1000&maxPrice=2000"_qs << ItemCheck([](const pugi::xml_node &item) {
+    QTest::newRow("price range") << u"&minPrice=1000&maxPrice=2000"_s << ItemCheck([](const pugi::xml_node &item) {
         return number(item, "itemPrice") >= 1000 && number(item, "itemPrice") <= 2000;
     });
-    QTest::newRow("with image") << u"&availability=0&imageFlag=1"_qs
+    QTest::newRow("with image") << u"&availability=0&imageFlag=1"_s
                                 << ItemCheck([](const pugi::xml_node &item) { return number(item, "imageFlag") == 1; });
-    QTest::newRow("postage included") << u"&postageFlag=1"_qs << ItemCheck([](const pugi::xml_node &item) {
+    QTest::newRow("postage included") << u"&postageFlag=1"_s << ItemCheck([](const pugi::xml_node &item) {
         return number(item, "postageFlag") == 0;
     });
-    QTest::newRow("credit card") << u"&creditCardFlag=1"_qs << ItemCheck([](const pugi::xml_node &item) {
+    QTest::newRow("credit card") << u"&creditCardFlag=1"_s << ItemCheck([](const pugi::xml_node &item) {
         return number(item, "creditCardFlag") == 1;
     });
     QTest::newRow("point rate 5 and more")
-        << u"&pointRateFlag=1&pointRate=5"_qs << ItemCheck([](const pugi::xml_node &item) {
+        << u"&pointRateFlag=1&pointRate=5"_s << ItemCheck([](const pugi::xml_node &item) {
                return number(item, "pointRate") >= 5 && !text(item, "pointRateEndTime").isEmpty();
            });
-    QTest::newRow("next day to Tokyo") << u"&asurakuFlag=1&asurakuArea=13"_qs
+    QTest::newRow("next day to Tokyo") << u"&asurakuFlag=1&asurakuArea=13"_s
                                        << ItemCheck([](const pugi::xml_node &item) {
                                               return number(item, "asurakuFlag") == 1
                                                   && text(item, "asurakuArea").split(u'/').contains(u"東京都")
                                                   && !text(item, "asurakuClosingTime").isEmpty();
                                           });
     QTest::newRow("next day to the Kansai region")
-        << u"&asurakuFlag=1&asurakuArea=106"_qs << ItemCheck([](const pugi::xml_node &item) {
+        << u"&asurakuFlag=1&asurakuArea=106"_s << ItemCheck([](const pugi::xml_node &item) {
                const QStringList areas = text(item, "asurakuArea").split(u'/');
                return areas.contains(u"大阪府") || areas.contains(u"京都府") || areas.contains(u"兵庫県");
            });
-    QTest::newRow("ships to the US") << u"&shipOverseasFlag=1&shipOverseasArea=US"_qs
+    QTest::newRow("ships to the US") << u"&shipOverseasFlag=1&shipOverseasArea=US"_s
                                      << ItemCheck([](const pugi::xml_node &item) {
                                             const QStringList areas = text(item, "shipOverseasArea").split(u'/');
                                             return number(item, "shipOverseasFlag") == 1
                                                 && (areas.contains(u"アメリカ") || areas.contains(u"ワールドワイド"));
                                         });
-    QTest::newRow("regular purchase") << u"&purchaseType=1"_qs
-                                      << ItemCheck([](const pugi::xml_node &) { return true; });
-    QTest::newRow("shop") << u"&shopCode="_qs + foodShop().code << ItemCheck([](const pugi::xml_node &item) {
+    QTest::newRow("regular purchase") << u"&purchaseType=1"_s << ItemCheck([](const pugi::xml_node &) { return true; });
+    QTest::newRow("shop") << u"&shopCode="_s + foodShop().code << ItemCheck([](const pugi::xml_node &item) {
         return text(item, "shopCode") == foodShop().code;
     });
-    QTest::newRow("NG keyword") << u"&NGKeyword="_qs + percentEncode(u"国産")
+    QTest::newRow("NG keyword") << u"&NGKeyword="_s + percentEncode(u"国産")
                                 << ItemCheck([](const pugi::xml_node &item) {
                                        return !text(item, "itemName").contains(u"国産");
                                    });
@@ -315,8 +315,8 @@ void SimulatorTest::filters()
     QFETCH(ItemCheck, check);
 
     // Every filter keeps fewer items than the plain genre search and only items that pass it.
-    const QString genre = u"&genreId=100227"_qs;
-    const qint64 all = countOf(genre + (query.contains(u"availability=0") ? u"&availability=0"_qs : QString()));
+    const QString genre = u"&genreId=100227"_s;
+    const qint64 all = countOf(genre + (query.contains(u"availability=0") ? u"&availability=0"_s : QString()));
     pugi::xml_document document;
     QVERIFY(load(SearchPath + genre + query, document));
     const qint64 count = number(document.child("root"), "count");
@@ -331,9 +331,9 @@ void SimulatorTest::filters()
 
 void SimulatorTest::keywordModes()
 {
-    const QString both = u"&keyword="_qs + percentEncode(u"洗濯機 ホワイト");
-    const qint64 first = countOf(u"&keyword="_qs + percentEncode(u"洗濯機"));
-    const qint64 second = countOf(u"&keyword="_qs + percentEncode(u"ホワイト"));
+    const QString both = u"&keyword="_s + percentEncode(u"洗濯機 ホワイト");
+    const qint64 first = countOf(u"&keyword="_s + percentEncode(u"洗濯機"));
+    const qint64 second = countOf(u"&keyword="_s + percentEncode(u"ホワイト"));
     const qint64 allWords = countOf(both);
     const qint64 anyWord = countOf(both + u"&orFlag=1");
     QVERIFY(allWords > 0);
@@ -341,8 +341,8 @@ void SimulatorTest::keywordModes()
     QCOMPARE(anyWord, first + second - allWords);
 
     // Full-width space separates words too, and the wide field also searches the captions.
-    QCOMPARE(countOf(u"&keyword="_qs + percentEncode(u"洗濯機\u3000ホワイト")), allWords);
-    const QString inCaptions = u"&keyword="_qs + percentEncode(u"即日発送");
+    QCOMPARE(countOf(u"&keyword="_s + percentEncode(u"洗濯機\u3000ホワイト")), allWords);
+    const QString inCaptions = u"&keyword="_s + percentEncode(u"即日発送");
     QCOMPARE(countOf(inCaptions), 0);
     pugi::xml_document document;
     QVERIFY(load(SearchPath + inCaptions + u"&field=0", document));
@@ -358,14 +358,14 @@ void SimulatorTest::sortOrder_data()
     QTest::addColumn<QByteArray>("element");
     QTest::addColumn<bool>("ascending");
 
-    QTest::newRow("+itemPrice") << u"+itemPrice"_qs << QByteArray("itemPrice") << true;
-    QTest::newRow("-itemPrice") << u"-itemPrice"_qs << QByteArray("itemPrice") << false;
-    QTest::newRow("+reviewCount") << u"+reviewCount"_qs << QByteArray("reviewCount") << true;
-    QTest::newRow("-reviewCount") << u"-reviewCount"_qs << QByteArray("reviewCount") << false;
-    QTest::newRow("+reviewAverage") << u"+reviewAverage"_qs << QByteArray("reviewAverage") << true;
-    QTest::newRow("-reviewAverage") << u"-reviewAverage"_qs << QByteArray("reviewAverage") << false;
-    QTest::newRow("+affiliateRate") << u"+affiliateRate"_qs << QByteArray("affiliateRate") << true;
-    QTest::newRow("-affiliateRate") << u"-affiliateRate"_qs << QByteArray("affiliateRate") << false;
+    QTest::newRow("+itemPrice") << u"+itemPrice"_s << QByteArray("itemPrice") << true;
+    QTest::newRow("-itemPrice") << u"-itemPrice"_s << QByteArray("itemPrice") << false;
+    QTest::newRow("+reviewCount") << u"+reviewCount"_s << QByteArray("reviewCount") << true;
+    QTest::newRow("-reviewCount") << u"-reviewCount"_s << QByteArray("reviewCount") << false;
+    QTest::newRow("+reviewAverage") << u"+reviewAverage"_s << QByteArray("reviewAverage") << true;
+    QTest::newRow("-reviewAverage") << u"-reviewAverage"_s << QByteArray("reviewAverage") << false;
+    QTest::newRow("+affiliateRate") << u"+affiliateRate"_s << QByteArray("affiliateRate") << true;
+    QTest::newRow("-affiliateRate") << u"-affiliateRate"_s << QByteArray("affiliateRate") << false;
 }
 
 void SimulatorTest::sortOrder()
@@ -394,23 +394,23 @@ void SimulatorTest::genreIncludesDescendants()
 {
     // A genre's items are exactly its children's items together.
     const GenreTree &genres = IchibaCatalogue::instance().genres();
-    const int appliances = genres.find(u"562637"_qs);
+    const int appliances = genres.find(u"562637"_s);
     QVERIFY(appliances > 0);
     qint64 sum = 0;
     for (const int child : genres.node(appliances).children) {
-        sum += countOf(u"&availability=0&genreId="_qs + genres.node(child).id);
+        sum += countOf(u"&availability=0&genreId="_s + genres.node(child).id);
     }
-    QCOMPARE(countOf(u"&availability=0&genreId=562637"_qs), sum);
+    QCOMPARE(countOf(u"&availability=0&genreId=562637"_s), sum);
     QVERIFY(sum > 1000);
     // Without availability=0 the sold-out items are left out.
-    QVERIFY(countOf(u"&genreId=562637"_qs) < sum);
+    QVERIFY(countOf(u"&genreId=562637"_s) < sum);
 
     // The items of a third-level genre come from it or the genres below it.
     pugi::xml_document document;
     QVERIFY(load(SearchPath + u"&genreId=204491&hits=30", document));
     const QList<pugi::xml_node> found = items(document);
     QVERIFY(!found.isEmpty());
-    const int washers = genres.find(u"204491"_qs);
+    const int washers = genres.find(u"204491"_s);
     for (const pugi::xml_node &item : found) {
         const int genre = genres.find(text(item, "genreId"));
         QVERIFY(genre > 0);
@@ -430,7 +430,7 @@ void SimulatorTest::itemCodeFindsOneItem()
     QCOMPARE(found.size(), 1);
     QCOMPARE(text(found.first(), "itemCode"), code);
     QCOMPARE(text(found.first(), "itemName"), catalogue.itemName(1234));
-    QCOMPARE(countOf(u"&itemCode=nosuchshop:10000001"_qs), 0);
+    QCOMPARE(countOf(u"&itemCode=nosuchshop:10000001"_s), 0);
 }
 
 void SimulatorTest::ranking_data()
@@ -440,12 +440,12 @@ void SimulatorTest::ranking_data()
     QTest::addColumn<QString>("genreId");
     QTest::addColumn<int>("firstRank");
 
-    QTest::newRow("overall") << u"&carrier=0"_qs << u"【楽天市場】ランキング市場 【総合】"_qs << u"0"_qs << 1;
-    QTest::newRow("food") << u"&genreId=100227&carrier=0"_qs << u"【楽天市場】ランキング市場 【食品】"_qs
-                          << u"100227"_qs << 1;
+    QTest::newRow("overall") << u"&carrier=0"_s << u"【楽天市場】ランキング市場 【総合】"_s << u"0"_s << 1;
+    QTest::newRow("food") << u"&genreId=100227&carrier=0"_s << u"【楽天市場】ランキング市場 【食品】"_s << u"100227"_s
+                          << 1;
     QTest::newRow("women in their thirties")
-        << u"&age=30&sex=1&carrier=0"_qs << u"【楽天市場】ランキング市場 【総合・30代女性】"_qs << u"0"_qs << 1;
-    QTest::newRow("men, page 2") << u"&sex=0&page=2"_qs << u"【楽天市場】ランキング市場 【総合・男性】"_qs << u"0"_qs
+        << u"&age=30&sex=1&carrier=0"_s << u"【楽天市場】ランキング市場 【総合・30代女性】"_s << u"0"_s << 1;
+    QTest::newRow("men, page 2") << u"&sex=0&page=2"_s << u"【楽天市場】ランキング市場 【総合・男性】"_s << u"0"_s
                                  << 31;
 }
 
@@ -459,11 +459,11 @@ void SimulatorTest::ranking()
     pugi::xml_document document;
     QVERIFY(load(RankingPath + query, document));
     const pugi::xml_node response = document.child("Response");
-    QCOMPARE(QString::fromUtf8(response.child("header:Header").child("Status").text().get()), u"Success"_qs);
+    QCOMPARE(QString::fromUtf8(response.child("header:Header").child("Status").text().get()), u"Success"_s);
     const pugi::xml_node ranking = response.child("Body").child("itemRanking:ItemRanking");
     QVERIFY(ranking);
     QCOMPARE(text(ranking, "title"), title);
-    QCOMPARE(text(ranking, "lastBuildDate"), u"Thu, 01 Jan 2026 04:01:27 +0900"_qs);
+    QCOMPARE(text(ranking, "lastBuildDate"), u"Thu, 01 Jan 2026 04:01:27 +0900"_s);
     const QList<pugi::xml_node> found = items(document);
     QCOMPARE(found.size(), 30);
     const GenreTree &genres = IchibaCatalogue::instance().genres();
@@ -481,11 +481,11 @@ void SimulatorTest::rankingErrors_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("age 25") << u"&age=25"_qs << u"ClientError"_qs;
-    QTest::newRow("sex 2") << u"&sex=2"_qs << u"ClientError"_qs;
-    QTest::newRow("page 35") << u"&page=35"_qs << u"ClientError"_qs;
-    QTest::newRow("unknown genre") << u"&genreId=999999"_qs << u"NotFound"_qs;
-    QTest::newRow("unknown version") << u"&version=2009-01-01"_qs << u"ClientError"_qs;
+    QTest::newRow("age 25") << u"&age=25"_s << u"ClientError"_s;
+    QTest::newRow("sex 2") << u"&sex=2"_s << u"ClientError"_s;
+    QTest::newRow("page 35") << u"&page=35"_s << u"ClientError"_s;
+    QTest::newRow("unknown genre") << u"&genreId=999999"_s << u"NotFound"_s;
+    QTest::newRow("unknown version") << u"&version=2009-01-01"_s << u"ClientError"_s;
 }
 
 void SimulatorTest::rankingErrors()
@@ -495,7 +495,7 @@ void SimulatorTest::rankingErrors()
 
     QString path = RankingPath + query;
     if (query.contains(u"version=")) {
-        path.replace(u"&version=2010-08-05"_qs, QString());
+        path.replace(u"&version=2010-08-05"_s, QString());
     }
     pugi::xml_document document;
     QVERIFY(load(path, document));
@@ -514,22 +514,21 @@ void SimulatorTest::genreOperations_data()
     QTest::addColumn<QString>("firstChild");
 
     QTest::newRow("marketplace top") << GenrePath + u"&genreId=0" << QByteArray("genreId") << QByteArray("genreName")
-                                     << QStringList() << QString() << u"101240=CD・DVD・楽器=1"_qs;
+                                     << QStringList() << QString() << u"101240=CD・DVD・楽器=1"_s;
     QTest::newRow("marketplace, whole path")
         << GenrePath + u"&genreId=204491" << QByteArray("genreId") << QByteArray("genreName")
-        << QStringList { u"562637=家電=1"_qs, u"204200=生活家電=2"_qs } << u"204491=洗濯機=3"_qs
-        << u"550648=ドラム式=4"_qs;
+        << QStringList { u"562637=家電=1"_s, u"204200=生活家電=2"_s } << u"204491=洗濯機=3"_s << u"550648=ドラム式=4"_s;
     QTest::newRow("marketplace, direct parent")
         << GenrePath + u"&genreId=204491&genrePath=0" << QByteArray("genreId") << QByteArray("genreName")
-        << QStringList { u"204200=生活家電=2"_qs } << u"204491=洗濯機=3"_qs << u"550648=ドラム式=4"_qs;
+        << QStringList { u"204200=生活家電=2"_s } << u"204491=洗濯機=3"_s << u"550648=ドラム式=4"_s;
     QTest::newRow("books top") << BooksGenrePath + u"&booksGenreId=000" << QByteArray("booksGenreId")
-                               << QByteArray("booksGenreName") << QStringList() << u"000==0"_qs << u"001=本=1"_qs;
+                               << QByteArray("booksGenreName") << QStringList() << u"000==0"_s << u"001=本=1"_s;
     QTest::newRow("books, direct parent")
         << BooksGenrePath + u"&booksGenreId=001004" << QByteArray("booksGenreId") << QByteArray("booksGenreName")
-        << QStringList { u"001=本=1"_qs } << u"001004=小説・エッセイ=2"_qs << QString();
+        << QStringList { u"001=本=1"_s } << u"001004=小説・エッセイ=2"_s << QString();
     QTest::newRow("auction top") << AuctionGenrePath + u"&auctionGenreId=0" << QByteArray("auctionGenreId")
                                  << QByteArray("auctionGenreName") << QStringList() << QString()
-                                 << u"101=ファッション=1"_qs;
+                                 << u"101=ファッション=1"_s;
 }
 
 void SimulatorTest::genreOperations()
@@ -579,7 +578,7 @@ void SimulatorTest::genreTreeIsFiveLevelsDeep()
     QVERIFY(load(GenrePath + u"&genreId=" + genres.node(deepest).id, document));
     QCOMPARE(elements(document, "parent").size(), 4);
     QVERIFY(elements(document, "child").isEmpty());
-    QVERIFY(countOf(u"&availability=0&genreId="_qs + genres.node(deepest).id) > 0);
+    QVERIFY(countOf(u"&availability=0&genreId="_s + genres.node(deepest).id) > 0);
 
     QVERIFY(booksGenreTree().depth() >= 3);
     QVERIFY(auctionGenreTree().depth() >= 3);
@@ -592,29 +591,29 @@ void SimulatorTest::developerIds_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("message");
 
-    const QString restTail = u"&operation=BooksGenreSearch&version=2009-03-26&booksGenreId=001"_qs;
-    const QString appTail = u"&format=xml&genreId=0"_qs;
-    const QString appBase = u"/services/api/IchibaGenre/Search/20120723?"_qs;
-    QTest::newRow("REST, no ID") << u"/rws/2.0/rest?affiliateId=a"_qs + restTail << 200 << u"ClientError"_qs
-                                 << u"developerIdパラメータが指定されていません。"_qs;
-    QTest::newRow("REST, empty ID") << u"/rws/2.0/rest?developerId="_qs + restTail << 200 << u"ClientError"_qs
-                                    << u"developerIdパラメータが指定されていません。"_qs;
-    QTest::newRow("REST, rejected ID") << u"/rws/2.0/rest?developerId=banned"_qs + restTail << 200 << u"ClientError"_qs
-                                       << u"developerIdパラメータが正しくありません。"_qs;
-    QTest::newRow("REST, no operation") << u"/rws/2.0/rest?developerId=demo"_qs << 200 << u"ClientError"_qs
-                                        << u"operationパラメータが指定されていません。"_qs;
-    QTest::newRow("REST, demo ID") << u"/rws/2.0/rest?developerId=demo"_qs + restTail << 200 << u"Success"_qs
+    const QString restTail = u"&operation=BooksGenreSearch&version=2009-03-26&booksGenreId=001"_s;
+    const QString appTail = u"&format=xml&genreId=0"_s;
+    const QString appBase = u"/services/api/IchibaGenre/Search/20120723?"_s;
+    QTest::newRow("REST, no ID") << u"/rws/2.0/rest?affiliateId=a"_s + restTail << 200 << u"ClientError"_s
+                                 << u"developerIdパラメータが指定されていません。"_s;
+    QTest::newRow("REST, empty ID") << u"/rws/2.0/rest?developerId="_s + restTail << 200 << u"ClientError"_s
+                                    << u"developerIdパラメータが指定されていません。"_s;
+    QTest::newRow("REST, rejected ID") << u"/rws/2.0/rest?developerId=banned"_s + restTail << 200 << u"ClientError"_s
+                                       << u"developerIdパラメータが正しくありません。"_s;
+    QTest::newRow("REST, no operation") << u"/rws/2.0/rest?developerId=demo"_s << 200 << u"ClientError"_s
+                                        << u"operationパラメータが指定されていません。"_s;
+    QTest::newRow("REST, demo ID") << u"/rws/2.0/rest?developerId=demo"_s + restTail << 200 << u"Success"_s
                                    << QString();
-    QTest::newRow("application, no ID") << appBase + appTail.mid(1) << 400 << u"wrong_parameter"_qs
-                                        << u"specify valid applicationId"_qs;
+    QTest::newRow("application, no ID") << appBase + appTail.mid(1) << 400 << u"wrong_parameter"_s
+                                        << u"specify valid applicationId"_s;
     QTest::newRow("application, empty ID")
-        << appBase + u"applicationId=" + appTail << 400 << u"wrong_parameter"_qs << u"specify valid applicationId"_qs;
+        << appBase + u"applicationId=" + appTail << 400 << u"wrong_parameter"_s << u"specify valid applicationId"_s;
     QTest::newRow("application, rejected ID") << appBase + u"applicationId=banned" + appTail << 400
-                                              << u"wrong_parameter"_qs << u"specify valid applicationId"_qs;
+                                              << u"wrong_parameter"_s << u"specify valid applicationId"_s;
     QTest::newRow("application, other ID")
         << appBase + u"applicationId=1234567890" + appTail << 200 << QString() << QString();
-    QTest::newRow("application, unknown service") << u"/services/api/IchibaItem/Search/20010101?applicationId=demo"_qs
-                                                  << 404 << u"not_found"_qs << u"not found"_qs;
+    QTest::newRow("application, unknown service")
+        << u"/services/api/IchibaItem/Search/20010101?applicationId=demo"_s << 404 << u"not_found"_s << u"not found"_s;
 }
 
 void SimulatorTest::developerIds()
@@ -624,7 +623,7 @@ void SimulatorTest::developerIds()
     QFETCH(QString, error);
     QFETCH(QString, message);
 
-    m_server.setRejectedId(u"banned"_qs);
+    m_server.setRejectedId(u"banned"_s);
     pugi::xml_document document;
     QVERIFY(load(path, document, status));
     if (path.startsWith(u"/rws/")) {
@@ -647,20 +646,20 @@ void SimulatorTest::requestFaults_data()
 
     const QString rest = BooksGenrePath + u"&booksGenreId=001";
     const QString app = GenrePath + u"&genreId=0";
-    QTest::newRow("REST server error") << rest << u"servererror"_qs << 200 << u"ServerError"_qs;
-    QTest::newRow("REST maintenance") << rest << u"maintenance"_qs << 200 << u"Maintenance"_qs;
-    QTest::newRow("REST 429") << rest << u"http429"_qs << 429 << u"AccessForbidden"_qs;
-    QTest::newRow("REST 503") << rest << u"http503"_qs << 503 << u"AccessForbidden"_qs;
-    QTest::newRow("application server error") << app << u"servererror"_qs << 500 << u"system_error"_qs;
-    QTest::newRow("application maintenance") << app << u"maintenance"_qs << 503 << u"service_unavailable"_qs;
-    QTest::newRow("application 429") << app << u"http429"_qs << 429 << u"too_many_requests"_qs;
-    QTest::newRow("application 503") << app << u"http503"_qs << 503 << u"service_unavailable"_qs;
-    QTest::newRow("malformed") << app << u"malformed"_qs << 200 << u"!"_qs;
-    QTest::newRow("truncated") << rest << u"truncated"_qs << 200 << u"!"_qs;
-    QTest::newRow("empty") << app << u"empty"_qs << 200 << u"!"_qs;
-    QTest::newRow("closed") << app << u"close"_qs << -1 << QString();
-    QTest::newRow("delayed") << rest << u"delay:20"_qs << 200 << u"Success"_qs;
-    QTest::newRow("picture closed") << u"/img/x/1_1.png?_ex=64x64"_qs << u"close"_qs << -1 << QString();
+    QTest::newRow("REST server error") << rest << u"servererror"_s << 200 << u"ServerError"_s;
+    QTest::newRow("REST maintenance") << rest << u"maintenance"_s << 200 << u"Maintenance"_s;
+    QTest::newRow("REST 429") << rest << u"http429"_s << 429 << u"AccessForbidden"_s;
+    QTest::newRow("REST 503") << rest << u"http503"_s << 503 << u"AccessForbidden"_s;
+    QTest::newRow("application server error") << app << u"servererror"_s << 500 << u"system_error"_s;
+    QTest::newRow("application maintenance") << app << u"maintenance"_s << 503 << u"service_unavailable"_s;
+    QTest::newRow("application 429") << app << u"http429"_s << 429 << u"too_many_requests"_s;
+    QTest::newRow("application 503") << app << u"http503"_s << 503 << u"service_unavailable"_s;
+    QTest::newRow("malformed") << app << u"malformed"_s << 200 << u"!"_s;
+    QTest::newRow("truncated") << rest << u"truncated"_s << 200 << u"!"_s;
+    QTest::newRow("empty") << app << u"empty"_s << 200 << u"!"_s;
+    QTest::newRow("closed") << app << u"close"_s << -1 << QString();
+    QTest::newRow("delayed") << rest << u"delay:20"_s << 200 << u"Success"_s;
+    QTest::newRow("picture closed") << u"/img/x/1_1.png?_ex=64x64"_s << u"close"_s << -1 << QString();
 }
 
 void SimulatorTest::requestFaults()
@@ -703,26 +702,26 @@ void SimulatorTest::serverWideFaultCountsPerRequest()
     };
 
     m_server.setFault(*Fault::parse(u"servererror:2"));
-    QCOMPARE(statusOf(first), u"ServerError"_qs);
-    QCOMPARE(statusOf(first), u"ServerError"_qs);
-    QCOMPARE(statusOf(first), u"Success"_qs);
-    QCOMPARE(statusOf(first), u"Success"_qs);
-    QCOMPARE(statusOf(second), u"ServerError"_qs); // a different request counts on its own
+    QCOMPARE(statusOf(first), u"ServerError"_s);
+    QCOMPARE(statusOf(first), u"ServerError"_s);
+    QCOMPARE(statusOf(first), u"Success"_s);
+    QCOMPARE(statusOf(first), u"Success"_s);
+    QCOMPARE(statusOf(second), u"ServerError"_s); // a different request counts on its own
     // Pages and pictures are not part of the service.
-    QCOMPARE(get(u"/"_qs).status, 200);
+    QCOMPARE(get(u"/"_s).status, 200);
 
     m_server.resetFaultCounts();
-    QCOMPARE(statusOf(first), u"ServerError"_qs);
+    QCOMPARE(statusOf(first), u"ServerError"_s);
 
     // A request's own fault comes before the server's.
-    QCOMPARE(statusOf(first + u"&_fault=maintenance"), u"Maintenance"_qs);
+    QCOMPARE(statusOf(first + u"&_fault=maintenance"), u"Maintenance"_s);
 
     m_server.setFault(*Fault::parse(u"maintenance"));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(statusOf(first), u"Maintenance"_qs);
+        QCOMPARE(statusOf(first), u"Maintenance"_s);
     }
     m_server.setFault({});
-    QCOMPARE(statusOf(first), u"Success"_qs);
+    QCOMPARE(statusOf(first), u"Success"_s);
 
     m_server.clearRequestLog();
     get(first);
@@ -737,19 +736,19 @@ void SimulatorTest::faultParsing_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("delay");
 
-    QTest::newRow("server error") << u"servererror"_qs << true << int(Fault::Kind::ServerError) << 0 << 0;
-    QTest::newRow("server error 3") << u"servererror:3"_qs << true << int(Fault::Kind::ServerError) << 3 << 0;
-    QTest::newRow("upper case") << u"HTTP503:1"_qs << true << int(Fault::Kind::Http503) << 1 << 0;
-    QTest::newRow("delay") << u"delay:250"_qs << true << int(Fault::Kind::Delay) << 0 << 250;
-    QTest::newRow("delay without time") << u"delay"_qs << false << 0 << 0 << 0;
-    QTest::newRow("zero count") << u"close:0"_qs << false << 0 << 0 << 0;
-    QTest::newRow("negative count") << u"empty:-2"_qs << false << 0 << 0 << 0;
-    QTest::newRow("unknown") << u"explode"_qs << false << 0 << 0 << 0;
-    QTest::newRow("none") << u"none"_qs << true << int(Fault::Kind::None) << 0 << 0;
-    QTest::newRow("picture delay") << u"picture-delay:300"_qs << true << int(Fault::Kind::PictureDelay) << 0 << 300;
-    QTest::newRow("page delay") << u"Page-Delay:40"_qs << true << int(Fault::Kind::PageDelay) << 0 << 40;
-    QTest::newRow("picture delay without time") << u"picture-delay"_qs << false << 0 << 0 << 0;
-    QTest::newRow("page delay of zero") << u"page-delay:0"_qs << false << 0 << 0 << 0;
+    QTest::newRow("server error") << u"servererror"_s << true << int(Fault::Kind::ServerError) << 0 << 0;
+    QTest::newRow("server error 3") << u"servererror:3"_s << true << int(Fault::Kind::ServerError) << 3 << 0;
+    QTest::newRow("upper case") << u"HTTP503:1"_s << true << int(Fault::Kind::Http503) << 1 << 0;
+    QTest::newRow("delay") << u"delay:250"_s << true << int(Fault::Kind::Delay) << 0 << 250;
+    QTest::newRow("delay without time") << u"delay"_s << false << 0 << 0 << 0;
+    QTest::newRow("zero count") << u"close:0"_s << false << 0 << 0 << 0;
+    QTest::newRow("negative count") << u"empty:-2"_s << false << 0 << 0 << 0;
+    QTest::newRow("unknown") << u"explode"_s << false << 0 << 0 << 0;
+    QTest::newRow("none") << u"none"_s << true << int(Fault::Kind::None) << 0 << 0;
+    QTest::newRow("picture delay") << u"picture-delay:300"_s << true << int(Fault::Kind::PictureDelay) << 0 << 300;
+    QTest::newRow("page delay") << u"Page-Delay:40"_s << true << int(Fault::Kind::PageDelay) << 0 << 40;
+    QTest::newRow("picture delay without time") << u"picture-delay"_s << false << 0 << 0 << 0;
+    QTest::newRow("page delay of zero") << u"page-delay:0"_s << false << 0 << 0 << 0;
 }
 
 void SimulatorTest::faultParsing()
@@ -790,7 +789,7 @@ void SimulatorTest::pictures()
     for (const pugi::xml_node &item : items(document)) {
         const QString url = QString::fromUtf8(item.child(list.constData()).child("imageUrl").text().get());
         QVERIFY(url.startsWith(m_server.baseUrl() + u"/img/"));
-        QVERIFY(url.endsWith(u".png?_ex="_qs + QString::number(size) + u'x' + QString::number(size)));
+        QVERIFY(url.endsWith(u".png?_ex="_s + QString::number(size) + u'x' + QString::number(size)));
         const Answer answer = get(url.mid(m_server.baseUrl().size()));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.contentType, QByteArray("image/png"));
@@ -818,12 +817,12 @@ void SimulatorTest::pictures()
             }
             at += 12 + length;
         }
-        QCOMPARE(chunkTypes, (QStringList { u"IHDR"_qs, u"IDAT"_qs, u"IEND"_qs }));
+        QCOMPARE(chunkTypes, (QStringList { u"IHDR"_s, u"IDAT"_s, u"IEND"_s }));
         QByteArray sized(4, 0);
         qToBigEndian(quint32(size * (size * 3 + 1)), sized.data());
         QCOMPARE(qUncompress(sized + idat).size(), size * (size * 3 + 1));
     }
-    QCOMPARE(get(u"/img/nosuchshop/10000001_1.png"_qs).status, 404);
+    QCOMPARE(get(u"/img/nosuchshop/10000001_1.png"_s).status, 404);
 }
 
 void SimulatorTest::pages()
@@ -831,20 +830,20 @@ void SimulatorTest::pages()
     const IchibaCatalogue &catalogue = IchibaCatalogue::instance();
     const qint64 index = 4321;
     const Shop &shop = catalogue.shopOf(index);
-    const Answer item = get(u"/item/"_qs + shop.code + u'/' + IchibaCatalogue::itemNumber(index) + u'/');
+    const Answer item = get(u"/item/"_s + shop.code + u'/' + IchibaCatalogue::itemNumber(index) + u'/');
     QCOMPARE(item.status, 200);
     QVERIFY(item.contentType.contains("UTF-8"));
     QVERIFY(item.body.contains(escapeXml(catalogue.itemName(index)).toUtf8()));
     QVERIFY(item.body.contains(QString(u"/shop/" + shop.code + u"/").toUtf8()));
 
-    const Answer shopPage = get(u"/shop/"_qs + shop.code + u'/');
+    const Answer shopPage = get(u"/shop/"_s + shop.code + u'/');
     QCOMPARE(shopPage.status, 200);
     QVERIFY(shopPage.body.contains(escapeXml(shop.name).toUtf8()));
     QVERIFY(shopPage.body.contains(QByteArray("/item/" + shop.code.toUtf8() + "/")));
 
-    QCOMPARE(get(u"/item/"_qs + shop.code + u"/99999999/").status, 404);
-    QCOMPARE(get(u"/shop/nosuchshop/"_qs).status, 404);
-    QCOMPARE(get(u"/nothing/here"_qs).status, 404);
+    QCOMPARE(get(u"/item/"_s + shop.code + u"/99999999/").status, 404);
+    QCOMPARE(get(u"/shop/nosuchshop/"_s).status, 404);
+    QCOMPARE(get(u"/nothing/here"_s).status, 404);
 }
 
 void SimulatorTest::delays_data()
@@ -857,13 +856,13 @@ void SimulatorTest::delays_data()
 
     const QString picture = picturePath();
     const QString page = itemPagePath();
-    const QString redirect = u"/hb/hgc/aff.1/?pc="_qs + percentEncode(QString(m_server.baseUrl() + page));
+    const QString redirect = u"/hb/hgc/aff.1/?pc="_s + percentEncode(QString(m_server.baseUrl() + page));
     const QString service = GenrePath + u"&genreId=0";
     const QString own = QString::number(HeldMilliseconds);
     const int held = HeldMilliseconds;
 
     QTest::newRow("picture, picture delay") << picture << held << 0 << true << 200;
-    QTest::newRow("missing picture, picture delay") << u"/img/nosuchshop/10000001_1.png"_qs << held << 0 << true << 404;
+    QTest::newRow("missing picture, picture delay") << u"/img/nosuchshop/10000001_1.png"_s << held << 0 << true << 404;
     QTest::newRow("picture, page delay") << picture << 0 << held << false << 200;
     QTest::newRow("item page, page delay") << page << 0 << held << true << 200;
     QTest::newRow("affiliate redirect, page delay") << redirect << 0 << held << true << 302;
@@ -905,11 +904,11 @@ void SimulatorTest::delays()
 void SimulatorTest::pictureDelayWhileRunning()
 {
     // Set through setFault(), a picture delay leaves the service's fault as it is, and the other way round.
-    m_server.setFault(*Fault::parse(u"servererror"_qs));
-    m_server.setFault(*Fault::parse(u"picture-delay:60000"_qs));
+    m_server.setFault(*Fault::parse(u"servererror"_s));
+    m_server.setFault(*Fault::parse(u"picture-delay:60000"_s));
     QCOMPARE(m_server.pictureDelay(), 60000);
     QCOMPARE(m_server.pageDelay(), 0);
-    QCOMPARE(m_server.fault(), *Fault::parse(u"servererror"_qs));
+    QCOMPARE(m_server.fault(), *Fault::parse(u"servererror"_s));
     m_server.setFault({});
     QCOMPARE(m_server.pictureDelay(), 60000);
 
@@ -956,7 +955,7 @@ void SimulatorTest::stopCutsDelaysShort_data()
     QTest::newRow("service, own delay") << QString(GenrePath + u"&genreId=0&_fault=delay:60000") << 0
                                         << QByteArray("text/xml; charset=UTF-8");
     // A picture outside "/img/" is held as a picture too.
-    QTest::newRow("picture, server's delay") << u"/banner.png"_qs << 60000 << QByteArray("image/png");
+    QTest::newRow("picture, server's delay") << u"/banner.png"_s << 60000 << QByteArray("image/png");
 }
 
 void SimulatorTest::stopCutsDelaysShort()
@@ -966,8 +965,7 @@ void SimulatorTest::stopCutsDelaysShort()
     QFETCH(QByteArray, contentType);
 
     Server server;
-    server.addPage(
-        u"/banner.png"_qs, [](const Request &) { return pngResponse(encodePng(1, 1, QByteArray(3, '\0'))); });
+    server.addPage(u"/banner.png"_s, [](const Request &) { return pngResponse(encodePng(1, 1, QByteArray(3, '\0'))); });
     server.setPictureDelay(pictureDelay);
     QVERIFY(server.start());
     std::future<TimedAnswer> held
@@ -996,8 +994,8 @@ void SimulatorTest::affiliateRedirect_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("redirected");
 
-    QTest::newRow("item on this server") << u"/item/"_qs << true;
-    QTest::newRow("elsewhere") << u"http://example.com/<b>"_qs << false;
+    QTest::newRow("item on this server") << u"/item/"_s << true;
+    QTest::newRow("elsewhere") << u"http://example.com/<b>"_s << false;
 }
 
 void SimulatorTest::affiliateRedirect()

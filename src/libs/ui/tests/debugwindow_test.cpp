@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 class DebugWindowTest : public QObject
@@ -135,7 +137,7 @@ void DebugWindowTest::shownAtStartInThePremiumBuildOnly()
     const bool premium = Shell::isPremium();
     QCOMPARE(debug()->isVisible(), premium);
     QCOMPARE(main()->console()->isVisible(), premium);
-    QCOMPARE(debug()->windowTitle(), u"DEBUG WINDOW"_qs);
+    QCOMPARE(debug()->windowTitle(), u"DEBUG WINDOW"_s);
     if (premium) {
         QCOMPARE(debug()->x(), m_startFrame.right() + 1);
         QCOMPARE(debug()->y(), m_startFrame.top());
@@ -149,14 +151,14 @@ void DebugWindowTest::shownAtStartInThePremiumBuildOnly()
 
 void DebugWindowTest::completedPageShowsItsAddress()
 {
-    const QString address = m_fixture.server()->baseUrl() + u"/item/shop-a/10001/"_qs;
+    const QString address = m_fixture.server()->baseUrl() + u"/item/shop-a/10001/"_s;
     main()->pageNavigate(address);
     QTRY_COMPARE(debug()->mainUrl(), address);
 }
 
 void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
 {
-    searchIchiba(u"ゲーム"_qs);
+    searchIchiba(u"ゲーム"_s);
     QTableWidget *table = main()->resultGrid()->table();
     QVERIFY(table->rowCount() > 2);
     const auto clickRow = [table](int row) {
@@ -195,69 +197,69 @@ void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
 void DebugWindowTest::debugLineShowsAsTooltipAndCopies()
 {
     debug()->show();
-    debug()->showRecordDump({ u"商品名　　　:ボードゲーム"_qs, u"商品価格　　:1680"_qs });
+    debug()->showRecordDump({ u"商品名　　　:ボードゲーム"_s, u"商品価格　　:1680"_s });
     QListWidget *list = debug()->listDebug();
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    QCOMPARE(list->toolTip(), u"商品価格　　:1680"_qs);
+    QCOMPARE(list->toolTip(), u"商品価格　　:1680"_s);
     QApplication::clipboard()->clear();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-    QCOMPARE(QApplication::clipboard()->text(), u"商品価格　　:1680"_qs);
+    QCOMPARE(QApplication::clipboard()->text(), u"商品価格　　:1680"_s);
 }
 
 void DebugWindowTest::debugConditionsReachTheSearch()
 {
-    debug()->textNumber()->setText(u"5"_qs);
+    debug()->textNumber()->setText(u"5"_s);
     debug()->optionCarrier(1)->setChecked(true);
     QVERIFY(main()->debugOverrides().mobile);
-    searchIchiba(u"ゲーム"_qs);
-    QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
+    searchIchiba(u"ゲーム"_s);
+    QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_s);
     QCOMPARE(searches.size(), 1);
-    QCOMPARE(searches[0].queryItemValue(u"carrier"_qs), u"1"_qs);
+    QCOMPARE(searches[0].queryItemValue(u"carrier"_s), u"1"_s);
     // The hits count is the debug window's only in the Premium build.
-    QCOMPARE(searches[0].queryItemValue(u"hits"_qs), Shell::isPremium() ? u"5"_qs : QString());
+    QCOMPARE(searches[0].queryItemValue(u"hits"_s), Shell::isPremium() ? u"5"_s : QString());
 
     m_fixture.server()->clearRequestLog();
     debug()->optionCarrier(0)->setChecked(true);
-    searchIchiba(u"ゲーム"_qs);
-    searches = m_fixture.requests(u"IchibaItem/Search"_qs);
+    searchIchiba(u"ゲーム"_s);
+    searches = m_fixture.requests(u"IchibaItem/Search"_s);
     QCOMPARE(searches.size(), 1);
     // The PC answers are the service's default: the search names no carrier.
-    QVERIFY(!searches[0].hasQueryItem(u"carrier"_qs));
+    QVERIFY(!searches[0].hasQueryItem(u"carrier"_s));
 }
 
 void DebugWindowTest::presetGridListsAndRunsPresets()
 {
     QTableWidget *grid = debug()->gridFavo();
     QCOMPARE(grid->columnCount(), 21);
-    QCOMPARE(grid->horizontalHeaderItem(1)->text(), u"市場"_qs);
-    QCOMPARE(grid->horizontalHeaderItem(19)->text(), u"　　　フラグ　　　"_qs.trimmed());
+    QCOMPARE(grid->horizontalHeaderItem(1)->text(), u"市場"_s);
+    QCOMPARE(grid->horizontalHeaderItem(19)->text(), u"　　　フラグ　　　"_s.trimmed());
     // The seven built-in presets.
     QCOMPARE(grid->rowCount(), 7);
-    const QStringList markets = { u"市場"_qs, u"市場"_qs, u"市場"_qs, u"市場"_qs, u"BOOK"_qs, u"オク"_qs, u"トラ"_qs };
+    const QStringList markets = { u"市場"_s, u"市場"_s, u"市場"_s, u"市場"_s, u"BOOK"_s, u"オク"_s, u"トラ"_s };
     for (int row = 0; row < 7; ++row) {
         QCOMPARE(grid->item(row, 0)->text(), QString::number(row + 1));
         QCOMPARE(grid->item(row, 1)->text(), markets[row]);
     }
-    QCOMPARE(grid->item(3, 2)->text(), u"kyowa-genki"_qs);
-    QCOMPARE(grid->item(3, 3)->text(), u"コラーゲン"_qs);
+    QCOMPARE(grid->item(3, 2)->text(), u"kyowa-genki"_s);
+    QCOMPARE(grid->item(3, 3)->text(), u"コラーゲン"_s);
 
     // A double click on the fourth preset's row runs it from the favorites tab.
     emit grid->cellDoubleClicked(3, 2);
     QCOMPARE(main()->tabs()->currentIndex(), 1);
     QCOMPARE(main()->favoriteTree()->selectedKey(), main()->favorites().presets()[3].key);
     waitForRequests();
-    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
+    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_s);
     QCOMPARE(searches.size(), 1);
-    QCOMPARE(searches[0].queryItemValue(u"shopCode"_qs), u"kyowa-genki"_qs);
+    QCOMPARE(searches[0].queryItemValue(u"shopCode"_s), u"kyowa-genki"_s);
 
     // A new preset is listed too.
     main()->tabs()->setCurrentIndex(0);
-    main()->ichibaPanel()->keywordBox()->setText(u"新しい検索"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"新しい検索"_s);
     main()->addFavorite(Catalogue::Market::Ichiba);
     waitForRequests();
     QTRY_COMPARE(grid->rowCount(), 8);
-    QCOMPARE(grid->item(7, 3)->text(), u"新しい検索"_qs);
+    QCOMPARE(grid->item(7, 3)->text(), u"新しい検索"_s);
 }
 
 void DebugWindowTest::genreListAndToolbar()
@@ -277,7 +279,7 @@ void DebugWindowTest::genreListAndToolbar()
     QVERIFY(list->selectedItems().isEmpty());
 
     // "ツリー構築" writes the tree export.
-    const QString exportFile = Catalogue::resolveCatalogueFile(Catalogue::catalogueFolder(), u"ツリー.TXT"_qs);
+    const QString exportFile = Catalogue::resolveCatalogueFile(Catalogue::catalogueFolder(), u"ツリー.TXT"_s);
     QVERIFY(!QFile::exists(exportFile));
     debug()->action(Ui::DebugCommand::BuildTree)->trigger();
     QVERIFY(QFile::exists(exportFile));
@@ -285,8 +287,8 @@ void DebugWindowTest::genreListAndToolbar()
     // The button itself only explains its drop-down.
     debug()->action(Ui::DebugCommand::UpdateGenres)->trigger();
     QCOMPARE(messageTexts(),
-        QStringList { u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_qs });
-    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
+        QStringList { u"ジャンル一覧を更新する場合は、ドロップダウンメニューから階層を選んでください。"_s });
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_s).isEmpty());
     QVERIFY(!main()->progressDialog());
 }
 
@@ -295,12 +297,12 @@ void DebugWindowTest::fetchDepthOfKey_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("depth"); // -1: no entry
 
-    QTest::newRow("root only") << u"０階層"_qs << 0;
-    QTest::newRow("third") << u"３階層"_qs << 3;
-    QTest::newRow("all") << u"５階層"_qs << 5;
-    QTest::newRow("ordinary digit") << u"3階層"_qs << -1;
-    QTest::newRow("beyond") << u"６階層"_qs << -1;
-    QTest::newRow("caption") << u"第１階層まで取得"_qs << -1;
+    QTest::newRow("root only") << u"０階層"_s << 0;
+    QTest::newRow("third") << u"３階層"_s << 3;
+    QTest::newRow("all") << u"５階層"_s << 5;
+    QTest::newRow("ordinary digit") << u"3階層"_s << -1;
+    QTest::newRow("beyond") << u"６階層"_s << -1;
+    QTest::newRow("caption") << u"第１階層まで取得"_s << -1;
 }
 
 void DebugWindowTest::fetchDepthOfKey()
@@ -315,8 +317,8 @@ void DebugWindowTest::fetchDepthOfKey()
 void DebugWindowTest::bulkFetchShowsProgressAndRebuildsTheTree()
 {
     const qsizetype topGenres = topGenreCount(main()->genreTable());
-    depthEntry(u"１階層"_qs)->trigger();
-    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 1 階層まで取得します。本当に実行しますか？"_qs });
+    depthEntry(u"１階層"_s)->trigger();
+    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 1 階層まで取得します。本当に実行しますか？"_s });
     QCOMPARE(m_fixture.messages.messages[0].buttons, Util::MessageButtons::OkCancel);
 
     // The window's thread goes on while the dialog shows the walk.
@@ -324,15 +326,15 @@ void DebugWindowTest::bulkFetchShowsProgressAndRebuildsTheTree()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
-    QCOMPARE(dialog->windowTitle(), u"ジャンル一覧取得中…"_qs);
+    QCOMPARE(dialog->windowTitle(), u"ジャンル一覧取得中…"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->labelInfo()->text().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
     QVERIFY(!main()->progressDialog());
 
-    QCOMPARE(messageTexts().last(), u"指定のジャンルを全て取得しました。"_qs);
-    QCOMPARE(m_fixture.requests(u"IchibaGenre"_qs).size(), 1);
+    QCOMPARE(messageTexts().last(), u"指定のジャンルを全て取得しました。"_s);
+    QCOMPARE(m_fixture.requests(u"IchibaGenre"_s).size(), 1);
     const Catalogue::GenreTable &table = main()->genreTable();
-    QCOMPARE(table[0].name, u"全ての商品"_qs);
+    QCOMPARE(table[0].name, u"全ての商品"_s);
     QCOMPARE(table.size(), topGenres + 1);
     QCOMPARE(debug()->listGenre()->count(), int(topGenres));
     // The genre file holds what the window shows.
@@ -345,17 +347,17 @@ void DebugWindowTest::bulkFetchAskedAndCancelledFetchesNothing()
 {
     const Catalogue::GenreTable before = main()->genreTable();
     m_fixture.messages.answers = { Util::MessageAnswer::Cancel };
-    depthEntry(u"２階層"_qs)->trigger();
-    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 2 階層まで取得します。本当に実行しますか？"_qs });
+    depthEntry(u"２階層"_s)->trigger();
+    QCOMPARE(messageTexts(), QStringList { u"ジャンル一覧を第 2 階層まで取得します。本当に実行しますか？"_s });
     QVERIFY(!main()->progressDialog());
     QTest::qWait(50);
-    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_s).isEmpty());
     QCOMPARE(main()->genreTable(), before);
 }
 
 void DebugWindowTest::cancelStopsTheFetchAndLeavesACatalogueThatLoads()
 {
-    depthEntry(u"５階層"_qs)->trigger();
+    depthEntry(u"５階層"_s)->trigger();
     QPointer<Ui::FormDialog> dialog = main()->progressDialog();
     QVERIFY(dialog);
     // After the first request, while the walk waits for the next one.
@@ -364,18 +366,18 @@ void DebugWindowTest::cancelStopsTheFetchAndLeavesACatalogueThatLoads()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, 10000);
 
     QVERIFY(!main()->requestRunning());
-    QCOMPARE(messageTexts().last(), u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_qs);
+    QCOMPARE(messageTexts().last(), u"ジャンル一覧の取得を中止しました。取得済みのジャンルを保存しました。"_s);
     // The whole walk would ask for every genre down to the fifth level.
-    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).size() <= 2);
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_s).size() <= 2);
     const Catalogue::GenreTable &table = main()->genreTable();
-    QCOMPARE(table[0].name, u"全ての商品"_qs);
+    QCOMPARE(table[0].name, u"全ての商品"_s);
     Catalogue::GenreTable saved;
     QVERIFY(Catalogue::loadGenreTable(saved, bulkFetchFile(5)));
     QCOMPARE(saved, table);
 
     // The engine takes the next job.
-    searchIchiba(u"ゲーム"_qs);
-    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 1);
+    searchIchiba(u"ゲーム"_s);
+    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_s).size(), 1);
 }
 
 QTEST_MAIN(DebugWindowTest)

@@ -26,6 +26,8 @@
 #include <QTabBar>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 namespace {
@@ -74,8 +76,8 @@ private:
     void drag(const QString &source, const QString &target);
     // The one request of the service whose path holds the text, since the log was cleared.
     QStringList onlyRequest(const QString &operation);
-    QString presetFile() const { return m_fixture.dir->filePath(u"TaskList.Dat"_qs); }
-    QString treeFile() const { return m_fixture.dir->filePath(u"TaskTree.Dat"_qs); }
+    QString presetFile() const { return m_fixture.dir->filePath(u"TaskList.Dat"_s); }
+    QString treeFile() const { return m_fixture.dir->filePath(u"TaskTree.Dat"_s); }
     Favorites::PresetList presetsOnDisk() const;
 
     TestSupport::ProgramFixture m_fixture;
@@ -188,13 +190,13 @@ void FavoritesTest::builtInPresetsOnce()
 {
     // The first start: the root with the seven built-in presets.
     Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
-    QCOMPARE(tree->childKeys(u"Root"_qs),
-        (QStringList { u"Search_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs, u"Search_5"_qs,
-            u"Search_6"_qs }));
-    QCOMPARE(tree->node(u"Search_0"_qs)->text, u"任天堂 3DS[楽天市場]"_qs);
-    QCOMPARE(tree->node(u"Search_6"_qs)->text, u"温泉[日本]"_qs);
+    QCOMPARE(tree->childKeys(u"Root"_s),
+        (QStringList {
+            u"Search_0"_s, u"Search_1"_s, u"Search_2"_s, u"Search_3"_s, u"Search_4"_s, u"Search_5"_s, u"Search_6"_s }));
+    QCOMPARE(tree->node(u"Search_0"_s)->text, u"任天堂 3DS[楽天市場]"_s);
+    QCOMPARE(tree->node(u"Search_6"_s)->text, u"温泉[日本]"_s);
     restart();
-    QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_qs).size(), 7);
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_s).size(), 7);
     QCOMPARE(main()->favorites().presets().size(), 7);
 }
 
@@ -220,7 +222,7 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
         waitForRequests();
         QCOMPARE(main()->tabs()->currentIndex(), 1);
         const QString key = favorites()->selectedKey();
-        QVERIFY(key.startsWith(u"Search_"_qs));
+        QVERIFY(key.startsWith(u"Search_"_s));
         QCOMPARE(favorites()->keyedModel()->node(key)->text, caption);
         QCOMPARE(favorites()->keyedModel()->node(key)->image, icon);
         QCOMPARE(onlyRequest(operation), original);
@@ -231,15 +233,15 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
 
     // Ichiba: a keyword in a genre.
     Ui::GenreTreeView *tree = main()->genreTree();
-    const QString genre = tree->keyedModel()->childKeys(u"Genre_0"_qs).value(0);
-    main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+    const QString genre = tree->keyedModel()->childKeys(u"Genre_0"_s).value(0);
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     clickGenreNode(genre);
-    save(u"IchibaItem/Search"_qs, u"セット["_qs + tree->keyedModel()->node(genre)->text + u"]"_qs,
-        treeImage(u"Search_Ichiba"_qs));
+    save(u"IchibaItem/Search"_s, u"セット["_s + tree->keyedModel()->node(genre)->text + u"]"_s,
+        treeImage(u"Search_Ichiba"_s));
 
     // Books: an author among the books.
     QString books;
-    for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_qs)) {
+    for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_s)) {
         const auto node = Catalogue::NodeKey::parse(key);
         if (node && main()->genreTable()[node->index()].genreId == u"001") {
             books = key;
@@ -247,28 +249,28 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
     }
     QVERIFY(!books.isEmpty());
     clickGenreNode(books);
-    main()->booksPanel()->addedBox(0)->setText(u"山田"_qs);
+    main()->booksPanel()->addedBox(0)->setText(u"山田"_s);
     m_fixture.server()->clearRequestLog();
     main()->booksPanel()->searchButton()->click();
     waitForRequests();
-    save(u"BooksBook"_qs, tree->keyedModel()->node(books)->text, treeImage(u"Search_Books"_qs) + 1);
+    save(u"BooksBook"_s, tree->keyedModel()->node(books)->text, treeImage(u"Search_Books"_s) + 1);
 
     // Auction: the whole market by keyword, buy-it-now only.
-    selectGenreNode(u"Auction_0"_qs);
+    selectGenreNode(u"Auction_0"_s);
     Search::AuctionPanelValues auction = main()->auctionPanel()->values();
-    auction.keyword = u"セット"_qs;
+    auction.keyword = u"セット"_s;
     auction.buyItNowOnly = true;
     main()->auctionPanel()->setValues(auction);
     main()->auctionPanel()->searchButton()->click();
     waitForRequests();
-    save(u"Auction"_qs, u"セット[楽天オークション]"_qs, treeImage(u"Search_Auction"_qs));
+    save(u"Auction"_s, u"セット[楽天オークション]"_s, treeImage(u"Search_Auction"_s));
 
     // Travel: the vacancies of a lowest-level area for two adults with breakfast.
     const Catalogue::AreaTable &areas = main()->areaTable();
     QString area;
     for (qsizetype row = 0; row < areas.size() && area.isEmpty(); ++row) {
         if (areas[row].level == 2) {
-            area = u"Area_"_qs + QString::number(row);
+            area = u"Area_"_s + QString::number(row);
         }
     }
     while (tree->hasChildNodes(area)) {
@@ -280,10 +282,10 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
     main()->travelPanel()->setValues(travel);
     clickGenreNode(area);
     const QDate checkIn = main()->travelPanel()->values().checkIn.date();
-    save(u"VacantHotelSearch"_qs,
-        tree->keyedModel()->node(area)->text + u"/"_qs + QString::number(checkIn.month()) + u"月"_qs
-            + QString::number(checkIn.day()) + u"日～"_qs,
-        treeImage(u"Search_TravelVacant"_qs));
+    save(u"VacantHotelSearch"_s,
+        tree->keyedModel()->node(area)->text + u"/"_s + QString::number(checkIn.month()) + u"月"_s
+            + QString::number(checkIn.day()) + u"日～"_s,
+        treeImage(u"Search_TravelVacant"_s));
 
     // They are on disk at once.
     QTRY_COMPARE_WITH_TIMEOUT(presetsOnDisk().size(), 11, 5000);
@@ -302,13 +304,13 @@ void FavoritesTest::savedSearchesRunTheSameAfterARestart()
     // The Books preset put its category's fields back.
     clickFavorite(saved[1].key);
     QCOMPARE(main()->visiblePanel(), Catalogue::Market::Books);
-    QCOMPARE(main()->booksPanel()->addedBox(0)->text(), u"山田"_qs);
+    QCOMPARE(main()->booksPanel()->addedBox(0)->text(), u"山田"_s);
 }
 
 void FavoritesTest::renameKeepsTheSearch()
 {
-    clickFavorite(u"Search_0"_qs);
-    const QStringList before = onlyRequest(u"IchibaItem/Search"_qs);
+    clickFavorite(u"Search_0"_s);
+    const QStringList before = onlyRequest(u"IchibaItem/Search"_s);
     QVERIFY(!before.isEmpty());
 
     // F2 edits the node's text; the preset keeps its caption and its search.
@@ -316,35 +318,35 @@ void FavoritesTest::renameKeepsTheSearch()
     QTest::keyClick(favorites(), Qt::Key_F2);
     auto *editor = favorites()->findChild<QLineEdit *>();
     QVERIFY(editor);
-    editor->setText(u"ゲーム機"_qs);
+    editor->setText(u"ゲーム機"_s);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(favorites()->keyedModel()->node(u"Search_0"_qs)->text, u"ゲーム機"_qs, 5000);
-    const int index = main()->favorites().findPreset(u"Search_0"_qs);
-    QCOMPARE(main()->favorites().presets()[index].caption, u"任天堂 3DS[楽天市場]"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(favorites()->keyedModel()->node(u"Search_0"_s)->text, u"ゲーム機"_s, 5000);
+    const int index = main()->favorites().findPreset(u"Search_0"_s);
+    QCOMPARE(main()->favorites().presets()[index].caption, u"任天堂 3DS[楽天市場]"_s);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(treeFile()), 5000);
 
     m_fixture.server()->clearRequestLog();
-    clickFavorite(u"Search_0"_qs);
-    QCOMPARE(onlyRequest(u"IchibaItem/Search"_qs), before);
+    clickFavorite(u"Search_0"_s);
+    QCOMPARE(onlyRequest(u"IchibaItem/Search"_s), before);
 
     restart();
-    QCOMPARE(favorites()->keyedModel()->node(u"Search_0"_qs)->text, u"ゲーム機"_qs);
+    QCOMPARE(favorites()->keyedModel()->node(u"Search_0"_s)->text, u"ゲーム機"_s);
 
     // The popup of a preset puts it into its panel at once and searches on "検索".
     main()->tabs()->setCurrentIndex(1);
-    const QModelIndex auction = favorites()->keyedModel()->indexOfKey(u"Search_5"_qs);
+    const QModelIndex auction = favorites()->keyedModel()->indexOfKey(u"Search_5"_s);
     favorites()->scrollTo(auction);
     QTest::mouseClick(favorites()->viewport(), Qt::RightButton, {}, favorites()->visualRect(auction).center());
     QMenu *menu = main()->favoritePopup();
     QVERIFY(menu);
     QCOMPARE(main()->visiblePanel(), Catalogue::Market::Auction);
-    QCOMPARE(main()->auctionPanel()->values().keyword, u"任天堂 DSiLL"_qs);
-    QVERIFY(m_fixture.requests(u"Auction"_qs).isEmpty());
-    QCOMPARE(menu->defaultAction()->text(), u"検索"_qs);
+    QCOMPARE(main()->auctionPanel()->values().keyword, u"任天堂 DSiLL"_s);
+    QVERIFY(m_fixture.requests(u"Auction"_s).isEmpty());
+    QCOMPARE(menu->defaultAction()->text(), u"検索"_s);
     menu->defaultAction()->trigger();
     menu->close();
     waitForRequests();
-    QCOMPARE(m_fixture.requests(u"Auction"_qs).size(), 1);
+    QCOMPARE(m_fixture.requests(u"Auction"_s).size(), 1);
 }
 
 void FavoritesTest::foldersDraggingAndDeleting()
@@ -355,24 +357,24 @@ void FavoritesTest::foldersDraggingAndDeleting()
     Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
 
     // A folder under the root, and two presets dragged into it; no search runs for a folder.
-    favorites()->selectKey(u"Root"_qs);
+    favorites()->selectKey(u"Root"_s);
     main()->makeFolderAction()->trigger();
-    QCOMPARE(favorites()->selectedKey(), u"Folder_0"_qs);
-    QCOMPARE(tree->node(u"Folder_0"_qs)->text, u"新規フォルダ"_qs);
-    QCOMPARE(tree->parentKey(u"Folder_0"_qs), u"Root"_qs);
-    drag(u"Search_1"_qs, u"Folder_0"_qs);
-    drag(u"Search_2"_qs, u"Folder_0"_qs);
-    QCOMPARE(tree->childKeys(u"Folder_0"_qs), (QStringList { u"Search_1"_qs, u"Search_2"_qs }));
+    QCOMPARE(favorites()->selectedKey(), u"Folder_0"_s);
+    QCOMPARE(tree->node(u"Folder_0"_s)->text, u"新規フォルダ"_s);
+    QCOMPARE(tree->parentKey(u"Folder_0"_s), u"Root"_s);
+    drag(u"Search_1"_s, u"Folder_0"_s);
+    drag(u"Search_2"_s, u"Folder_0"_s);
+    QCOMPARE(tree->childKeys(u"Folder_0"_s), (QStringList { u"Search_1"_s, u"Search_2"_s }));
     // A dropped preset is selected and its search runs.
-    QCOMPARE(favorites()->selectedKey(), u"Search_2"_qs);
-    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 2);
+    QCOMPARE(favorites()->selectedKey(), u"Search_2"_s);
+    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_s).size(), 2);
 
     // A second folder under the root, dragged into the first.
-    favorites()->selectKey(u"Root"_qs);
+    favorites()->selectKey(u"Root"_s);
     main()->makeFolderAction()->trigger();
-    QCOMPARE(favorites()->selectedKey(), u"Folder_1"_qs);
-    drag(u"Folder_1"_qs, u"Folder_0"_qs);
-    QCOMPARE(tree->parentKey(u"Folder_1"_qs), u"Folder_0"_qs);
+    QCOMPARE(favorites()->selectedKey(), u"Folder_1"_s);
+    drag(u"Folder_1"_s, u"Folder_0"_s);
+    QCOMPARE(tree->parentKey(u"Folder_1"_s), u"Folder_0"_s);
 
     // Refused: a folder into its own child, a preset onto a preset, a folder onto the root.
     const QStringList shape = tree->preorderKeys();
@@ -380,9 +382,9 @@ void FavoritesTest::foldersDraggingAndDeleting()
     for (const QString &key : shape) {
         parents.append(tree->parentKey(key));
     }
-    drag(u"Folder_0"_qs, u"Folder_1"_qs);
-    drag(u"Search_3"_qs, u"Search_4"_qs);
-    drag(u"Folder_1"_qs, u"Root"_qs);
+    drag(u"Folder_0"_s, u"Folder_1"_s);
+    drag(u"Search_3"_s, u"Search_4"_s);
+    drag(u"Folder_1"_s, u"Root"_s);
     QCOMPARE(tree->preorderKeys(), shape);
     for (int i = 0; i < shape.size(); ++i) {
         QCOMPARE(tree->parentKey(shape[i]), parents[i]);
@@ -397,22 +399,22 @@ void FavoritesTest::foldersDraggingAndDeleting()
         }
         return onDisk.parentKey(key);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(parentOnDisk(u"Folder_1"_qs), u"Folder_0"_qs, 5000);
-    QCOMPARE(parentOnDisk(u"Search_2"_qs), u"Folder_0"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(parentOnDisk(u"Folder_1"_s), u"Folder_0"_s, 5000);
+    QCOMPARE(parentOnDisk(u"Search_2"_s), u"Folder_0"_s);
 
     // Deleting the folder asks first, then takes its presets with it.
-    favorites()->selectKey(u"Folder_0"_qs);
+    favorites()->selectKey(u"Folder_0"_s);
     m_fixture.messages.messages.clear();
     m_fixture.messages.answers = { Util::MessageAnswer::Cancel };
-    const QModelIndex folder = tree->indexOfKey(u"Folder_0"_qs);
+    const QModelIndex folder = tree->indexOfKey(u"Folder_0"_s);
     QTest::mouseClick(favorites()->viewport(), Qt::RightButton, {}, favorites()->visualRect(folder).center());
     QMenu *menu = main()->favoritePopup();
     QVERIFY(menu);
-    QCOMPARE(menu->objectName(), u"Menu_Favorite"_qs);
+    QCOMPARE(menu->objectName(), u"Menu_Favorite"_s);
     QVERIFY(!menu->defaultAction());
     QAction *remove = nullptr;
     for (QAction *action : menu->actions()) {
-        QVERIFY(action->text() != u"検索"_qs);
+        QVERIFY(action->text() != u"検索"_s);
         remove = action->text() == u"これを削除" ? action : remove;
     }
     QVERIFY(remove);
@@ -420,15 +422,15 @@ void FavoritesTest::foldersDraggingAndDeleting()
     menu->close();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages[0].text,
-        u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_qs);
-    QVERIFY(tree->contains(u"Folder_0"_qs));
+        u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_s);
+    QVERIFY(tree->contains(u"Folder_0"_s));
 
     m_fixture.messages.answers = { Util::MessageAnswer::Ok };
-    favorites()->selectKey(u"Folder_0"_qs);
+    favorites()->selectKey(u"Folder_0"_s);
     main()->deleteSelectedFavorite();
-    QVERIFY(!tree->contains(u"Folder_0"_qs));
-    QVERIFY(!tree->contains(u"Folder_1"_qs));
-    QVERIFY(!tree->contains(u"Search_1"_qs));
+    QVERIFY(!tree->contains(u"Folder_0"_s));
+    QVERIFY(!tree->contains(u"Folder_1"_s));
+    QVERIFY(!tree->contains(u"Search_1"_s));
     QTRY_COMPARE_WITH_TIMEOUT(presetsOnDisk().size(), 5, 5000);
     for (const Favorites::SearchPreset &preset : presetsOnDisk()) {
         QVERIFY(preset.key != u"Search_1" && preset.key != u"Search_2");
@@ -443,19 +445,19 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     m_splash.reset();
     QVERIFY(QFile::exists(presetFile()));
     const QByteArray damaged = Util::joinSjisLines({
-        u"4"_qs,
-        u"s0"_qs,
-        u"Search_0"_qs,
-        u"Folder_0\tFalse\t4\t4\t4\t□"_qs,
-        u"靴"_qs,
-        u"Folder_0"_qs,
-        u"Root\tTrue\t2\t3\t2\t□"_qs,
-        u"お気に入り"_qs,
-        u"Root"_qs,
-        u"×\tTrue\t1\t1\t1\t□"_qs,
-        u"s1"_qs,
-        u"Search_1"_qs,
-        u"Folder_9\tFalse\t4\t4\t4\t□"_qs,
+        u"4"_s,
+        u"s0"_s,
+        u"Search_0"_s,
+        u"Folder_0\tFalse\t4\t4\t4\t□"_s,
+        u"靴"_s,
+        u"Folder_0"_s,
+        u"Root\tTrue\t2\t3\t2\t□"_s,
+        u"お気に入り"_s,
+        u"Root"_s,
+        u"×\tTrue\t1\t1\t1\t□"_s,
+        u"s1"_s,
+        u"Search_1"_s,
+        u"Folder_9\tFalse\t4\t4\t4\t□"_s,
     });
     {
         QFile file(treeFile());
@@ -468,37 +470,37 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
 
     // The window's tree shows what could be read; every preset can be reached from the root.
     Favorites::KeyedTreeModel *tree = favorites()->keyedModel();
-    QCOMPARE(tree->childKeys(u"Root"_qs),
-        (QStringList { u"Folder_0"_qs, u"Search_1"_qs, u"Search_2"_qs, u"Search_3"_qs, u"Search_4"_qs, u"Search_5"_qs,
-            u"Search_6"_qs }));
-    QCOMPARE(tree->childKeys(u"Folder_0"_qs), QStringList { u"Search_0"_qs });
-    QCOMPARE(tree->node(u"Folder_0"_qs)->text, u"靴"_qs);
-    QVERIFY(favorites()->isExpanded(tree->indexOfKey(u"Folder_0"_qs)));
+    QCOMPARE(tree->childKeys(u"Root"_s),
+        (QStringList {
+            u"Folder_0"_s, u"Search_1"_s, u"Search_2"_s, u"Search_3"_s, u"Search_4"_s, u"Search_5"_s, u"Search_6"_s }));
+    QCOMPARE(tree->childKeys(u"Folder_0"_s), QStringList { u"Search_0"_s });
+    QCOMPARE(tree->node(u"Folder_0"_s)->text, u"靴"_s);
+    QVERIFY(favorites()->isExpanded(tree->indexOfKey(u"Folder_0"_s)));
 
     // The file was set aside untouched, and the user was told once where it is (the Premium build greets every
     // start without its settings file with a message of its own).
-    const QString aside = treeFile() + u".damaged"_qs;
+    const QString aside = treeFile() + u".damaged"_s;
     QFile kept(aside);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), damaged);
     const auto damageMessages = [this] {
         QStringList texts;
         for (const auto &message : std::as_const(m_fixture.messages.messages)) {
-            if (message.text.contains(u"フォルダ構成データが壊れていた"_qs)) {
+            if (message.text.contains(u"フォルダ構成データが壊れていた"_s)) {
                 texts.append(message.text);
             }
         }
         return texts;
     };
     QCOMPARE(damageMessages().size(), 1);
-    QVERIFY(damageMessages().first().contains(u"「"_qs + QDir::toNativeSeparators(aside) + u"」"_qs));
+    QVERIFY(damageMessages().first().contains(u"「"_s + QDir::toNativeSeparators(aside) + u"」"_s));
 
     // What the window writes back reads without a word next time.
     restart();
     QCOMPARE(damageMessages().size(), 1);
-    QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_qs));
-    QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_qs), QStringList { u"Search_0"_qs });
-    QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_qs).size(), 7);
+    QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_s));
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_s), QStringList { u"Search_0"_s });
+    QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_s).size(), 7);
 }
 
 QTEST_MAIN(FavoritesTest)

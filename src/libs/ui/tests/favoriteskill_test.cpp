@@ -30,17 +30,19 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 namespace {
 
 constexpr char ChildOption[] = "--child";
-const QString RenamedText = u"改名したプリセット"_qs;
+const QString RenamedText = u"改名したプリセット"_s;
 
 // The favorites as the next start reads them.
 void loadFavorites(Favorites::FavoritesStore &store, const QString &folder)
 {
-    store.loadFavorites(QDir(folder).filePath(u"TaskList.Dat"_qs), QDir(folder).filePath(u"TaskTree.Dat"_qs));
+    store.loadFavorites(QDir(folder).filePath(u"TaskList.Dat"_s), QDir(folder).filePath(u"TaskTree.Dat"_s));
 }
 
 // The program in the child: started on the data folder against its own demo service, it makes the change
@@ -49,7 +51,7 @@ int runChild(const QString &folder, const QString &change)
 {
     Ui::initResources();
     Shell::initialiseDataFolder(folder);
-    Util::registry().setFilePath(QDir(folder).filePath(u"registry.ini"_qs));
+    Util::registry().setFilePath(QDir(folder).filePath(u"registry.ini"_s));
     Util::RecordingMessagePresenter messages;
     Util::setMessagePresenter(&messages);
     Simulator::Server demo;
@@ -66,7 +68,7 @@ int runChild(const QString &folder, const QString &change)
     services.service = Web::ServiceSetup::demoAt(demo.baseUrl());
     services.openExternal = [](const QUrl &) { return true; };
     engine.setSetup({ services.service.endpoints, services.service.developerIds, 0, {} });
-    Ui::FormLogo splash(QStringList { u"tomobrowse"_qs }, services);
+    Ui::FormLogo splash(QStringList { u"tomobrowse"_s }, services);
     splash.show();
     if (!QTest::qWaitFor([&] { return splash.mainWindow() && splash.mainWindow()->startupComplete(); }, 30000)) {
         return 3;
@@ -77,7 +79,7 @@ int runChild(const QString &folder, const QString &change)
     main->tabs()->setCurrentIndex(1);
     QTest::qWait(100); // laid out at its size
     if (change == u"rename") {
-        tree->selectKey(u"Search_0"_qs);
+        tree->selectKey(u"Search_0"_s);
         tree->renameSelected();
         auto *editor = tree->findChild<QLineEdit *>();
         if (!editor) {
@@ -86,11 +88,11 @@ int runChild(const QString &folder, const QString &change)
         editor->setText(RenamedText);
         QTest::keyClick(editor, Qt::Key_Return);
     } else {
-        tree->selectKey(u"Root"_qs);
+        tree->selectKey(u"Root"_s);
         main->makeFolderAction()->trigger();
         QTest::qWait(100);
-        const QPoint from = tree->visualRect(tree->keyedModel()->indexOfKey(u"Search_1"_qs)).center();
-        const QPoint to = tree->visualRect(tree->keyedModel()->indexOfKey(u"Folder_0"_qs)).center();
+        const QPoint from = tree->visualRect(tree->keyedModel()->indexOfKey(u"Search_1"_s)).center();
+        const QPoint to = tree->visualRect(tree->keyedModel()->indexOfKey(u"Folder_0"_s)).center();
         QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(tree->viewport(), from + QPoint(QApplication::startDragDistance() + 4, 0));
         QTest::mouseMove(tree->viewport(), to);
@@ -115,8 +117,8 @@ private slots:
 void FavoritesKillTest::changeSurvivesAKill_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("rename") << u"rename"_qs;
-    QTest::newRow("drag") << u"drag"_qs;
+    QTest::newRow("rename") << u"rename"_s;
+    QTest::newRow("drag") << u"drag"_s;
 }
 
 void FavoritesKillTest::changeSurvivesAKill()
@@ -134,10 +136,10 @@ void FavoritesKillTest::changeSurvivesAKill()
         Favorites::FavoritesStore store;
         loadFavorites(store, folder.path());
         if (change == u"rename") {
-            const Favorites::TreeNodeData *node = store.tree().node(u"Search_0"_qs);
+            const Favorites::TreeNodeData *node = store.tree().node(u"Search_0"_s);
             return node && node->text == RenamedText;
         }
-        return store.tree().parentKey(u"Search_1"_qs) == u"Folder_0";
+        return store.tree().parentKey(u"Search_1"_s) == u"Folder_0";
     };
     const bool changed = QTest::qWaitFor(changedOnDisk, 30000);
     child.kill(); // SIGKILL: nothing of the program's own shutdown runs
@@ -146,7 +148,7 @@ void FavoritesKillTest::changeSurvivesAKill()
 
     // Both files load whole, with the change and every preset.
     Favorites::PresetList presets;
-    QVERIFY(Favorites::readPresetFile(folder.filePath(u"TaskList.Dat"_qs), presets));
+    QVERIFY(Favorites::readPresetFile(folder.filePath(u"TaskList.Dat"_s), presets));
     QCOMPARE(presets.size(), 7);
     Favorites::FavoritesStore store;
     loadFavorites(store, folder.path());

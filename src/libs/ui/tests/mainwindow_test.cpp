@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using Tomo::Ui::ToolCommand;
 
@@ -91,9 +93,9 @@ void MainWindowTest::cleanup()
 QList<int> MainWindowTest::searchedPages() const
 {
     QList<int> pages;
-    for (const QUrlQuery &query : m_fixture.requests(u"IchibaItem/Search"_qs)) {
+    for (const QUrlQuery &query : m_fixture.requests(u"IchibaItem/Search"_s)) {
         // The first page is asked for without a page number.
-        pages.append(query.hasQueryItem(u"page"_qs) ? query.queryItemValue(u"page"_qs).toInt() : 1);
+        pages.append(query.hasQueryItem(u"page"_s) ? query.queryItemValue(u"page"_s).toInt() : 1);
     }
     return pages;
 }
@@ -115,15 +117,15 @@ void MainWindowTest::waitForRequests()
 void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
 {
     // A pasted line break does not stay in the keyword.
-    main()->ichibaPanel()->keywordBox()->setText(u"任天堂\r\n3DS"_qs);
-    QCOMPARE(main()->ichibaPanel()->keywordBox()->text(), u"任天堂3DS"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"任天堂\r\n3DS"_s);
+    QCOMPARE(main()->ichibaPanel()->keywordBox()->text(), u"任天堂3DS"_s);
 
-    search(u"ゲーム"_qs);
+    search(u"ゲーム"_s);
     QVERIFY(!main()->requestRunning());
-    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Search"_qs);
+    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Search"_s);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].queryItemValue(u"keyword"_qs, QUrl::FullyDecoded), u"ゲーム"_qs);
-    QVERIFY(!sent[0].hasQueryItem(u"page"_qs));
+    QCOMPARE(sent[0].queryItemValue(u"keyword"_s, QUrl::FullyDecoded), u"ゲーム"_s);
+    QVERIFY(!sent[0].hasQueryItem(u"page"_s));
 
     // One grid row per record, in store order, with the row texts and icons of the list rules.
     const QList<WebService::ItemRecord> &records = main()->searchResults();
@@ -151,7 +153,7 @@ void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
     QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), grid->positionOfRow(3), 5000);
     QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
     // The lamp is out once the list's thumbnails have all come (slower in a sanitizer build).
-    QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_qs, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_s, 30000);
     QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
 }
 
@@ -174,7 +176,7 @@ void MainWindowTest::pagingFetchesTheRightPages()
     main()->setPagesPerSearch(pagesPerSearch);
     Ui::MainArea *area = main()->mainArea();
 
-    search(u"セット"_qs);
+    search(u"セット"_s);
     QCOMPARE(searchedPages(), first);
     QCOMPARE(main()->searchResults().size(), 30 * pagesPerSearch);
     QVERIFY(area->nextButton()->isEnabled());
@@ -197,18 +199,18 @@ void MainWindowTest::pagingFetchesTheRightPages()
 
 void MainWindowTest::wholeMarketWithoutKeywordShowsM1()
 {
-    main()->genreTree()->selectKey(u"Genre_0"_qs);
+    main()->genreTree()->selectKey(u"Genre_0"_s);
     search(QString());
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages[0].text, QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword));
     QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Warning);
-    QVERIFY(m_fixture.requests(u"IchibaItem/Search"_qs).isEmpty());
+    QVERIFY(m_fixture.requests(u"IchibaItem/Search"_s).isEmpty());
 }
 
 void MainWindowTest::genreClickExpandsAndSearches()
 {
     Ui::GenreTreeView *tree = main()->genreTree();
-    const QString key = tree->keyedModel()->childKeys(u"Genre_0"_qs).value(0);
+    const QString key = tree->keyedModel()->childKeys(u"Genre_0"_s).value(0);
     QVERIFY(!key.isEmpty());
     const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
     QVERIFY(node);
@@ -218,20 +220,20 @@ void MainWindowTest::genreClickExpandsAndSearches()
     waitForRequests();
 
     // The children came, the node opened, and the genre was searched from the first page.
-    QCOMPARE(m_fixture.requests(u"IchibaGenre"_qs).size(), 1);
+    QCOMPARE(m_fixture.requests(u"IchibaGenre"_s).size(), 1);
     QVERIFY(!tree->keyedModel()->childKeys(key).isEmpty());
     QVERIFY(tree->keyedModel()->node(key)->expanded);
-    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_qs);
+    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem/Search"_s);
     QCOMPARE(searches.size(), 1);
-    QCOMPARE(searches[0].queryItemValue(u"genreId"_qs), genreId);
+    QCOMPARE(searches[0].queryItemValue(u"genreId"_s), genreId);
     QCOMPARE(main()->visiblePanel(), Catalogue::Market::Ichiba);
 
     // A second click asks for no children again but searches again.
     m_fixture.server()->clearRequestLog();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
     waitForRequests();
-    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
-    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_qs).size(), 1);
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_s).isEmpty());
+    QCOMPARE(m_fixture.requests(u"IchibaItem/Search"_s).size(), 1);
 }
 
 void MainWindowTest::rankingFromThePopup_data()
@@ -240,9 +242,9 @@ void MainWindowTest::rankingFromThePopup_data()
     QTest::addColumn<QString>("age");
     QTest::addColumn<QString>("sentSex");
     QTest::addColumn<QString>("sentAge");
-    QTest::newRow("women of every age") << u"女性"_qs << u"全年齢"_qs << u"1"_qs << QString();
-    QTest::newRow("men in their 30s") << u"男性"_qs << u"30代"_qs << u"0"_qs << u"30"_qs;
-    QTest::newRow("everyone over 50") << u"総合"_qs << u"50代以上"_qs << QString() << u"50"_qs;
+    QTest::newRow("women of every age") << u"女性"_s << u"全年齢"_s << u"1"_s << QString();
+    QTest::newRow("men in their 30s") << u"男性"_s << u"30代"_s << u"0"_s << u"30"_s;
+    QTest::newRow("everyone over 50") << u"総合"_s << u"50代以上"_s << QString() << u"50"_s;
 }
 
 void MainWindowTest::rankingFromThePopup()
@@ -252,18 +254,18 @@ void MainWindowTest::rankingFromThePopup()
     QFETCH(QString, sentSex);
     QFETCH(QString, sentAge);
     // A search first, so that paging is on before the ranking.
-    search(u"セット"_qs);
+    search(u"セット"_s);
     QVERIFY(main()->mainArea()->nextButton()->isEnabled());
     m_fixture.server()->clearRequestLog();
 
     Ui::GenreTreeView *tree = main()->genreTree();
-    const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(u"Genre_0"_qs));
+    const QRect rect = tree->visualRect(tree->keyedModel()->indexOfKey(u"Genre_0"_s));
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, rect.center());
-    QCOMPARE(tree->selectedKey(), u"Genre_0"_qs);
+    QCOMPARE(tree->selectedKey(), u"Genre_0"_s);
     QMenu *popup = main()->genrePopup();
     QVERIFY(popup);
-    QCOMPARE(popup->objectName(), u"Menu_GenreIchibaAll"_qs);
-    QCOMPARE(popup->defaultAction()->text(), u"全体から検索"_qs);
+    QCOMPARE(popup->objectName(), u"Menu_GenreIchibaAll"_s);
+    QCOMPARE(popup->defaultAction()->text(), u"全体から検索"_s);
     QAction *ageEntry = nullptr;
     for (QAction *entry : popup->actions()) {
         if (entry->text() == u"ランキング" && entry->menu()) {
@@ -281,12 +283,12 @@ void MainWindowTest::rankingFromThePopup()
     ageEntry->trigger();
     waitForRequests();
 
-    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Ranking"_qs);
+    const QList<QUrlQuery> sent = m_fixture.requests(u"IchibaItem/Ranking"_s);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].queryItemValue(u"sex"_qs), sentSex);
-    QCOMPARE(sent[0].hasQueryItem(u"sex"_qs), !sentSex.isEmpty());
-    QCOMPARE(sent[0].queryItemValue(u"age"_qs), sentAge);
-    QCOMPARE(sent[0].hasQueryItem(u"age"_qs), !sentAge.isEmpty());
+    QCOMPARE(sent[0].queryItemValue(u"sex"_s), sentSex);
+    QCOMPARE(sent[0].hasQueryItem(u"sex"_s), !sentSex.isEmpty());
+    QCOMPARE(sent[0].queryItemValue(u"age"_s), sentAge);
+    QCOMPARE(sent[0].hasQueryItem(u"age"_s), !sentAge.isEmpty());
     QVERIFY(!main()->searchResults().isEmpty());
     QCOMPARE(main()->resultGrid()->gridRowCount(), main()->searchResults().size() + 1);
     QVERIFY(!main()->mainArea()->nextButton()->isEnabled());
@@ -299,14 +301,14 @@ void MainWindowTest::selectionShowsItsMarketsPanel_data()
     QTest::addColumn<Catalogue::Market>("market");
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("card");
-    QTest::newRow("Ichiba root") << u"Genre_0"_qs << Catalogue::Market::Ichiba << u"FrameSearch_0"_qs
-                                 << u"Card_RakutenIchiba"_qs;
-    QTest::newRow("Books root") << u"Books_1"_qs << Catalogue::Market::Books << u"FrameSearch_1"_qs
-                                << u"Card_RakutenBooks"_qs;
-    QTest::newRow("Auction root") << u"Auction_0"_qs << Catalogue::Market::Auction << u"FrameSearch_2"_qs
-                                  << u"Card_RakutenAuction"_qs;
-    QTest::newRow("Travel root") << u"Area_0"_qs << Catalogue::Market::Travel << u"FrameSearch_3"_qs
-                                 << u"Card_RakutenTravel"_qs;
+    QTest::newRow("Ichiba root") << u"Genre_0"_s << Catalogue::Market::Ichiba << u"FrameSearch_0"_s
+                                 << u"Card_RakutenIchiba"_s;
+    QTest::newRow("Books root") << u"Books_1"_s << Catalogue::Market::Books << u"FrameSearch_1"_s
+                                << u"Card_RakutenBooks"_s;
+    QTest::newRow("Auction root") << u"Auction_0"_s << Catalogue::Market::Auction << u"FrameSearch_2"_s
+                                  << u"Card_RakutenAuction"_s;
+    QTest::newRow("Travel root") << u"Area_0"_s << Catalogue::Market::Travel << u"FrameSearch_3"_s
+                                 << u"Card_RakutenTravel"_s;
 }
 
 void MainWindowTest::selectionShowsItsMarketsPanel()
@@ -326,11 +328,11 @@ void MainWindowTest::selectionShowsItsMarketsPanel()
     }
     QCOMPARE(tree->selectedKey(), key);
     QCOMPARE(main()->visiblePanel(), market);
-    auto *panels = main()->findChild<QStackedWidget *>(u"FrameSearch"_qs);
+    auto *panels = main()->findChild<QStackedWidget *>(u"FrameSearch"_s);
     QVERIFY(panels);
     QVERIFY(!panels->isHidden());
     QCOMPARE(panels->currentWidget()->objectName(), panel);
-    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_qs);
+    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_s);
     QVERIFY(logo);
     QCOMPARE(logo->property("cardKey").toString(), card);
 
@@ -338,7 +340,7 @@ void MainWindowTest::selectionShowsItsMarketsPanel()
     main()->tabs()->setCurrentIndex(1);
     QCOMPARE(main()->visiblePanel(), Catalogue::Market::NoPanel);
     QVERIFY(panels->isHidden());
-    QCOMPARE(logo->property("cardKey").toString(), u"Card_Null"_qs);
+    QCOMPARE(logo->property("cardKey").toString(), u"Card_Null"_s);
 }
 
 void MainWindowTest::toolbarButtons()
@@ -347,23 +349,23 @@ void MainWindowTest::toolbarButtons()
     Ui::MainToolBar *bar = main()->toolBar();
     QStringList keys;
     for (QAction *action : bar->actions()) {
-        keys.append(action->isSeparator() ? u"-"_qs : action->objectName());
+        keys.append(action->isSeparator() ? u"-"_s : action->objectName());
     }
     keys.removeAll(QString()); // the search box
     QCOMPARE(keys.size(), 24);
-    QCOMPARE(keys.first(), u"ウィンドウシェード"_qs);
-    QCOMPARE(keys.last(), u"PH"_qs);
+    QCOMPARE(keys.first(), u"ウィンドウシェード"_s);
+    QCOMPARE(keys.last(), u"PH"_s);
     QVERIFY(bar->button(ToolCommand::TwoPane)->isEnabled());
     QVERIFY(bar->button(ToolCommand::TaskTray)->isEnabled());
     QVERIFY(bar->button(ToolCommand::Options)->isEnabled());
-    QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_qs);
+    QCOMPARE(bar->button(ToolCommand::ItemImages)->toolTip(), u"商品画像の表示を切り替えます。"_s);
 
     // "ログ表示" shows the console below the window with the log's last characters.
-    Shell::debugLog(u"コンソール行"_qs);
+    Shell::debugLog(u"コンソール行"_s);
     bar->menuEntry(ToolCommand::ShowLog)->trigger();
     QVERIFY(main()->console()->isVisible());
-    QVERIFY(main()->console()->text().endsWith(u"コンソール行"_qs));
-    QCOMPARE(main()->console()->windowTitle(), u"ログ"_qs);
+    QVERIFY(main()->console()->text().endsWith(u"コンソール行"_s));
+    QCOMPARE(main()->console()->windowTitle(), u"ログ"_s);
 
     // The window shade rolls the window up to its bars and back.
     main()->showNormal();
@@ -386,36 +388,36 @@ void MainWindowTest::toolCommandsKeepTheirCaptions_data()
     const auto entry = [](const char *name, ToolCommand command, const QString &caption, int enabled) {
         QTest::newRow(name) << command << caption << enabled << true;
     };
-    button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_qs, 1);
-    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_qs, 1);
-    button("two panes", ToolCommand::TwoPane, u"２ペイン"_qs, 1);
-    button("three panes", ToolCommand::ThreePane, u"３ペイン"_qs, 1);
-    button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_qs, -1);
-    button("postage filter", ToolCommand::FilterPostage, u"絞込：送料込"_qs, -1);
-    button("card filter", ToolCommand::FilterCard, u"絞込：カード"_qs, -1);
-    button("item images", ToolCommand::ItemImages, u"商品画像表示"_qs, 1);
-    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_qs, 0); // nothing to go back to yet
-    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_qs, 0); // nor forward
-    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_qs, 1);
-    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_qs, 1);
-    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_qs, 1);
-    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_qs, 1);
-    button("help", ToolCommand::Help, u"ヘルプ"_qs, 1);
-    button("options", ToolCommand::Options, u"環境設定"_qs, 1);
-    button("placeholder", ToolCommand::SearchBoxPlaceholder, u"PH"_qs, 0);
-    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_qs, 1);
-    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_qs, 1);
-    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_qs, 1);
-    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_qs, 1);
-    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_qs, 1);
-    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_qs, 1);
-    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_qs, 1);
-    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_qs, 1);
-    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_qs, 1);
-    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_qs, 1);
-    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_qs, 1);
-    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_qs, 1);
-    entry("log", ToolCommand::ShowLog, u"ログ表示"_qs, 1);
+    button("window shade", ToolCommand::WindowShade, u"ウィンドウシェード"_s, 1);
+    button("task tray", ToolCommand::TaskTray, u"タスクトレイ"_s, 1);
+    button("two panes", ToolCommand::TwoPane, u"２ペイン"_s, 1);
+    button("three panes", ToolCommand::ThreePane, u"３ペイン"_s, 1);
+    button("tax filter", ToolCommand::FilterTax, u"絞込：税込"_s, -1);
+    button("postage filter", ToolCommand::FilterPostage, u"絞込：送料込"_s, -1);
+    button("card filter", ToolCommand::FilterCard, u"絞込：カード"_s, -1);
+    button("item images", ToolCommand::ItemImages, u"商品画像表示"_s, 1);
+    button("web back", ToolCommand::WebBack, u"ＷＥＢ：戻る"_s, 0); // nothing to go back to yet
+    button("web forward", ToolCommand::WebForward, u"ＷＥＢ：進む"_s, 0); // nor forward
+    button("web refresh", ToolCommand::WebRefresh, u"ＷＥＢ：更新"_s, 1);
+    button("web stop", ToolCommand::WebStop, u"ＷＥＢ：中止"_s, 1);
+    button("web home", ToolCommand::WebHome, u"ＷＥＢ：ホーム"_s, 1);
+    button("rakuten top", ToolCommand::RakutenTop, u"楽天トップ"_s, 1);
+    button("help", ToolCommand::Help, u"ヘルプ"_s, 1);
+    button("options", ToolCommand::Options, u"環境設定"_s, 1);
+    button("placeholder", ToolCommand::SearchBoxPlaceholder, u"PH"_s, 0);
+    entry("purchase history", ToolCommand::PurchaseHistory, u"購入履歴"_s, 1);
+    entry("point club", ToolCommand::PointClub, u"楽天ポイントクラブ"_s, 1);
+    entry("my auction", ToolCommand::MyAuction, u"マイオークション"_s, 1);
+    entry("travel page", ToolCommand::TravelMyPage, u"楽天トラベル個人ページ(予約の確認・変更・取消)"_s, 1);
+    entry("bookmarks", ToolCommand::FavoriteBookmarks, u"お気に入りブックマーク"_s, 1);
+    entry("information desk", ToolCommand::InformationDesk, u"総合案内所"_s, 1);
+    entry("ichiba top", ToolCommand::IchibaTopJapanese, u"楽天市場トップ：日本語版"_s, 1);
+    entry("ichiba top english", ToolCommand::IchibaTopEnglish, u"楽天市場トップ：英語版"_s, 1);
+    entry("travel top", ToolCommand::TravelTop, u"楽天トラベルトップ"_s, 1);
+    entry("auction top", ToolCommand::AuctionTop, u"楽天オークショントップ"_s, 1);
+    entry("support site", ToolCommand::HelpSupportSite, u"Tomobrowse サポートサイト"_s, 1);
+    entry("support board", ToolCommand::HelpSupportBoard, u"Tomobrowse サポート掲示板"_s, 1);
+    entry("log", ToolCommand::ShowLog, u"ログ表示"_s, 1);
 }
 
 void MainWindowTest::toolCommandsKeepTheirCaptions()
@@ -449,7 +451,7 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     area->setSplitY(222);
     bar->button(ToolCommand::ItemImages)->trigger();
     const bool thumbnails = bar->isPressed(ToolCommand::ItemImages);
-    main()->toolBar()->comboSearch()->setEditText(u"探す言葉"_qs);
+    main()->toolBar()->comboSearch()->setEditText(u"探す言葉"_s);
     main()->close();
 
     m_splash = m_fixture.start();
@@ -463,7 +465,7 @@ void MainWindowTest::layoutAndSettingsSurviveARestart()
     QVERIFY(area->checkInfo()->isChecked());
     QCOMPARE(area->splitY(), 222);
     QCOMPARE(bar->isPressed(ToolCommand::ItemImages), thumbnails);
-    QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_qs);
+    QCOMPARE(bar->comboSearch()->currentText(), u"探す言葉"_s);
     // The filters are off at every start.
     QVERIFY(!bar->isPressed(ToolCommand::FilterTax));
 }

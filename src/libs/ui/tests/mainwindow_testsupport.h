@@ -64,7 +64,7 @@ public:
     {
         dir = std::make_unique<QTemporaryDir>();
         Tomo::Shell::initialiseDataFolder(dir->path());
-        Tomo::Util::registry().setFilePath(dir->filePath(u"registry.ini"_qs));
+        Tomo::Util::registry().setFilePath(dir->filePath(QStringLiteral("registry.ini")));
         messages.messages.clear();
         opened.clear();
         desktopOpens = true;
@@ -78,7 +78,7 @@ public:
     // Starts the program as main() does and waits for the main window; nullptr when it did not come.
     std::unique_ptr<Tomo::Ui::FormLogo> start()
     {
-        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, services);
+        auto splash = std::make_unique<Tomo::Ui::FormLogo>(QStringList { QStringLiteral("tomobrowse") }, services);
         splash->show();
         if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); }, 20000)) {
             return nullptr;

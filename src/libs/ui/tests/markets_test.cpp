@@ -33,6 +33,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using Catalogue::Market;
 
@@ -164,7 +166,7 @@ void MarketsTest::selectNode(const QString &key)
 
 QString MarketsTest::booksNodeOfCategory(int category) const
 {
-    for (const QString &key : tree()->keyedModel()->childKeys(u"Books_1"_qs)) {
+    for (const QString &key : tree()->keyedModel()->childKeys(u"Books_1"_s)) {
         const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
         if (node && main()->genreTable()[node->index()].genreId.left(3).toInt() == category) {
             return key;
@@ -183,7 +185,7 @@ QString MarketsTest::prefectureNode() const
     const Catalogue::AreaTable &areas = main()->areaTable();
     for (qsizetype row = 0; row < areas.size(); ++row) {
         if (areas[row].level == 2) {
-            return u"Area_"_qs + QString::number(row);
+            return u"Area_"_s + QString::number(row);
         }
     }
     return {};
@@ -245,41 +247,41 @@ void MarketsTest::booksCategories_data()
     QTest::addColumn<QList<int>>("hidden");
     QTest::addColumn<QString>("card");
 
-    QTest::newRow("all Books") << 0 << u"BooksTotal"_qs
-                               << QList<BooksField> { { 3, u"isbnjan"_qs, u"4988-0012 34567"_qs, u"4988001234567"_qs } }
-                               << QList<int> { 0, 1, 2 } << u"Card_RakutenBooks"_qs;
+    QTest::newRow("all Books") << 0 << u"BooksTotal"_s
+                               << QList<BooksField> { { 3, u"isbnjan"_s, u"4988-0012 34567"_s, u"4988001234567"_s } }
+                               << QList<int> { 0, 1, 2 } << u"Card_RakutenBooks"_s;
     // A hyphenated ISBN-10 reaches the service as its ISBN-13.
-    QTest::newRow("books") << 1 << u"BooksBook"_qs
-                           << QList<BooksField> { { 0, u"author"_qs, u"村上春樹"_qs, u"村上春樹"_qs },
-                                  { 1, u"publisherName"_qs, u"講談社"_qs, u"講談社"_qs },
-                                  { 3, u"isbn"_qs, u"4-06-263427-9"_qs, u"9784062634274"_qs } }
-                           << QList<int> { 2 } << u"Card_RakutenBooksBook"_qs;
-    QTest::newRow("CD") << 2 << u"BooksCD"_qs
-                        << QList<BooksField> { { 0, u"artistName"_qs, u"松任谷由実"_qs, u"松任谷由実"_qs },
-                               { 1, u"label"_qs, u"ユニバーサル"_qs, u"ユニバーサル"_qs },
-                               { 3, u"jan"_qs, u"4988005123456"_qs, u"4988005123456"_qs } }
-                        << QList<int> { 2 } << u"Card_RakutenBooksCD"_qs;
-    QTest::newRow("DVD") << 3 << u"BooksDVD"_qs
-                         << QList<BooksField> { { 0, u"artistName"_qs, u"宮崎駿"_qs, u"宮崎駿"_qs },
-                                { 1, u"label"_qs, u"スタジオジブリ"_qs, u"スタジオジブリ"_qs } }
-                         << QList<int> { 2 } << u"Card_RakutenBooksDVD"_qs;
-    QTest::newRow("software") << 4 << u"BooksSoftware"_qs
-                              << QList<BooksField> { { 0, u"os"_qs, u"Windows"_qs, u"Windows"_qs },
-                                     { 1, u"makerCode"_qs, u"ABC-123"_qs, u"ABC-123"_qs },
-                                     { 2, u"label"_qs, u"ジャストシステム"_qs, u"ジャストシステム"_qs } }
-                              << QList<int> {} << u"Card_RakutenBooksSoftware"_qs;
-    QTest::newRow("foreign books") << 5 << u"BooksForeignBook"_qs
-                                   << QList<BooksField> { { 0, u"author"_qs, u"Tolkien"_qs, u"Tolkien"_qs },
-                                          { 1, u"publisherName"_qs, u"Penguin"_qs, u"Penguin"_qs } }
-                                   << QList<int> { 2 } << u"Card_RakutenBooksForeignBook"_qs;
-    QTest::newRow("games") << 6 << u"BooksGame"_qs
-                           << QList<BooksField> { { 0, u"hardware"_qs, u"Switch"_qs, u"Switch"_qs },
-                                  { 2, u"label"_qs, u"任天堂"_qs, u"任天堂"_qs },
-                                  { 3, u"jan"_qs, u"4902370 548495"_qs, u"4902370548495"_qs } }
-                           << QList<int> {} << u"Card_RakutenBooksGame"_qs;
-    QTest::newRow("magazines") << 7 << u"BooksMagazine"_qs
-                               << QList<BooksField> { { 1, u"publisherName"_qs, u"小学館"_qs, u"小学館"_qs } }
-                               << QList<int> { 0, 2 } << u"Card_RakutenBooksMagazine"_qs;
+    QTest::newRow("books") << 1 << u"BooksBook"_s
+                           << QList<BooksField> { { 0, u"author"_s, u"村上春樹"_s, u"村上春樹"_s },
+                                  { 1, u"publisherName"_s, u"講談社"_s, u"講談社"_s },
+                                  { 3, u"isbn"_s, u"4-06-263427-9"_s, u"9784062634274"_s } }
+                           << QList<int> { 2 } << u"Card_RakutenBooksBook"_s;
+    QTest::newRow("CD") << 2 << u"BooksCD"_s
+                        << QList<BooksField> { { 0, u"artistName"_s, u"松任谷由実"_s, u"松任谷由実"_s },
+                               { 1, u"label"_s, u"ユニバーサル"_s, u"ユニバーサル"_s },
+                               { 3, u"jan"_s, u"4988005123456"_s, u"4988005123456"_s } }
+                        << QList<int> { 2 } << u"Card_RakutenBooksCD"_s;
+    QTest::newRow("DVD") << 3 << u"BooksDVD"_s
+                         << QList<BooksField> { { 0, u"artistName"_s, u"宮崎駿"_s, u"宮崎駿"_s },
+                                { 1, u"label"_s, u"スタジオジブリ"_s, u"スタジオジブリ"_s } }
+                         << QList<int> { 2 } << u"Card_RakutenBooksDVD"_s;
+    QTest::newRow("software") << 4 << u"BooksSoftware"_s
+                              << QList<BooksField> { { 0, u"os"_s, u"Windows"_s, u"Windows"_s },
+                                     { 1, u"makerCode"_s, u"ABC-123"_s, u"ABC-123"_s },
+                                     { 2, u"label"_s, u"ジャストシステム"_s, u"ジャストシステム"_s } }
+                              << QList<int> {} << u"Card_RakutenBooksSoftware"_s;
+    QTest::newRow("foreign books") << 5 << u"BooksForeignBook"_s
+                                   << QList<BooksField> { { 0, u"author"_s, u"Tolkien"_s, u"Tolkien"_s },
+                                          { 1, u"publisherName"_s, u"Penguin"_s, u"Penguin"_s } }
+                                   << QList<int> { 2 } << u"Card_RakutenBooksForeignBook"_s;
+    QTest::newRow("games") << 6 << u"BooksGame"_s
+                           << QList<BooksField> { { 0, u"hardware"_s, u"Switch"_s, u"Switch"_s },
+                                  { 2, u"label"_s, u"任天堂"_s, u"任天堂"_s },
+                                  { 3, u"jan"_s, u"4902370 548495"_s, u"4902370548495"_s } }
+                           << QList<int> {} << u"Card_RakutenBooksGame"_s;
+    QTest::newRow("magazines") << 7 << u"BooksMagazine"_s
+                               << QList<BooksField> { { 1, u"publisherName"_s, u"小学館"_s, u"小学館"_s } }
+                               << QList<int> { 0, 2 } << u"Card_RakutenBooksMagazine"_s;
 }
 
 void MarketsTest::booksCategories()
@@ -291,12 +293,12 @@ void MarketsTest::booksCategories()
     QFETCH(QString, card);
 
     Ui::BooksPanel *panel = main()->booksPanel();
-    QString node = u"Books_1"_qs;
+    QString node = u"Books_1"_s;
     if (category == 0) {
         // The whole of Books needs a keyword; the root starts no search by itself.
         clickNode(node);
-        QVERIFY(m_fixture.requests(u"Books"_qs).isEmpty());
-        panel->keywordBox()->setText(u"ジブリ"_qs);
+        QVERIFY(m_fixture.requests(u"Books"_s).isEmpty());
+        panel->keywordBox()->setText(u"ジブリ"_s);
     } else {
         node = booksNodeOfCategory(category);
         QVERIFY2(!node.isEmpty(), "the demo service has the category");
@@ -308,7 +310,7 @@ void MarketsTest::booksCategories()
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->category(), category);
     // The market card names the category.
-    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_qs);
+    auto *logo = main()->findChild<QLabel *>(u"PictureLogo"_s);
     QVERIFY(logo);
     QCOMPARE(logo->property("cardKey").toString(), card);
 
@@ -342,44 +344,44 @@ void MarketsTest::refusalsSendNothing_data()
     QTest::addColumn<QString>("message");
 
     const auto selectKey = [](const QString &key) { return Setup([key](MarketsTest *t) { t->selectNode(key); }); };
-    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_qs;
-    QTest::newRow("Books root without keyword") << selectKey(u"Books_1"_qs) << Market::Books << m1;
-    QTest::newRow("Auction root without keyword") << selectKey(u"Auction_0"_qs) << Market::Auction << m1;
+    const QString m1 = u"全体から検索する場合は、キーワードを設定して下さい。"_s;
+    QTest::newRow("Books root without keyword") << selectKey(u"Books_1"_s) << Market::Books << m1;
+    QTest::newRow("Auction root without keyword") << selectKey(u"Auction_0"_s) << Market::Auction << m1;
     QTest::newRow("hotels without keyword")
         << Setup([](MarketsTest *t) { t->selectNode(t->prefectureNode()); }) << Market::Travel
-        << u"楽天トラベル検索では、キーワードは必ず指定してください。"_qs;
+        << u"楽天トラベル検索では、キーワードは必ず指定してください。"_s;
     QTest::newRow("hotels in the whole country") << Setup([](MarketsTest *t) {
-        t->selectNode(u"Area_1"_qs);
-        t->main()->travelPanel()->keywordBox()->setText(u"温泉"_qs);
-    }) << Market::Travel << u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_qs;
+        t->selectNode(u"Area_1"_s);
+        t->main()->travelPanel()->keywordBox()->setText(u"温泉"_s);
+    }) << Market::Travel << u"楽天トラベル検索では、都道府県あるいは、それより下の地域を選択してください。"_s;
     QTest::newRow("vacancies in an area with sub-areas")
         << Setup([](MarketsTest *t) { t->selectNode(t->prefectureNode()); }) << Market::TravelVacancy
-        << u"空室検索では、最下層の地域を選択してください。"_qs;
+        << u"空室検索では、最下層の地域を選択してください。"_s;
     QTest::newRow("100 guests") << Setup([](MarketsTest *t) {
         t->selectNode(t->lowestAreaNode());
         Search::TravelPanelValues values = t->main()->travelPanel()->values();
         values.members = { 60, 40, 0, 0, 0, 0, 0 };
         t->main()->travelPanel()->setValues(values);
-    }) << Market::TravelVacancy << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_qs;
+    }) << Market::TravelVacancy << u"人数の合計は１００人未満にしてください。 あと、 1 人減らしてください。"_s;
     QTest::newRow("check-out on the check-in day") << Setup([](MarketsTest *t) {
         t->selectNode(t->lowestAreaNode());
         Ui::TravelPanel *panel = t->main()->travelPanel();
         panel->checkOutPicker()->setDateTime(panel->checkInPicker()->dateTime());
-    }) << Market::TravelVacancy << u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。"_qs;
-    const QString minAboveMax = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。"_qs;
+    }) << Market::TravelVacancy << u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。"_s;
+    const QString minAboveMax = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。"_s;
     QTest::newRow("Ichiba minimum above maximum") << Setup([](MarketsTest *t) {
-        t->selectNode(u"Genre_0"_qs);
+        t->selectNode(u"Genre_0"_s);
         Search::IchibaPanelValues values = t->main()->ichibaPanel()->values();
-        values.keyword = u"靴"_qs;
-        values.minPriceText = u"¥5,000"_qs;
-        values.maxPriceText = u"¥1,000"_qs;
+        values.keyword = u"靴"_s;
+        values.minPriceText = u"¥5,000"_s;
+        values.maxPriceText = u"¥1,000"_s;
         t->main()->ichibaPanel()->setValues(values);
     }) << Market::Ichiba << minAboveMax;
     QTest::newRow("buy-it-now minimum above maximum") << Setup([](MarketsTest *t) {
-        t->selectNode(t->firstChildOf(u"Auction_0"_qs));
+        t->selectNode(t->firstChildOf(u"Auction_0"_s));
         Search::AuctionPanelValues values = t->main()->auctionPanel()->values();
-        values.minBuyItNowPriceText = u"\\10,000"_qs;
-        values.maxBuyItNowPriceText = u"\\500"_qs;
+        values.minBuyItNowPriceText = u"\\10,000"_s;
+        values.maxBuyItNowPriceText = u"\\500"_s;
         t->main()->auctionPanel()->setValues(values);
     }) << Market::Auction << minAboveMax;
 }
@@ -427,25 +429,25 @@ void MarketsTest::auctionSellerKindsAndBuyItNow()
 {
     // Individual sellers only, buy-it-now between 1,000 and 50,000 yen.
     Ui::AuctionPanel *panel = main()->auctionPanel();
-    selectNode(u"Auction_0"_qs);
+    selectNode(u"Auction_0"_s);
     Search::AuctionPanelValues values = panel->values();
-    values.keyword = u"セット"_qs;
+    values.keyword = u"セット"_s;
     values.itemTypes = { true, false, false };
-    values.minBuyItNowPriceText = u"\\1,000"_qs;
-    values.maxBuyItNowPriceText = u"\\50,000"_qs;
+    values.minBuyItNowPriceText = u"\\1,000"_s;
+    values.maxBuyItNowPriceText = u"\\50,000"_s;
     panel->setValues(values);
     QTest::keyClick(panel->keywordBox(), Qt::Key_Return);
     waitForRequests();
 
-    const QList<QUrlQuery> sent = m_fixture.requests(u"Auction"_qs);
+    const QList<QUrlQuery> sent = m_fixture.requests(u"Auction"_s);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].queryItemValue(u"minBlowPrice"_qs), u"1000"_qs);
-    QCOMPARE(sent[0].queryItemValue(u"maxBlowPrice"_qs), u"50000"_qs);
+    QCOMPARE(sent[0].queryItemValue(u"minBlowPrice"_s), u"1000"_s);
+    QCOMPARE(sent[0].queryItemValue(u"maxBlowPrice"_s), u"50000"_s);
     QCOMPARE(main()->resultType(), Search::ResultType::Auction);
     Ui::ResultGrid *grid = main()->resultGrid();
     QVERIFY2(grid->gridRowCount() > 1, "the demo has individual sellers' buy-it-now items");
     for (int row = 1; row < grid->gridRowCount(); ++row) {
-        QCOMPARE(grid->pictureKey(row, 14), u"ExhibitorIndividual"_qs);
+        QCOMPARE(grid->pictureKey(row, 14), u"ExhibitorIndividual"_s);
         const qint64 blow = shownAmount(grid->cellText(row, 5));
         QVERIFY2(blow >= 1000 && blow <= 50000, qPrintable(grid->cellText(row, 5)));
     }
@@ -457,8 +459,8 @@ void MarketsTest::auctionSellerKindsAndBuyItNow()
     QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::AuctionFrame), 5000);
     const WebService::AuctionItem &item = main()->auctionResults().at(grid->positionOfRow(1));
     QCOMPARE(info->currentAuctionPosition(), grid->positionOfRow(1));
-    QCOMPARE(frameText(u"LabelItemName2"_qs), item.name);
-    QVERIFY(frameText(u"LabelAuctionPrice"_qs).startsWith(u"¥ "_qs));
+    QCOMPARE(frameText(u"LabelItemName2"_s), item.name);
+    QVERIFY(frameText(u"LabelAuctionPrice"_s).startsWith(u"¥ "_s));
 }
 
 // ---- Travel ----
@@ -476,13 +478,13 @@ void MarketsTest::travelSearches()
 
     // The keyword hotel search looks in the prefecture.
     Ui::TravelPanel *panel = main()->travelPanel();
-    panel->keywordBox()->setText(u"ホテル"_qs);
+    panel->keywordBox()->setText(u"ホテル"_s);
     panel->hotelSearchButton()->click();
     waitForRequests();
-    const QList<QUrlQuery> hotels = m_fixture.requests(u"KeywordHotelSearch"_qs);
+    const QList<QUrlQuery> hotels = m_fixture.requests(u"KeywordHotelSearch"_s);
     QCOMPARE(hotels.size(), 1);
-    QCOMPARE(hotels[0].queryItemValue(u"keyword"_qs, QUrl::FullyDecoded), u"ホテル"_qs);
-    QCOMPARE(hotels[0].queryItemValue(u"middleClassCode"_qs), prefectureCode);
+    QCOMPARE(hotels[0].queryItemValue(u"keyword"_s, QUrl::FullyDecoded), u"ホテル"_s);
+    QCOMPARE(hotels[0].queryItemValue(u"middleClassCode"_s), prefectureCode);
     QCOMPARE(main()->resultType(), Search::ResultType::KeywordHotel);
     QVERIFY(!main()->keywordHotels().isEmpty());
     QCOMPARE(main()->resultGrid()->gridRowCount(), main()->keywordHotels().size() + 1);
@@ -507,13 +509,13 @@ void MarketsTest::travelSearches()
     QCOMPARE(checkOut, checkIn.addDays(1));
     m_fixture.server()->clearRequestLog();
     searchVacancies();
-    const QList<QUrlQuery> vacancies = m_fixture.requests(u"VacantHotelSearch"_qs);
+    const QList<QUrlQuery> vacancies = m_fixture.requests(u"VacantHotelSearch"_s);
     QCOMPARE(vacancies.size(), 1);
-    QCOMPARE(vacancies[0].queryItemValue(u"checkinDate"_qs), checkIn.toString(u"yyyy-MM-dd"_qs));
-    QCOMPARE(vacancies[0].queryItemValue(u"checkoutDate"_qs), checkOut.toString(u"yyyy-MM-dd"_qs));
-    QCOMPARE(vacancies[0].queryItemValue(u"adultNum"_qs), u"2"_qs);
-    QCOMPARE(vacancies[0].queryItemValue(u"upClassNum"_qs), u"1"_qs);
-    QCOMPARE(vacancies[0].queryItemValue(u"middleClassCode"_qs), prefectureCode);
+    QCOMPARE(vacancies[0].queryItemValue(u"checkinDate"_s), checkIn.toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(vacancies[0].queryItemValue(u"checkoutDate"_s), checkOut.toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(vacancies[0].queryItemValue(u"adultNum"_s), u"2"_s);
+    QCOMPARE(vacancies[0].queryItemValue(u"upClassNum"_s), u"1"_s);
+    QCOMPARE(vacancies[0].queryItemValue(u"middleClassCode"_s), prefectureCode);
 
     // One row per plan; the plans of one hotel share its name cell.
     const QList<WebService::RoomPlan> &plans = main()->vacancyPlans();
@@ -539,23 +541,23 @@ void MarketsTest::hotelFrame()
 
     // The hotel is fetched by its number alone.
     const qint32 hotelNo = main()->vacancyHotels().at(main()->resultGrid()->positionOfRow(1)).hotelNo;
-    const QList<QUrlQuery> fetched = m_fixture.requests(u"SimpleHotelSearch"_qs);
+    const QList<QUrlQuery> fetched = m_fixture.requests(u"SimpleHotelSearch"_s);
     QCOMPARE(fetched.size(), 1);
-    QCOMPARE(fetched[0].queryItemValue(u"hotelNo"_qs), QString::number(hotelNo));
+    QCOMPARE(fetched[0].queryItemValue(u"hotelNo"_s), QString::number(hotelNo));
     QVERIFY(info->hasHotel());
     const WebService::HotelInfo &hotel = info->currentHotel();
     QCOMPARE(hotel.hotelNo, hotelNo);
-    QCOMPARE(frameText(u"LabelHotelName"_qs), hotel.hotelName);
+    QCOMPARE(frameText(u"LabelHotelName"_s), hotel.hotelName);
 
     // The details the service keeps in its "other" block are shown.
-    const QString details = frameText(u"TextInfo"_qs);
+    const QString details = frameText(u"TextInfo"_s);
     QVERIFY2(!hotel.otherInformation.isEmpty(), "the demo hotel has other information");
-    const QString otherInformation = hotel.otherInformation.section(u"<BR>"_qs, 0, 0);
-    QVERIFY2(details.contains(u"[その他情報]"_qs + otherInformation), qPrintable(otherInformation));
-    QVERIFY(details.contains(u"[特  　　典]"_qs));
+    const QString otherInformation = hotel.otherInformation.section(u"<BR>"_s, 0, 0);
+    QVERIFY2(details.contains(u"[その他情報]"_s + otherInformation), qPrintable(otherInformation));
+    QVERIFY(details.contains(u"[特  　　典]"_s));
 
     // The plans page opens without asking for the external browser.
-    auto *plansButton = info->findChild<QAbstractButton *>(u"CommandLink0"_qs);
+    auto *plansButton = info->findChild<QAbstractButton *>(u"CommandLink0"_s);
     QVERIFY(plansButton);
     QCOMPARE(plansButton->isEnabled(), !hotel.planListUrl.isEmpty());
     if (plansButton->isEnabled()) {
@@ -590,31 +592,30 @@ void MarketsTest::travelPopup()
 
     QMenu *menu = popupFor(prefectureNode());
     QVERIFY(menu);
-    QCOMPARE(menu->objectName(), u"Menu_GenreTravell"_qs);
-    QCOMPARE(menu->defaultAction()->text(), u"トラベル検索"_qs);
-    QVERIFY(!entry(menu, u"空室検索"_qs)->isEnabled());
-    main()->travelPanel()->keywordBox()->setText(u"ホテル"_qs);
-    entry(menu, u"トラベル検索"_qs)->trigger();
+    QCOMPARE(menu->objectName(), u"Menu_GenreTravell"_s);
+    QCOMPARE(menu->defaultAction()->text(), u"トラベル検索"_s);
+    QVERIFY(!entry(menu, u"空室検索"_s)->isEnabled());
+    main()->travelPanel()->keywordBox()->setText(u"ホテル"_s);
+    entry(menu, u"トラベル検索"_s)->trigger();
     menu->close();
     waitForRequests();
-    QCOMPARE(m_fixture.requests(u"KeywordHotelSearch"_qs).size(), 1);
+    QCOMPARE(m_fixture.requests(u"KeywordHotelSearch"_s).size(), 1);
 
     m_fixture.server()->clearRequestLog();
     menu = popupFor(lowestAreaNode());
     QVERIFY(menu);
-    QCOMPARE(menu->defaultAction()->text(), u"空室検索"_qs);
+    QCOMPARE(menu->defaultAction()->text(), u"空室検索"_s);
     QVERIFY(menu->defaultAction()->isEnabled());
     menu->defaultAction()->trigger();
     menu->close();
     waitForRequests();
-    QCOMPARE(m_fixture.requests(u"VacantHotelSearch"_qs).size(), 1);
+    QCOMPARE(m_fixture.requests(u"VacantHotelSearch"_s).size(), 1);
     QCOMPARE(main()->resultType(), Search::ResultType::Vacancy);
 }
 
 void MarketsTest::booksAndAuctionNodesHaveNoPopup()
 {
-    for (const QString &key :
-        { u"Books_1"_qs, booksNodeOfCategory(2), u"Auction_0"_qs, firstChildOf(u"Auction_0"_qs) }) {
+    for (const QString &key : { u"Books_1"_s, booksNodeOfCategory(2), u"Auction_0"_s, firstChildOf(u"Auction_0"_s) }) {
         selectNode(key);
         QVERIFY2(!main()->genrePopup(), qPrintable(key));
     }
@@ -628,10 +629,10 @@ void MarketsTest::pagingThroughEachMarket_data()
 {
     QTest::addColumn<Market>("market");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("Ichiba") << Market::Ichiba << u"IchibaItem/Search"_qs;
-    QTest::newRow("Books") << Market::Books << u"BooksBook"_qs;
-    QTest::newRow("Auction") << Market::Auction << u"Auction"_qs;
-    QTest::newRow("hotels") << Market::Travel << u"KeywordHotelSearch"_qs;
+    QTest::newRow("Ichiba") << Market::Ichiba << u"IchibaItem/Search"_s;
+    QTest::newRow("Books") << Market::Books << u"BooksBook"_s;
+    QTest::newRow("Auction") << Market::Auction << u"Auction"_s;
+    QTest::newRow("hotels") << Market::Travel << u"KeywordHotelSearch"_s;
 }
 
 void MarketsTest::pagingThroughEachMarket()
@@ -640,19 +641,19 @@ void MarketsTest::pagingThroughEachMarket()
     QFETCH(QString, operation);
     switch (market) {
     case Market::Ichiba:
-        clickNode(firstChildOf(u"Genre_0"_qs));
+        clickNode(firstChildOf(u"Genre_0"_s));
         break;
     case Market::Books:
         clickNode(booksNodeOfCategory(1));
         break;
     case Market::Auction:
-        selectNode(u"Auction_0"_qs);
-        main()->auctionPanel()->keywordBox()->setText(u"セット"_qs);
+        selectNode(u"Auction_0"_s);
+        main()->auctionPanel()->keywordBox()->setText(u"セット"_s);
         main()->auctionPanel()->searchButton()->click();
         break;
     default:
         selectNode(prefectureNode());
-        main()->travelPanel()->keywordBox()->setText(u"ホテル"_qs);
+        main()->travelPanel()->keywordBox()->setText(u"ホテル"_s);
         main()->travelPanel()->hotelSearchButton()->click();
         break;
     }
@@ -660,29 +661,29 @@ void MarketsTest::pagingThroughEachMarket()
     Ui::MainArea *area = main()->mainArea();
     QVERIFY2(area->nextButton()->isEnabled(), "the demo has a second page");
     QVERIFY(!area->backButton()->isEnabled());
-    QVERIFY(main()->statusBarPanels()->countText().contains(u" 1～"_qs));
+    QVERIFY(main()->statusBarPanels()->countText().contains(u" 1～"_s));
 
     m_fixture.server()->clearRequestLog();
     area->nextButton()->click();
     waitForRequests();
     QList<QUrlQuery> sent = m_fixture.requests(operation);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].queryItemValue(u"page"_qs), u"2"_qs);
+    QCOMPARE(sent[0].queryItemValue(u"page"_s), u"2"_s);
     QCOMPARE(main()->currentPage(), 2);
     QVERIFY(area->backButton()->isEnabled());
     // The first row of the second page is the 31st hit (hotel searches fetch 30 too).
-    QCOMPARE(main()->resultGrid()->cellText(1, 0), u"31"_qs);
+    QCOMPARE(main()->resultGrid()->cellText(1, 0), u"31"_s);
     const QString count = main()->statusBarPanels()->countText();
-    QVERIFY2(count.contains(u"件中 31～"_qs) && count.contains(u"(2/"_qs), qPrintable(count));
+    QVERIFY2(count.contains(u"件中 31～"_s) && count.contains(u"(2/"_s), qPrintable(count));
 
     m_fixture.server()->clearRequestLog();
     area->backButton()->click();
     waitForRequests();
     sent = m_fixture.requests(operation);
     QCOMPARE(sent.size(), 1);
-    QVERIFY(!sent[0].hasQueryItem(u"page"_qs) || sent[0].queryItemValue(u"page"_qs) == u"1");
+    QVERIFY(!sent[0].hasQueryItem(u"page"_s) || sent[0].queryItemValue(u"page"_s) == u"1");
     QCOMPARE(main()->currentPage(), 1);
-    QCOMPARE(main()->resultGrid()->cellText(1, 0), u"1"_qs);
+    QCOMPARE(main()->resultGrid()->cellText(1, 0), u"1"_s);
 }
 
 // ---- Prices ----
@@ -693,36 +694,36 @@ void MarketsTest::pricesShowTheYenSign()
     Ui::InfoPanel *info = main()->infoPanel();
     showInfoPanel();
 
-    clickNode(firstChildOf(u"Genre_0"_qs));
+    clickNode(firstChildOf(u"Genre_0"_s));
     QVERIFY(grid->gridRowCount() > 1);
-    QVERIFY2(grid->cellText(1, 3).startsWith(u"¥"_qs), qPrintable(grid->cellText(1, 3)));
+    QVERIFY2(grid->cellText(1, 3).startsWith(u"¥"_s), qPrintable(grid->cellText(1, 3)));
     clickRow(1);
     QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::IchibaFrame), 5000);
-    QVERIFY2(frameText(u"LabelItemPrice"_qs).startsWith(u"¥ "_qs), qPrintable(frameText(u"LabelItemPrice"_qs)));
+    QVERIFY2(frameText(u"LabelItemPrice"_s).startsWith(u"¥ "_s), qPrintable(frameText(u"LabelItemPrice"_s)));
 
     clickNode(booksNodeOfCategory(1));
     QVERIFY(grid->gridRowCount() > 1);
-    QVERIFY2(grid->cellText(1, 3).startsWith(u"¥"_qs), qPrintable(grid->cellText(1, 3)));
+    QVERIFY2(grid->cellText(1, 3).startsWith(u"¥"_s), qPrintable(grid->cellText(1, 3)));
     clickRow(1);
     QTRY_COMPARE_WITH_TIMEOUT(info->infoFrameIndex(), int(Ui::InfoPanel::BooksFrame), 5000);
-    QVERIFY(frameText(u"LabelBooksPrice"_qs).startsWith(u"¥ "_qs));
+    QVERIFY(frameText(u"LabelBooksPrice"_s).startsWith(u"¥ "_s));
 
     searchVacancies();
     for (int row = 1; row < grid->gridRowCount(); ++row) {
         const QString charge = grid->cellText(row, 4);
-        QVERIFY2(charge.startsWith(u"¥"_qs) || charge == u"----", qPrintable(charge));
+        QVERIFY2(charge.startsWith(u"¥"_s) || charge == u"----", qPrintable(charge));
     }
     // The price lists show the sign too, and a typed "¥" counts.
-    auto *minimum = main()->ichibaPanel()->findChild<QComboBox *>(u"ComboPriceMin_0"_qs);
+    auto *minimum = main()->ichibaPanel()->findChild<QComboBox *>(u"ComboPriceMin_0"_s);
     QVERIFY(minimum);
-    QCOMPARE(minimum->itemText(3), u"¥1,000"_qs);
+    QCOMPARE(minimum->itemText(3), u"¥1,000"_s);
 }
 
 // ---- The panel follows the current row ----
 
 void MarketsTest::panelFollowsTheCurrentRow()
 {
-    clickNode(firstChildOf(u"Genre_0"_qs));
+    clickNode(firstChildOf(u"Genre_0"_s));
     Ui::ResultGrid *grid = main()->resultGrid();
     QVERIFY(grid->gridRowCount() > 6);
     showInfoPanel();
@@ -745,7 +746,7 @@ void MarketsTest::panelFollowsTheCurrentRow()
     // One Enter is one hit (the box's combo does not hand the key back for a second find).
     QCOMPARE(table->currentRow(), 5);
     QCOMPARE(info->currentItemPosition(), grid->positionOfRow(6));
-    QCOMPARE(frameText(u"LabelItemName0"_qs), main()->searchResults().at(grid->positionOfRow(6)).name.toString());
+    QCOMPARE(frameText(u"LabelItemName0"_s), main()->searchResults().at(grid->positionOfRow(6)).name.toString());
 }
 
 void MarketsTest::hotelFetchFollowsOnlyTheRowThatStays()
@@ -766,9 +767,9 @@ void MarketsTest::hotelFetchFollowsOnlyTheRowThatStays()
     Ui::InfoPanel *info = main()->infoPanel();
     QTRY_VERIFY_WITH_TIMEOUT(info->hasHotel() && info->currentHotel().hotelNo == wanted, 15000);
     waitForRequests();
-    const QList<QUrlQuery> fetched = m_fixture.requests(u"SimpleHotelSearch"_qs);
+    const QList<QUrlQuery> fetched = m_fixture.requests(u"SimpleHotelSearch"_s);
     QVERIFY(!fetched.isEmpty());
-    QCOMPARE(fetched.last().queryItemValue(u"hotelNo"_qs), QString::number(wanted));
+    QCOMPARE(fetched.last().queryItemValue(u"hotelNo"_s), QString::number(wanted));
     QVERIFY2(fetched.size() <= 2, "rows passed over are not all fetched");
     m_fixture.setPacing(0);
 }
@@ -783,7 +784,7 @@ void MarketsTest::earthPlacemark()
     Ui::InfoPanel *info = main()->infoPanel();
     QTRY_VERIFY_WITH_TIMEOUT(info->hasHotel(), 10000);
     waitForRequests();
-    auto *earth = info->findChild<QAbstractButton *>(u"CommandGoogleEarth"_qs);
+    auto *earth = info->findChild<QAbstractButton *>(u"CommandGoogleEarth"_s);
     QVERIFY(earth);
 
     earth->click();
@@ -792,14 +793,14 @@ void MarketsTest::earthPlacemark()
     QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl::fromLocalFile(path) });
     QVERIFY(m_fixture.messages.messages.isEmpty());
 
-    const QString ogrinfo = QStandardPaths::findExecutable(u"ogrinfo"_qs);
+    const QString ogrinfo = QStandardPaths::findExecutable(u"ogrinfo"_s);
     if (!ogrinfo.isEmpty()) {
         QProcess process;
-        process.start(ogrinfo, { u"-al"_qs, u"-q"_qs, path });
+        process.start(ogrinfo, { u"-al"_s, u"-q"_s, path });
         QVERIFY(process.waitForFinished(30000));
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY2(output.contains(u"Name (String) = "_qs + info->currentHotel().hotelName), qPrintable(output));
+        QVERIFY2(output.contains(u"Name (String) = "_s + info->currentHotel().hotelName), qPrintable(output));
     }
 
     // Without a program for placemarks the user is asked whether to see the viewer's site.
@@ -808,7 +809,7 @@ void MarketsTest::earthPlacemark()
     m_fixture.messages.answers = { Util::MessageAnswer::No };
     earth->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
-    QVERIFY(m_fixture.messages.messages[0].text.startsWith(u"GoogleEarthがインストールされていません。"_qs));
+    QVERIFY(m_fixture.messages.messages[0].text.startsWith(u"GoogleEarthがインストールされていません。"_s));
     QCOMPARE(m_fixture.opened.size(), 1); // the placemark only
 }
 
@@ -821,7 +822,7 @@ void MarketsTest::routeWithoutHomeAddress()
     QTRY_VERIFY_WITH_TIMEOUT(info->hasHotel(), 10000);
     waitForRequests();
     m_fixture.opened.clear();
-    auto *route = info->findChild<QAbstractButton *>(u"CommandTransit"_qs);
+    auto *route = info->findChild<QAbstractButton *>(u"CommandTransit"_s);
     QVERIFY(route);
     route->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
@@ -829,11 +830,11 @@ void MarketsTest::routeWithoutHomeAddress()
     QVERIFY(m_fixture.opened.isEmpty());
 
     // The map opens the hotel's address in the page view.
-    auto *map = info->findChild<QAbstractButton *>(u"CommandGoogleMap"_qs);
+    auto *map = info->findChild<QAbstractButton *>(u"CommandGoogleMap"_s);
     QVERIFY(map);
     map->click();
     QVERIFY(m_fixture.opened.isEmpty());
-    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/maps?"_qs));
+    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/maps?"_s));
 }
 
 void MarketsTest::treeKeepsItsHeightAcrossMarkets()
@@ -843,9 +844,9 @@ void MarketsTest::treeKeepsItsHeightAcrossMarkets()
         QTest::qWait(50); // the layout settles on the event loop
         return QRect(tree()->mapTo(main(), QPoint(0, 0)), tree()->size());
     };
-    selectNode(u"Genre_0"_qs);
+    selectNode(u"Genre_0"_s);
     const QRect ichiba = treeGeometry();
-    for (const QString &key : { u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs, u"Genre_0"_qs }) {
+    for (const QString &key : { u"Books_1"_s, u"Auction_0"_s, u"Area_0"_s, u"Genre_0"_s }) {
         selectNode(key);
         QCOMPARE(treeGeometry(), ichiba);
     }

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 class OptionsTest final : public QObject
@@ -80,7 +82,7 @@ void OptionsTest::initTestCase()
 {
     m_fixture.initTestCase();
     QVERIFY(m_configured->start(0));
-    m_configured->setRejectedId(u"refused-id"_qs);
+    m_configured->setRejectedId(u"refused-id"_s);
     // The credentials are kept in a folder of the test's own, without the desktop's secret service.
     m_fixture.services.credentialStore.configFolder = m_config.path();
     m_fixture.services.credentialStore.useKeychain = false;
@@ -140,16 +142,16 @@ void OptionsTest::firstStartShowsTheMessageThenTheDialog()
     main()->close();
     m_splash.reset();
     m_fixture.init(); // a new data folder: a first start
-    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, m_fixture.services);
+    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_s }, m_fixture.services);
     splash->show();
     QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->startupComplete(), 20000);
     QCOMPARE(m_fixture.messages.messages.size(), 1);
-    QCOMPARE(m_fixture.messages.messages.first().text, u"初めて起動されました。初期設定を行ってください。"_qs);
+    QCOMPARE(m_fixture.messages.messages.first().text, u"初めて起動されました。初期設定を行ってください。"_s);
     QDialog *dialog = splash->mainWindow()->optionDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
-    QCOMPARE(dialog->windowTitle(), u"環境設定"_qs);
+    QCOMPARE(dialog->windowTitle(), u"環境設定"_s);
     dialog->reject();
     m_splash = std::move(splash);
 }
@@ -159,69 +161,69 @@ void OptionsTest::okSavesEveryKeyInOrderAndCancelWritesNothing()
     // キャンセル: nothing is written, whatever was changed.
     const QByteArray before = settingsBytes();
     QVERIFY(openOptions());
-    child<QRadioButton>(u"OptionPages3"_qs)->click();
-    type(u"TextBrowser"_qs, u"/usr/bin/firefox"_qs);
-    child<QPushButton>(u"CommandCancel"_qs)->click();
+    child<QRadioButton>(u"OptionPages3"_s)->click();
+    type(u"TextBrowser"_s, u"/usr/bin/firefox"_s);
+    child<QPushButton>(u"CommandCancel"_s)->click();
     QCOMPARE(settingsBytes(), before);
     QCOMPARE(main()->settings().pages, 1);
 
     // OK: the whole file in its order, with the new values.
     QVERIFY(openOptions());
-    child<QRadioButton>(u"OptionPages3"_qs)->click();
-    type(u"TextBrowser"_qs, u"/usr/bin/firefox"_qs);
-    child<QPlainTextEdit>(u"TextStartAddress"_qs)->setPlainText(u"  東京都千代田区  "_qs);
-    child<QPushButton>(u"CommandOK"_qs)->click();
+    child<QRadioButton>(u"OptionPages3"_s)->click();
+    type(u"TextBrowser"_s, u"/usr/bin/firefox"_s);
+    child<QPlainTextEdit>(u"TextStartAddress"_s)->setPlainText(u"  東京都千代田区  "_s);
+    child<QPushButton>(u"CommandOK"_s)->click();
     QTRY_VERIFY(!m_dialog);
     const QString text = QString::fromUtf8(settingsBytes()); // the values here are ASCII or checked below
     QStringList keys;
-    for (const QString &line : text.split(u"\r\n"_qs, Qt::SkipEmptyParts)) {
+    for (const QString &line : text.split(u"\r\n"_s, Qt::SkipEmptyParts)) {
         keys.append(line.section(u'=', 0, 0));
     }
     QCOMPARE(keys,
-        (QStringList { u"[FORM MAIN]"_qs, u"LEFT"_qs, u"TOP"_qs, u"WIDTH"_qs, u"HEIGHT"_qs, u"WINDOW SHADE"_qs,
-            u"STATE"_qs, u"[OPTION]"_qs, u"PAGES"_qs, u"PANE"_qs, u"INFORMATION PANEL"_qs, u"IMAGE"_qs, u"SPLIT"_qs,
-            u"START ADDRESS"_qs, u"BROWSER"_qs, u"PROXY USE"_qs, u"PROXY ADDRESS"_qs, u"PROXY PORT"_qs, u"[SERVICE]"_qs,
-            u"API"_qs, u"ALLOWED SITE"_qs }));
+        (QStringList { u"[FORM MAIN]"_s, u"LEFT"_s, u"TOP"_s, u"WIDTH"_s, u"HEIGHT"_s, u"WINDOW SHADE"_s, u"STATE"_s,
+            u"[OPTION]"_s, u"PAGES"_s, u"PANE"_s, u"INFORMATION PANEL"_s, u"IMAGE"_s, u"SPLIT"_s, u"START ADDRESS"_s,
+            u"BROWSER"_s, u"PROXY USE"_s, u"PROXY ADDRESS"_s, u"PROXY PORT"_s, u"[SERVICE]"_s, u"API"_s,
+            u"ALLOWED SITE"_s }));
     const Shell::Settings saved = Shell::loadSettings(Shell::settingsFilePath(), 19200, 14400);
     QCOMPARE(saved.pages, 3);
-    QCOMPARE(saved.browser, u"/usr/bin/firefox"_qs);
-    QCOMPARE(saved.startAddress, u"東京都千代田区"_qs);
+    QCOMPARE(saved.browser, u"/usr/bin/firefox"_s);
+    QCOMPARE(saved.startAddress, u"東京都千代田区"_s);
 }
 
 void OptionsTest::applyFollowsTheValues()
 {
     QVERIFY(openOptions());
-    QPushButton *apply = child<QPushButton>(u"CommandApply"_qs);
+    QPushButton *apply = child<QPushButton>(u"CommandApply"_s);
     QVERIFY(!apply->isEnabled());
-    child<QCheckBox>(u"CheckProxyUse"_qs)->click();
+    child<QCheckBox>(u"CheckProxyUse"_s)->click();
     QVERIFY(apply->isEnabled());
-    child<QCheckBox>(u"CheckProxyUse"_qs)->click();
+    child<QCheckBox>(u"CheckProxyUse"_s)->click();
     QVERIFY(!apply->isEnabled());
-    type(u"TextProxyPort"_qs, u"8080"_qs);
+    type(u"TextProxyPort"_s, u"8080"_s);
     QVERIFY(apply->isEnabled());
-    type(u"TextProxyPort"_qs, QString()); // the stored value again
+    type(u"TextProxyPort"_s, QString()); // the stored value again
     QVERIFY(!apply->isEnabled());
-    child<QComboBox>(u"ComboApi"_qs)->setCurrentIndex(1);
+    child<QComboBox>(u"ComboApi"_s)->setCurrentIndex(1);
     QVERIFY(apply->isEnabled());
-    child<QComboBox>(u"ComboApi"_qs)->setCurrentIndex(0);
+    child<QComboBox>(u"ComboApi"_s)->setCurrentIndex(0);
     QVERIFY(!apply->isEnabled());
-    type(u"TextAccessKey"_qs, u"key"_qs);
+    type(u"TextAccessKey"_s, u"key"_s);
     QVERIFY(apply->isEnabled());
     // A line break typed or pasted into a one-line box is taken out.
-    type(u"TextProxyAdrs"_qs, u"proxy\r\n.example\t"_qs);
-    QCOMPARE(child<QLineEdit>(u"TextProxyAdrs"_qs)->text(), u"proxy.example"_qs);
+    type(u"TextProxyAdrs"_s, u"proxy\r\n.example\t"_s);
+    QCOMPARE(child<QLineEdit>(u"TextProxyAdrs"_s)->text(), u"proxy.example"_s);
 }
 
 void OptionsTest::proxyPortMustBeANumber_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("letters") << u"abc"_qs << false;
-    QTest::newRow("zero") << u"0"_qs << false;
-    QTest::newRow("too large") << u"65536"_qs << false;
-    QTest::newRow("sign") << u"+80"_qs << false;
-    QTest::newRow("largest") << u"65535"_qs << true;
-    QTest::newRow("usual") << u" 8080 "_qs << true;
+    QTest::newRow("letters") << u"abc"_s << false;
+    QTest::newRow("zero") << u"0"_s << false;
+    QTest::newRow("too large") << u"65536"_s << false;
+    QTest::newRow("sign") << u"+80"_s << false;
+    QTest::newRow("largest") << u"65535"_s << true;
+    QTest::newRow("usual") << u" 8080 "_s << true;
 }
 
 void OptionsTest::proxyPortMustBeANumber()
@@ -230,22 +232,22 @@ void OptionsTest::proxyPortMustBeANumber()
     QFETCH(bool, accepted);
     const QByteArray before = settingsBytes();
     QVERIFY(openOptions());
-    child<QCheckBox>(u"CheckProxyUse"_qs)->click();
-    type(u"TextProxyAdrs"_qs, u"proxy.example"_qs);
-    type(u"TextProxyPort"_qs, port);
-    child<QPushButton>(u"CommandApply"_qs)->click();
+    child<QCheckBox>(u"CheckProxyUse"_s)->click();
+    type(u"TextProxyAdrs"_s, u"proxy.example"_s);
+    type(u"TextProxyPort"_s, port);
+    child<QPushButton>(u"CommandApply"_s)->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     if (!accepted) {
-        QCOMPARE(m_fixture.messages.messages.first().text, u"ポート番号は1～65535の数字で入力してください。"_qs);
+        QCOMPARE(m_fixture.messages.messages.first().text, u"ポート番号は1～65535の数字で入力してください。"_s);
         QCOMPARE(settingsBytes(), before);
         QVERIFY(!main()->settings().proxyUse);
         return;
     }
     // A changed proxy takes a restart; the new one is stored trimmed.
     QCOMPARE(m_fixture.messages.messages.first().text,
-        u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。"_qs);
+        u"プロキシの設定が変更されました。変更を反映する為、Tomobrowse を再起動して下さい。"_s);
     QCOMPARE(main()->settings().proxyPort, port.trimmed());
-    QCOMPARE(main()->settings().proxyText(), u"proxy.example:"_qs + port.trimmed());
+    QCOMPARE(main()->settings().proxyText(), u"proxy.example:"_s + port.trimmed());
 }
 
 void OptionsTest::credentialsOfIdCharactersOnly_data()
@@ -253,12 +255,12 @@ void OptionsTest::credentialsOfIdCharactersOnly_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("ID with a space inside") << u"TextApplicationId"_qs << u"10123 456"_qs << false;
-    QTest::newRow("key with a query character") << u"TextAccessKey"_qs << u"pk_a&b=c"_qs << false;
-    QTest::newRow("affiliate ID with a slash") << u"TextAffiliateId"_qs << u"0a1b/../x"_qs << false;
-    QTest::newRow("ID in full-width digits") << u"TextApplicationId"_qs << u"１０１２"_qs << false;
-    QTest::newRow("key of today's form, blanks around") << u"TextAccessKey"_qs << u" pk_Ab-9 "_qs << true;
-    QTest::newRow("affiliate ID with dots") << u"TextAffiliateId"_qs << u"0a1b2c3d.4e5f6a7b"_qs << true;
+    QTest::newRow("ID with a space inside") << u"TextApplicationId"_s << u"10123 456"_s << false;
+    QTest::newRow("key with a query character") << u"TextAccessKey"_s << u"pk_a&b=c"_s << false;
+    QTest::newRow("affiliate ID with a slash") << u"TextAffiliateId"_s << u"0a1b/../x"_s << false;
+    QTest::newRow("ID in full-width digits") << u"TextApplicationId"_s << u"１０１２"_s << false;
+    QTest::newRow("key of today's form, blanks around") << u"TextAccessKey"_s << u" pk_Ab-9 "_s << true;
+    QTest::newRow("affiliate ID with dots") << u"TextAffiliateId"_s << u"0a1b2c3d.4e5f6a7b"_s << true;
 }
 
 void OptionsTest::credentialsOfIdCharactersOnly()
@@ -269,11 +271,11 @@ void OptionsTest::credentialsOfIdCharactersOnly()
     const Ui::ServiceCredentials before = main()->storedCredentials();
     QVERIFY(openOptions());
     type(box, text);
-    child<QPushButton>(u"CommandOK"_qs)->click();
+    child<QPushButton>(u"CommandOK"_s)->click();
     if (!accepted) {
         QCOMPARE(m_fixture.messages.messages.size(), 1);
         QCOMPARE(m_fixture.messages.messages.first().text,
-            u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。"_qs);
+            u"アプリケーションID・アクセスキー・アフィリエイトIDには、英数字と「-」「_」「.」だけを入力してください。"_s);
         // The dialog stays open on the tab of the boxes, and nothing is stored.
         QVERIFY(m_dialog && m_dialog->isVisible());
         QCOMPARE(m_dialog->findChild<QTabWidget *>()->currentIndex(), 1);
@@ -287,7 +289,7 @@ void OptionsTest::credentialsOfIdCharactersOnly()
 
 void OptionsTest::pagesPerSearchRestartsPaging()
 {
-    main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
     waitForRequests();
     main()->clickSearchNext();
@@ -296,63 +298,63 @@ void OptionsTest::pagesPerSearchRestartsPaging()
     QVERIFY(main()->mainArea()->backButton()->isEnabled());
 
     QVERIFY(openOptions());
-    child<QRadioButton>(u"OptionPages3"_qs)->click();
-    child<QPushButton>(u"CommandApply"_qs)->click();
+    child<QRadioButton>(u"OptionPages3"_s)->click();
+    child<QPushButton>(u"CommandApply"_s)->click();
     QCOMPARE(main()->settings().pages, 3);
     QCOMPARE(main()->currentPage(), 1);
     QVERIFY(!main()->mainArea()->nextButton()->isEnabled());
     QVERIFY(!main()->mainArea()->backButton()->isEnabled());
-    QVERIFY(!child<QPushButton>(u"CommandApply"_qs)->isEnabled());
+    QVERIFY(!child<QPushButton>(u"CommandApply"_s)->isEnabled());
 }
 
 void OptionsTest::debugSheetHidesAddressesAndCredentials()
 {
     QVERIFY(openOptions());
-    type(u"TextApplicationId"_qs, u"sheet-app-id"_qs);
-    child<QPushButton>(u"CommandApply"_qs)->click();
+    type(u"TextApplicationId"_s, u"sheet-app-id"_s);
+    child<QPushButton>(u"CommandApply"_s)->click();
     m_dialog->reject();
 
     Shell::Settings settings = main()->settings();
     settings.proxyUse = true;
-    settings.proxyAddress = u"abcde.fghijkl.mn"_qs;
-    settings.proxyPort = u"3128"_qs;
-    settings.startAddress = u"東京都"_qs;
-    const QString sheet = Ui::optionDebugSheet(settings, u"Debian 12"_qs, u"Qt 6.4.2"_qs, QString(), QString());
-    const QStringList lines = sheet.split(u"\r\n"_qs);
+    settings.proxyAddress = u"abcde.fghijkl.mn"_s;
+    settings.proxyPort = u"3128"_s;
+    settings.startAddress = u"東京都"_s;
+    const QString sheet = Ui::optionDebugSheet(settings, u"Debian 12"_s, u"Qt 6.4.2"_s, QString(), QString());
+    const QStringList lines = sheet.split(u"\r\n"_s);
     QCOMPARE(lines.size(), 13); // twelve lines, each ended by CR LF
-    QCOMPARE(lines.at(4), u"出発地点　：***"_qs);
-    QCOMPARE(lines.at(7), u"プロキシ  ：○"_qs);
-    QCOMPARE(lines.at(8), u"　アドレス：*****.*******.**"_qs);
-    QCOMPARE(lines.at(9), u"　ポート　：3128"_qs);
+    QCOMPARE(lines.at(4), u"出発地点　：***"_s);
+    QCOMPARE(lines.at(7), u"プロキシ  ：○"_s);
+    QCOMPARE(lines.at(8), u"　アドレス：*****.*******.**"_s);
+    QCOMPARE(lines.at(9), u"　ポート　：3128"_s);
 
     QVERIFY(openOptions());
-    const QString shown = child<QPlainTextEdit>(u"TextDebug"_qs)->toPlainText();
-    QVERIFY(shown.contains(u"Version.  ：2.20"_qs));
-    QVERIFY(!shown.contains(u"sheet-app-id"_qs));
+    const QString shown = child<QPlainTextEdit>(u"TextDebug"_s)->toPlainText();
+    QVERIFY(shown.contains(u"Version.  ：2.20"_s));
+    QVERIFY(!shown.contains(u"sheet-app-id"_s));
 }
 
 void OptionsTest::applicationIdSwitchesTheService()
 {
-    const QString id = u"app-id-4711"_qs;
+    const QString id = u"app-id-4711"_s;
     QVERIFY(openOptions());
-    type(u"TextApplicationId"_qs, id);
-    type(u"TextAccessKey"_qs, u"access-key-0815"_qs);
-    child<QPushButton>(u"CommandOK"_qs)->click();
+    type(u"TextApplicationId"_s, id);
+    type(u"TextAccessKey"_s, u"access-key-0815"_s);
+    child<QPushButton>(u"CommandOK"_s)->click();
     QTRY_VERIFY(!m_dialog);
     QVERIFY(!main()->services().service.demo);
-    auto *label = main()->findChild<QLabel *>(u"LabelService"_qs);
+    auto *label = main()->findChild<QLabel *>(u"LabelService"_s);
     QVERIFY(label);
     QVERIFY(label->text() != QString::fromUtf16(Web::DemoServiceMessage));
 
     // The next search goes to the configured service with the ID.
     m_fixture.server()->clearRequestLog();
-    main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
     waitForRequests();
     QVERIFY(m_fixture.server()->requestLog().isEmpty());
     const QStringList sent = m_configured->requestLog();
     QVERIFY(!sent.isEmpty());
-    QVERIFY2(sent.first().contains(u"applicationId="_qs + id), qPrintable(sent.first()));
+    QVERIFY2(sent.first().contains(u"applicationId="_s + id), qPrintable(sent.first()));
 
     // The ID is in its store file (0600) and nowhere else: not in the data folder, not in a log line.
     main()->close();
@@ -377,16 +379,16 @@ void OptionsTest::applicationIdSwitchesTheService()
     m_splash = m_fixture.start();
     QVERIFY(m_splash);
     QVERIFY(openOptions());
-    QCOMPARE(child<QLineEdit>(u"TextApplicationId"_qs)->text(), id);
-    QCOMPARE(child<QLineEdit>(u"TextApplicationId"_qs)->echoMode(), QLineEdit::Password);
-    type(u"TextApplicationId"_qs, QString());
-    child<QPushButton>(u"CommandApply"_qs)->click();
+    QCOMPARE(child<QLineEdit>(u"TextApplicationId"_s)->text(), id);
+    QCOMPARE(child<QLineEdit>(u"TextApplicationId"_s)->echoMode(), QLineEdit::Password);
+    type(u"TextApplicationId"_s, QString());
+    child<QPushButton>(u"CommandApply"_s)->click();
     QVERIFY(main()->services().service.demo);
-    label = main()->findChild<QLabel *>(u"LabelService"_qs);
+    label = main()->findChild<QLabel *>(u"LabelService"_s);
     QVERIFY(label);
     QCOMPARE(label->text(), QString::fromUtf16(Web::DemoServiceMessage));
     m_configured->clearRequestLog();
-    main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
     waitForRequests();
     QVERIFY(m_configured->requestLog().isEmpty());
@@ -395,25 +397,25 @@ void OptionsTest::applicationIdSwitchesTheService()
 
 void OptionsTest::affiliateIdFollowsTheUser()
 {
-    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
-    const QString own = u"0a1b2c3d.4e5f6a7b"_qs;
+    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_s;
+    const QString own = u"0a1b2c3d.4e5f6a7b"_s;
     // The request of a search (empty when it found nothing). The thumbnails of the list before may still be
     // on their way to the same server.
     const auto search = [this] {
         m_fixture.server()->clearRequestLog();
-        main()->ichibaPanel()->keywordBox()->setText(u"セット"_qs);
+        main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
         main()->ichibaPanel()->searchButton()->click();
         waitForRequests();
         if (main()->searchResults().isEmpty()) {
             return QString();
         }
-        const QStringList sent = m_fixture.server()->requestLog().filter(u"/IchibaItem/Search/"_qs);
+        const QStringList sent = m_fixture.server()->requestLog().filter(u"/IchibaItem/Search/"_s);
         return sent.size() == 1 ? sent.first() : QString();
     };
     const auto apply = [this](const QString &id) {
         QVERIFY(openOptions());
-        type(u"TextAffiliateId"_qs, id);
-        child<QPushButton>(u"CommandOK"_qs)->click();
+        type(u"TextAffiliateId"_s, id);
+        child<QPushButton>(u"CommandOK"_s)->click();
         QTRY_VERIFY(!m_dialog);
     };
     const auto openMarketplaceTop = [this] {
@@ -424,55 +426,55 @@ void OptionsTest::affiliateIdFollowsTheUser()
 
     // Nothing stored: the program's own ID, shown in the dialog and sent.
     QVERIFY(openOptions());
-    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->text(), programs);
-    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_s)->text(), programs);
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_s)->echoMode(), QLineEdit::Password);
     m_dialog->reject();
     QTRY_VERIFY(!m_dialog);
-    QVERIFY(search().contains(u"&affiliateId="_qs + programs));
+    QVERIFY(search().contains(u"&affiliateId="_s + programs));
 
     // The user's own: sent, in the links the service makes and in the marketplace links.
     apply(own);
-    QVERIFY(search().contains(u"&affiliateId="_qs + own));
-    QVERIFY(main()->searchResults().at(0).affiliateUrl.toString().contains(u"/hgc/"_qs + own + u'/'));
+    QVERIFY(search().contains(u"&affiliateId="_s + own));
+    QVERIFY(main()->searchResults().at(0).affiliateUrl.toString().contains(u"/hgc/"_s + own + u'/'));
     QCOMPARE(openMarketplaceTop(),
-        u"https://hb.afl.rakuten.co.jp/hgc/"_qs + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_qs);
+        u"https://hb.afl.rakuten.co.jp/hgc/"_s + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_s);
     QCOMPARE(main()->storedCredentials().affiliateId, own);
 
     // None: no parameter, the item's own page on a double click, the marketplace page itself.
     apply(QString());
     const QString sent = search();
-    QVERIFY2(!sent.contains(u"affiliateId"_qs), qPrintable(sent));
+    QVERIFY2(!sent.contains(u"affiliateId"_s), qPrintable(sent));
     const WebService::ItemRecord first = main()->searchResults().at(0);
     QVERIFY(first.affiliateUrl.toString().isEmpty());
     main()->openRowPage(0);
     QCOMPARE(main()->pageView()->currentUrl().toString(), first.itemUrl.toString());
-    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/item/"_qs));
-    QCOMPARE(openMarketplaceTop(), u"https://www.rakuten.co.jp/"_qs);
+    QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/item/"_s));
+    QCOMPARE(openMarketplaceTop(), u"https://www.rakuten.co.jp/"_s);
     // Kept as none, not as "not set": the dialog shows it empty again.
     QCOMPARE(main()->storedCredentials().affiliateId, QString());
     QVERIFY(openOptions());
-    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_qs)->text(), QString());
-    QVERIFY(!child<QPushButton>(u"CommandApply"_qs)->isEnabled());
+    QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_s)->text(), QString());
+    QVERIFY(!child<QPushButton>(u"CommandApply"_s)->isEnabled());
 
     // The program's own again.
-    type(u"TextAffiliateId"_qs, programs);
-    child<QPushButton>(u"CommandOK"_qs)->click();
+    type(u"TextAffiliateId"_s, programs);
+    child<QPushButton>(u"CommandOK"_s)->click();
     QTRY_VERIFY(!m_dialog);
-    QVERIFY(search().contains(u"&affiliateId="_qs + programs));
-    QVERIFY(openMarketplaceTop().startsWith(u"https://hb.afl.rakuten.co.jp/hgc/0f3a6c21.7b9d14e8/?url="_qs));
+    QVERIFY(search().contains(u"&affiliateId="_s + programs));
+    QVERIFY(openMarketplaceTop().startsWith(u"https://hb.afl.rakuten.co.jp/hgc/0f3a6c21.7b9d14e8/?url="_s));
 }
 
 void OptionsTest::connectionTestInWords()
 {
     QVERIFY(openOptions());
-    QLabel *result = child<QLabel>(u"LabelConnectionTest"_qs);
-    type(u"TextApplicationId"_qs, u"refused-id"_qs);
-    child<QPushButton>(u"CommandConnectionTest"_qs)->click();
+    QLabel *result = child<QLabel>(u"LabelConnectionTest"_s);
+    type(u"TextApplicationId"_s, u"refused-id"_s);
+    child<QPushButton>(u"CommandConnectionTest"_s)->click();
     QTRY_VERIFY2_WITH_TIMEOUT(result->text().startsWith(Ui::connectionTestText(Ui::ConnectionTestResult::Refused)),
         qPrintable(result->text()), 20000);
-    type(u"TextApplicationId"_qs, u"good-id"_qs);
-    type(u"TextAccessKey"_qs, u"good-key"_qs); // today's service takes an access key beside the ID
-    child<QPushButton>(u"CommandConnectionTest"_qs)->click();
+    type(u"TextApplicationId"_s, u"good-id"_s);
+    type(u"TextAccessKey"_s, u"good-key"_s); // today's service takes an access key beside the ID
+    child<QPushButton>(u"CommandConnectionTest"_s)->click();
     QTRY_COMPARE_WITH_TIMEOUT(result->text(), Ui::connectionTestText(Ui::ConnectionTestResult::Success), 20000);
     // Testing stores nothing.
     QCOMPARE(main()->storedCredentials().applicationId, QString());
@@ -493,30 +495,30 @@ void OptionsTest::genreDataReset()
     m_fixture.server()->clearRequestLog();
     // No: nothing happens.
     m_fixture.messages.answers = { Util::MessageAnswer::No };
-    child<QPushButton>(u"CommandGenreReset"_qs)->click();
-    QCOMPARE(m_fixture.messages.messages.last().text, u"ジャンルデータを初期化しますか？"_qs);
+    child<QPushButton>(u"CommandGenreReset"_s)->click();
+    QCOMPARE(m_fixture.messages.messages.last().text, u"ジャンルデータを初期化しますか？"_s);
     QVERIFY(m_fixture.server()->requestLog().isEmpty());
 
     m_fixture.messages.answers = { Util::MessageAnswer::Yes };
-    child<QPushButton>(u"CommandGenreReset"_qs)->click();
-    QCOMPARE(child<QLabel>(u"LabelGenreReset"_qs)->text(), u"ジャンルデータ初期化中・・・"_qs);
-    QVERIFY(!child<QPushButton>(u"CommandGenreReset"_qs)->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(u"LabelGenreReset"_qs)->text(), u"初期化しました。"_qs, 30000);
-    QVERIFY(child<QPushButton>(u"CommandGenreReset"_qs)->isEnabled());
+    child<QPushButton>(u"CommandGenreReset"_s)->click();
+    QCOMPARE(child<QLabel>(u"LabelGenreReset"_s)->text(), u"ジャンルデータ初期化中・・・"_s);
+    QVERIFY(!child<QPushButton>(u"CommandGenreReset"_s)->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(u"LabelGenreReset"_s)->text(), u"初期化しました。"_s, 30000);
+    QVERIFY(child<QPushButton>(u"CommandGenreReset"_s)->isEnabled());
 
     // The first levels of the three markets and the areas were fetched, shown and saved; the file loads.
     const QStringList sent = m_fixture.server()->requestLog();
     const auto asked = [&sent](const QString &part) {
         return std::any_of(sent.begin(), sent.end(), [&part](const QString &target) { return target.contains(part); });
     };
-    QVERIFY(asked(u"IchibaGenre"_qs));
-    QVERIFY(asked(u"BooksGenre"_qs));
-    QVERIFY(asked(u"AuctionGenre"_qs));
-    QVERIFY(asked(u"GetAreaClass"_qs));
+    QVERIFY(asked(u"IchibaGenre"_s));
+    QVERIFY(asked(u"BooksGenre"_s));
+    QVERIFY(asked(u"AuctionGenre"_s));
+    QVERIFY(asked(u"GetAreaClass"_s));
     Catalogue::GenreTable loaded;
     QVERIFY(Catalogue::loadGenreTable(loaded, genreFile));
     Favorites::KeyedTreeModel *tree = main()->genreTree()->keyedModel();
-    for (const QString &root : { u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs }) {
+    for (const QString &root : { u"Genre_0"_s, u"Books_1"_s, u"Auction_0"_s, u"Area_0"_s }) {
         QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
     }
 }

@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using Catalogue::Market;
 using Search::ResultType;
@@ -175,7 +177,7 @@ QStringList PagesTest::rowMenuCaptions() const
         return captions;
     }
     for (const QAction *action : main()->rowMenu()->actions()) {
-        captions.append(action->isSeparator() ? u"-"_qs : action->text());
+        captions.append(action->isSeparator() ? u"-"_s : action->text());
     }
     return captions;
 }
@@ -194,11 +196,11 @@ void PagesTest::doubleClickOpensTheRowPage()
 {
     // Two panes, the list shown: the page takes the list's place.
     main()->runToolCommand(Ui::ToolCommand::TwoPane);
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::List);
     const int position = main()->resultGrid()->positionOfRow(3);
     const QString address = main()->searchResults().at(position).affiliateUrl.toString();
-    QVERIFY(address.startsWith(demoAddress(u"/hb/"_qs)));
+    QVERIFY(address.startsWith(demoAddress(u"/hb/"_s)));
 
     QSignalSpy opened(main(), &Ui::FormMain::urlOpened);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
@@ -218,17 +220,17 @@ void PagesTest::rowMenuEntriesByColumn_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("price") << 3
-                           << QStringList { u"検索条件の最低価格に設定"_qs, u"検索条件の最高価格に設定"_qs, u"-"_qs,
-                                  u"商品情報ページを開く"_qs };
-    QTest::newRow("shop") << 5 << QStringList { u"店舗を検索条件に設定"_qs, u"-"_qs, u"商品情報ページを開く"_qs };
-    QTest::newRow("name") << 2 << QStringList { u"Belltrailで開く"_qs, u"-"_qs, u"商品情報ページを開く"_qs };
+                           << QStringList { u"検索条件の最低価格に設定"_s, u"検索条件の最高価格に設定"_s, u"-"_s,
+                                  u"商品情報ページを開く"_s };
+    QTest::newRow("shop") << 5 << QStringList { u"店舗を検索条件に設定"_s, u"-"_s, u"商品情報ページを開く"_s };
+    QTest::newRow("name") << 2 << QStringList { u"Belltrailで開く"_s, u"-"_s, u"商品情報ページを開く"_s };
 }
 
 void PagesTest::rowMenuEntriesByColumn()
 {
     QFETCH(int, column);
     QFETCH(QStringList, entries);
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     QSignalSpy shown(main()->infoPanel(), &Ui::InfoPanel::layoutRequested);
     rightClick(4, column);
     QCOMPARE(rowMenuCaptions(), entries);
@@ -239,7 +241,7 @@ void PagesTest::rowMenuEntriesByColumn()
 
 void PagesTest::noRowMenuOverHeadingOrNumbers()
 {
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     table()->setCurrentCell(1, 1);
     rightClick(5, 0);
     QVERIFY(!main()->rowMenu() || !main()->rowMenu()->isVisible());
@@ -256,10 +258,10 @@ void PagesTest::rowMenuTakesValuesIntoTheSearch_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("parameter");
     QTest::addColumn<bool>("favoritesTab");
-    QTest::newRow("minimum price") << 3 << u"検索条件の最低価格に設定"_qs << u"minPrice"_qs << false;
-    QTest::newRow("maximum price") << 3 << u"検索条件の最高価格に設定"_qs << u"maxPrice"_qs << false;
-    QTest::newRow("minimum price, favorites tab") << 3 << u"検索条件の最低価格に設定"_qs << u"minPrice"_qs << true;
-    QTest::newRow("shop") << 5 << u"店舗を検索条件に設定"_qs << u"shopCode"_qs << false;
+    QTest::newRow("minimum price") << 3 << u"検索条件の最低価格に設定"_s << u"minPrice"_s << false;
+    QTest::newRow("maximum price") << 3 << u"検索条件の最高価格に設定"_s << u"maxPrice"_s << false;
+    QTest::newRow("minimum price, favorites tab") << 3 << u"検索条件の最低価格に設定"_s << u"minPrice"_s << true;
+    QTest::newRow("shop") << 5 << u"店舗を検索条件に設定"_s << u"shopCode"_s << false;
 }
 
 void PagesTest::rowMenuTakesValuesIntoTheSearch()
@@ -268,7 +270,7 @@ void PagesTest::rowMenuTakesValuesIntoTheSearch()
     QFETCH(QString, entry);
     QFETCH(QString, parameter);
     QFETCH(bool, favoritesTab);
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     main()->clickSearchNext();
     waitForRequests();
     QCOMPARE(main()->currentPage(), 2);
@@ -284,45 +286,45 @@ void PagesTest::rowMenuTakesValuesIntoTheSearch()
     action->trigger();
     waitForRequests();
 
-    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem"_qs);
+    const QList<QUrlQuery> searches = m_fixture.requests(u"IchibaItem"_s);
     QVERIFY(!searches.isEmpty());
     const QString expected
         = parameter == u"shopCode" ? record.shopCode.toString().trimmed() : QString::number(record.price.yen());
     QCOMPARE(searches.first().queryItemValue(parameter), expected);
     // The first page is asked for without a page number.
-    QCOMPARE(searches.first().queryItemValue(u"page"_qs), QString());
+    QCOMPARE(searches.first().queryItemValue(u"page"_s), QString());
     QCOMPARE(main()->currentPage(), 1);
     if (parameter == u"minPrice") {
-        QCOMPARE(main()->ichibaPanel()->values().minPriceText.remove(u','), u"\\"_qs + expected);
+        QCOMPARE(main()->ichibaPanel()->values().minPriceText.remove(u','), u"\\"_s + expected);
     }
 }
 
 void PagesTest::auctionPriceFromTheRowMenu()
 {
-    searchAuction(u"セット"_qs);
+    searchAuction(u"セット"_s);
     const int position = main()->resultGrid()->positionOfRow(2);
     const WebService::AuctionItem item = main()->auctionResults().at(position);
     rightClick(1, 3);
     QCOMPARE(rowMenuCaptions(),
-        (QStringList { u"オークション検索条件の最低価格に設定"_qs, u"オークション検索条件の最高価格に設定"_qs, u"-"_qs,
-            u"Hammerlookで開く"_qs, u"-"_qs, u"オークションページを開く"_qs }));
+        (QStringList { u"オークション検索条件の最低価格に設定"_s, u"オークション検索条件の最高価格に設定"_s, u"-"_s,
+            u"Hammerlookで開く"_s, u"-"_s, u"オークションページを開く"_s }));
     m_fixture.server()->clearRequestLog();
-    rowMenuAction(u"オークション検索条件の最高価格に設定"_qs)->trigger();
+    rowMenuAction(u"オークション検索条件の最高価格に設定"_s)->trigger();
     waitForRequests();
-    const QList<QUrlQuery> searches = m_fixture.requests(u"AuctionItem"_qs);
+    const QList<QUrlQuery> searches = m_fixture.requests(u"AuctionItem"_s);
     QVERIFY(!searches.isEmpty());
-    QCOMPARE(searches.first().queryItemValue(u"maxItemPrice"_qs), QString::number(item.currentPrice.yen()));
-    QCOMPARE(searches.first().queryItemValue(u"page"_qs), QString());
+    QCOMPARE(searches.first().queryItemValue(u"maxItemPrice"_s), QString::number(item.currentPrice.yen()));
+    QCOMPARE(searches.first().queryItemValue(u"page"_s), QString());
 }
 
 void PagesTest::shiftClickOnThePictureUsesTheExternalBrowser()
 {
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(0, 2));
     QTRY_VERIFY(main()->infoPanel()->currentItemPosition() >= 0);
     const QString address
         = main()->searchResults().at(main()->infoPanel()->currentItemPosition()).affiliateUrl.toString();
-    auto *image = main()->infoPanel()->findChild<QToolButton *>(u"CommandImage0"_qs);
+    auto *image = main()->infoPanel()->findChild<QToolButton *>(u"CommandImage0"_s);
     QVERIFY(image);
     const QUrl before = main()->pageView()->currentUrl();
 
@@ -340,12 +342,12 @@ void PagesTest::shiftClickOnThePictureUsesTheExternalBrowser()
 void PagesTest::onlyWebAddressesOpen_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("file") << u"file:///etc/passwd"_qs;
-    QTest::newRow("javascript") << u"javascript:alert(1)"_qs;
-    QTest::newRow("data") << u"data:text/html,<script>alert(1)</script>"_qs;
-    QTest::newRow("ftp") << u"ftp://127.0.0.1/item"_qs;
-    QTest::newRow("no host") << u"http:///item"_qs;
-    QTest::newRow("option-like") << u"--incognito"_qs;
+    QTest::newRow("file") << u"file:///etc/passwd"_s;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s;
+    QTest::newRow("data") << u"data:text/html,<script>alert(1)</script>"_s;
+    QTest::newRow("ftp") << u"ftp://127.0.0.1/item"_s;
+    QTest::newRow("no host") << u"http:///item"_s;
+    QTest::newRow("option-like") << u"--incognito"_s;
 }
 
 void PagesTest::onlyWebAddressesOpen()
@@ -369,14 +371,14 @@ void PagesTest::webToolbar()
     using C = Ui::ToolCommand;
     // The start page is the version page; nothing to go back to yet.
     const QString home = main()->versionPageAddress();
-    QCOMPARE(home, demoAddress(u"/Version/TopPage_0220.htm"_qs));
+    QCOMPARE(home, demoAddress(u"/Version/TopPage_0220.htm"_s));
     QCOMPARE(main()->pageView()->currentUrl().toString(), home);
     QVERIFY(bar->button(C::WebRefresh)->isEnabled());
     QVERIFY(bar->button(C::WebStop)->isEnabled());
     QVERIFY(!bar->button(C::WebBack)->isEnabled());
     QVERIFY(!bar->button(C::WebForward)->isEnabled());
 
-    const QString item = demoAddress(u"/item/a/1/"_qs);
+    const QString item = demoAddress(u"/item/a/1/"_s);
     main()->openUrl(item, false);
     QVERIFY(bar->button(C::WebBack)->isEnabled());
     bar->button(C::WebBack)->trigger();
@@ -411,15 +413,15 @@ void PagesTest::marketplaceMenu_data()
 {
     QTest::addColumn<Ui::ToolCommand>("command");
     QTest::addColumn<QString>("address");
-    const QString redirect = u"https://hb.afl.rakuten.co.jp/hgc/0f3a6c21.7b9d14e8/?url="_qs;
+    const QString redirect = u"https://hb.afl.rakuten.co.jp/hgc/0f3a6c21.7b9d14e8/?url="_s;
     QTest::newRow("button: my page") << Ui::ToolCommand::RakutenTop
-                                     << redirect + u"https%3A%2F%2Fmy.rakuten.co.jp%2F"_qs;
+                                     << redirect + u"https%3A%2F%2Fmy.rakuten.co.jp%2F"_s;
     QTest::newRow("point club, direct") << Ui::ToolCommand::PointClub
-                                        << u"https://point.rakuten.co.jp/Top/TopDisplay/"_qs;
+                                        << u"https://point.rakuten.co.jp/Top/TopDisplay/"_s;
     QTest::newRow("English top") << Ui::ToolCommand::IchibaTopEnglish
-                                 << redirect + u"https%3A%2F%2Fwww.rakuten.co.jp%2Fen%2F"_qs;
+                                 << redirect + u"https%3A%2F%2Fwww.rakuten.co.jp%2Fen%2F"_s;
     QTest::newRow("travel page, direct") << Ui::ToolCommand::TravelMyPage
-                                         << u"https://travel.rakuten.co.jp/portal/my/prv_page.first"_qs;
+                                         << u"https://travel.rakuten.co.jp/portal/my/prv_page.first"_s;
 }
 
 void PagesTest::marketplaceMenu()
@@ -439,7 +441,7 @@ void PagesTest::configuredBrowserGetsTheAddressAsOneArgument()
 {
     // An address with characters a command line would act on reaches the browser as one argument.
     QTemporaryDir folder;
-    const QString browser = folder.filePath(u"my browser"_qs);
+    const QString browser = folder.filePath(u"my browser"_s);
     Shell::Settings settings = main()->settings();
     QFile file(browser);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -456,14 +458,14 @@ void PagesTest::configuredBrowserGetsTheAddressAsOneArgument()
     QCOMPARE(main()->settings().browser, browser);
     main()->toolBar()->button(Ui::ToolCommand::PointClub)->trigger();
     QCOMPARE(m_fixture.started,
-        QList<QStringList> { (QStringList { browser, u"https://point.rakuten.co.jp/Top/TopDisplay/"_qs }) });
+        QList<QStringList> { (QStringList { browser, u"https://point.rakuten.co.jp/Top/TopDisplay/"_s }) });
     QVERIFY(m_fixture.opened.isEmpty());
 
     // A browser that does not start is reported.
     m_fixture.programsStart = false;
     main()->toolBar()->button(Ui::ToolCommand::PointClub)->trigger();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
-    QVERIFY(m_fixture.messages.messages.first().text.startsWith(u"外部ブラウザを起動できませんでした。"_qs));
+    QVERIFY(m_fixture.messages.messages.first().text.startsWith(u"外部ブラウザを起動できませんでした。"_s));
 }
 
 void PagesTest::helpMenu()
@@ -471,7 +473,7 @@ void PagesTest::helpMenu()
     using C = Ui::ToolCommand;
     main()->toolBar()->menuEntry(C::HelpSupportBoard)->trigger();
     main()->toolBar()->menuEntry(C::HelpSupportSite)->trigger();
-    QCOMPARE(m_fixture.opened, (QList<QUrl> { QUrl(demoAddress(u"/bbs/patio.cgi"_qs)), QUrl(demoAddress(u"/"_qs)) }));
+    QCOMPARE(m_fixture.opened, (QList<QUrl> { QUrl(demoAddress(u"/bbs/patio.cgi"_s)), QUrl(demoAddress(u"/"_s)) }));
     m_fixture.opened.clear();
     main()->toolBar()->button(C::Help)->trigger();
     if (Shell::isPremium()) {
@@ -479,14 +481,14 @@ void PagesTest::helpMenu()
         // is reported.
         QVERIFY(m_fixture.opened.isEmpty());
         QCOMPARE(m_fixture.messages.messages.size(), 1);
-        QCOMPARE(m_fixture.messages.messages.first().text, u"ファイルが見つかりません。"_qs);
-        QFile history(Shell::dataFilePath(u"履歴.txt"_qs));
+        QCOMPARE(m_fixture.messages.messages.first().text, u"ファイルが見つかりません。"_s);
+        QFile history(Shell::dataFilePath(u"履歴.txt"_s));
         QVERIFY(history.open(QIODevice::WriteOnly));
         history.close();
         main()->toolBar()->button(C::Help)->trigger();
-        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl::fromLocalFile(Shell::dataFilePath(u"履歴.txt"_qs)) });
+        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl::fromLocalFile(Shell::dataFilePath(u"履歴.txt"_s)) });
     } else {
-        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl(demoAddress(u"/page04_Reference.htm"_qs)) });
+        QCOMPARE(m_fixture.opened, QList<QUrl> { QUrl(demoAddress(u"/page04_Reference.htm"_s)) });
     }
 }
 
@@ -504,7 +506,7 @@ void PagesTest::siblingProgram()
     QFETCH(bool, installed);
     QFETCH(Util::MessageAnswer, answer);
     QTemporaryDir bin;
-    const QString program = bin.filePath(u"belltrail"_qs);
+    const QString program = bin.filePath(u"belltrail"_s);
     if (installed) {
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -517,23 +519,23 @@ void PagesTest::siblingProgram()
         m_fixture.services.appPlaces = {};
         m_fixture.messages.messages.clear(); // the Premium build greets a start without SYSTEM.INI
     }
-    searchIchiba(u"セット"_qs);
+    searchIchiba(u"セット"_s);
     const WebService::ItemRecord record = main()->searchResults().at(main()->resultGrid()->positionOfRow(1));
     rightClick(0, 2);
     m_fixture.messages.answers = { answer };
-    rowMenuAction(u"Belltrailで開く"_qs)->trigger();
+    rowMenuAction(u"Belltrailで開く"_s)->trigger();
     if (installed) {
         QCOMPARE(m_fixture.started,
-            QList<QStringList> { (QStringList { program, u"/url"_qs, record.affiliateUrl.toString() }) });
+            QList<QStringList> { (QStringList { program, u"/url"_s, record.affiliateUrl.toString() }) });
         QVERIFY(m_fixture.messages.messages.isEmpty());
         return;
     }
     QVERIFY(m_fixture.started.isEmpty());
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages.first().text,
-        u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_qs);
+        u"Belltrailがインストールされていません。Belltrailの情報を表示しますか？"_s);
     QCOMPARE(m_fixture.opened,
-        answer == Util::MessageAnswer::Yes ? QList<QUrl> { QUrl(demoAddress(u"/belltrail/"_qs)) } : QList<QUrl> {});
+        answer == Util::MessageAnswer::Yes ? QList<QUrl> { QUrl(demoAddress(u"/belltrail/"_s)) } : QList<QUrl> {});
 }
 
 void PagesTest::handedOverAddresses_data()
@@ -541,11 +543,11 @@ void PagesTest::handedOverAddresses_data()
     QTest::addColumn<QString>("path"); // below the demo service; a full address when it has a scheme
     QTest::addColumn<bool>("optionsOpen");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("item page") << u"/item/shop/1/"_qs << false << true;
-    QTest::newRow("while the options are open") << u"/item/shop/1/"_qs << true << false;
-    QTest::newRow("outside the marketplace") << u"https://example.org/item/"_qs << false << false;
-    QTest::newRow("file") << u"file:///etc/passwd"_qs << false << false;
-    QTest::newRow("javascript") << u"javascript:alert(1)"_qs << false << false;
+    QTest::newRow("item page") << u"/item/shop/1/"_s << false << true;
+    QTest::newRow("while the options are open") << u"/item/shop/1/"_s << true << false;
+    QTest::newRow("outside the marketplace") << u"https://example.org/item/"_s << false << false;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false << false;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false << false;
 }
 
 void PagesTest::handedOverAddresses()
@@ -559,7 +561,7 @@ void PagesTest::handedOverAddresses()
     main()->importAddress(address);
     if (opens) {
         const QString shown = main()->pageView()->currentUrl().toString();
-        QVERIFY2(shown.startsWith(demoAddress(u"/hb/hgc/"_qs)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(demoAddress(u"/hb/hgc/"_s)), qPrintable(shown));
         QVERIFY(shown.contains(QString::fromLatin1(QUrl::toPercentEncoding(address))));
     } else {
         QCOMPARE(main()->pageView()->currentUrl(), before);
@@ -578,8 +580,8 @@ void PagesTest::amazonSearch_data()
     const QByteArray search = "https://www.amazon.co.jp/s/ref=nb_ss_gw?__mk_ja_JP=%83J%83%5E%83J%83i&url=";
     const QByteArray associate = "&tag=oqeqyv-33&linkCode=ur2&camp=247&creative=1211";
     QTest::newRow("Ichiba: all departments")
-        << Market::Ichiba << 0 << u"本"_qs << search + "search-alias%3Daps&field-keywords=%96%7B" + associate;
-    QTest::newRow("Books, a DVD genre") << Market::Books << 3 << u"本"_qs
+        << Market::Ichiba << 0 << u"本"_s << search + "search-alias%3Daps&field-keywords=%96%7B" + associate;
+    QTest::newRow("Books, a DVD genre") << Market::Books << 3 << u"本"_s
                                         << search + "&search-alias=dvd&field-keywords=%96%7B" + associate;
     QTest::newRow("no keyword: the store's home page")
         << Market::Ichiba << 0 << QString()
@@ -596,7 +598,7 @@ void PagesTest::amazonSearch()
     if (booksCategory > 0) {
         Ui::GenreTreeView *tree = main()->genreTree();
         QString books;
-        for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_qs)) {
+        for (const QString &key : tree->keyedModel()->childKeys(u"Books_1"_s)) {
             const std::optional<Catalogue::NodeKey> node = Catalogue::NodeKey::parse(key);
             if (node && main()->genreTable()[node->index()].genreId.left(3).toInt() == booksCategory) {
                 books = key;
@@ -611,10 +613,10 @@ void PagesTest::amazonSearch()
     QPushButton *button = nullptr;
     if (panel == Market::Books) {
         main()->booksPanel()->keywordBox()->setText(keyword);
-        button = main()->booksPanel()->findChild<QPushButton *>(u"CommandSearchByAmazon_1"_qs);
+        button = main()->booksPanel()->findChild<QPushButton *>(u"CommandSearchByAmazon_1"_s);
     } else {
         main()->ichibaPanel()->keywordBox()->setText(keyword);
-        button = main()->ichibaPanel()->findChild<QPushButton *>(u"CommandSearchByAmazon_0"_qs);
+        button = main()->ichibaPanel()->findChild<QPushButton *>(u"CommandSearchByAmazon_0"_s);
     }
     QVERIFY(button);
     m_fixture.server()->clearRequestLog();
@@ -639,7 +641,7 @@ void PagesTest::bodyTakesTheFocusOnceAfterLoading()
     QVERIFY(m_splash && view);
     // The start page took it once; a page opened later takes it about a second after it completed.
     QTRY_COMPARE_WITH_TIMEOUT(view->focused, 1, 3000);
-    main()->openUrl(demoAddress(u"/item/a/1/"_qs), false);
+    main()->openUrl(demoAddress(u"/item/a/1/"_s), false);
     QCOMPARE(view->focused, 1);
     QTRY_COMPARE_WITH_TIMEOUT(view->focused, 2, 3000);
     QTest::qWait(1500);
@@ -648,11 +650,11 @@ void PagesTest::bodyTakesTheFocusOnceAfterLoading()
 
 void PagesTest::pageStatusTextOnlyInPremium()
 {
-    main()->openUrl(demoAddress(u"/item/a/1/"_qs), false);
-    Shell::StatusModel::instance()->setStatusText(u"前の表示"_qs);
-    Q_EMIT main()->pageView()->statusTextChanged(u"http://127.0.0.1/link"_qs);
-    QCOMPARE(Shell::StatusModel::instance()->statusText(),
-        Shell::isPremium() ? u"http://127.0.0.1/link"_qs : u"前の表示"_qs);
+    main()->openUrl(demoAddress(u"/item/a/1/"_s), false);
+    Shell::StatusModel::instance()->setStatusText(u"前の表示"_s);
+    Q_EMIT main()->pageView()->statusTextChanged(u"http://127.0.0.1/link"_s);
+    QCOMPARE(
+        Shell::StatusModel::instance()->statusText(), Shell::isPremium() ? u"http://127.0.0.1/link"_s : u"前の表示"_s);
 }
 
 QTEST_MAIN(PagesTest)

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using Tomo::Ui::AuctionPanel;
 using Tomo::Ui::BooksPanel;
@@ -54,7 +56,7 @@ QPushButton *searchButtonOf(QWidget *panel)
     if (auto *travel = qobject_cast<TravelPanel *>(panel)) {
         return travel->hotelSearchButton();
     }
-    const QString name = panel->objectName().replace(u"FrameSearch"_qs, u"CommandSearch"_qs);
+    const QString name = panel->objectName().replace(u"FrameSearch"_s, u"CommandSearch"_s);
     return panel->findChild<QPushButton *>(name);
 }
 
@@ -139,44 +141,42 @@ void PanelsTest::booksCategoryShowsItsFields_data()
     QTest::addColumn<bool>("bookSize");
     QTest::addColumn<bool>("anyWord");
 
-    const QString book = u"書名で検索します。"_qs;
-    const QString author = u"著者名で検索します。"_qs;
-    const QString publisher = u"出版社で検索します。"_qs;
-    const QString isbn = u"ISBNコードで検索します。"_qs;
-    const QString maker = u"発売元名で検索します。"_qs;
-    const QString makerCode = u"メーカー品番で検索します。"_qs;
-    const QString jan = u"JANコードで検索します。"_qs;
+    const QString book = u"書名で検索します。"_s;
+    const QString author = u"著者名で検索します。"_s;
+    const QString publisher = u"出版社で検索します。"_s;
+    const QString isbn = u"ISBNコードで検索します。"_s;
+    const QString maker = u"発売元名で検索します。"_s;
+    const QString makerCode = u"メーカー品番で検索します。"_s;
+    const QString jan = u"JANコードで検索します。"_s;
 
     QTest::newRow("0 all Books")
-        << 0 << u"KEYWORD"_qs
-        << u"商品検索する際のキーワードです。スペースで区切って複数のキーワードが指定出来ます。"_qs
-        << QStringList { {}, {}, {}, u"ISBN_JAN"_qs }
-        << QStringList { {}, {}, {}, u"ISBNまたは、JANコードで検索します。"_qs } << true << true << false << true;
-    QTest::newRow("1 books") << 1 << u"TITLE"_qs << book
-                             << QStringList { u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs }
+        << 0 << u"KEYWORD"_s << u"商品検索する際のキーワードです。スペースで区切って複数のキーワードが指定出来ます。"_s
+        << QStringList { {}, {}, {}, u"ISBN_JAN"_s }
+        << QStringList { {}, {}, {}, u"ISBNまたは、JANコードで検索します。"_s } << true << true << false << true;
+    QTest::newRow("1 books") << 1 << u"TITLE"_s << book << QStringList { u"AUTHOR"_s, u"PUBLISHER"_s, {}, u"ISBN"_s }
                              << QStringList { author, publisher, {}, isbn } << true << false << true << false;
-    QTest::newRow("2 CD") << 2 << u"TITLE"_qs << u"CDタイトルで検索します。"_qs
-                          << QStringList { u"ARTIST"_qs, u"MAKER"_qs, {}, u"JAN"_qs }
-                          << QStringList { u"アーティスト名で検索します。"_qs, maker, {},
-                                 u"CDのJANコードで検索します。"_qs }
+    QTest::newRow("2 CD") << 2 << u"TITLE"_s << u"CDタイトルで検索します。"_s
+                          << QStringList { u"ARTIST"_s, u"MAKER"_s, {}, u"JAN"_s }
+                          << QStringList { u"アーティスト名で検索します。"_s, maker, {},
+                                 u"CDのJANコードで検索します。"_s }
                           << false << false << false << false;
-    QTest::newRow("3 DVD") << 3 << u"TITLE"_qs << u"DVDタイトルで検索します。"_qs
-                           << QStringList { u"ACTOR"_qs, u"MAKER"_qs, {}, u"JAN"_qs }
-                           << QStringList { u"出演者・監督名で検索します。"_qs, maker, {},
-                                  u"DVD等のJANコードで検索します。"_qs }
+    QTest::newRow("3 DVD") << 3 << u"TITLE"_s << u"DVDタイトルで検索します。"_s
+                           << QStringList { u"ACTOR"_s, u"MAKER"_s, {}, u"JAN"_s }
+                           << QStringList { u"出演者・監督名で検索します。"_s, maker, {},
+                                  u"DVD等のJANコードで検索します。"_s }
                            << false << false << false << false;
-    QTest::newRow("4 PC software") << 4 << u"TITLE"_qs << book
-                                   << QStringList { u"OS"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs }
-                                   << QStringList { u"対応ＯＳで検索します。"_qs, makerCode, maker, jan } << false
+    QTest::newRow("4 PC software") << 4 << u"TITLE"_s << book
+                                   << QStringList { u"OS"_s, u"MAKER_CODE"_s, u"MAKER"_s, u"JAN"_s }
+                                   << QStringList { u"対応ＯＳで検索します。"_s, makerCode, maker, jan } << false
                                    << false << false << false;
-    QTest::newRow("5 foreign books") << 5 << u"TITLE"_qs << book
-                                     << QStringList { u"AUTHOR"_qs, u"PUBLISHER"_qs, {}, u"ISBN"_qs }
+    QTest::newRow("5 foreign books") << 5 << u"TITLE"_s << book
+                                     << QStringList { u"AUTHOR"_s, u"PUBLISHER"_s, {}, u"ISBN"_s }
                                      << QStringList { author, publisher, {}, isbn } << false << false << false << false;
-    QTest::newRow("6 games") << 6 << u"TITLE"_qs << u"ゲームタイトルで検索します。"_qs
-                             << QStringList { u"PLATFORM"_qs, u"MAKER_CODE"_qs, u"MAKER"_qs, u"JAN"_qs }
-                             << QStringList { u"対応機種名で検索します。"_qs, makerCode, maker, jan } << false << false
+    QTest::newRow("6 games") << 6 << u"TITLE"_s << u"ゲームタイトルで検索します。"_s
+                             << QStringList { u"PLATFORM"_s, u"MAKER_CODE"_s, u"MAKER"_s, u"JAN"_s }
+                             << QStringList { u"対応機種名で検索します。"_s, makerCode, maker, jan } << false << false
                              << false << false;
-    QTest::newRow("7 magazines") << 7 << u"TITLE"_qs << book << QStringList { {}, u"PUBLISHER"_qs, {}, u"JAN"_qs }
+    QTest::newRow("7 magazines") << 7 << u"TITLE"_s << book << QStringList { {}, u"PUBLISHER"_s, {}, u"JAN"_s }
                                  << QStringList { {}, publisher, {}, jan } << true << false << false << false;
 }
 
@@ -200,13 +200,13 @@ void PanelsTest::booksCategoryShowsItsFields()
         const QByteArray context = "after category " + QByteArray::number(before);
 
         QCOMPARE(panel.category(), category);
-        auto *keywordLabel = child<QLabel>(&panel, u"ImageKeyword_1"_qs);
+        auto *keywordLabel = child<QLabel>(&panel, u"ImageKeyword_1"_s);
         QCOMPARE(keywordLabel->property("pictureKey").toString(), keywordKey);
         QVERIFY(!keywordLabel->pixmap().isNull());
         QCOMPARE(keywordLabel->toolTip(), keywordTip);
 
         for (int i = 0; i < 4; ++i) {
-            auto *label = child<QLabel>(&panel, u"ImageAdded_"_qs + QString::number(i));
+            auto *label = child<QLabel>(&panel, u"ImageAdded_"_s + QString::number(i));
             const bool shown = !addedKeys[i].isEmpty();
             const QByteArray field = context + " field " + QByteArray::number(i);
             QVERIFY2(label->isVisibleTo(&panel) == shown, field.constData());
@@ -217,13 +217,13 @@ void PanelsTest::booksCategoryShowsItsFields()
                 QCOMPARE(label->toolTip(), addedTips[i]);
             }
         }
-        QVERIFY2(child<QLabel>(&panel, u"ImageChirayomi"_qs)->isVisibleTo(&panel) == preview, context.constData());
-        QCOMPARE(child<QCheckBox>(&panel, u"CheckChirayomi"_qs)->isVisibleTo(&panel), preview);
-        QVERIFY2(child<QLabel>(&panel, u"ImageNgword_1"_qs)->isVisibleTo(&panel) == ngWord, context.constData());
-        QCOMPARE(child<QLineEdit>(&panel, u"TextNgWord_1"_qs)->isVisibleTo(&panel), ngWord);
-        QVERIFY2(child<QLabel>(&panel, u"ImageBookSize"_qs)->isVisibleTo(&panel) == bookSize, context.constData());
-        QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_qs)->isVisibleTo(&panel), bookSize);
-        QVERIFY2(child<QToolButton>(&panel, u"CheckFlagOr_1"_qs)->isEnabled() == anyWord, context.constData());
+        QVERIFY2(child<QLabel>(&panel, u"ImageChirayomi"_s)->isVisibleTo(&panel) == preview, context.constData());
+        QCOMPARE(child<QCheckBox>(&panel, u"CheckChirayomi"_s)->isVisibleTo(&panel), preview);
+        QVERIFY2(child<QLabel>(&panel, u"ImageNgword_1"_s)->isVisibleTo(&panel) == ngWord, context.constData());
+        QCOMPARE(child<QLineEdit>(&panel, u"TextNgWord_1"_s)->isVisibleTo(&panel), ngWord);
+        QVERIFY2(child<QLabel>(&panel, u"ImageBookSize"_s)->isVisibleTo(&panel) == bookSize, context.constData());
+        QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_s)->isVisibleTo(&panel), bookSize);
+        QVERIFY2(child<QToolButton>(&panel, u"CheckFlagOr_1"_s)->isEnabled() == anyWord, context.constData());
     }
 }
 
@@ -231,11 +231,11 @@ void PanelsTest::booksHiddenFieldKeepsItsText()
 {
     BooksPanel panel;
     panel.setBooksPanelFields(4); // all four fields
-    const std::array<QString, 4> texts = { u"Windows"_qs, u"ABC-123"_qs, u"発売元"_qs, u"4901234567890"_qs };
+    const std::array<QString, 4> texts = { u"Windows"_s, u"ABC-123"_s, u"発売元"_s, u"4901234567890"_s };
     for (int i = 0; i < 4; ++i) {
         panel.addedBox(i)->setText(texts[i]);
     }
-    child<QLineEdit>(&panel, u"TextNgWord_1"_qs)->setText(u"中古"_qs);
+    child<QLineEdit>(&panel, u"TextNgWord_1"_s)->setText(u"中古"_s);
 
     panel.setBooksPanelFields(7); // magazines: only the publisher and JAN fields
     QVERIFY(!panel.addedBox(0)->isVisibleTo(&panel));
@@ -243,7 +243,7 @@ void PanelsTest::booksHiddenFieldKeepsItsText()
     const Search::BooksPanelValues values = panel.values();
     QCOMPARE(values.category, 7);
     QCOMPARE(values.addedTexts, texts);
-    QCOMPARE(values.ngKeyword, u"中古"_qs);
+    QCOMPARE(values.ngKeyword, u"中古"_s);
 
     panel.setBooksPanelFields(4);
     QCOMPARE(panel.addedBox(0)->text(), texts[0]);
@@ -257,7 +257,7 @@ void PanelsTest::booksUnknownCategoryChangesNothing()
     for (const int category : { -1, 8, 100 }) {
         panel.setBooksPanelFields(category);
         QCOMPARE(panel.category(), 2);
-        QCOMPARE(child<QLabel>(&panel, u"ImageAdded_0"_qs)->property("pictureKey").toString(), u"ARTIST"_qs);
+        QCOMPARE(child<QLabel>(&panel, u"ImageAdded_0"_s)->property("pictureKey").toString(), u"ARTIST"_s);
         QVERIFY(!panel.addedBox(2)->isVisibleTo(&panel));
     }
     // Values with an unknown category keep the fields shown.
@@ -275,19 +275,19 @@ void PanelsTest::ichibaDefaults()
     const Search::IchibaPanelValues v = panel.values();
     QCOMPARE(v.keyword, QString());
     QCOMPARE(v.anyWord, false);
-    QCOMPARE(v.sortText, u"楽天標準"_qs);
-    QCOMPARE(v.minPriceText, u"\\0"_qs);
-    QCOMPARE(v.maxPriceText, u"∞"_qs);
+    QCOMPARE(v.sortText, u"楽天標準"_s);
+    QCOMPARE(v.minPriceText, u"\\0"_s);
+    QCOMPARE(v.maxPriceText, u"∞"_s);
     QCOMPARE(v.nameOnly, false);
     QCOMPARE(v.pointRateOnly, false);
-    QCOMPARE(v.pointRateText, u"2"_qs);
+    QCOMPARE(v.pointRateText, u"2"_s);
     QCOMPARE(v.availableOnly, false);
     QCOMPARE(v.imageOnly, false);
-    QCOMPARE(v.asurakuText, u"すべての商品"_qs);
-    QCOMPARE(v.overseasText, u"すべての商品"_qs);
+    QCOMPARE(v.asurakuText, u"すべての商品"_s);
+    QCOMPARE(v.overseasText, u"すべての商品"_s);
     QCOMPARE(v.purchaseType, 0);
     QCOMPARE(v, Search::IchibaPanelValues {});
-    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_0"_qs)->currentText(), u"¥0"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_0"_s)->currentText(), u"¥0"_s);
 }
 
 void PanelsTest::booksDefaults()
@@ -296,7 +296,7 @@ void PanelsTest::booksDefaults()
     const Search::BooksPanelValues v = panel.values();
     QCOMPARE(v.keyword, QString());
     QCOMPARE(v.anyWord, false);
-    QCOMPARE(v.sortText, u"標準"_qs);
+    QCOMPARE(v.sortText, u"標準"_s);
     QCOMPARE(v.addedTexts, (std::array<QString, 4> {}));
     QCOMPARE(v.bookSizeIndex, 0);
     QCOMPARE(v.previewOnly, false);
@@ -306,9 +306,9 @@ void PanelsTest::booksDefaults()
     QCOMPARE(v.includeUnavailable, true);
     QCOMPARE(v.category, 0);
     QCOMPARE(v, Search::BooksPanelValues {});
-    QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_qs)->currentText(), u"全て"_qs);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboAvailability"_qs)->currentText(), u"すべての商品"_qs);
-    QCOMPARE(child<QCheckBox>(&panel, u"CheckAvailability_1"_qs)->text(), u"購入不可商品も探す"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_s)->currentText(), u"全て"_s);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboAvailability"_s)->currentText(), u"すべての商品"_s);
+    QCOMPARE(child<QCheckBox>(&panel, u"CheckAvailability_1"_s)->text(), u"購入不可商品も探す"_s);
 }
 
 void PanelsTest::auctionDefaults()
@@ -316,11 +316,11 @@ void PanelsTest::auctionDefaults()
     AuctionPanel panel;
     const Search::AuctionPanelValues v = panel.values();
     QCOMPARE(v.keyword, QString());
-    QCOMPARE(v.sortText, u"残り時間が短い順"_qs);
-    QCOMPARE(v.minPriceText, u"\\0"_qs);
-    QCOMPARE(v.maxPriceText, u"∞"_qs);
-    QCOMPARE(v.minBuyItNowPriceText, u"\\0"_qs);
-    QCOMPARE(v.maxBuyItNowPriceText, u"∞"_qs);
+    QCOMPARE(v.sortText, u"残り時間が短い順"_s);
+    QCOMPARE(v.minPriceText, u"\\0"_s);
+    QCOMPARE(v.maxPriceText, u"∞"_s);
+    QCOMPARE(v.minBuyItNowPriceText, u"\\0"_s);
+    QCOMPARE(v.maxBuyItNowPriceText, u"∞"_s);
     QCOMPARE(v.itemTypes, (std::array<bool, 3> { true, true, true }));
     QCOMPARE(v.nameOnly, false);
     QCOMPARE(v.buyItNowOnly, false);
@@ -332,8 +332,8 @@ void PanelsTest::auctionDefaults()
     QCOMPARE(v.bidOption, 0);
     QCOMPARE(v.conditionOption, 0);
     QCOMPARE(v, Search::AuctionPanelValues {});
-    QCOMPARE(child<QRadioButton>(&panel, u"OptionBid_0"_qs)->text(), u"全て"_qs);
-    QCOMPARE(child<QRadioButton>(&panel, u"OptionAuctionNew_2"_qs)->text(), u"新品"_qs);
+    QCOMPARE(child<QRadioButton>(&panel, u"OptionBid_0"_s)->text(), u"全て"_s);
+    QCOMPARE(child<QRadioButton>(&panel, u"OptionAuctionNew_2"_s)->text(), u"新品"_s);
 }
 
 void PanelsTest::travelDefaults()
@@ -348,16 +348,16 @@ void PanelsTest::travelDefaults()
     QCOMPARE(v.breakfast || v.dinner || v.nonSmoking || v.internet || v.largeBath || v.hotSpring, false);
     QCOMPARE(v.rooms, 1);
     QCOMPARE(v.members, (std::array<int, 7> { 1, 0, 0, 0, 0, 0, 0 }));
-    QCOMPARE(v.minPriceText, u"\\0"_qs);
-    QCOMPARE(v.maxPriceText, u"∞"_qs);
+    QCOMPARE(v.minPriceText, u"\\0"_s);
+    QCOMPARE(v.maxPriceText, u"∞"_s);
     QCOMPARE(v.area, Search::TravelAreaSelection {});
 
     Search::TravelPanelValues expected;
     expected.checkIn = v.checkIn;
     expected.checkOut = v.checkOut;
     QCOMPARE(v, expected);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboSort_3"_qs)->currentText(), u"おすすめ順"_qs);
-    QCOMPARE(panel.keywordBox()->toolTip(), u"ホテル検索する際のキーワードです。空室検索時は意味がありません。"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboSort_3"_s)->currentText(), u"おすすめ順"_s);
+    QCOMPARE(panel.keywordBox()->toolTip(), u"ホテル検索する際のキーワードです。空室検索時は意味がありません。"_s);
 }
 
 // ---- Values in and out ----
@@ -365,16 +365,16 @@ void PanelsTest::travelDefaults()
 void PanelsTest::ichibaRoundTrip()
 {
     Search::IchibaPanelValues in;
-    in.keyword = u"任天堂 3DS"_qs;
+    in.keyword = u"任天堂 3DS"_s;
     in.anyWord = true;
-    in.ngKeyword = u"中古"_qs;
-    in.shopCode = u"book"_qs;
-    in.sortText = u"価格が安い順"_qs;
-    in.minPriceText = u"\\1,500"_qs;
-    in.maxPriceText = u"\\12345"_qs; // typed, not in the list
+    in.ngKeyword = u"中古"_s;
+    in.shopCode = u"book"_s;
+    in.sortText = u"価格が安い順"_s;
+    in.minPriceText = u"\\1,500"_s;
+    in.maxPriceText = u"\\12345"_s; // typed, not in the list
     in.nameOnly = true;
     in.pointRateOnly = true;
-    in.pointRateText = u"5"_qs;
+    in.pointRateText = u"5"_s;
     in.availableOnly = true;
     in.imageOnly = true;
     in.postageFreeOnly = true;
@@ -383,19 +383,19 @@ void PanelsTest::ichibaRoundTrip()
 
     IchibaPanel panel;
     panel.setValues(in);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_0"_qs)->currentText(), u"¥1,500"_qs);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMax_0"_qs)->currentText(), u"¥12345"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_0"_s)->currentText(), u"¥1,500"_s);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMax_0"_s)->currentText(), u"¥12345"_s);
     QCOMPARE(panel.values(), in);
 }
 
 void PanelsTest::booksRoundTrip()
 {
     Search::BooksPanelValues in;
-    in.keyword = u"ハリー・ポッター"_qs;
+    in.keyword = u"ハリー・ポッター"_s;
     in.anyWord = true;
-    in.ngKeyword = u"洋書"_qs;
-    in.sortText = u"発売日(古い順)"_qs;
-    in.addedTexts = { u"ローリング"_qs, u"静山社"_qs, u"unused"_qs, u"9784915512377"_qs };
+    in.ngKeyword = u"洋書"_s;
+    in.sortText = u"発売日(古い順)"_s;
+    in.addedTexts = { u"ローリング"_s, u"静山社"_s, u"unused"_s, u"9784915512377"_s };
     in.bookSizeIndex = 10;
     in.previewOnly = true;
     in.limitedOnly = true;
@@ -407,22 +407,22 @@ void PanelsTest::booksRoundTrip()
     BooksPanel panel;
     panel.setValues(in);
     QCOMPARE(panel.category(), 1);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_qs)->currentText(), u"ムックその他"_qs);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboAvailability"_qs)->currentText(), u"メーカーに在庫確認"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboBookSize"_s)->currentText(), u"ムックその他"_s);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboAvailability"_s)->currentText(), u"メーカーに在庫確認"_s);
     QCOMPARE(panel.values(), in);
 }
 
 void PanelsTest::auctionRoundTrip()
 {
     Search::AuctionPanelValues in;
-    in.keyword = u"万年筆"_qs;
-    in.ngKeyword = u"ジャンク"_qs;
+    in.keyword = u"万年筆"_s;
+    in.ngKeyword = u"ジャンク"_s;
     in.anyWord = true;
-    in.sortText = u"入札件数が多い順"_qs;
-    in.minPriceText = u"\\1,500"_qs;
-    in.maxPriceText = u"\\100,000"_qs;
-    in.minBuyItNowPriceText = u"\\500"_qs;
-    in.maxBuyItNowPriceText = u"\\25,000"_qs;
+    in.sortText = u"入札件数が多い順"_s;
+    in.minPriceText = u"\\1,500"_s;
+    in.maxPriceText = u"\\100,000"_s;
+    in.minBuyItNowPriceText = u"\\500"_s;
+    in.maxBuyItNowPriceText = u"\\25,000"_s;
     in.itemTypes = { true, false, true };
     in.nameOnly = true;
     in.buyItNowOnly = true;
@@ -436,16 +436,16 @@ void PanelsTest::auctionRoundTrip()
 
     AuctionPanel panel;
     panel.setValues(in);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_2"_qs)->currentText(), u"¥1,500"_qs);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboBlowPriceMax"_qs)->currentText(), u"¥25,000"_qs);
-    QVERIFY(child<QRadioButton>(&panel, u"OptionBid_2"_qs)->isChecked());
+    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_2"_s)->currentText(), u"¥1,500"_s);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboBlowPriceMax"_s)->currentText(), u"¥25,000"_s);
+    QVERIFY(child<QRadioButton>(&panel, u"OptionBid_2"_s)->isChecked());
     QCOMPARE(panel.values(), in);
 }
 
 void PanelsTest::travelRoundTrip()
 {
     Search::TravelPanelValues in;
-    in.keyword = u"箱根 温泉"_qs;
+    in.keyword = u"箱根 温泉"_s;
     in.facilityNameOnly = true;
     in.checkIn = QDateTime(QDate(2024, 5, 10), QTime(15, 0));
     in.checkOut = QDateTime(QDate(2024, 5, 13), QTime(11, 0)); // three nights
@@ -458,13 +458,13 @@ void PanelsTest::travelRoundTrip()
     in.hotSpring = true;
     in.rooms = 10;
     in.members = { 2, 1, 1, 0, 3, 0, 99 };
-    in.minPriceText = u"\\1,500"_qs; // typed
-    in.maxPriceText = u"\\30,000"_qs;
+    in.minPriceText = u"\\1,500"_s; // typed
+    in.maxPriceText = u"\\30,000"_s;
 
     TravelPanel panel([] { return Now; }, false);
     panel.setValues(in);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_3"_qs)->currentText(), u"¥1,500"_qs);
-    QCOMPARE(child<QComboBox>(&panel, u"ComboMembers_6"_qs)->currentText(), u"99"_qs);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboPriceMin_3"_s)->currentText(), u"¥1,500"_s);
+    QCOMPARE(child<QComboBox>(&panel, u"ComboMembers_6"_s)->currentText(), u"99"_s);
     QCOMPARE(panel.values(), in);
 }
 
@@ -476,20 +476,20 @@ void PanelsTest::priceListsShowTheYenSign_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList itemPrices = { u"¥0"_qs, u"¥100"_qs, u"¥500"_qs, u"¥1,000"_qs, u"¥1,500"_qs, u"¥2,000"_qs,
-        u"¥2,500"_qs, u"¥3,000"_qs, u"¥5,000"_qs, u"¥10,000"_qs, u"¥25,000"_qs, u"¥50,000"_qs, u"¥100,000"_qs };
-    const QStringList charges = { u"¥5,000"_qs, u"¥6,000"_qs, u"¥7,000"_qs, u"¥8,000"_qs, u"¥9,000"_qs, u"¥10,000"_qs,
-        u"¥12,000"_qs, u"¥14,000"_qs, u"¥16,000"_qs, u"¥18,000"_qs, u"¥20,000"_qs, u"¥30,000"_qs, u"¥40,000"_qs,
-        u"¥50,000"_qs, u"¥100,000"_qs };
-    QTest::newRow("Ichiba min") << Panel::Ichiba << u"ComboPriceMin_0"_qs << itemPrices;
-    QTest::newRow("Ichiba max") << Panel::Ichiba << u"ComboPriceMax_0"_qs << (itemPrices + QStringList { u"∞"_qs });
-    QTest::newRow("Auction min") << Panel::Auction << u"ComboPriceMin_2"_qs << itemPrices;
-    QTest::newRow("Auction max") << Panel::Auction << u"ComboPriceMax_2"_qs << (itemPrices + QStringList { u"∞"_qs });
-    QTest::newRow("Auction buy-it-now min") << Panel::Auction << u"ComboBlowPriceMin"_qs << itemPrices;
+    const QStringList itemPrices = { u"¥0"_s, u"¥100"_s, u"¥500"_s, u"¥1,000"_s, u"¥1,500"_s, u"¥2,000"_s, u"¥2,500"_s,
+        u"¥3,000"_s, u"¥5,000"_s, u"¥10,000"_s, u"¥25,000"_s, u"¥50,000"_s, u"¥100,000"_s };
+    const QStringList charges
+        = { u"¥5,000"_s, u"¥6,000"_s, u"¥7,000"_s, u"¥8,000"_s, u"¥9,000"_s, u"¥10,000"_s, u"¥12,000"_s, u"¥14,000"_s,
+              u"¥16,000"_s, u"¥18,000"_s, u"¥20,000"_s, u"¥30,000"_s, u"¥40,000"_s, u"¥50,000"_s, u"¥100,000"_s };
+    QTest::newRow("Ichiba min") << Panel::Ichiba << u"ComboPriceMin_0"_s << itemPrices;
+    QTest::newRow("Ichiba max") << Panel::Ichiba << u"ComboPriceMax_0"_s << (itemPrices + QStringList { u"∞"_s });
+    QTest::newRow("Auction min") << Panel::Auction << u"ComboPriceMin_2"_s << itemPrices;
+    QTest::newRow("Auction max") << Panel::Auction << u"ComboPriceMax_2"_s << (itemPrices + QStringList { u"∞"_s });
+    QTest::newRow("Auction buy-it-now min") << Panel::Auction << u"ComboBlowPriceMin"_s << itemPrices;
     QTest::newRow("Auction buy-it-now max")
-        << Panel::Auction << u"ComboBlowPriceMax"_qs << (itemPrices + QStringList { u"∞"_qs });
-    QTest::newRow("Travel min") << Panel::Travel << u"ComboPriceMin_3"_qs << (QStringList { u"¥0"_qs } + charges);
-    QTest::newRow("Travel max") << Panel::Travel << u"ComboPriceMax_3"_qs << (charges + QStringList { u"∞"_qs });
+        << Panel::Auction << u"ComboBlowPriceMax"_s << (itemPrices + QStringList { u"∞"_s });
+    QTest::newRow("Travel min") << Panel::Travel << u"ComboPriceMin_3"_s << (QStringList { u"¥0"_s } + charges);
+    QTest::newRow("Travel max") << Panel::Travel << u"ComboPriceMax_3"_s << (charges + QStringList { u"∞"_s });
 }
 
 void PanelsTest::priceListsShowTheYenSign()
@@ -510,13 +510,13 @@ void PanelsTest::typedPriceIsKeptWithTheCurrencySign_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("yen sign") << u"¥2,000"_qs << u"\\2,000"_qs;
-    QTest::newRow("full-width yen sign") << u"￥2,000"_qs << u"\\2,000"_qs;
-    QTest::newRow("after spaces") << u" ¥500"_qs << u" \\500"_qs;
-    QTest::newRow("currency sign") << u"\\2,000"_qs << u"\\2,000"_qs;
-    QTest::newRow("digits only") << u"2000"_qs << u"2000"_qs;
-    QTest::newRow("no limit") << u"∞"_qs << u"∞"_qs;
-    QTest::newRow("sign not in front") << u"2000¥"_qs << u"2000¥"_qs;
+    QTest::newRow("yen sign") << u"¥2,000"_s << u"\\2,000"_s;
+    QTest::newRow("full-width yen sign") << u"￥2,000"_s << u"\\2,000"_s;
+    QTest::newRow("after spaces") << u" ¥500"_s << u" \\500"_s;
+    QTest::newRow("currency sign") << u"\\2,000"_s << u"\\2,000"_s;
+    QTest::newRow("digits only") << u"2000"_s << u"2000"_s;
+    QTest::newRow("no limit") << u"∞"_s << u"∞"_s;
+    QTest::newRow("sign not in front") << u"2000¥"_s << u"2000¥"_s;
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -526,12 +526,12 @@ void PanelsTest::typedPriceIsKeptWithTheCurrencySign()
     QFETCH(QString, kept);
 
     AuctionPanel auction;
-    auto *blowMax = child<QComboBox>(&auction, u"ComboBlowPriceMax"_qs);
+    auto *blowMax = child<QComboBox>(&auction, u"ComboBlowPriceMax"_s);
     blowMax->setEditText(typed);
     QCOMPARE(auction.values().maxBuyItNowPriceText, kept);
 
     TravelPanel travel([] { return Now; }, false);
-    child<QComboBox>(&travel, u"ComboPriceMin_3"_qs)->setEditText(typed);
+    child<QComboBox>(&travel, u"ComboPriceMin_3"_s)->setEditText(typed);
     QCOMPARE(travel.values().minPriceText, kept);
 }
 
@@ -546,30 +546,30 @@ void PanelsTest::enterInAControl_data()
 
     const QByteArray search = "searchRequested()";
     const QByteArray hotel = "hotelSearchRequested()";
-    QTest::newRow("Ichiba keyword") << Panel::Ichiba << u"TextKeyWord_0"_qs << true << search;
-    QTest::newRow("Ichiba shop code") << Panel::Ichiba << u"TextShopCode_0"_qs << true << search;
-    QTest::newRow("Ichiba max price") << Panel::Ichiba << u"ComboPriceMax_0"_qs << true << search;
-    QTest::newRow("Ichiba availability") << Panel::Ichiba << u"CheckAvailability_0"_qs << true << search;
-    QTest::newRow("Ichiba keyword, button off") << Panel::Ichiba << u"TextKeyWord_0"_qs << false << QByteArray();
-    QTest::newRow("Books keyword") << Panel::Books << u"TextKeyWord_1"_qs << true << search;
-    QTest::newRow("Books NG word") << Panel::Books << u"TextNgWord_1"_qs << true << search;
-    QTest::newRow("Books sort") << Panel::Books << u"ComboSort_1"_qs << true << search;
-    QTest::newRow("Books unavailable too") << Panel::Books << u"CheckAvailability_1"_qs << true << search;
-    QTest::newRow("Books added field") << Panel::Books << u"TextAdded_3"_qs << true << QByteArray();
-    QTest::newRow("Books sort, button off") << Panel::Books << u"ComboSort_1"_qs << false << QByteArray();
-    QTest::newRow("Auction keyword") << Panel::Auction << u"TextKeyWord_2"_qs << true << search;
-    QTest::newRow("Auction min price") << Panel::Auction << u"ComboPriceMin_2"_qs << true << search;
-    QTest::newRow("Auction image") << Panel::Auction << u"CheckImage_2"_qs << true << search;
-    QTest::newRow("Auction field") << Panel::Auction << u"CheckField_2"_qs << true << search;
-    QTest::newRow("Auction image, button off") << Panel::Auction << u"CheckImage_2"_qs << false << QByteArray();
-    QTest::newRow("Travel keyword") << Panel::Travel << u"TextKeyWord_3"_qs << true << hotel;
-    QTest::newRow("Travel rooms") << Panel::Travel << u"ComboRooms"_qs << true << hotel;
-    QTest::newRow("Travel adults") << Panel::Travel << u"ComboMembers_0"_qs << true << hotel;
-    QTest::newRow("Travel infants") << Panel::Travel << u"ComboMembers_6"_qs << true << hotel;
-    QTest::newRow("Travel hot spring") << Panel::Travel << u"CheckOnsen"_qs << true << hotel;
-    QTest::newRow("Travel check-out") << Panel::Travel << u"DTPickerCheck_1"_qs << true << hotel;
-    QTest::newRow("Travel max charge") << Panel::Travel << u"ComboPriceMax_3"_qs << true << hotel;
-    QTest::newRow("Travel rooms, button off") << Panel::Travel << u"ComboRooms"_qs << false << QByteArray();
+    QTest::newRow("Ichiba keyword") << Panel::Ichiba << u"TextKeyWord_0"_s << true << search;
+    QTest::newRow("Ichiba shop code") << Panel::Ichiba << u"TextShopCode_0"_s << true << search;
+    QTest::newRow("Ichiba max price") << Panel::Ichiba << u"ComboPriceMax_0"_s << true << search;
+    QTest::newRow("Ichiba availability") << Panel::Ichiba << u"CheckAvailability_0"_s << true << search;
+    QTest::newRow("Ichiba keyword, button off") << Panel::Ichiba << u"TextKeyWord_0"_s << false << QByteArray();
+    QTest::newRow("Books keyword") << Panel::Books << u"TextKeyWord_1"_s << true << search;
+    QTest::newRow("Books NG word") << Panel::Books << u"TextNgWord_1"_s << true << search;
+    QTest::newRow("Books sort") << Panel::Books << u"ComboSort_1"_s << true << search;
+    QTest::newRow("Books unavailable too") << Panel::Books << u"CheckAvailability_1"_s << true << search;
+    QTest::newRow("Books added field") << Panel::Books << u"TextAdded_3"_s << true << QByteArray();
+    QTest::newRow("Books sort, button off") << Panel::Books << u"ComboSort_1"_s << false << QByteArray();
+    QTest::newRow("Auction keyword") << Panel::Auction << u"TextKeyWord_2"_s << true << search;
+    QTest::newRow("Auction min price") << Panel::Auction << u"ComboPriceMin_2"_s << true << search;
+    QTest::newRow("Auction image") << Panel::Auction << u"CheckImage_2"_s << true << search;
+    QTest::newRow("Auction field") << Panel::Auction << u"CheckField_2"_s << true << search;
+    QTest::newRow("Auction image, button off") << Panel::Auction << u"CheckImage_2"_s << false << QByteArray();
+    QTest::newRow("Travel keyword") << Panel::Travel << u"TextKeyWord_3"_s << true << hotel;
+    QTest::newRow("Travel rooms") << Panel::Travel << u"ComboRooms"_s << true << hotel;
+    QTest::newRow("Travel adults") << Panel::Travel << u"ComboMembers_0"_s << true << hotel;
+    QTest::newRow("Travel infants") << Panel::Travel << u"ComboMembers_6"_s << true << hotel;
+    QTest::newRow("Travel hot spring") << Panel::Travel << u"CheckOnsen"_s << true << hotel;
+    QTest::newRow("Travel check-out") << Panel::Travel << u"DTPickerCheck_1"_s << true << hotel;
+    QTest::newRow("Travel max charge") << Panel::Travel << u"ComboPriceMax_3"_s << true << hotel;
+    QTest::newRow("Travel rooms, button off") << Panel::Travel << u"ComboRooms"_s << false << QByteArray();
 }
 
 void PanelsTest::enterInAControl()
@@ -604,14 +604,14 @@ void PanelsTest::pastedLineBreaksAndTabsAreDropped_data()
     QTest::addColumn<Panel>("panel");
     QTest::addColumn<QString>("box");
 
-    QTest::newRow("Ichiba keyword") << Panel::Ichiba << u"TextKeyWord_0"_qs;
-    QTest::newRow("Ichiba shop code") << Panel::Ichiba << u"TextShopCode_0"_qs;
-    QTest::newRow("Books keyword") << Panel::Books << u"TextKeyWord_1"_qs;
-    QTest::newRow("Books NG word") << Panel::Books << u"TextNgWord_1"_qs;
-    QTest::newRow("Books added field") << Panel::Books << u"TextAdded_3"_qs;
-    QTest::newRow("Auction keyword") << Panel::Auction << u"TextKeyWord_2"_qs;
-    QTest::newRow("Auction NG word") << Panel::Auction << u"TextNgWord_2"_qs;
-    QTest::newRow("Travel keyword") << Panel::Travel << u"TextKeyWord_3"_qs;
+    QTest::newRow("Ichiba keyword") << Panel::Ichiba << u"TextKeyWord_0"_s;
+    QTest::newRow("Ichiba shop code") << Panel::Ichiba << u"TextShopCode_0"_s;
+    QTest::newRow("Books keyword") << Panel::Books << u"TextKeyWord_1"_s;
+    QTest::newRow("Books NG word") << Panel::Books << u"TextNgWord_1"_s;
+    QTest::newRow("Books added field") << Panel::Books << u"TextAdded_3"_s;
+    QTest::newRow("Auction keyword") << Panel::Auction << u"TextKeyWord_2"_s;
+    QTest::newRow("Auction NG word") << Panel::Auction << u"TextNgWord_2"_s;
+    QTest::newRow("Travel keyword") << Panel::Travel << u"TextKeyWord_3"_s;
 }
 
 void PanelsTest::pastedLineBreaksAndTabsAreDropped()
@@ -621,13 +621,13 @@ void PanelsTest::pastedLineBreaksAndTabsAreDropped()
 
     const std::unique_ptr<QWidget> widget = makePanel(panel);
     auto *edit = child<QLineEdit>(widget.get(), box);
-    edit->setText(u"x"_qs);
+    edit->setText(u"x"_s);
     edit->end(false);
-    QApplication::clipboard()->setText(u"a\r\nb\tc"_qs);
+    QApplication::clipboard()->setText(u"a\r\nb\tc"_s);
     edit->paste();
-    QCOMPARE(edit->text(), u"xabc"_qs);
-    edit->setText(u"a\nb"_qs);
-    QCOMPARE(edit->text(), u"ab"_qs);
+    QCOMPARE(edit->text(), u"xabc"_s);
+    edit->setText(u"a\nb"_s);
+    QCOMPARE(edit->text(), u"ab"_s);
 }
 
 // ---- Travel dates ----

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Ui;
 
 Q_DECLARE_METATYPE(Tomo::Ui::ImageList)
@@ -111,7 +113,7 @@ void PicturesTest::everyPictureRenders()
         QCOMPARE(pixmap.devicePixelRatio(), ratio);
         const QImage image = pixmap.toImage();
         // Drawn, not blank: a fair part of the area is painted and it has more than one colour.
-        QVERIFY2(coverage(image) > 0.15, qPrintable(u"coverage %1"_qs.arg(coverage(image))));
+        QVERIFY2(coverage(image) > 0.15, qPrintable(u"coverage %1"_s.arg(coverage(image))));
         QVERIFY(distinctColours(image) > 1);
     }
 
@@ -136,7 +138,7 @@ void PicturesTest::keysAreUniqueWithinAList()
 
 void PicturesTest::unknownKeys()
 {
-    for (const QString &key : { u"Nothing"_qs, u""_qs, u"notfound"_qs, u"taxadd"_qs }) {
+    for (const QString &key : { u"Nothing"_s, u""_s, u"notfound"_s, u"taxadd"_s }) {
         QVERIFY(!hasPicture(key));
         QVERIFY(pictureIcon(key).isNull());
         QVERIFY(picturePixmap(key, QSize(16, 16), 1.0).isNull());
@@ -159,29 +161,29 @@ void PicturesTest::listPositions_data()
     QTest::addColumn<QString>("expectedKey");
     QTest::addColumn<int>("expectedIndex");
 
-    QTest::newRow("tree 1 favorites root") << ImageList::Tree << u"Tree_Favorites"_qs << 0 << u"Tree_Favorites"_qs << 1;
-    QTest::newRow("tree 5 genre") << ImageList::Tree << u"Tree_Genre"_qs << 0 << u"Tree_Genre"_qs << 5;
-    QTest::newRow("tree 9 travel") << ImageList::Tree << u"Tree_Travel"_qs << 0 << u"Tree_Travel"_qs << 9;
-    QTest::newRow("tree 10 drag") << ImageList::Tree << u"Tree_Drag"_qs << 0 << u"Tree_Drag"_qs << 10;
-    QTest::newRow("preset ichiba 11") << ImageList::Tree << u"Search_Ichiba"_qs << 0 << u"Search_Ichiba"_qs << 11;
-    QTest::newRow("preset vacancy 14") << ImageList::Tree << u"Search_TravelVacant"_qs << 0 << u"Search_TravelVacant"_qs
+    QTest::newRow("tree 1 favorites root") << ImageList::Tree << u"Tree_Favorites"_s << 0 << u"Tree_Favorites"_s << 1;
+    QTest::newRow("tree 5 genre") << ImageList::Tree << u"Tree_Genre"_s << 0 << u"Tree_Genre"_s << 5;
+    QTest::newRow("tree 9 travel") << ImageList::Tree << u"Tree_Travel"_s << 0 << u"Tree_Travel"_s << 9;
+    QTest::newRow("tree 10 drag") << ImageList::Tree << u"Tree_Drag"_s << 0 << u"Tree_Drag"_s << 10;
+    QTest::newRow("preset ichiba 11") << ImageList::Tree << u"Search_Ichiba"_s << 0 << u"Search_Ichiba"_s << 11;
+    QTest::newRow("preset vacancy 14") << ImageList::Tree << u"Search_TravelVacant"_s << 0 << u"Search_TravelVacant"_s
                                        << 14;
-    QTest::newRow("preset books cd") << ImageList::Tree << u"Search_Books"_qs << 2 << u"Search_BooksCD"_qs << 17;
+    QTest::newRow("preset books cd") << ImageList::Tree << u"Search_Books"_s << 2 << u"Search_BooksCD"_s << 17;
     QTest::newRow("preset books magazine")
-        << ImageList::Tree << u"Search_Books"_qs << 7 << u"Search_BooksMagazine"_qs << 22;
-    QTest::newRow("lamp idle") << ImageList::Lamp << u"LAMP_OFF"_qs << 0 << u"LAMP_OFF"_qs << 2;
-    QTest::newRow("lamp busy") << ImageList::Lamp << u"LAMP_ON"_qs << 0 << u"LAMP_ON"_qs << 3;
-    QTest::newRow("tray first") << ImageList::Tray << u"TRAY"_qs << 0 << u"TRAY"_qs << 1;
-    QTest::newRow("tray fourth") << ImageList::Tray << u"TRAY"_qs << 3 << u"TRAY_OFFLINE"_qs << 4;
-    QTest::newRow("books postage 1") << ImageList::BooksInfo << u"POSTAGE"_qs << 1 << u"PostageDELIVERY_FREE"_qs << 4;
-    QTest::newRow("books postage 2") << ImageList::BooksInfo << u"POSTAGE"_qs << 2 << u"PostageFREE"_qs << 5;
-    QTest::newRow("books limited 4") << ImageList::BooksInfo << u"LIMITED"_qs << 4 << u"LimitedQUANTITY"_qs << 10;
+        << ImageList::Tree << u"Search_Books"_s << 7 << u"Search_BooksMagazine"_s << 22;
+    QTest::newRow("lamp idle") << ImageList::Lamp << u"LAMP_OFF"_s << 0 << u"LAMP_OFF"_s << 2;
+    QTest::newRow("lamp busy") << ImageList::Lamp << u"LAMP_ON"_s << 0 << u"LAMP_ON"_s << 3;
+    QTest::newRow("tray first") << ImageList::Tray << u"TRAY"_s << 0 << u"TRAY"_s << 1;
+    QTest::newRow("tray fourth") << ImageList::Tray << u"TRAY"_s << 3 << u"TRAY_OFFLINE"_s << 4;
+    QTest::newRow("books postage 1") << ImageList::BooksInfo << u"POSTAGE"_s << 1 << u"PostageDELIVERY_FREE"_s << 4;
+    QTest::newRow("books postage 2") << ImageList::BooksInfo << u"POSTAGE"_s << 2 << u"PostageFREE"_s << 5;
+    QTest::newRow("books limited 4") << ImageList::BooksInfo << u"LIMITED"_s << 4 << u"LimitedQUANTITY"_s << 10;
     QTest::newRow("books availability 6")
-        << ImageList::BooksInfo << u"AVAILABILITY"_qs << 5 << u"AvailabilityABSENSE"_qs << 16;
-    QTest::newRow("books card cd") << ImageList::Button << u"Card_RakutenBooks"_qs << 2 << u"Card_RakutenBooksCD"_qs
+        << ImageList::BooksInfo << u"AVAILABILITY"_s << 5 << u"AvailabilityABSENSE"_s << 16;
+    QTest::newRow("books card cd") << ImageList::Button << u"Card_RakutenBooks"_s << 2 << u"Card_RakutenBooksCD"_s
                                    << imageListIndexOfKey(ImageList::Button, u"Card_RakutenBooks") + 2;
-    QTest::newRow("books card magazine") << ImageList::Button << u"Card_RakutenBooks"_qs << 7
-                                         << u"Card_RakutenBooksMagazine"_qs
+    QTest::newRow("books card magazine") << ImageList::Button << u"Card_RakutenBooks"_s << 7
+                                         << u"Card_RakutenBooksMagazine"_s
                                          << imageListIndexOfKey(ImageList::Button, u"Card_RakutenBooks") + 7;
 }
 
@@ -258,8 +260,8 @@ void PicturesTest::iconsFollowTheRequestedSize()
 void PicturesTest::themeFallback()
 {
     const QString saved = QIcon::themeName();
-    QIcon::setThemeName(u"no-such-theme-here"_qs);
-    for (const QString &key : { u"BACK"_qs, u"FORWARD"_qs, u"REFRESH"_qs, u"SEARCH"_qs }) {
+    QIcon::setThemeName(u"no-such-theme-here"_s);
+    for (const QString &key : { u"BACK"_s, u"FORWARD"_s, u"REFRESH"_s, u"SEARCH"_s }) {
         const QIcon icon = pictureIcon(key);
         QVERIFY(!icon.isNull());
         QVERIFY(coverage(icon.pixmap(QSize(24, 24)).toImage()) > 0.1);
@@ -304,7 +306,7 @@ void PicturesTest::contactSheet()
     QImage sheet(width, height, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
-    QFont font(u"Noto Sans CJK JP"_qs);
+    QFont font(u"Noto Sans CJK JP"_s);
     font.setPixelSize(11);
     painter.setFont(font);
     for (int i = 0; i < items.size(); ++i) {
@@ -312,7 +314,7 @@ void PicturesTest::contactSheet()
         const int x = 10 + (i % columns) * cell;
         const int y = rowTops[i / columns];
         painter.setPen(Qt::darkGray);
-        painter.drawText(x, y + 11, name + u" / "_qs + key);
+        painter.drawText(x, y + 11, name + u" / "_s + key);
         const QSize natural = pictureSize(list, key);
         painter.drawPixmap(x, y + 16, picturePixmap(list, key, natural, 1.0));
         if (natural.height() <= 60 && natural.width() <= 100) {

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 namespace {
@@ -101,7 +103,7 @@ void RequestsTest::startSearch(const QString &keyword)
 
 int RequestsTest::itemSearches()
 {
-    return int(m_fixture.requests(u"IchibaItem/Search"_qs).size());
+    return int(m_fixture.requests(u"IchibaItem/Search"_s).size());
 }
 
 int RequestsTest::clickRow(int row)
@@ -128,7 +130,7 @@ void RequestsTest::windowTurnsDuringPacing()
     QElapsedTimer clock;
     timer.start();
     clock.start();
-    startSearch(u"セット"_qs);
+    startSearch(u"セット"_s);
     QVERIFY(main()->requestRunning());
     QVERIFY(main()->statusBarPanels()->stopButton()->isVisible());
     main()->statusBarPanels()->update();
@@ -138,7 +140,7 @@ void RequestsTest::windowTurnsDuringPacing()
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     QVERIFY(painted.paints >= 1);
     QVERIFY(main()->requestRunning());
-    QCOMPARE(main()->statusBarPanels()->lampText(), u"点灯"_qs);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"点灯"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
     // Both pages came, the second no sooner than the pacing allows.
@@ -147,7 +149,7 @@ void RequestsTest::windowTurnsDuringPacing()
     QCOMPARE(main()->searchResults().size(), 60);
     QVERIFY(!main()->statusBarPanels()->stopButton()->isVisible());
     // The list's thumbnails start with the list and keep the lamp busy until the last one has come.
-    QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_qs, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(main()->statusBarPanels()->lampText(), u"消灯"_s, 15000);
 }
 
 void RequestsTest::stopDuringRetries_data()
@@ -157,9 +159,9 @@ void RequestsTest::stopDuringRetries_data()
     QTest::addColumn<int>("listed");
 
     // The service reports a server error, which is tried again; the first page stays none.
-    QTest::newRow("server errors of a ranking") << u"servererror:59"_qs << true << 0;
+    QTest::newRow("server errors of a ranking") << u"servererror:59"_s << true << 0;
     // Unreadable answers are tried as often; the page read before them stays listed.
-    QTest::newRow("unreadable second page") << u"malformed:59"_qs << false << 30;
+    QTest::newRow("unreadable second page") << u"malformed:59"_s << false << 30;
 }
 
 void RequestsTest::stopDuringRetries()
@@ -167,17 +169,17 @@ void RequestsTest::stopDuringRetries()
     QFETCH(QString, fault);
     QFETCH(bool, ranking);
     QFETCH(int, listed);
-    const QString path = ranking ? u"IchibaItem/Ranking"_qs : u"IchibaItem/Search"_qs;
+    const QString path = ranking ? u"IchibaItem/Ranking"_s : u"IchibaItem/Search"_s;
     const auto sent = [this, &path] { return int(m_fixture.requests(path).size()); };
 
     m_fixture.setPacing(2000);
     main()->setPagesPerSearch(2);
     if (ranking) {
         m_fixture.server()->setFault(*Simulator::Fault::parse(fault));
-        main()->searchRanking(u"0"_qs, -1, -1);
+        main()->searchRanking(u"0"_s, -1, -1);
         QTRY_VERIFY_WITH_TIMEOUT(sent() >= 2, 15000); // the first attempt and one retry
     } else {
-        startSearch(u"セット"_qs);
+        startSearch(u"セット"_s);
         // The first page is answered; from then on the answers cannot be read.
         QTRY_VERIFY_WITH_TIMEOUT(sent() >= 1, 10000);
         m_fixture.server()->setFault(*Simulator::Fault::parse(fault));
@@ -191,8 +193,8 @@ void RequestsTest::stopDuringRetries()
     // No further attempt after the stop, even once the pacing would have allowed one.
     QTest::qWait(2500);
     QCOMPARE(sent(), sentBeforeStop);
-    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
-    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_qs);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_s);
+    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_s);
     QCOMPARE(main()->searchResults().size(), listed);
     if (listed > 0) {
         QCOMPARE(main()->resultGrid()->gridRowCount(), listed + 1);
@@ -201,7 +203,7 @@ void RequestsTest::stopDuringRetries()
     // A new search works.
     m_fixture.server()->setFault({});
     m_fixture.setPacing(0);
-    startSearch(u"ゲーム"_qs);
+    startSearch(u"ゲーム"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
     QCOMPARE(main()->searchResults().size(), 60);
     QVERIFY(main()->statusBarPanels()->statusText().isEmpty());
@@ -210,7 +212,7 @@ void RequestsTest::stopDuringRetries()
 void RequestsTest::escapeStopsADelayedAnswer()
 {
     m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:30000"));
-    startSearch(u"セット"_qs);
+    startSearch(u"セット"_s);
     QTRY_VERIFY_WITH_TIMEOUT(itemSearches() == 1, 10000);
     QVERIFY(main()->requestRunning());
 
@@ -221,12 +223,12 @@ void RequestsTest::escapeStopsADelayedAnswer()
     QVERIFY(clock.elapsed() < 15000);
     QTest::qWait(500);
     QCOMPARE(itemSearches(), 1);
-    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_qs);
-    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_qs);
+    QCOMPARE(main()->statusBarPanels()->lampText(), u"消灯"_s);
+    QCOMPARE(main()->statusBarPanels()->statusText(), u"中止しました"_s);
     QVERIFY(main()->searchResults().isEmpty());
 
     m_fixture.server()->setFault({});
-    startSearch(u"ゲーム"_qs);
+    startSearch(u"ゲーム"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
     QVERIFY(!main()->searchResults().isEmpty());
 }
@@ -237,7 +239,7 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     if (!main()->mainArea()->checkInfo()->isChecked()) {
         main()->mainArea()->checkInfo()->click();
     }
-    startSearch(u"セット"_qs);
+    startSearch(u"セット"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
     const QString firstCode = main()->searchResults().at(2).itemCode.toString();
 
@@ -246,7 +248,7 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     const int position = clickRow(3);
     QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), position, 5000);
     QVERIFY(m_fixture.services.panelPictures->isBusy());
-    startSearch(u"ゲーム"_qs);
+    startSearch(u"ゲーム"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 15000);
     QVERIFY(main()->searchResults().size() > 3);
     QVERIFY(main()->searchResults().at(2).itemCode.toString() != firstCode);
@@ -258,7 +260,7 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.services.panelPictures->isBusy(), 15000);
     QTest::qWait(200);
     QCOMPARE(info->infoFrameIndex(), int(Ui::InfoPanel::CommentFrame));
-    QVERIFY(info->panelPicturePath(Ui::InfoPanel::IchibaFrame) != Search::itemImageFileName(firstCode, u"L"_qs));
+    QVERIFY(info->panelPicturePath(Ui::InfoPanel::IchibaFrame) != Search::itemImageFileName(firstCode, u"L"_s));
 
     // A row of the new list shows its own record and picture.
     // (The panel keeps the position of the record it showed last; the frame tells that a record is shown.)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Ui;
 using namespace Tomo::WebService;
@@ -24,10 +26,10 @@ const QDateTime Now(QDate(2012, 3, 20), QTime(10, 15, 30));
 ItemRecord item(const QString &code, bool taxExtra, bool postage, bool card)
 {
     ItemRecord r;
-    r.name = QString(u"商品 "_qs + code);
-    r.itemCode = QString(u"shop:"_qs + code);
+    r.name = QString(u"商品 "_s + code);
+    r.itemCode = QString(u"shop:"_s + code);
     r.price = Util::Currency::fromYen(1980);
-    r.shopName = u"店"_qs;
+    r.shopName = u"店"_s;
     r.taxExtra = taxExtra;
     r.postage = postage ? 255 : 0;
     r.creditCard = card;
@@ -124,13 +126,13 @@ void ResultGridTest::formats_data()
     QTest::addColumn<QList<int>>("alignments");
 
     const int general = 0;
-    QTest::newRow("markers") << u"    |<名前|^中|>右|無し"_qs
-                             << QStringList { u"    "_qs, u"名前"_qs, u"中"_qs, u"右"_qs, u"無し"_qs }
+    QTest::newRow("markers") << u"    |<名前|^中|>右|無し"_s
+                             << QStringList { u"    "_s, u"名前"_s, u"中"_s, u"右"_s, u"無し"_s }
                              << QList<int> { general, int(Qt::AlignLeft), int(Qt::AlignHCenter), int(Qt::AlignRight),
                                     general };
-    QTest::newRow("empty columns") << u"||"_qs << QStringList { QString(), QString(), QString() }
+    QTest::newRow("empty columns") << u"||"_s << QStringList { QString(), QString(), QString() }
                                    << QList<int> { general, general, general };
-    QTest::newRow("marker only once") << u"<<a"_qs << QStringList { u"<a"_qs } << QList<int> { int(Qt::AlignLeft) };
+    QTest::newRow("marker only once") << u"<<a"_s << QStringList { u"<a"_s } << QList<int> { int(Qt::AlignLeft) };
     QTest::newRow("no format") << QString() << QStringList() << QList<int>();
 }
 
@@ -163,9 +165,9 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(table->columnCount(), 14);
     QCOMPARE(grid.gridRowCount(), 11);
     // Headings without their alignment markers, centred.
-    QCOMPARE(grid.cellText(0, 2), u"　　　　　　　　　　　商品名　　　　　　　　　　　"_qs);
-    QCOMPARE(grid.cellText(0, 3), u"    価格    "_qs);
-    QCOMPARE(grid.cellText(0, 13), u"評価"_qs);
+    QCOMPARE(grid.cellText(0, 2), u"　　　　　　　　　　　商品名　　　　　　　　　　　"_s);
+    QCOMPARE(grid.cellText(0, 3), u"    価格    "_s);
+    QCOMPARE(grid.cellText(0, 13), u"評価"_s);
     QCOMPARE(table->horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignCenter));
     // Columns sized by their headings; the name column is wider than the tax column.
     QVERIFY(table->columnWidth(2) > table->columnWidth(4));
@@ -173,25 +175,25 @@ void ResultGridTest::ichibaRows()
 
     QCOMPARE(shownPositions(grid), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     // Column 0 counts the hits from 1; the store position is the row's identity.
-    QCOMPARE(grid.cellText(4, 0), u"4"_qs);
+    QCOMPARE(grid.cellText(4, 0), u"4"_s);
     QCOMPARE(grid.positionOfRow(4), 3);
-    QCOMPARE(grid.cellText(4, 2), u"商品 1003"_qs);
-    QCOMPARE(grid.cellText(4, 3), u"¥1,980"_qs);
-    QCOMPARE(grid.cellText(4, 13), u"4.50"_qs);
+    QCOMPARE(grid.cellText(4, 2), u"商品 1003"_s);
+    QCOMPARE(grid.cellText(4, 3), u"¥1,980"_s);
+    QCOMPARE(grid.cellText(4, 13), u"4.50"_s);
     QCOMPARE(Qt::Alignment(table->item(3, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(Qt::Alignment(table->item(3, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(Qt::Alignment(table->item(3, 0)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     // Icons by key, centred pictures in cells without text.
     const QStringList keys
-        = { u"TaxADD"_qs, u"PostageADD"_qs, u"Asuraku"_qs, u"Overseas"_qs, QString(), u"Availability"_qs };
+        = { u"TaxADD"_s, u"PostageADD"_s, u"Asuraku"_s, u"Overseas"_s, QString(), u"Availability"_s };
     const QList<int> columns = { 4, 8, 9, 10, 11, 12 };
     for (int i = 0; i < columns.size(); ++i) {
         QCOMPARE(grid.pictureKey(4, columns[i]), keys[i]);
         QCOMPARE(grid.cellPicture(4, columns[i]).isNull(), keys[i].isEmpty());
         QVERIFY(grid.cellText(4, columns[i]).isEmpty());
     }
-    QCOMPARE(grid.pictureKey(8, 11), u"CreditCard"_qs);
+    QCOMPARE(grid.pictureKey(8, 11), u"CreditCard"_s);
     QCOMPARE(grid.pictureKey(8, 4), QString());
     // The current cell of an Ichiba list is row 1, column 1.
     QCOMPARE(table->currentRow(), 0);
@@ -230,13 +232,13 @@ void ResultGridTest::filters()
 
 void ResultGridTest::filterReleaseShowsRowsAgain()
 {
-    QList<ItemRecord> records = { item(u"1"_qs, true, true, false), item(u"2"_qs, true, false, false) };
+    QList<ItemRecord> records = { item(u"1"_s, true, true, false), item(u"2"_s, true, false, false) };
     ResultGrid grid;
     grid.setStores({ &records });
     grid.setTaxFilter(true);
     grid.showIchibaResults();
     QVERIFY(!grid.isGridShown());
-    QCOMPARE(grid.shownPicture(), u"NotFoundFilter"_qs);
+    QCOMPARE(grid.shownPicture(), u"NotFoundFilter"_s);
 
     grid.setTaxFilter(false);
     QVERIFY(grid.isGridShown());
@@ -256,14 +258,14 @@ void ResultGridTest::notFound()
     grid.showIchibaResults();
     QCOMPARE(shown.size(), 1);
     QVERIFY(!grid.isGridShown());
-    QCOMPARE(grid.shownPicture(), u"NotFound"_qs);
+    QCOMPARE(grid.shownPicture(), u"NotFound"_s);
     // A filter on an empty store keeps saying that nothing was found.
     grid.setCardFilter(true);
-    QCOMPARE(grid.shownPicture(), u"NotFound"_qs);
+    QCOMPARE(grid.shownPicture(), u"NotFound"_s);
 
     grid.showSearching();
     QVERIFY(!grid.isGridShown());
-    QCOMPARE(grid.shownPicture(), u"NowSearching"_qs);
+    QCOMPARE(grid.shownPicture(), u"NowSearching"_s);
 }
 
 void ResultGridTest::switchesBeforeAnyList()
@@ -321,8 +323,8 @@ void ResultGridTest::thumbnails()
     // not tried yet.
     m_items[0].workFlags = 1;
     m_items[1].workFlags = 1;
-    writeFile(Search::itemImageFileName(folder, m_items[0].itemCode.toString(), u"S"_qs), pngBytes(Qt::red));
-    writeFile(Search::itemImageFileName(folder, m_items[1].itemCode.toString(), u"S"_qs), QByteArray(255, 'x'));
+    writeFile(Search::itemImageFileName(folder, m_items[0].itemCode.toString(), u"S"_s), pngBytes(Qt::red));
+    writeFile(Search::itemImageFileName(folder, m_items[1].itemCode.toString(), u"S"_s), QByteArray(255, 'x'));
 
     ResultGrid grid;
     grid.setCacheFolder(folder);
@@ -338,8 +340,8 @@ void ResultGridTest::thumbnails()
     QVERIFY(table->wordWrap());
     QCOMPARE(grid.pictureKey(1, 1), ResultGrid::CachedThumbnail);
     QCOMPARE(grid.cellPicture(1, 1).toImage().pixelColor(0, 1), QColor(Qt::red));
-    QCOMPARE(grid.pictureKey(2, 1), u"NoImageS"_qs);
-    QCOMPARE(grid.pictureKey(3, 1), u"ImageNowLoading"_qs);
+    QCOMPARE(grid.pictureKey(2, 1), u"NoImageS"_s);
+    QCOMPARE(grid.pictureKey(3, 1), u"ImageNowLoading"_s);
 
     // A picture placed later keeps the user's current cell.
     table->setCurrentCell(5, 2);
@@ -418,9 +420,9 @@ void ResultGridTest::numbersAcrossPages()
     grid.setTaxFilter(true);
     grid.showIchibaResults();
     QCOMPARE(shownPositions(grid), (QList<int> { 1, 4, 7 }));
-    QCOMPARE(grid.cellText(1, 0), u"32"_qs);
-    QCOMPARE(grid.cellText(2, 0), u"35"_qs);
-    QCOMPARE(grid.cellText(3, 0), u"38"_qs);
+    QCOMPARE(grid.cellText(1, 0), u"32"_s);
+    QCOMPARE(grid.cellText(2, 0), u"35"_s);
+    QCOMPARE(grid.cellText(3, 0), u"38"_s);
     QCOMPARE(grid.findGridRow(7), 3);
 
     // A number that is not a store position finds nothing, whatever column 0 shows.
@@ -463,16 +465,16 @@ void ResultGridTest::mergedHotelCells()
 {
     HotelInfo first;
     first.hotelNo = 1;
-    first.hotelName = u"山の宿"_qs;
-    first.access = u"駅から5分"_qs;
+    first.hotelName = u"山の宿"_s;
+    first.access = u"駅から5分"_s;
     HotelInfo second = first;
     second.hotelNo = 2;
-    second.hotelName = u"海の宿"_qs;
+    second.hotelName = u"海の宿"_s;
     QList<HotelInfo> hotels = { first, first, second };
     QList<RoomPlan> plans(3);
-    plans[0].roomName = u"和室"_qs;
-    plans[1].roomName = u"洋室"_qs;
-    plans[2].roomName = u"和室"_qs;
+    plans[0].roomName = u"和室"_s;
+    plans[1].roomName = u"洋室"_s;
+    plans[2].roomName = u"和室"_s;
     ResultGrid grid;
     Search::ResultStores stores;
     stores.vacancyHotels = &hotels;
@@ -496,13 +498,13 @@ void ResultGridTest::cellsWidenNarrowColumns()
     // A charge wider than its heading is shown whole; a long room name widens its column only so far.
     HotelInfo hotel;
     hotel.hotelNo = 1;
-    hotel.hotelName = u"山の宿"_qs;
+    hotel.hotelName = u"山の宿"_s;
     QList<HotelInfo> hotels = { hotel, hotel };
     QList<RoomPlan> plans(2);
-    plans[0].rakutenCharge = u"1234567"_qs;
+    plans[0].rakutenCharge = u"1234567"_s;
     plans[0].roomName = QString(60, u'部');
-    plans[1].rakutenCharge = u"9800"_qs;
-    plans[1].roomName = u"和室"_qs;
+    plans[1].rakutenCharge = u"9800"_s;
+    plans[1].roomName = u"和室"_s;
     ResultGrid grid;
     Search::ResultStores stores;
     stores.vacancyHotels = &hotels;
@@ -512,13 +514,13 @@ void ResultGridTest::cellsWidenNarrowColumns()
 
     QTableWidget *table = grid.table();
     const QFontMetrics metrics(table->font());
-    QCOMPARE(grid.cellText(1, 4), u"¥1,234,567"_qs);
-    QVERIFY(table->columnWidth(4) >= metrics.horizontalAdvance(u"¥1,234,567"_qs));
+    QCOMPARE(grid.cellText(1, 4), u"¥1,234,567"_s);
+    QVERIFY(table->columnWidth(4) >= metrics.horizontalAdvance(u"¥1,234,567"_s));
     QVERIFY(table->columnWidth(3) < metrics.horizontalAdvance(plans[0].roomName));
-    QVERIFY(table->columnWidth(3) > metrics.horizontalAdvance(u"部屋名称"_qs) + 8);
+    QVERIFY(table->columnWidth(3) > metrics.horizontalAdvance(u"部屋名称"_s) + 8);
     // Headings stay the least width: the point rate is narrower than its heading.
-    QCOMPARE(grid.cellText(1, 7), u"0%"_qs);
-    QCOMPARE(table->columnWidth(7), metrics.horizontalAdvance(u"Pts."_qs) + 8);
+    QCOMPARE(grid.cellText(1, 7), u"0%"_s);
+    QCOMPARE(table->columnWidth(7), metrics.horizontalAdvance(u"Pts."_s) + 8);
 }
 
 QTEST_MAIN(ResultGridTest)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Ui;
 
@@ -61,7 +63,7 @@ private:
 
 void SafeTextViewTest::initTestCase()
 {
-    m_server.addPage(u"/x"_qs, [](const Simulator::Request &) {
+    m_server.addPage(u"/x"_s, [](const Simulator::Request &) {
         Simulator::Response response;
         response.contentType = "image/png";
         response.body = QByteArray(1000, 'x');
@@ -73,17 +75,17 @@ void SafeTextViewTest::initTestCase()
 void SafeTextViewTest::keepsSafeFormatting()
 {
     SafeTextView view;
-    view.setServiceText(u"<b>送料無料</b><br>次の行<font color=\"#ff0000\">赤</font><ul><li>一</li></ul>"_qs);
+    view.setServiceText(u"<b>送料無料</b><br>次の行<font color=\"#ff0000\">赤</font><ul><li>一</li></ul>"_s);
     const QTextDocument &document = *view.document();
     QCOMPARE(view.document(), view.safeDocument());
     QVERIFY(view.isReadOnly());
-    QVERIFY(formatAt(document, u"送料無料"_qs).font().bold());
-    QVERIFY(!formatAt(document, u"次の行"_qs).font().bold());
-    QCOMPARE(formatAt(document, u"赤"_qs).foreground().color(), QColor(255, 0, 0));
+    QVERIFY(formatAt(document, u"送料無料"_s).font().bold());
+    QVERIFY(!formatAt(document, u"次の行"_s).font().bold());
+    QCOMPARE(formatAt(document, u"赤"_s).foreground().color(), QColor(255, 0, 0));
     // The line break stays inside the first paragraph; the list item is a block of a list.
-    QCOMPARE(document.firstBlock().text(), u"送料無料\u2028次の行赤"_qs);
-    QVERIFY(document.findBlock(document.find(u"一"_qs).position()).textList());
-    QCOMPARE(document.toPlainText().section(u'\n', 0, 1), u"送料無料\n次の行赤"_qs);
+    QCOMPARE(document.firstBlock().text(), u"送料無料\u2028次の行赤"_s);
+    QVERIFY(document.findBlock(document.find(u"一"_s).position()).textList());
+    QCOMPARE(document.toPlainText().section(u'\n', 0, 1), u"送料無料\n次の行赤"_s);
 }
 
 void SafeTextViewTest::loadsNothing_data()
@@ -91,14 +93,14 @@ void SafeTextViewTest::loadsNothing_data()
     QTest::addColumn<QString>("markup"); // "%1" stands for the address of the local server
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("image") << u"前<img src=%1/x.png width=10>後<br>"_qs << u"前後"_qs;
-    QTest::newRow("script") << u"<script>document.location='%1/x'</script>本文<br>"_qs << u"本文"_qs;
-    QTest::newRow("link") << u"<a href=\"%1/x\">店へ</a><br>"_qs << u"店へ"_qs;
-    QTest::newRow("frame") << u"<iframe src=\"%1/x\"></iframe>外<br>"_qs << u"外"_qs;
-    QTest::newRow("style url") << u"<p style=\"background-image:url(%1/x)\">段落</p>"_qs << u"段落"_qs;
-    QTest::newRow("table background") << u"<table background=\"%1/x\"><tr><td>セル</td></tr></table>"_qs << u"セル"_qs;
-    QTest::newRow("style sheet") << u"<style>@import url(%1/x); b{}</style><b>太字</b>"_qs << u"太字"_qs;
-    QTest::newRow("link element") << u"<link rel=stylesheet href=%1/x><b>太字</b>"_qs << u"太字"_qs;
+    QTest::newRow("image") << u"前<img src=%1/x.png width=10>後<br>"_s << u"前後"_s;
+    QTest::newRow("script") << u"<script>document.location='%1/x'</script>本文<br>"_s << u"本文"_s;
+    QTest::newRow("link") << u"<a href=\"%1/x\">店へ</a><br>"_s << u"店へ"_s;
+    QTest::newRow("frame") << u"<iframe src=\"%1/x\"></iframe>外<br>"_s << u"外"_s;
+    QTest::newRow("style url") << u"<p style=\"background-image:url(%1/x)\">段落</p>"_s << u"段落"_s;
+    QTest::newRow("table background") << u"<table background=\"%1/x\"><tr><td>セル</td></tr></table>"_s << u"セル"_s;
+    QTest::newRow("style sheet") << u"<style>@import url(%1/x); b{}</style><b>太字</b>"_s << u"太字"_s;
+    QTest::newRow("link element") << u"<link rel=stylesheet href=%1/x><b>太字</b>"_s << u"太字"_s;
 }
 
 void SafeTextViewTest::loadsNothing()
@@ -126,7 +128,7 @@ void SafeTextViewTest::guardAnswersNothing()
     // Even markup that names a resource directly gets nothing from the document.
     m_server.clearRequestLog();
     SafeTextView view;
-    view.safeDocument()->setHtml(u"<img src=\"%1/x.png\">"_qs.arg(m_server.baseUrl()));
+    view.safeDocument()->setHtml(u"<img src=\"%1/x.png\">"_s.arg(m_server.baseUrl()));
     view.resize(200, 100);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -141,10 +143,10 @@ void SafeTextViewTest::plainTextStaysReadable_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("comparison and ampersand") << u"1 < 2 && 3 > 2, AT&T"_qs << u"1 < 2 && 3 > 2, AT&T"_qs;
-    QTest::newRow("size in brackets, several spaces") << u"ノート <B5>  方眼\n次"_qs << u"ノート <B5>  方眼\n次"_qs;
-    QTest::newRow("ideographic spaces in markup") << u"<b>全角　　空白</b>"_qs << u"全角　　空白"_qs;
-    QTest::newRow("caption breaks") << u"軽い●安い■丈夫"_qs << u"軽い\n●安い\n■丈夫"_qs;
+    QTest::newRow("comparison and ampersand") << u"1 < 2 && 3 > 2, AT&T"_s << u"1 < 2 && 3 > 2, AT&T"_s;
+    QTest::newRow("size in brackets, several spaces") << u"ノート <B5>  方眼\n次"_s << u"ノート <B5>  方眼\n次"_s;
+    QTest::newRow("ideographic spaces in markup") << u"<b>全角　　空白</b>"_s << u"全角　　空白"_s;
+    QTest::newRow("caption breaks") << u"軽い●安い■丈夫"_s << u"軽い\n●安い\n■丈夫"_s;
 }
 
 void SafeTextViewTest::plainTextStaysReadable()

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 class StartupTest final : public QObject
@@ -46,19 +48,18 @@ void StartupTest::firstStartThenRestart()
     std::unique_ptr<Ui::FormLogo> splash = start();
     QVERIFY(splash);
     Ui::FormMain *main = splash->mainWindow();
-    QCOMPARE(main->windowTitle(), u"zidaru[Tomobrowse] Ver.2.20"_qs);
+    QCOMPARE(main->windowTitle(), u"zidaru[Tomobrowse] Ver.2.20"_s);
     QVERIFY(main->startupComplete());
     QVERIFY(!splash->isVisible());
-    const QStringList splashLines = splash->text().split(u"\n"_qs);
-    QCOMPARE(splashLines.value(0), u"ようこそdedidovu Tomobrowseへ！"_qs);
-    QCOMPARE(splashLines.value(1), u"Tomobrowse Version = 2.20"_qs);
+    const QStringList splashLines = splash->text().split(u"\n"_s);
+    QCOMPARE(splashLines.value(0), u"ようこそdedidovu Tomobrowseへ！"_s);
+    QCOMPARE(splashLines.value(1), u"Tomobrowse Version = 2.20"_s);
     QVERIFY(splashLines.value(2).startsWith(u"System Font = "));
 
     QCOMPARE(m_messages.messages.size(), 1);
-    QCOMPARE(m_messages.messages[0].text, u"初めて起動されました。初期設定を行ってください。"_qs);
+    QCOMPARE(m_messages.messages[0].text, u"初めて起動されました。初期設定を行ってください。"_s);
     QCOMPARE(m_messages.messages[0].icon, Util::MessageIcon::Information);
-    QCOMPARE(
-        Util::readRegistryString(Util::RegistryRoot::LocalMachine, u"SOFTWARE\\Kiridata\\Tomobrowse"_qs, u"Path"_qs),
+    QCOMPARE(Util::readRegistryString(Util::RegistryRoot::LocalMachine, u"SOFTWARE\\Kiridata\\Tomobrowse"_s, u"Path"_s),
         QCoreApplication::applicationDirPath());
 
     main->resize(700, 500);
@@ -102,9 +103,9 @@ void StartupTest::firstStartBuildsTheTrees()
     Ui::FormMain *main = splash->mainWindow();
 
     // The splash tells the steps in their order.
-    const QStringList lines = splash->text().split(u"\n"_qs);
-    const QStringList steps = { u"・楽天市場ツリー構築。"_qs, u" >楽天市場"_qs, u" >楽天ブックス"_qs,
-        u" >楽天オークション"_qs, u"・楽天トラベル地域データ取得。"_qs };
+    const QStringList lines = splash->text().split(u"\n"_s);
+    const QStringList steps = { u"・楽天市場ツリー構築。"_s, u" >楽天市場"_s, u" >楽天ブックス"_s,
+        u" >楽天オークション"_s, u"・楽天トラベル地域データ取得。"_s };
     qsizetype at = 0;
     for (const QString &step : steps) {
         at = lines.indexOf(step, at);
@@ -113,24 +114,24 @@ void StartupTest::firstStartBuildsTheTrees()
 
     // Three roots with their first level, the Auction genres under "Auction_0", then the areas.
     const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();
-    QCOMPARE(tree->topLevelKeys(), (QStringList { u"Genre_0"_qs, u"Books_1"_qs, u"Auction_0"_qs, u"Area_0"_qs }));
+    QCOMPARE(tree->topLevelKeys(), (QStringList { u"Genre_0"_s, u"Books_1"_s, u"Auction_0"_s, u"Area_0"_s }));
     for (const QString &root : tree->topLevelKeys()) {
         QVERIFY2(!tree->childKeys(root).isEmpty(), qPrintable(root));
     }
-    QCOMPARE(tree->childKeys(u"Area_0"_qs), QStringList { u"Area_1"_qs });
-    QVERIFY(tree->node(u"Genre_0"_qs)->expanded);
+    QCOMPARE(tree->childKeys(u"Area_0"_s), QStringList { u"Area_1"_s });
+    QVERIFY(tree->node(u"Genre_0"_s)->expanded);
 
     // The genre file holds exactly the table, roots marked as fetched.
     Catalogue::GenreTable saved;
-    QVERIFY(Catalogue::loadGenreTable(saved, m_fixture.dir->filePath(u"Genre.Dat"_qs)));
+    QVERIFY(Catalogue::loadGenreTable(saved, m_fixture.dir->filePath(u"Genre.Dat"_s)));
     QCOMPARE(saved, main->genreTable());
     QVERIFY(saved[0].isFetched(Catalogue::Market::Ichiba));
     QVERIFY(saved[0].isFetched(Catalogue::Market::Auction));
     QVERIFY(saved[1].isFetched(Catalogue::Market::Books));
-    QVERIFY(QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
+    QVERIFY(QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_s)));
 
     // The favorites show the root with the seven built-in presets.
-    QCOMPARE(main->favorites().tree().childKeys(u"Root"_qs).size(), 7);
+    QCOMPARE(main->favorites().tree().childKeys(u"Root"_s).size(), 7);
     const int nodes = tree->count();
     main->close();
 
@@ -139,16 +140,16 @@ void StartupTest::firstStartBuildsTheTrees()
     m_fixture.server()->clearRequestLog();
     splash = start();
     QVERIFY(splash);
-    QVERIFY(m_fixture.requests(u"IchibaGenre"_qs).isEmpty());
-    QVERIFY(m_fixture.requests(u"BooksGenreSearch"_qs).isEmpty());
-    QCOMPARE(m_fixture.requests(u"GetAreaClass"_qs).size(), 1);
+    QVERIFY(m_fixture.requests(u"IchibaGenre"_s).isEmpty());
+    QVERIFY(m_fixture.requests(u"BooksGenreSearch"_s).isEmpty());
+    QCOMPARE(m_fixture.requests(u"GetAreaClass"_s).size(), 1);
     QCOMPARE(splash->mainWindow()->genreTree()->keyedModel()->count(), nodes);
     splash->mainWindow()->close();
 }
 
 void StartupTest::areaFailureWarnsAndKeepsTheRoot()
 {
-    m_fixture.server()->setFault(*Simulator::Fault::parse(u"maintenance"_qs));
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"maintenance"_s));
     std::unique_ptr<Ui::FormLogo> splash = start();
     m_fixture.server()->setFault({});
     QVERIFY(splash);
@@ -158,12 +159,12 @@ void StartupTest::areaFailureWarnsAndKeepsTheRoot()
     QCOMPARE(m_messages.messages.size(), 2);
     QCOMPARE(m_messages.messages[0].text, QString::fromUtf16(Catalogue::AreaNetworkErrorMessage));
     QCOMPARE(m_messages.messages[0].icon, Util::MessageIcon::Warning);
-    QCOMPARE(m_messages.messages[1].text, u"初めて起動されました。初期設定を行ってください。"_qs);
+    QCOMPARE(m_messages.messages[1].text, u"初めて起動されました。初期設定を行ってください。"_s);
     const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();
-    QVERIFY(tree->contains(u"Area_0"_qs));
-    QVERIFY(tree->childKeys(u"Area_0"_qs).isEmpty());
-    QVERIFY(tree->childKeys(u"Genre_0"_qs).isEmpty());
-    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_qs)));
+    QVERIFY(tree->contains(u"Area_0"_s));
+    QVERIFY(tree->childKeys(u"Area_0"_s).isEmpty());
+    QVERIFY(tree->childKeys(u"Genre_0"_s).isEmpty());
+    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Area.Dat"_s)));
     main->close();
 }
 
@@ -172,9 +173,9 @@ void StartupTest::closedDuringStartupLeavesTheUsersFiles()
     // The user's favorites and history, in whatever state: a shutdown before they were read must not
     // write anything over them.
     const QList<QPair<QString, QByteArray>> files = {
-        { u"TaskList.Dat"_qs, QByteArray("the user's presets\x01\x02", 20) },
-        { u"TaskTree.Dat"_qs, QByteArray("the user's folders") },
-        { u"Search.txt"_qs, QByteArray("\x83\x51\x81\x5B\x83\x80\r\n") },
+        { u"TaskList.Dat"_s, QByteArray("the user's presets\x01\x02", 20) },
+        { u"TaskTree.Dat"_s, QByteArray("the user's folders") },
+        { u"Search.txt"_s, QByteArray("\x83\x51\x81\x5B\x83\x80\r\n") },
     };
     for (const auto &[name, bytes] : files) {
         QFile file(m_fixture.dir->filePath(name));
@@ -183,8 +184,8 @@ void StartupTest::closedDuringStartupLeavesTheUsersFiles()
     }
 
     // The first genre levels take their time; the window is closed while they are under way.
-    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:3000"_qs));
-    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_qs }, m_fixture.services);
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:3000"_s));
+    auto splash = std::make_unique<Ui::FormLogo>(QStringList { u"tomobrowse"_s }, m_fixture.services);
     splash->show();
     QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && m_fixture.engine.isBusy(), 10000);
     QPointer<Ui::FormMain> main = splash->mainWindow();
@@ -201,7 +202,7 @@ void StartupTest::closedDuringStartupLeavesTheUsersFiles()
     }
     // The settings had been read, and are written back.
     QVERIFY(QFile::exists(m_fixture.dir->filePath(Shell::settingsFileName())));
-    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Genre.Dat"_qs)));
+    QVERIFY(!QFile::exists(m_fixture.dir->filePath(u"Genre.Dat"_s)));
 }
 
 QTEST_MAIN(StartupTest)

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Ui;
 using namespace Tomo::WebService;
@@ -103,17 +105,17 @@ void ThumbnailsTest::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
     // A picture address whose answer is too short to be a picture.
-    m_server.addPage(u"/img/short/"_qs, [](const Simulator::Request &) {
+    m_server.addPage(u"/img/short/"_s, [](const Simulator::Request &) {
         Simulator::Response response;
         response.contentType = "image/jpeg";
         response.body = QByteArray(100, 'x');
         return response;
     });
     Client client(&m_transport, Endpoints::local(m_server.baseUrl()));
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     client.setMinRequestInterval(0);
     IchibaSearchQuery query;
-    query.keyword = u"ギフト"_qs;
+    query.keyword = u"ギフト"_s;
     query.hits = 30;
     // Thirty records with pictures; a few items of the service have none.
     QList<ItemRecord> found;
@@ -159,7 +161,7 @@ void ThumbnailsTest::cleanup()
 
 QString ThumbnailsTest::fileOf(const ItemRecord &record) const
 {
-    return Search::itemImageFileName(m_cache->path(), Search::itemCacheKey(record), u"S"_qs);
+    return Search::itemImageFileName(m_cache->path(), Search::itemCacheKey(record), u"S"_s);
 }
 
 void ThumbnailsTest::tickAndWait()
@@ -177,7 +179,7 @@ void ThumbnailsTest::list(bool thumbnails)
 void ThumbnailsTest::placesEachPictureAsItArrives()
 {
     list();
-    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs);
+    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_s);
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
 
     // One tick asks for all six pictures at once; none is placed before it has come.
@@ -189,7 +191,7 @@ void ThumbnailsTest::placesEachPictureAsItArrives()
     QCOMPARE(lamp[0].first().toBool(), true);
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(m_items[i].workFlags & 1, 0);
-        QCOMPARE(m_grid->pictureKey(i + 1, 1), u"ImageNowLoading"_qs);
+        QCOMPARE(m_grid->pictureKey(i + 1, 1), u"ImageNowLoading"_s);
         QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
     }
 
@@ -290,7 +292,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     tickAndWait();
     QCOMPARE(pictureRequests(m_server), 6);
     QCOMPARE(QFileInfo(fileOf(m_items[0])).size(), 100);
-    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
+    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     QCOMPARE(m_items[0].workFlags & 1, 1);
 
     // The next search of the same day keeps the file: no new download, still no picture.
@@ -299,7 +301,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     list();
     tickAndWait();
     QCOMPARE(pictureRequests(m_server), 6);
-    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
+    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
     QVERIFY(allTried(m_items));
 }
@@ -311,7 +313,7 @@ void ThumbnailsTest::emptyAddressKeepsThePlaceholder()
     tickAndWait();
     QCOMPARE(pictureRequests(m_server), 5);
     QVERIFY(!QFileInfo::exists(fileOf(m_items[0])));
-    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_qs);
+    QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     // The others are fetched in the same tick.
     QVERIFY(allTried(m_items));
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
@@ -357,7 +359,7 @@ void ThumbnailsTest::sharedAndLongNames()
 {
     // Two items with one item code share the file; a long key is stored and found again.
     m_items[1].itemCode = m_items[0].itemCode;
-    m_items[2].itemCode = QString(u"shop:"_qs + QString(400, u'9'));
+    m_items[2].itemCode = QString(u"shop:"_s + QString(400, u'9'));
     list();
     holdPictures();
     m_loader->tick();
@@ -443,7 +445,7 @@ void ThumbnailsTest::noLatePictureInTheNewList()
     m_items = m_found.mid(20, 3);
     m_grid->showIchibaResults();
     releasePictures();
-    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_qs);
+    QCOMPARE(m_grid->pictureKey(1, 1), u"ImageNowLoading"_s);
 
     // The new list is fetched from its first record, and each row gets its own record's picture.
     m_loader->setEnabled(true);

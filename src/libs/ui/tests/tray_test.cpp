@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 
 namespace {
@@ -106,7 +108,7 @@ void TrayTest::hidesIntoTheTrayAndComesBackInPlace()
     clickTrayButton();
     QVERIFY(!main()->isVisible());
     QVERIFY(m_tray->visible);
-    QCOMPARE(m_tray->shownToolTip, u"zidaru Tomobrowse"_qs);
+    QCOMPARE(m_tray->shownToolTip, u"zidaru Tomobrowse"_s);
     QVERIFY(!m_tray->shownIcon.isNull());
 
     // A second click while hidden changes nothing; a double click on the icon brings the window back.

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 namespace {
@@ -104,26 +106,23 @@ void FileTest::pathParts_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("pathBase");
 
-    QTest::newRow("windows") << u"C:\\A\\B\\name.ext"_qs << u"C:\\A\\B"_qs << u"name.ext"_qs << u"name"_qs << u"ext"_qs
-                             << u"C:\\A\\B\\name"_qs;
-    QTest::newRow("linux") << u"/home/u/a.txt"_qs << u"/home/u"_qs << u"a.txt"_qs << u"a"_qs << u"txt"_qs
-                           << u"/home/u/a"_qs;
-    QTest::newRow("no separator") << u"name.ext"_qs << QString() << u"name.ext"_qs << u"name"_qs << u"ext"_qs
-                                  << u"/name"_qs;
-    QTest::newRow("dot in folder") << u"C:\\a.b\\file"_qs << u"C:\\a.b"_qs << u"file"_qs << u"file"_qs << u"b\\file"_qs
-                                   << u"C:\\a.b\\file"_qs;
-    QTest::newRow("no dot") << u"C:\\dir\\file"_qs << u"C:\\dir"_qs << u"file"_qs << u"file"_qs << QString()
-                            << u"C:\\dir\\file"_qs;
-    QTest::newRow("two dots") << u"archive.tar.gz"_qs << QString() << u"archive.tar.gz"_qs << u"archive.tar"_qs
-                              << u"gz"_qs << u"/archive.tar"_qs;
+    QTest::newRow("windows") << u"C:\\A\\B\\name.ext"_s << u"C:\\A\\B"_s << u"name.ext"_s << u"name"_s << u"ext"_s
+                             << u"C:\\A\\B\\name"_s;
+    QTest::newRow("linux") << u"/home/u/a.txt"_s << u"/home/u"_s << u"a.txt"_s << u"a"_s << u"txt"_s << u"/home/u/a"_s;
+    QTest::newRow("no separator") << u"name.ext"_s << QString() << u"name.ext"_s << u"name"_s << u"ext"_s << u"/name"_s;
+    QTest::newRow("dot in folder") << u"C:\\a.b\\file"_s << u"C:\\a.b"_s << u"file"_s << u"file"_s << u"b\\file"_s
+                                   << u"C:\\a.b\\file"_s;
+    QTest::newRow("no dot") << u"C:\\dir\\file"_s << u"C:\\dir"_s << u"file"_s << u"file"_s << QString()
+                            << u"C:\\dir\\file"_s;
+    QTest::newRow("two dots") << u"archive.tar.gz"_s << QString() << u"archive.tar.gz"_s << u"archive.tar"_s << u"gz"_s
+                              << u"/archive.tar"_s;
     QTest::newRow("slash after backslash")
-        << u"C:\\A/B\\c/d.e"_qs << u"C:\\A/B\\c"_qs << u"d.e"_qs << u"d"_qs << u"e"_qs << u"C:\\A/B\\c/d"_qs;
+        << u"C:\\A/B\\c/d.e"_s << u"C:\\A/B\\c"_s << u"d.e"_s << u"d"_s << u"e"_s << u"C:\\A/B\\c/d"_s;
     QTest::newRow("backslash after slash")
-        << u"/x/y\\z.q"_qs << u"/x/y"_qs << u"z.q"_qs << u"z"_qs << u"q"_qs << u"/x/y\\z"_qs;
-    QTest::newRow("trailing separator") << u"/x/y/"_qs << u"/x/y"_qs << QString() << QString() << QString()
-                                        << u"/x/y/"_qs;
-    QTest::newRow("japanese") << u"/データ/画像.jpg"_qs << u"/データ"_qs << u"画像.jpg"_qs << u"画像"_qs << u"jpg"_qs
-                              << u"/データ/画像"_qs;
+        << u"/x/y\\z.q"_s << u"/x/y"_s << u"z.q"_s << u"z"_s << u"q"_s << u"/x/y\\z"_s;
+    QTest::newRow("trailing separator") << u"/x/y/"_s << u"/x/y"_s << QString() << QString() << QString() << u"/x/y/"_s;
+    QTest::newRow("japanese") << u"/データ/画像.jpg"_s << u"/データ"_s << u"画像.jpg"_s << u"画像"_s << u"jpg"_s
+                              << u"/データ/画像"_s;
 }
 
 void FileTest::pathParts()
@@ -149,15 +148,15 @@ void FileTest::partsStoreTheGivenName()
 {
     File file;
     QCOMPARE(file.full(), QString());
-    QCOMPARE(file.name(u"/a/b.c"_qs), u"b.c"_qs);
-    QCOMPARE(file.full(), u"/a/b.c"_qs);
-    QCOMPARE(file.ext(), u"c"_qs);
-    QCOMPARE(file.pathBase(u"/d/e.f"_qs), u"/d/e"_qs);
-    QCOMPARE(file.full(), u"/d/e.f"_qs);
+    QCOMPARE(file.name(u"/a/b.c"_s), u"b.c"_s);
+    QCOMPARE(file.full(), u"/a/b.c"_s);
+    QCOMPARE(file.ext(), u"c"_s);
+    QCOMPARE(file.pathBase(u"/d/e.f"_s), u"/d/e"_s);
+    QCOMPARE(file.full(), u"/d/e.f"_s);
 
     // existence() looks at the given name without keeping it.
     QVERIFY(file.existence(m_dir->path()));
-    QCOMPARE(file.full(), u"/d/e.f"_qs);
+    QCOMPARE(file.full(), u"/d/e.f"_s);
 }
 
 void FileTest::existence_data()
@@ -165,10 +164,10 @@ void FileTest::existence_data()
     QTest::addColumn<QString>("relative"); // below the temporary folder; "-" stands for the empty path
     QTest::addColumn<bool>("exists");
 
-    QTest::newRow("file") << u"present.txt"_qs << true;
-    QTest::newRow("folder") << u"folder"_qs << true;
-    QTest::newRow("missing") << u"missing.txt"_qs << false;
-    QTest::newRow("empty path") << u"-"_qs << false;
+    QTest::newRow("file") << u"present.txt"_s << true;
+    QTest::newRow("folder") << u"folder"_s << true;
+    QTest::newRow("missing") << u"missing.txt"_s << false;
+    QTest::newRow("empty path") << u"-"_s << false;
 }
 
 void FileTest::existence()
@@ -176,8 +175,8 @@ void FileTest::existence()
     QFETCH(QString, relative);
     QFETCH(bool, exists);
 
-    writeWhole(at(u"present.txt"_qs), "x");
-    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_qs));
+    writeWhole(at(u"present.txt"_s), "x");
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
 
     const QString path = relative == u"-" ? QString() : at(relative);
     QCOMPARE(File().existence(path), exists);
@@ -193,12 +192,12 @@ void FileTest::makeFolder_data()
     QTest::addColumn<bool>("tell");
     QTest::addColumn<QStringList>("announced"); // folders announced, in order
 
-    QTest::newRow("missing chain") << QStringList { u"x"_qs } << u"x/y/z"_qs << true
-                                   << QStringList { u"x/y"_qs, u"x/y/z"_qs };
-    QTest::newRow("one level") << QStringList { u"x"_qs } << u"x/y"_qs << true << QStringList { u"x/y"_qs };
-    QTest::newRow("existing") << QStringList { u"x"_qs, u"x/y"_qs } << u"x/y"_qs << true << QStringList();
-    QTest::newRow("untold") << QStringList() << u"x/y/z"_qs << false << QStringList();
-    QTest::newRow("file in the way") << QStringList { u"x="_qs } << u"x/y"_qs << true << QStringList();
+    QTest::newRow("missing chain") << QStringList { u"x"_s } << u"x/y/z"_s << true
+                                   << QStringList { u"x/y"_s, u"x/y/z"_s };
+    QTest::newRow("one level") << QStringList { u"x"_s } << u"x/y"_s << true << QStringList { u"x/y"_s };
+    QTest::newRow("existing") << QStringList { u"x"_s, u"x/y"_s } << u"x/y"_s << true << QStringList();
+    QTest::newRow("untold") << QStringList() << u"x/y/z"_s << false << QStringList();
+    QTest::newRow("file in the way") << QStringList { u"x="_s } << u"x/y"_s << true << QStringList();
 }
 
 void FileTest::makeFolder()
@@ -216,12 +215,12 @@ void FileTest::makeFolder()
         }
     }
 
-    File file(u"/keep/me.txt"_qs);
+    File file(u"/keep/me.txt"_s);
     file.setTellMakeFolder(tell);
     file.makeFolder(at(target));
 
-    QCOMPARE(file.full(), u"/keep/me.txt"_qs);
-    const bool blocked = before.contains(u"x="_qs);
+    QCOMPARE(file.full(), u"/keep/me.txt"_s);
+    const bool blocked = before.contains(u"x="_s);
     QCOMPARE(QFileInfo(at(target)).isDir(), !blocked);
 
     QStringList expected;
@@ -246,20 +245,20 @@ void FileTest::openFailure_data()
     QTest::addColumn<QString>("textAfterPath"); // the message is the path between the two parts
     QTest::addColumn<QString>("textBeforePath");
 
-    const QString systemError = u"#System Error for Write "_qs;
-    const QString pathNotFound = u" のパスが見つからないです。「書き込み時」"_qs;
-    const QString alreadyOpen = u" は、既に開かれています。"_qs;
+    const QString systemError = u"#System Error for Write "_s;
+    const QString pathNotFound = u" のパスが見つからないです。「書き込み時」"_s;
+    const QString alreadyOpen = u" は、既に開かれています。"_s;
 
-    QTest::newRow("read missing file") << u"read"_qs << u"missing.txt"_qs << 53 << u"!(53)"_qs << systemError;
-    QTest::newRow("read in missing folder") << u"read"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
-    QTest::newRow("write in missing folder") << u"write"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
-    QTest::newRow("append in missing folder") << u"append"_qs << u"nowhere/a.txt"_qs << 76 << pathNotFound << QString();
-    QTest::newRow("file used as folder") << u"read"_qs << u"held.txt/a.txt"_qs << 76 << pathNotFound << QString();
-    QTest::newRow("write held file") << u"write"_qs << u"held.txt"_qs << 55 << alreadyOpen << QString();
-    QTest::newRow("append held file") << u"append"_qs << u"held.txt"_qs << 55 << alreadyOpen << QString();
-    QTest::newRow("read folder") << u"read"_qs << u"folder"_qs << 75 << u"!(75)"_qs << systemError;
-    QTest::newRow("write folder") << u"write"_qs << u"folder"_qs << 75 << u"!(75)"_qs << systemError;
-    QTest::newRow("read without permission") << u"read"_qs << u"locked.txt"_qs << 70 << u"!(70)"_qs << systemError;
+    QTest::newRow("read missing file") << u"read"_s << u"missing.txt"_s << 53 << u"!(53)"_s << systemError;
+    QTest::newRow("read in missing folder") << u"read"_s << u"nowhere/a.txt"_s << 76 << pathNotFound << QString();
+    QTest::newRow("write in missing folder") << u"write"_s << u"nowhere/a.txt"_s << 76 << pathNotFound << QString();
+    QTest::newRow("append in missing folder") << u"append"_s << u"nowhere/a.txt"_s << 76 << pathNotFound << QString();
+    QTest::newRow("file used as folder") << u"read"_s << u"held.txt/a.txt"_s << 76 << pathNotFound << QString();
+    QTest::newRow("write held file") << u"write"_s << u"held.txt"_s << 55 << alreadyOpen << QString();
+    QTest::newRow("append held file") << u"append"_s << u"held.txt"_s << 55 << alreadyOpen << QString();
+    QTest::newRow("read folder") << u"read"_s << u"folder"_s << 75 << u"!(75)"_s << systemError;
+    QTest::newRow("write folder") << u"write"_s << u"folder"_s << 75 << u"!(75)"_s << systemError;
+    QTest::newRow("read without permission") << u"read"_s << u"locked.txt"_s << 70 << u"!(70)"_s << systemError;
 }
 
 void FileTest::openFailure()
@@ -270,17 +269,17 @@ void FileTest::openFailure()
     QFETCH(QString, textAfterPath);
     QFETCH(QString, textBeforePath);
 
-    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_qs));
-    writeWhole(at(u"locked.txt"_qs), "secret");
-    QVERIFY(QFile::setPermissions(at(u"locked.txt"_qs), QFileDevice::Permissions()));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"folder"_s));
+    writeWhole(at(u"locked.txt"_s), "secret");
+    QVERIFY(QFile::setPermissions(at(u"locked.txt"_s), QFileDevice::Permissions()));
     if (error == OpenFile::PermissionDenied && ::geteuid() == 0) {
         QSKIP("permissions do not stop the superuser");
     }
 
     File file;
-    OpenFile holder = file.openWrite(at(u"held.txt"_qs), FileType::Text, true);
+    OpenFile holder = file.openWrite(at(u"held.txt"_s), FileType::Text, true);
     QVERIFY(holder.isOpen());
-    QVERIFY(holder.writeLine(u"kept"_qs));
+    QVERIFY(holder.writeLine(u"kept"_s));
 
     const QString path = at(relative);
     OpenFile opened;
@@ -299,12 +298,12 @@ void FileTest::openFailure()
     QCOMPARE(message.text, textBeforePath + path + textAfterPath);
     QCOMPARE(message.icon, MessageIcon::Error);
     QCOMPARE(message.buttons, MessageButtons::OkCancel);
-    QVERIFY(!opened.writeLine(u"lost"_qs));
+    QVERIFY(!opened.writeLine(u"lost"_s));
     QVERIFY(opened.atEnd());
 
     // The refused writer (even with deleteFirst) leaves the held file alone.
     QVERIFY(holder.close());
-    QCOMPARE(readWhole(at(u"held.txt"_qs)), QByteArray("kept\r\n"));
+    QCOMPARE(readWhole(at(u"held.txt"_s)), QByteArray("kept\r\n"));
 }
 
 void FileTest::cancelEndsProgram()
@@ -313,24 +312,24 @@ void FileTest::cancelEndsProgram()
     setEndProgramHandler([](int code) { throw ProgramEnded { code }; });
     m_presenter->answers = { MessageAnswer::Cancel };
     try {
-        File().openRead(at(u"missing.txt"_qs), FileType::Binary, 0);
+        File().openRead(at(u"missing.txt"_s), FileType::Binary, 0);
         QFAIL("the program went on after Cancel");
     } catch (const ProgramEnded &ended) {
         exitCode = ended.exitCode;
     }
     QVERIFY(exitCode != 0);
     QCOMPARE(m_presenter->messages.size(), 1);
-    QCOMPARE(m_presenter->messages.first().text, u"#System Error for Write " + at(u"missing.txt"_qs) + u"!(53)");
+    QCOMPARE(m_presenter->messages.first().text, u"#System Error for Write " + at(u"missing.txt"_s) + u"!(53)");
 }
 
 void FileTest::secondWriterRefused()
 {
-    File file(at(u"a.txt"_qs));
+    File file(at(u"a.txt"_s));
     {
         OpenFile first = file.openAppend(QString());
         QVERIFY(first.isOpen());
         // Another spelling of the same file is the same file.
-        QVERIFY(!file.openWrite(at(u"./a.txt"_qs), FileType::Text, false).isOpen());
+        QVERIFY(!file.openWrite(at(u"./a.txt"_s), FileType::Text, false).isOpen());
         // Reading alongside the writer is allowed.
         QVERIFY(file.openRead(QString(), FileType::Text, 0).isOpen());
 
@@ -338,26 +337,26 @@ void FileTest::secondWriterRefused()
         OpenFile moved = std::move(first);
         QVERIFY(!first.isOpen());
         QVERIFY(!file.openAppend(QString()).isOpen());
-        QVERIFY(moved.writeLine(u"one"_qs));
+        QVERIFY(moved.writeLine(u"one"_s));
     }
     QCOMPARE(m_presenter->messages.size(), 2);
 
     OpenFile again = file.openAppend(QString());
     QVERIFY(again.isOpen());
-    QVERIFY(again.writeLine(u"two"_qs));
+    QVERIFY(again.writeLine(u"two"_s));
     again = OpenFile();
     QVERIFY(file.openWrite(QString(), FileType::Binary, false).isOpen());
     QCOMPARE(m_presenter->messages.size(), 2);
-    QCOMPARE(readWhole(at(u"a.txt"_qs)), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(readWhole(at(u"a.txt"_s)), QByteArray("one\r\ntwo\r\n"));
 }
 
 // --- reading and writing -------------------------------------------------------------------------
 
 void FileTest::textRoundTrip()
 {
-    const QStringList lines { u"楽天市場 ｶﾀｶﾅ"_qs, QString(), u"two\r\nlines"_qs,
+    const QStringList lines { u"楽天市場 ｶﾀｶﾅ"_s, QString(), u"two\r\nlines"_s,
         QString::fromUtf8("箱\xF0\x9F\x93\xA6") + QChar(0x301C) };
-    File file(at(u"text.txt"_qs));
+    File file(at(u"text.txt"_s));
     {
         OpenFile out = file.openWrite(QString(), FileType::Text, false);
         QVERIFY(out.isOpen());
@@ -392,13 +391,13 @@ void FileTest::readLineEnds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList { u"a"_s, u"b"_s };
     QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << QStringList { QString(), QString() };
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("trail byte 0x5C") << QByteArray("\x83\x5C\r\n") << QStringList { u"ソ"_qs };
+    QTest::newRow("trail byte 0x5C") << QByteArray("\x83\x5C\r\n") << QStringList { u"ソ"_s };
 }
 
 void FileTest::readLineEnds()
@@ -406,8 +405,8 @@ void FileTest::readLineEnds()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
 
-    writeWhole(at(u"in.txt"_qs), bytes);
-    OpenFile in = File().openRead(at(u"in.txt"_qs), FileType::Text, 0);
+    writeWhole(at(u"in.txt"_s), bytes);
+    OpenFile in = File().openRead(at(u"in.txt"_s), FileType::Text, 0);
     QStringList read;
     while (!in.atEnd()) {
         read.append(in.readLine());
@@ -422,13 +421,13 @@ void FileTest::writeModes_data()
     QTest::addColumn<bool>("deleteFirst");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("binary keeps the tail") << QByteArray("abcdef") << u"binary"_qs << false << QByteArray("XYcdef");
-    QTest::newRow("binary after delete") << QByteArray("abcdef") << u"binary"_qs << true << QByteArray("XY");
-    QTest::newRow("binary new file") << QByteArray("-") << u"binary"_qs << true << QByteArray("XY");
-    QTest::newRow("text empties") << QByteArray("abcdef") << u"text"_qs << false << QByteArray("XY\r\n");
-    QTest::newRow("text after delete") << QByteArray("abcdef") << u"text"_qs << true << QByteArray("XY\r\n");
-    QTest::newRow("append") << QByteArray("a\r\n") << u"append"_qs << false << QByteArray("a\r\nXY\r\n");
-    QTest::newRow("append creates") << QByteArray("-") << u"append"_qs << false << QByteArray("XY\r\n");
+    QTest::newRow("binary keeps the tail") << QByteArray("abcdef") << u"binary"_s << false << QByteArray("XYcdef");
+    QTest::newRow("binary after delete") << QByteArray("abcdef") << u"binary"_s << true << QByteArray("XY");
+    QTest::newRow("binary new file") << QByteArray("-") << u"binary"_s << true << QByteArray("XY");
+    QTest::newRow("text empties") << QByteArray("abcdef") << u"text"_s << false << QByteArray("XY\r\n");
+    QTest::newRow("text after delete") << QByteArray("abcdef") << u"text"_s << true << QByteArray("XY\r\n");
+    QTest::newRow("append") << QByteArray("a\r\n") << u"append"_s << false << QByteArray("a\r\nXY\r\n");
+    QTest::newRow("append creates") << QByteArray("-") << u"append"_s << false << QByteArray("XY\r\n");
 }
 
 void FileTest::writeModes()
@@ -438,7 +437,7 @@ void FileTest::writeModes()
     QFETCH(bool, deleteFirst);
     QFETCH(QByteArray, after);
 
-    const QString path = at(u"out.dat"_qs);
+    const QString path = at(u"out.dat"_s);
     if (before != "-") {
         writeWhole(path, before);
     }
@@ -448,7 +447,7 @@ void FileTest::writeModes()
         QVERIFY(out.writeBytes("XY"));
     } else {
         OpenFile out = operation == u"text" ? file.openWrite(path, FileType::Text, deleteFirst) : file.openAppend(path);
-        QVERIFY(out.writeLine(u"XY"_qs));
+        QVERIFY(out.writeLine(u"XY"_s));
     }
     QCOMPARE(readWhole(path), after);
     QVERIFY(m_presenter->messages.isEmpty());
@@ -457,7 +456,7 @@ void FileTest::writeModes()
 void FileTest::binaryBytes()
 {
     QByteArray bytes("\x00\x01\r\n\xFF\x0A", 6);
-    File file(at(u"raw.dat"_qs));
+    File file(at(u"raw.dat"_s));
     {
         OpenFile out = file.openWrite(QString(), FileType::Binary, true);
         QVERIFY(out.writeBytes(bytes));
@@ -476,7 +475,7 @@ void FileTest::rewriteWhenDeleteFails()
     }
     // The folder forbids removing the file, the file itself may be written: nothing of the old
     // contents may stay behind the new ones.
-    const QString folder = at(u"fixed"_qs);
+    const QString folder = at(u"fixed"_s);
     QVERIFY(QDir().mkdir(folder));
     writeWhole(folder + u"/a.dat", "abcdef");
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -499,27 +498,26 @@ void FileTest::fileList_data()
     QTest::addColumn<bool>("fullPaths");
     QTest::addColumn<QStringList>("expected"); // full paths are given relative to the temporary folder
 
-    const QString root = u"root"_qs;
-    QTest::newRow("all files") << root << u"*.*"_qs << 0 << false << false
-                               << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs };
-    QTest::newRow("star") << root << u"*"_qs << 0 << false << false
-                          << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs };
-    QTest::newRow("extension pattern") << root << u"*.txt"_qs << 0 << false << false << QStringList { u"B.TXT"_qs };
-    QTest::newRow("full paths") << root << u"a.*"_qs << 0 << false << true << QStringList { u"root/a.dat"_qs };
-    QTest::newRow("folders only") << root << u"*.*"_qs << 16 << false << false
-                                  << QStringList { u"sub1"_qs, u"sub2"_qs };
-    QTest::newRow("subfolders") << root << u"*.txt"_qs << 0 << true << true
-                                << QStringList { u"root/B.TXT"_qs, u"root/sub1/y.txt"_qs, u"root/sub1/deep/x.txt"_qs,
-                                       u"root/sub2/z.txt"_qs };
-    QTest::newRow("subfolder names") << root << u"*.*"_qs << 0 << true << false
-                                     << QStringList { u"B.TXT"_qs, u"a.dat"_qs, u"noext"_qs, u"y.txt"_qs, u"x.txt"_qs,
-                                            u"z.txt"_qs };
-    QTest::newRow("folders in subfolders") << root << u"*"_qs << 16 << true << true
-                                           << QStringList { u"root/sub1"_qs, u"root/sub2"_qs, u"root/sub1/deep"_qs };
-    QTest::newRow("no match") << root << u"*.jpg"_qs << 0 << true << false << QStringList();
-    QTest::newRow("empty folder") << u"empty"_qs << u"*.*"_qs << 0 << false << true << QStringList();
-    QTest::newRow("empty folder, folders") << u"empty"_qs << u"*.*"_qs << 16 << true << true << QStringList();
-    QTest::newRow("missing folder") << u"missing"_qs << u"*.*"_qs << 0 << true << true << QStringList();
+    const QString root = u"root"_s;
+    QTest::newRow("all files") << root << u"*.*"_s << 0 << false << false
+                               << QStringList { u"B.TXT"_s, u"a.dat"_s, u"noext"_s };
+    QTest::newRow("star") << root << u"*"_s << 0 << false << false
+                          << QStringList { u"B.TXT"_s, u"a.dat"_s, u"noext"_s };
+    QTest::newRow("extension pattern") << root << u"*.txt"_s << 0 << false << false << QStringList { u"B.TXT"_s };
+    QTest::newRow("full paths") << root << u"a.*"_s << 0 << false << true << QStringList { u"root/a.dat"_s };
+    QTest::newRow("folders only") << root << u"*.*"_s << 16 << false << false << QStringList { u"sub1"_s, u"sub2"_s };
+    QTest::newRow("subfolders") << root << u"*.txt"_s << 0 << true << true
+                                << QStringList { u"root/B.TXT"_s, u"root/sub1/y.txt"_s, u"root/sub1/deep/x.txt"_s,
+                                       u"root/sub2/z.txt"_s };
+    QTest::newRow("subfolder names") << root << u"*.*"_s << 0 << true << false
+                                     << QStringList { u"B.TXT"_s, u"a.dat"_s, u"noext"_s, u"y.txt"_s, u"x.txt"_s,
+                                            u"z.txt"_s };
+    QTest::newRow("folders in subfolders")
+        << root << u"*"_s << 16 << true << true << QStringList { u"root/sub1"_s, u"root/sub2"_s, u"root/sub1/deep"_s };
+    QTest::newRow("no match") << root << u"*.jpg"_s << 0 << true << false << QStringList();
+    QTest::newRow("empty folder") << u"empty"_s << u"*.*"_s << 0 << false << true << QStringList();
+    QTest::newRow("empty folder, folders") << u"empty"_s << u"*.*"_s << 16 << true << true << QStringList();
+    QTest::newRow("missing folder") << u"missing"_s << u"*.*"_s << 0 << true << true << QStringList();
 }
 
 void FileTest::fileList()
@@ -532,11 +530,11 @@ void FileTest::fileList()
     QFETCH(QStringList, expected);
 
     QDir dir(m_dir->path());
-    for (const QString &sub : { u"root/sub2"_qs, u"root/sub1/deep"_qs, u"empty"_qs }) {
+    for (const QString &sub : { u"root/sub2"_s, u"root/sub1/deep"_s, u"empty"_s }) {
         QVERIFY(dir.mkpath(sub));
     }
-    for (const QString &name : { u"root/B.TXT"_qs, u"root/a.dat"_qs, u"root/noext"_qs, u"root/sub1/y.txt"_qs,
-             u"root/sub1/deep/x.txt"_qs, u"root/sub2/z.txt"_qs }) {
+    for (const QString &name : { u"root/B.TXT"_s, u"root/a.dat"_s, u"root/noext"_s, u"root/sub1/y.txt"_s,
+             u"root/sub1/deep/x.txt"_s, u"root/sub2/z.txt"_s }) {
         writeWhole(at(name), "x");
     }
 

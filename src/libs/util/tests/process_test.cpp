@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 class ProcessTest final : public QObject
@@ -29,18 +31,18 @@ void ProcessTest::initTestCase()
         QDir root(m_proc.path());
         QVERIFY(root.mkdir(id));
         if (!exe.isEmpty()) {
-            QVERIFY(QFile::link(exe, root.filePath(id + u"/exe"_qs)));
+            QVERIFY(QFile::link(exe, root.filePath(id + u"/exe"_s)));
         }
-        QFile file(root.filePath(id + u"/comm"_qs));
+        QFile file(root.filePath(id + u"/comm"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(comm);
     };
-    addProcess(u"self"_qs, u"/usr/bin/first"_qs, "first\n");
-    addProcess(u"10"_qs, u"/usr/bin/first"_qs, "first\n");
-    addProcess(u"9"_qs, u"/usr/bin/first"_qs, "first\n");
-    addProcess(u"12"_qs, u"/opt/Tomo Browse/replaced (deleted)"_qs, "replaced\n");
-    addProcess(u"20"_qs, u"/usr/bin/longer-than-comm-allows"_qs, "longer-than-com\n");
-    addProcess(u"100"_qs, QString(), "kthreadd\n");
+    addProcess(u"self"_s, u"/usr/bin/first"_s, "first\n");
+    addProcess(u"10"_s, u"/usr/bin/first"_s, "first\n");
+    addProcess(u"9"_s, u"/usr/bin/first"_s, "first\n");
+    addProcess(u"12"_s, u"/opt/Tomo Browse/replaced (deleted)"_s, "replaced\n");
+    addProcess(u"20"_s, u"/usr/bin/longer-than-comm-allows"_s, "longer-than-com\n");
+    addProcess(u"100"_s, QString(), "kthreadd\n");
 }
 
 void ProcessTest::findInTree_data()
@@ -48,13 +50,13 @@ void ProcessTest::findInTree_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("id");
 
-    QTest::newRow("lowest id, not lowest text") << u"first"_qs << qint64(9);
-    QTest::newRow("replaced file") << u"replaced"_qs << qint64(12);
-    QTest::newRow("full name from the link") << u"longer-than-comm-allows"_qs << qint64(20);
-    QTest::newRow("name from comm") << u"kthreadd"_qs << qint64(100);
-    QTest::newRow("case matters") << u"First"_qs << qint64(-1);
-    QTest::newRow("folder is not part of the name") << u"/usr/bin/first"_qs << qint64(-1);
-    QTest::newRow("missing") << u"absent"_qs << qint64(-1);
+    QTest::newRow("lowest id, not lowest text") << u"first"_s << qint64(9);
+    QTest::newRow("replaced file") << u"replaced"_s << qint64(12);
+    QTest::newRow("full name from the link") << u"longer-than-comm-allows"_s << qint64(20);
+    QTest::newRow("name from comm") << u"kthreadd"_s << qint64(100);
+    QTest::newRow("case matters") << u"First"_s << qint64(-1);
+    QTest::newRow("folder is not part of the name") << u"/usr/bin/first"_s << qint64(-1);
+    QTest::newRow("missing") << u"absent"_s << qint64(-1);
     QTest::newRow("empty") << QString() << qint64(-1);
 }
 
@@ -72,7 +74,7 @@ void ProcessTest::findRunning()
     // Another copy of this test may run at the same time; the lowest id is found first.
     QVERIFY(id > 0);
     QVERIFY(id <= QCoreApplication::applicationPid());
-    QCOMPARE(findProcessId(self + u"-no-such-program"_qs), qint64(-1));
+    QCOMPARE(findProcessId(self + u"-no-such-program"_s), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(ProcessTest)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 namespace {
@@ -38,7 +40,7 @@ Sample makeSample()
     s.flag = true;
     s.price = Currency::fromRaw(19801234);
     s.date = QDateTime(QDate(2008, 7, 1), QTime(13, 21, 5, 250));
-    s.text = u"楽天 \U0001F4E6 ～\r\n"_qs;
+    s.text = u"楽天 \U0001F4E6 ～\r\n"_s;
     return s;
 }
 
@@ -134,7 +136,7 @@ void RecordIoTest::exactBytes()
     w.writeInt32(0x01020304);
     w.writeBool(true);
     w.writeBool(false);
-    w.writeText(u"ア"_qs);
+    w.writeText(u"ア"_s);
     w.writeCurrency(Currency::fromString(u"1.5").value());
     w.writeDate(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
     w.writeUInt8(7);
@@ -157,7 +159,7 @@ void RecordIoTest::truncatedAtEveryOffset()
         for (qsizetype i = 0; i < count; ++i) {
             readSample(r);
         }
-        QVERIFY2(!r.ok(), qPrintable(u"cut at %1"_qs.arg(cut)));
+        QVERIFY2(!r.ok(), qPrintable(u"cut at %1"_s.arg(cut)));
         QCOMPARE(r.remaining(), 0);
     }
 }
@@ -261,9 +263,9 @@ void RecordIoTest::texts_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty") << QString() << QByteArray::fromHex("0000");
-    QTest::newRow("kana") << u"ア"_qs << QByteArray::fromHex("02008341");
-    QTest::newRow("no CP932 code") << u"\u301C"_qs << QByteArray("\x08\x00&#x301C;", 10);
-    QTest::newRow("line break") << u"a\r\nb"_qs << QByteArray::fromHex("0400610d0a62");
+    QTest::newRow("kana") << u"ア"_s << QByteArray::fromHex("02008341");
+    QTest::newRow("no CP932 code") << u"\u301C"_s << QByteArray("\x08\x00&#x301C;", 10);
+    QTest::newRow("line break") << u"a\r\nb"_s << QByteArray::fromHex("0400610d0a62");
     QTest::newRow("longest") << QString(0xFFFF, u'x') << QByteArray::fromHex("ffff") + QByteArray(0xFFFF, 'x');
 }
 
@@ -287,7 +289,7 @@ void RecordIoTest::writerRefusesWhatItCannotWrite_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("count");
 
-    const QString box = u"\U0001F4E6"_qs; // written as "&#x1F4E6;", nine bytes
+    const QString box = u"\U0001F4E6"_s; // written as "&#x1F4E6;", nine bytes
     QTest::newRow("65,536 single bytes") << QString(0x10000, u'x') << qsizetype(0);
     QTest::newRow("32,768 double bytes") << QString(0x8000, u'ア') << qsizetype(0);
     QTest::newRow("references past the limit") << box.repeated(7282) << qsizetype(0);

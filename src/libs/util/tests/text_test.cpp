@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 class TextTest final : public QObject
@@ -54,20 +56,19 @@ void TextTest::splitFields_data()
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QStringList>("fields");
 
-    QTest::newRow("run collapses") << u"a,,b"_qs << QChar(u',') << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("leading separator") << u" abc def"_qs << QChar(u' ')
-                                       << QStringList { QString(), u"abc"_qs, u"def"_qs };
-    QTest::newRow("leading run") << u",,a"_qs << QChar(u',') << QStringList { QString(), u"a"_qs };
-    QTest::newRow("trailing separator") << u"abc "_qs << QChar(u' ') << QStringList { u"abc"_qs, QString() };
-    QTest::newRow("trailing run") << u"a,,,"_qs << QChar(u',') << QStringList { u"a"_qs, QString() };
-    QTest::newRow("no separator is trimmed") << u"  x y  "_qs << QChar(u',') << QStringList { u"x y"_qs };
+    QTest::newRow("run collapses") << u"a,,b"_s << QChar(u',') << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("leading separator") << u" abc def"_s << QChar(u' ') << QStringList { QString(), u"abc"_s, u"def"_s };
+    QTest::newRow("leading run") << u",,a"_s << QChar(u',') << QStringList { QString(), u"a"_s };
+    QTest::newRow("trailing separator") << u"abc "_s << QChar(u' ') << QStringList { u"abc"_s, QString() };
+    QTest::newRow("trailing run") << u"a,,,"_s << QChar(u',') << QStringList { u"a"_s, QString() };
+    QTest::newRow("no separator is trimmed") << u"  x y  "_s << QChar(u',') << QStringList { u"x y"_s };
     QTest::newRow("empty") << QString() << QChar(u',') << QStringList { QString() };
-    QTest::newRow("fields trimmed") << u" a , b "_qs << QChar(u',') << QStringList { u"a"_qs, u"b"_qs };
+    QTest::newRow("fields trimmed") << u" a , b "_s << QChar(u',') << QStringList { u"a"_s, u"b"_s };
     QTest::newRow("tabs and full-width spaces stay")
-        << u"\ta\t,\u3000b"_qs << QChar(u',') << QStringList { u"\ta\t"_qs, u"\u3000b"_qs };
-    QTest::newRow("tab separated") << u"13\t\t北海道\t"_qs << QChar(u'\t')
-                                   << QStringList { u"13"_qs, u"北海道"_qs, QString() };
-    QTest::newRow("NUL separated") << QString(u"abc\0\0\0"_qs) << QChar(u'\0') << QStringList { u"abc"_qs, QString() };
+        << u"\ta\t,\u3000b"_s << QChar(u',') << QStringList { u"\ta\t"_s, u"\u3000b"_s };
+    QTest::newRow("tab separated") << u"13\t\t北海道\t"_s << QChar(u'\t')
+                                   << QStringList { u"13"_s, u"北海道"_s, QString() };
+    QTest::newRow("NUL separated") << QString(u"abc\0\0\0"_s) << QChar(u'\0') << QStringList { u"abc"_s, QString() };
 }
 
 void TextTest::splitFields()
@@ -85,8 +86,8 @@ void TextTest::splitFieldsCap_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("last");
 
-    QTest::newRow("2047 fields") << 2047 << false << 2047 << u"2046"_qs;
-    QTest::newRow("2048 fields") << 2048 << false << 2048 << u"2047"_qs;
+    QTest::newRow("2047 fields") << 2047 << false << 2047 << u"2046"_s;
+    QTest::newRow("2048 fields") << 2048 << false << 2048 << u"2047"_s;
     QTest::newRow("2048 fields and a separator") << 2048 << true << 2049 << QString();
     QTest::newRow("2049 fields") << 2049 << false << 2049 << QString();
     QTest::newRow("3000 fields") << 3000 << false << 2049 << QString();
@@ -103,7 +104,7 @@ void TextTest::splitFieldsCap()
     for (int i = 0; i < count; ++i) {
         numbers.append(QString::number(i));
     }
-    const QString line = numbers.join(u'\t') + (trailingSeparator ? u"\t"_qs : QString());
+    const QString line = numbers.join(u'\t') + (trailingSeparator ? u"\t"_s : QString());
 
     const QStringList fields = Tomo::Util::splitFields(line, u'\t');
     QCOMPARE(fields.size(), size);
@@ -118,14 +119,14 @@ void TextTest::getField_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("node key") << u"Genre_100227"_qs << QChar(u'_') << 1 << u"100227"_qs;
-    QTest::newRow("separator run") << u"Genre__100227"_qs << QChar(u'_') << 1 << u"100227"_qs;
-    QTest::newRow("past the end") << u"abc"_qs << QChar(u' ') << 1 << QString();
+    QTest::newRow("node key") << u"Genre_100227"_s << QChar(u'_') << 1 << u"100227"_s;
+    QTest::newRow("separator run") << u"Genre__100227"_s << QChar(u'_') << 1 << u"100227"_s;
+    QTest::newRow("past the end") << u"abc"_s << QChar(u' ') << 1 << QString();
     QTest::newRow("empty text") << QString() << QChar(u' ') << 0 << QString();
-    QTest::newRow("leading space, field 0") << u" abc"_qs << QChar(u' ') << 0 << QString();
-    QTest::newRow("leading space, field 1") << u" abc"_qs << QChar(u' ') << 1 << u"abc"_qs;
-    QTest::newRow("first word") << u"任天堂 3DS"_qs << QChar(u' ') << 0 << u"任天堂"_qs;
-    QTest::newRow("buffer before NUL") << QString(u"C:\\A\0\0\0"_qs) << QChar(u'\0') << 0 << u"C:\\A"_qs;
+    QTest::newRow("leading space, field 0") << u" abc"_s << QChar(u' ') << 0 << QString();
+    QTest::newRow("leading space, field 1") << u" abc"_s << QChar(u' ') << 1 << u"abc"_s;
+    QTest::newRow("first word") << u"任天堂 3DS"_s << QChar(u' ') << 0 << u"任天堂"_s;
+    QTest::newRow("buffer before NUL") << QString(u"C:\\A\0\0\0"_s) << QChar(u'\0') << 0 << u"C:\\A"_s;
 }
 
 void TextTest::getField()
@@ -143,12 +144,11 @@ void TextTest::splitDelimited_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("plain") << u"a,b,c"_qs << u","_qs << QStringList { u"a"_qs, u"b"_qs, u"c"_qs };
-    QTest::newRow("empty items kept") << u",a,,"_qs << u","_qs
-                                      << QStringList { QString(), u"a"_qs, QString(), QString() };
-    QTest::newRow("empty text") << QString() << u","_qs << QStringList();
-    QTest::newRow("long delimiter") << u"a<>b"_qs << u"<>"_qs << QStringList { u"a"_qs, u"b"_qs };
-    QTest::newRow("empty delimiter") << u"a,b"_qs << QString() << QStringList { u"a,b"_qs };
+    QTest::newRow("plain") << u"a,b,c"_s << u","_s << QStringList { u"a"_s, u"b"_s, u"c"_s };
+    QTest::newRow("empty items kept") << u",a,,"_s << u","_s << QStringList { QString(), u"a"_s, QString(), QString() };
+    QTest::newRow("empty text") << QString() << u","_s << QStringList();
+    QTest::newRow("long delimiter") << u"a<>b"_s << u"<>"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("empty delimiter") << u"a,b"_s << QString() << QStringList { u"a,b"_s };
 }
 
 void TextTest::splitDelimited()
@@ -165,16 +165,16 @@ void TextTest::getKeyValue_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("found") << u"Market=1,MAKER_CODE=4901"_qs << u"MAKER_CODE"_qs << u"4901"_qs;
-    QTest::newRow("empty value") << u"MAKER_CODE="_qs << u"MAKER_CODE"_qs << QString();
-    QTest::newRow("case matters") << u"maker_code=1"_qs << u"MAKER_CODE"_qs << QString();
-    QTest::newRow("no partial key") << u"XMAKER_CODE=1,MAKER_CODE =2"_qs << u"MAKER_CODE"_qs << QString();
-    QTest::newRow("cut at second =") << u"MAKER_CODE=a=b"_qs << u"MAKER_CODE"_qs << u"a"_qs;
-    QTest::newRow("first match wins") << u"K=,K=2"_qs << u"K"_qs << QString();
-    QTest::newRow("empty items skipped") << u",,K=5,"_qs << u"K"_qs << u"5"_qs;
-    QTest::newRow("item without =") << u"K,K=7"_qs << u"K"_qs << u"7"_qs;
-    QTest::newRow("missing") << u"A=1"_qs << u"K"_qs << QString();
-    QTest::newRow("empty text") << QString() << u"K"_qs << QString();
+    QTest::newRow("found") << u"Market=1,MAKER_CODE=4901"_s << u"MAKER_CODE"_s << u"4901"_s;
+    QTest::newRow("empty value") << u"MAKER_CODE="_s << u"MAKER_CODE"_s << QString();
+    QTest::newRow("case matters") << u"maker_code=1"_s << u"MAKER_CODE"_s << QString();
+    QTest::newRow("no partial key") << u"XMAKER_CODE=1,MAKER_CODE =2"_s << u"MAKER_CODE"_s << QString();
+    QTest::newRow("cut at second =") << u"MAKER_CODE=a=b"_s << u"MAKER_CODE"_s << u"a"_s;
+    QTest::newRow("first match wins") << u"K=,K=2"_s << u"K"_s << QString();
+    QTest::newRow("empty items skipped") << u",,K=5,"_s << u"K"_s << u"5"_s;
+    QTest::newRow("item without =") << u"K,K=7"_s << u"K"_s << u"7"_s;
+    QTest::newRow("missing") << u"A=1"_s << u"K"_s << QString();
+    QTest::newRow("empty text") << QString() << u"K"_s << QString();
 }
 
 void TextTest::getKeyValue()
@@ -182,7 +182,7 @@ void TextTest::getKeyValue()
     QFETCH(QString, text);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QCOMPARE(Tomo::Util::getKeyValue(text, key, u","_qs), value);
+    QCOMPARE(Tomo::Util::getKeyValue(text, key, u","_s), value);
 }
 
 void TextTest::splitToIntegers_data()
@@ -191,10 +191,10 @@ void TextTest::splitToIntegers_data()
     QTest::addColumn<QList<qint16>>("numbers");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("numbers") << u"1, 2 ,-3"_qs << QList<qint16> { 1, 2, -3 } << true;
+    QTest::newRow("numbers") << u"1, 2 ,-3"_s << QList<qint16> { 1, 2, -3 } << true;
     QTest::newRow("empty") << QString() << QList<qint16>() << true;
-    QTest::newRow("not a number") << u"1,x"_qs << QList<qint16> { 1, 0 } << false;
-    QTest::newRow("beyond 16 bits") << u"40000"_qs << QList<qint16> { 0 } << false;
+    QTest::newRow("not a number") << u"1,x"_s << QList<qint16> { 1, 0 } << false;
+    QTest::newRow("beyond 16 bits") << u"40000"_s << QList<qint16> { 0 } << false;
 }
 
 void TextTest::splitToIntegers()
@@ -203,7 +203,7 @@ void TextTest::splitToIntegers()
     QFETCH(QList<qint16>, numbers);
     QFETCH(bool, ok);
     bool converted = !ok;
-    QCOMPARE(Tomo::Util::splitToIntegers(text, u","_qs, &converted), numbers);
+    QCOMPARE(Tomo::Util::splitToIntegers(text, u","_s, &converted), numbers);
     QCOMPARE(converted, ok);
 }
 
@@ -212,17 +212,16 @@ void TextTest::commandLineOption_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("switch alone") << QStringList { u"/url"_qs } << QString();
+    QTest::newRow("switch alone") << QStringList { u"/url"_s } << QString();
     QTest::newRow("upper case, stops at next switch")
-        << QStringList { u"/URL"_qs, u"a"_qs, u"b"_qs, u"/x"_qs, u"c"_qs } << u"a b"_qs;
-    QTest::newRow("after other words") << QStringList { u"x"_qs, u"/Url"_qs, u"http://a/b?c=1"_qs }
-                                       << u"http://a/b?c=1"_qs;
-    QTest::newRow("argument with spaces") << QStringList { u"/url"_qs, u"a b"_qs } << u"a b"_qs;
-    QTest::newRow("double space kept") << QStringList { u"/url"_qs, u"a  b"_qs } << u"a  b"_qs;
-    QTest::newRow("followed by a switch") << QStringList { u"/url"_qs, u"/x"_qs, u"a"_qs } << QString();
-    QTest::newRow("first switch wins") << QStringList { u"/url"_qs, u"a"_qs, u"/url"_qs, u"b"_qs } << u"a"_qs;
-    QTest::newRow("longer word") << QStringList { u"/urls"_qs, u"a"_qs } << QString();
-    QTest::newRow("absent") << QStringList { u"a"_qs, u"b"_qs } << QString();
+        << QStringList { u"/URL"_s, u"a"_s, u"b"_s, u"/x"_s, u"c"_s } << u"a b"_s;
+    QTest::newRow("after other words") << QStringList { u"x"_s, u"/Url"_s, u"http://a/b?c=1"_s } << u"http://a/b?c=1"_s;
+    QTest::newRow("argument with spaces") << QStringList { u"/url"_s, u"a b"_s } << u"a b"_s;
+    QTest::newRow("double space kept") << QStringList { u"/url"_s, u"a  b"_s } << u"a  b"_s;
+    QTest::newRow("followed by a switch") << QStringList { u"/url"_s, u"/x"_s, u"a"_s } << QString();
+    QTest::newRow("first switch wins") << QStringList { u"/url"_s, u"a"_s, u"/url"_s, u"b"_s } << u"a"_s;
+    QTest::newRow("longer word") << QStringList { u"/urls"_s, u"a"_s } << QString();
+    QTest::newRow("absent") << QStringList { u"a"_s, u"b"_s } << QString();
     QTest::newRow("no arguments") << QStringList() << QString();
 }
 
@@ -230,7 +229,7 @@ void TextTest::commandLineOption()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, value);
-    QCOMPARE(getCommandLineOption(arguments, u"/url"_qs), value);
+    QCOMPARE(getCommandLineOption(arguments, u"/url"_s), value);
 }
 
 void TextTest::findFirstOfWords_data()
@@ -242,14 +241,14 @@ void TextTest::findFirstOfWords_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("index");
 
-    QTest::newRow("earliest wins") << 1 << u"abcdef"_qs << u"cd,b"_qs << 2 << 1 << 1;
-    QTest::newRow("tie keeps first listed") << 1 << u"abcdef"_qs << u"b,bc"_qs << 2 << 1 << 0;
-    QTest::newRow("from start") << 3 << u"abcabc"_qs << u"a,x"_qs << 4 << 1 << 0;
-    QTest::newRow("none") << 1 << u"abcdef"_qs << u"x,y"_qs << 0 << 0 << -1;
-    QTest::newRow("case matters") << 1 << u"ABC"_qs << u"b"_qs << 0 << 0 << -1;
-    QTest::newRow("start past the end") << 7 << u"abcdef"_qs << u"a"_qs << 0 << 0 << -1;
-    QTest::newRow("empty word hides later matches") << 1 << u"abcdef"_qs << u"c,,b"_qs << 0 << 0 << 1;
-    QTest::newRow("empty word after match at start") << 1 << u"abcdef"_qs << u"a,,b"_qs << 1 << 1 << 0;
+    QTest::newRow("earliest wins") << 1 << u"abcdef"_s << u"cd,b"_s << 2 << 1 << 1;
+    QTest::newRow("tie keeps first listed") << 1 << u"abcdef"_s << u"b,bc"_s << 2 << 1 << 0;
+    QTest::newRow("from start") << 3 << u"abcabc"_s << u"a,x"_s << 4 << 1 << 0;
+    QTest::newRow("none") << 1 << u"abcdef"_s << u"x,y"_s << 0 << 0 << -1;
+    QTest::newRow("case matters") << 1 << u"ABC"_s << u"b"_s << 0 << 0 << -1;
+    QTest::newRow("start past the end") << 7 << u"abcdef"_s << u"a"_s << 0 << 0 << -1;
+    QTest::newRow("empty word hides later matches") << 1 << u"abcdef"_s << u"c,,b"_s << 0 << 0 << 1;
+    QTest::newRow("empty word after match at start") << 1 << u"abcdef"_s << u"a,,b"_s << 1 << 1 << 0;
 }
 
 void TextTest::findFirstOfWords()
@@ -276,13 +275,13 @@ void TextTest::extractBetween_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<int>("startAfter");
 
-    QTest::newRow("found") << 1 << u"<a>x</a>"_qs << u"<a>"_qs << u"</a>"_qs << u"x"_qs << 9;
-    QTest::newRow("next occurrence") << 5 << u"a[1]b[2]c"_qs << u"["_qs << u"]"_qs << u"2"_qs << 9;
-    QTest::newRow("empty content") << 1 << u"[]"_qs << u"["_qs << u"]"_qs << QString() << 3;
-    QTest::newRow("open missing") << 1 << u"<a>x</a>"_qs << u"<b>"_qs << u"</a>"_qs << QString() << 0;
-    QTest::newRow("close missing") << 1 << u"x<a>y"_qs << u"<a>"_qs << u"</a>"_qs << QString() << 2;
-    QTest::newRow("empty open") << 3 << u"key=val;"_qs << QString() << u";"_qs << u"y=val"_qs << 9;
-    QTest::newRow("empty close") << 1 << u"a=bc"_qs << u"="_qs << QString() << u"bc"_qs << 5;
+    QTest::newRow("found") << 1 << u"<a>x</a>"_s << u"<a>"_s << u"</a>"_s << u"x"_s << 9;
+    QTest::newRow("next occurrence") << 5 << u"a[1]b[2]c"_s << u"["_s << u"]"_s << u"2"_s << 9;
+    QTest::newRow("empty content") << 1 << u"[]"_s << u"["_s << u"]"_s << QString() << 3;
+    QTest::newRow("open missing") << 1 << u"<a>x</a>"_s << u"<b>"_s << u"</a>"_s << QString() << 0;
+    QTest::newRow("close missing") << 1 << u"x<a>y"_s << u"<a>"_s << u"</a>"_s << QString() << 2;
+    QTest::newRow("empty open") << 3 << u"key=val;"_s << QString() << u";"_s << u"y=val"_s << 9;
+    QTest::newRow("empty close") << 1 << u"a=bc"_s << u"="_s << QString() << u"bc"_s << 5;
 }
 
 void TextTest::extractBetween()
@@ -309,17 +308,16 @@ void TextTest::cutBetween_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("startAfter");
 
-    QTest::newRow("strip wrapper") << 1 << u"http://wrap/x?pc=http://item"_qs << u"http:"_qs << u"?pc="_qs << true
-                                   << u"http://item"_qs << 1;
-    QTest::newRow("cut to end") << 1 << u"http://item&m=http://mobile"_qs << u"&m="_qs << QString() << true
-                                << u"http://item"_qs << 12;
-    QTest::newRow("inclusive") << 1 << u"a(bc)d"_qs << u"("_qs << u")"_qs << true << u"ad"_qs << 2;
-    QTest::newRow("exclusive") << 1 << u"a(bc)d"_qs << u"("_qs << u")"_qs << false << u"a()d"_qs << 3;
-    QTest::newRow("exclusive, nothing between")
-        << 1 << u"a()b)c"_qs << u"("_qs << u")"_qs << false << u"a()b)c"_qs << 3;
-    QTest::newRow("close missing") << 1 << u"a(b"_qs << u"("_qs << u")"_qs << true << u"a(b"_qs << 2;
-    QTest::newRow("open missing") << 1 << u"a)b"_qs << u"("_qs << u")"_qs << true << u"a)b"_qs << 0;
-    QTest::newRow("empty open") << 3 << u"abcdef"_qs << QString() << u"e"_qs << true << u"abf"_qs << 3;
+    QTest::newRow("strip wrapper") << 1 << u"http://wrap/x?pc=http://item"_s << u"http:"_s << u"?pc="_s << true
+                                   << u"http://item"_s << 1;
+    QTest::newRow("cut to end") << 1 << u"http://item&m=http://mobile"_s << u"&m="_s << QString() << true
+                                << u"http://item"_s << 12;
+    QTest::newRow("inclusive") << 1 << u"a(bc)d"_s << u"("_s << u")"_s << true << u"ad"_s << 2;
+    QTest::newRow("exclusive") << 1 << u"a(bc)d"_s << u"("_s << u")"_s << false << u"a()d"_s << 3;
+    QTest::newRow("exclusive, nothing between") << 1 << u"a()b)c"_s << u"("_s << u")"_s << false << u"a()b)c"_s << 3;
+    QTest::newRow("close missing") << 1 << u"a(b"_s << u"("_s << u")"_s << true << u"a(b"_s << 2;
+    QTest::newRow("open missing") << 1 << u"a)b"_s << u"("_s << u")"_s << true << u"a)b"_s << 0;
+    QTest::newRow("empty open") << 3 << u"abcdef"_s << QString() << u"e"_s << true << u"abf"_s << 3;
 }
 
 void TextTest::cutBetween()
@@ -346,16 +344,16 @@ void TextTest::removeEnclosed_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("result");
 
-    const QString address = u"Tokyo (east) Shinjuku (west)"_qs;
-    QTest::newRow("all") << address << u"("_qs << u")"_qs << -1 << 1 << u"Tokyo  Shinjuku "_qs;
-    QTest::newRow("first") << address << u"("_qs << u")"_qs << 0 << 1 << u"Tokyo  Shinjuku (west)"_qs;
-    QTest::newRow("second") << address << u"("_qs << u")"_qs << 1 << 1 << u"Tokyo (east) Shinjuku "_qs;
-    QTest::newRow("unclosed drops the rest") << u"a (b) c (d e"_qs << u"("_qs << u")"_qs << -1 << 1 << u"a  c "_qs;
-    QTest::newRow("unclosed, other occurrence") << u"a(b)c(d"_qs << u"("_qs << u")"_qs << 0 << 1 << u"ac(d"_qs;
-    QTest::newRow("unclosed, chosen occurrence") << u"a(b)c(d"_qs << u"("_qs << u")"_qs << 1 << 1 << u"a(b)c"_qs;
-    QTest::newRow("from start") << u"(a)b(c)d"_qs << u"("_qs << u")"_qs << -1 << 4 << u"(a)bd"_qs;
-    QTest::newRow("long markers kept whole") << u"x<<a>>y<<b>>z"_qs << u"<<"_qs << u">>"_qs << 1 << 1 << u"x<<a>>yz"_qs;
-    QTest::newRow("nothing enclosed") << u"abc"_qs << u"("_qs << u")"_qs << -1 << 1 << u"abc"_qs;
+    const QString address = u"Tokyo (east) Shinjuku (west)"_s;
+    QTest::newRow("all") << address << u"("_s << u")"_s << -1 << 1 << u"Tokyo  Shinjuku "_s;
+    QTest::newRow("first") << address << u"("_s << u")"_s << 0 << 1 << u"Tokyo  Shinjuku (west)"_s;
+    QTest::newRow("second") << address << u"("_s << u")"_s << 1 << 1 << u"Tokyo (east) Shinjuku "_s;
+    QTest::newRow("unclosed drops the rest") << u"a (b) c (d e"_s << u"("_s << u")"_s << -1 << 1 << u"a  c "_s;
+    QTest::newRow("unclosed, other occurrence") << u"a(b)c(d"_s << u"("_s << u")"_s << 0 << 1 << u"ac(d"_s;
+    QTest::newRow("unclosed, chosen occurrence") << u"a(b)c(d"_s << u"("_s << u")"_s << 1 << 1 << u"a(b)c"_s;
+    QTest::newRow("from start") << u"(a)b(c)d"_s << u"("_s << u")"_s << -1 << 4 << u"(a)bd"_s;
+    QTest::newRow("long markers kept whole") << u"x<<a>>y<<b>>z"_s << u"<<"_s << u">>"_s << 1 << 1 << u"x<<a>>yz"_s;
+    QTest::newRow("nothing enclosed") << u"abc"_s << u"("_s << u")"_s << -1 << 1 << u"abc"_s;
 }
 
 void TextTest::removeEnclosed()
@@ -376,11 +374,11 @@ void TextTest::replaceEach_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("pairs") << u"a-b_c-"_qs << u"-,_"_qs << u"+,="_qs << u"a+b=c+"_qs;
-    QTest::newRow("in list order") << u"abc"_qs << u"ab,bc"_qs << u"x,y"_qs << u"xc"_qs;
-    QTest::newRow("earlier results replaced again") << u"a"_qs << u"a,b"_qs << u"b,c"_qs << u"c"_qs;
-    QTest::newRow("empty item changes nothing") << u"abc"_qs << u",b"_qs << u"x,y"_qs << u"ayc"_qs;
-    QTest::newRow("case matters") << u"aA"_qs << u"a"_qs << u"x"_qs << u"xA"_qs;
+    QTest::newRow("pairs") << u"a-b_c-"_s << u"-,_"_s << u"+,="_s << u"a+b=c+"_s;
+    QTest::newRow("in list order") << u"abc"_s << u"ab,bc"_s << u"x,y"_s << u"xc"_s;
+    QTest::newRow("earlier results replaced again") << u"a"_s << u"a,b"_s << u"b,c"_s << u"c"_s;
+    QTest::newRow("empty item changes nothing") << u"abc"_s << u",b"_s << u"x,y"_s << u"ayc"_s;
+    QTest::newRow("case matters") << u"aA"_s << u"a"_s << u"x"_s << u"xA"_s;
 }
 
 void TextTest::replaceEach()
@@ -389,15 +387,15 @@ void TextTest::replaceEach()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, result);
-    QCOMPARE(Tomo::Util::replaceEach(text, from, to, u","_qs), result);
+    QCOMPARE(Tomo::Util::replaceEach(text, from, to, u","_s), result);
 }
 
 void TextTest::cleaning()
 {
-    QCOMPARE(removeEach(u"a-b_c-"_qs, u"-<>_"_qs, u"<>"_qs), u"abc"_qs);
-    QCOMPARE(removeEach(u"aab"_qs, u"ab,a"_qs, u","_qs), QString());
-    QCOMPARE(removeFileNameChars(u"a\\b/c:d*e?f\"g<h>i|j,k.l"_qs), u"abcdefghij,k.l"_qs);
-    QCOMPARE(removeControlChars(u"\r\na\tb\r\u3000c\n"_qs), u"ab\u3000c"_qs);
+    QCOMPARE(removeEach(u"a-b_c-"_s, u"-<>_"_s, u"<>"_s), u"abc"_s);
+    QCOMPARE(removeEach(u"aab"_s, u"ab,a"_s, u","_s), QString());
+    QCOMPARE(removeFileNameChars(u"a\\b/c:d*e?f\"g<h>i|j,k.l"_s), u"abcdefghij,k.l"_s);
+    QCOMPARE(removeControlChars(u"\r\na\tb\r\u3000c\n"_s), u"ab\u3000c"_s);
 }
 
 void TextTest::trimSpacesAndTabs_data()
@@ -405,11 +403,11 @@ void TextTest::trimSpacesAndTabs_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("both") << u" \ta b\t "_qs << u"a b"_qs;
-    QTest::newRow("spaces inside tabs stay") << u"\t a \t"_qs << u" a "_qs;
-    QTest::newRow("only tabs") << u"\t\t"_qs << QString();
-    QTest::newRow("inner tab") << u"a\tb"_qs << u"a\tb"_qs;
-    QTest::newRow("full-width space") << u"\u3000x"_qs << u"\u3000x"_qs;
+    QTest::newRow("both") << u" \ta b\t "_s << u"a b"_s;
+    QTest::newRow("spaces inside tabs stay") << u"\t a \t"_s << u" a "_s;
+    QTest::newRow("only tabs") << u"\t\t"_s << QString();
+    QTest::newRow("inner tab") << u"a\tb"_s << u"a\tb"_s;
+    QTest::newRow("full-width space") << u"\u3000x"_s << u"\u3000x"_s;
 }
 
 void TextTest::trimSpacesAndTabs()
@@ -425,11 +423,11 @@ void TextTest::padLeft_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("5 to 3") << u"5"_qs << 3 << u"005"_qs;
-    QTest::newRow("7 to 2") << u"7"_qs << 2 << u"07"_qs;
-    QTest::newRow("2012 to 2 keeps the end") << u"2012"_qs << 2 << u"12"_qs;
-    QTest::newRow("exact width") << u"10"_qs << 2 << u"10"_qs;
-    QTest::newRow("value trimmed") << u" ab "_qs << 4 << u"00ab"_qs;
+    QTest::newRow("5 to 3") << u"5"_s << 3 << u"005"_s;
+    QTest::newRow("7 to 2") << u"7"_s << 2 << u"07"_s;
+    QTest::newRow("2012 to 2 keeps the end") << u"2012"_s << 2 << u"12"_s;
+    QTest::newRow("exact width") << u"10"_s << 2 << u"10"_s;
+    QTest::newRow("value trimmed") << u" ab "_s << 4 << u"00ab"_s;
 }
 
 void TextTest::padLeft()
@@ -452,10 +450,10 @@ void TextTest::tokens_data()
     QTest::addColumn<QString>("appended");
     QTest::addColumn<QString>("unique");
 
-    QTest::newRow("empty") << QString() << u"a"_qs << u"a"_qs << u"a"_qs;
-    QTest::newRow("present") << u"a,b"_qs << u"b"_qs << u"a,b,b"_qs << u"a,b"_qs;
-    QTest::newRow("prefix of an item") << u"a,bc"_qs << u"b"_qs << u"a,bc,b"_qs << u"a,bc,b"_qs;
-    QTest::newRow("case matters") << u"A"_qs << u"a"_qs << u"A,a"_qs << u"A,a"_qs;
+    QTest::newRow("empty") << QString() << u"a"_s << u"a"_s << u"a"_s;
+    QTest::newRow("present") << u"a,b"_s << u"b"_s << u"a,b,b"_s << u"a,b"_s;
+    QTest::newRow("prefix of an item") << u"a,bc"_s << u"b"_s << u"a,bc,b"_s << u"a,bc,b"_s;
+    QTest::newRow("case matters") << u"A"_s << u"a"_s << u"A,a"_s << u"A,a"_s;
 }
 
 void TextTest::tokens()
@@ -465,30 +463,30 @@ void TextTest::tokens()
     QFETCH(QString, appended);
     QFETCH(QString, unique);
 
-    QCOMPARE(addUniqueToken(text, item, u","_qs), unique);
+    QCOMPARE(addUniqueToken(text, item, u","_s), unique);
     QString stored = text;
-    QCOMPARE(appendToken(stored, item, u","_qs), appended);
+    QCOMPARE(appendToken(stored, item, u","_s), appended);
     QCOMPARE(stored, appended);
 }
 
 void TextTest::lists()
 {
     QStringList list;
-    QCOMPARE(addUnique(list, u"a"_qs), 0);
-    QCOMPARE(addUnique(list, u"b"_qs), 1);
-    QCOMPARE(addUnique(list, u"a"_qs), 0);
-    list << u"a"_qs << u"c"_qs;
-    QCOMPARE(list, (QStringList { u"a"_qs, u"b"_qs, u"a"_qs, u"c"_qs }));
+    QCOMPARE(addUnique(list, u"a"_s), 0);
+    QCOMPARE(addUnique(list, u"b"_s), 1);
+    QCOMPARE(addUnique(list, u"a"_s), 0);
+    list << u"a"_s << u"c"_s;
+    QCOMPARE(list, (QStringList { u"a"_s, u"b"_s, u"a"_s, u"c"_s }));
 
-    removeFromList(list, u"a"_qs);
-    QCOMPARE(list, (QStringList { u"b"_qs, u"a"_qs, u"c"_qs }));
-    removeFromList(list, u"x"_qs);
+    removeFromList(list, u"a"_s);
+    QCOMPARE(list, (QStringList { u"b"_s, u"a"_s, u"c"_s }));
+    removeFromList(list, u"x"_s);
     QCOMPARE(list.size(), 3);
-    list << u"a"_qs;
-    removeFromList(list, u"a"_qs, true);
-    QCOMPARE(list, (QStringList { u"b"_qs, u"c"_qs }));
-    removeFromList(list, u"b"_qs);
-    removeFromList(list, u"c"_qs);
+    list << u"a"_s;
+    removeFromList(list, u"a"_s, true);
+    QCOMPARE(list, (QStringList { u"b"_s, u"c"_s }));
+    removeFromList(list, u"b"_s);
+    removeFromList(list, u"c"_s);
     QVERIFY(list.isEmpty());
 }
 
@@ -497,11 +495,11 @@ void TextTest::encodeBase64_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("three bytes") << QByteArray("abc") << u"YWJj"_qs;
-    QTest::newRow("two left") << QByteArray("ab") << u"YWI="_qs;
-    QTest::newRow("one left") << QByteArray("a") << u"YQ=="_qs;
+    QTest::newRow("three bytes") << QByteArray("abc") << u"YWJj"_s;
+    QTest::newRow("two left") << QByteArray("ab") << u"YWI="_s;
+    QTest::newRow("one left") << QByteArray("a") << u"YQ=="_s;
     QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("plus and slash") << QByteArray("\xfb\xff\xbf") << u"+/+/"_qs;
+    QTest::newRow("plus and slash") << QByteArray("\xfb\xff\xbf") << u"+/+/"_s;
     QTest::newRow("no line breaks") << QByteArray(100, 'x') << QString(QByteArray(100, 'x').toBase64());
 }
 

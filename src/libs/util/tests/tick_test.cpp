@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 namespace {
@@ -18,11 +20,11 @@ struct FakeClock
         return {
             [this] { return time; },
             [this] {
-                calls.append(u"pump"_qs);
+                calls.append(u"pump"_s);
                 time += pumpCost;
             },
             [this](qint64 ms) {
-                calls.append(u"sleep "_qs + QString::number(ms));
+                calls.append(u"sleep "_s + QString::number(ms));
                 time += ms;
             },
         };
@@ -51,16 +53,15 @@ void TickTest::waits_data()
 
     // Every row waits for start 1000 + duration 2000.
     QTest::newRow("already due") << qint64(3000) << qint64(10) << false << true << QStringList();
-    QTest::newRow("already due, pump first")
-        << qint64(3500) << qint64(10) << true << true << QStringList { u"pump"_qs };
-    QTest::newRow("sleep the rest") << qint64(1300) << qint64(10) << false << true << QStringList { u"sleep 1700"_qs };
+    QTest::newRow("already due, pump first") << qint64(3500) << qint64(10) << true << true << QStringList { u"pump"_s };
+    QTest::newRow("sleep the rest") << qint64(1300) << qint64(10) << false << true << QStringList { u"sleep 1700"_s };
     QTest::newRow("pump, then sleep what is left")
-        << qint64(1300) << qint64(100) << true << true << QStringList { u"pump"_qs, u"sleep 1600"_qs };
-    QTest::newRow("pump makes it due") << qint64(2950) << qint64(50) << true << true << QStringList { u"pump"_qs };
+        << qint64(1300) << qint64(100) << true << true << QStringList { u"pump"_s, u"sleep 1600"_s };
+    QTest::newRow("pump makes it due") << qint64(2950) << qint64(50) << true << true << QStringList { u"pump"_s };
     QTest::newRow("pump loop") << qint64(2900) << qint64(40) << false << false
-                               << QStringList { u"pump"_qs, u"pump"_qs, u"pump"_qs };
+                               << QStringList { u"pump"_s, u"pump"_s, u"pump"_s };
     QTest::newRow("pump first, then loop")
-        << qint64(2900) << qint64(40) << true << false << QStringList { u"pump"_qs, u"pump"_qs, u"pump"_qs };
+        << qint64(2900) << qint64(40) << true << false << QStringList { u"pump"_s, u"pump"_s, u"pump"_s };
 }
 
 void TickTest::waits()

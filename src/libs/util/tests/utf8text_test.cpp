@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Util;
 
 class Utf8TextTest final : public QObject
@@ -55,7 +57,7 @@ void Utf8TextTest::poolHandsEveryTextItsOwnBytes()
         QCOMPARE(texts[i].utf8(), QByteArrayView(bytes[i]));
         QCOMPARE(texts[i].isEmpty(), bytes[i].isEmpty());
     }
-    QCOMPARE(texts[2].toString(), u"楽天 𠮷田"_qs);
+    QCOMPARE(texts[2].toString(), u"楽天 𠮷田"_s);
 }
 
 void Utf8TextTest::textsOutliveThePoolAndItsNextRecord()
@@ -72,9 +74,9 @@ void Utf8TextTest::textsOutliveThePoolAndItsNextRecord()
         Utf8Text second;
         pool->add(second, "second record, longer than the room reserved for it");
         pool->finish();
-        QCOMPARE(second.toString(), u"second record, longer than the room reserved for it"_qs);
+        QCOMPARE(second.toString(), u"second record, longer than the room reserved for it"_s);
     }
-    QCOMPARE(first.toString(), u"first record"_qs);
+    QCOMPARE(first.toString(), u"first record"_s);
     QCOMPARE(copy, first);
 }
 
@@ -94,11 +96,11 @@ void Utf8TextTest::equalityIsByBytes()
     QCOMPARE(Utf8Text(u"楽").utf8(), QByteArrayView("\xE6\xA5\xBD"));
 
     // With a QString: by characters, whatever the encoding.
-    QVERIFY(pooled == u"ab"_qs);
-    QVERIFY(pooled != u"abc"_qs);
-    QVERIFY(pooled != u"a"_qs);
-    QVERIFY(Utf8Text(QByteArray("\xF0\xA0\xAE\xB7")) == u"\U00020BB7"_qs);
-    QVERIFY(Utf8Text(QByteArray("\xE6\xA5\xBD")) != u"\u697D\u697D"_qs);
+    QVERIFY(pooled == u"ab"_s);
+    QVERIFY(pooled != u"abc"_s);
+    QVERIFY(pooled != u"a"_s);
+    QVERIFY(Utf8Text(QByteArray("\xF0\xA0\xAE\xB7")) == u"\U00020BB7"_s);
+    QVERIFY(Utf8Text(QByteArray("\xE6\xA5\xBD")) != u"\u697D\u697D"_s);
     QVERIFY(Utf8Text() == QString());
 }
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Web;
 
 namespace {
@@ -35,7 +37,7 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    QString url(const QString &path) const { return u"http://127.0.0.1:"_qs + QString::number(port()) + path; }
+    QString url(const QString &path) const { return u"http://127.0.0.1:"_s + QString::number(port()) + path; }
 
     QStringList targets; // the request targets in the order they arrived
 
@@ -156,12 +158,12 @@ void DownloaderTest::answers_data()
     QTest::addColumn<int>("timeLimit");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("body") << u"/body"_qs << 30 << QByteArray("hello world");
-    QTest::newRow("error status keeps its body") << u"/missing"_qs << 30 << QByteArray("not here");
-    QTest::newRow("no body") << u"/empty"_qs << 30 << QByteArray();
-    QTest::newRow("redirect followed") << u"/redirect"_qs << 30 << QByteArray("hello world");
-    QTest::newRow("closed without answer") << u"/close"_qs << 30 << QByteArray();
-    QTest::newRow("time-out") << u"/held"_qs << 1 << QByteArray();
+    QTest::newRow("body") << u"/body"_s << 30 << QByteArray("hello world");
+    QTest::newRow("error status keeps its body") << u"/missing"_s << 30 << QByteArray("not here");
+    QTest::newRow("no body") << u"/empty"_s << 30 << QByteArray();
+    QTest::newRow("redirect followed") << u"/redirect"_s << 30 << QByteArray("hello world");
+    QTest::newRow("closed without answer") << u"/close"_s << 30 << QByteArray();
+    QTest::newRow("time-out") << u"/held"_s << 1 << QByteArray();
 }
 
 void DownloaderTest::answers()
@@ -183,7 +185,7 @@ void DownloaderTest::answers()
 void DownloaderTest::refusedConnectionGivesEmpty()
 {
     BlockingDownloader downloader;
-    const QString url = u"http://127.0.0.1:"_qs + QString::number(closedPort()) + u"/body"_qs;
+    const QString url = u"http://127.0.0.1:"_s + QString::number(closedPort()) + u"/body"_s;
     QCOMPARE(downloader.download(url), QByteArray());
     QVERIFY(!downloader.isBusy());
 }
@@ -192,10 +194,10 @@ void DownloaderTest::onlyWebAddressesAreFetched_data()
 {
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("local file") << u"file:///etc/hostname"_qs;
-    QTest::newRow("data") << u"data:text/plain,hello"_qs;
-    QTest::newRow("qrc") << u"qrc:/x"_qs;
-    QTest::newRow("no scheme") << u"/etc/hostname"_qs;
+    QTest::newRow("local file") << u"file:///etc/hostname"_s;
+    QTest::newRow("data") << u"data:text/plain,hello"_s;
+    QTest::newRow("qrc") << u"qrc:/x"_s;
+    QTest::newRow("no scheme") << u"/etc/hostname"_s;
     QTest::newRow("empty") << QString();
 }
 
@@ -205,7 +207,7 @@ void DownloaderTest::onlyWebAddressesAreFetched()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString fileName = dir.filePath(u"out.bin"_qs);
+    const QString fileName = dir.filePath(u"out.bin"_s);
     BlockingDownloader downloader;
     QCOMPARE(downloader.download(url, fileName), QByteArray());
     QVERIFY(!QFile::exists(fileName));
@@ -222,20 +224,20 @@ void DownloaderTest::busyInstanceLeavesRunningDownloadAlone()
     connect(&server, &TestServer::heldRequestArrived, this, [&] {
         // Runs inside the event loop of the waiting download.
         wasBusy = downloader.isBusy();
-        nested = downloader.download(server.url(u"/body"_qs));
-        otherBody = other.download(server.url(u"/short"_qs));
+        nested = downloader.download(server.url(u"/body"_s));
+        otherBody = other.download(server.url(u"/short"_s));
         server.releaseHeld();
     });
 
-    QCOMPARE(downloader.download(server.url(u"/held"_qs)), QByteArray("released"));
+    QCOMPARE(downloader.download(server.url(u"/held"_s)), QByteArray("released"));
     QVERIFY(wasBusy);
     QCOMPARE(nested, QByteArray());
     QCOMPARE(otherBody, QByteArray("short"));
-    QCOMPARE(server.targets, (QStringList { u"/held"_qs, u"/short"_qs }));
+    QCOMPARE(server.targets, (QStringList { u"/held"_s, u"/short"_s }));
 
     // Free again afterwards.
     QVERIFY(!downloader.isBusy());
-    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+    QCOMPARE(downloader.download(server.url(u"/body"_s)), QByteArray("hello world"));
 }
 
 void DownloaderTest::cancelAbandonsRunningDownload()
@@ -244,12 +246,12 @@ void DownloaderTest::cancelAbandonsRunningDownload()
     BlockingDownloader downloader;
     connect(&server, &TestServer::heldRequestArrived, this, [&] { downloader.cancel(); });
 
-    QCOMPARE(downloader.download(server.url(u"/held"_qs)), QByteArray());
+    QCOMPARE(downloader.download(server.url(u"/held"_s)), QByteArray());
     QVERIFY(!downloader.isBusy());
 
     // A cancel with nothing running leaves the next download alone.
     downloader.cancel();
-    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
+    QCOMPARE(downloader.download(server.url(u"/body"_s)), QByteArray("hello world"));
 }
 
 void DownloaderTest::instanceDestroyedWhileWaiting()
@@ -262,7 +264,7 @@ void DownloaderTest::instanceDestroyedWhileWaiting()
         downloader = nullptr;
     });
 
-    QCOMPARE(downloader->download(server.url(u"/held"_qs)), QByteArray());
+    QCOMPARE(downloader->download(server.url(u"/held"_s)), QByteArray());
     QCOMPARE(downloader, nullptr);
 }
 
@@ -272,21 +274,21 @@ void DownloaderTest::bodyIsWrittenToExactlyTheGivenFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // The part before the extension is far longer than 128 characters.
-    const QString name = QString(200, u'n') + u".jpg"_qs;
+    const QString name = QString(200, u'n') + u".jpg"_s;
     const QString fileName = dir.filePath(name);
     BlockingDownloader downloader;
 
-    QCOMPARE(downloader.download(server.url(u"/long"_qs), fileName), QByteArray(1000, 'L'));
+    QCOMPARE(downloader.download(server.url(u"/long"_s), fileName), QByteArray(1000, 'L'));
     QCOMPARE(readWhole(fileName), QByteArray(1000, 'L'));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 
     // A shorter body replaces the file completely.
-    QCOMPARE(downloader.download(server.url(u"/short"_qs), fileName), QByteArray("short"));
+    QCOMPARE(downloader.download(server.url(u"/short"_s), fileName), QByteArray("short"));
     QCOMPARE(readWhole(fileName), QByteArray("short"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { name });
 
     // An error status's body is stored as well; the caller decides what it is.
-    QCOMPARE(downloader.download(server.url(u"/missing"_qs), fileName), QByteArray("not here"));
+    QCOMPARE(downloader.download(server.url(u"/missing"_s), fileName), QByteArray("not here"));
     QCOMPARE(readWhole(fileName), QByteArray("not here"));
 }
 
@@ -295,8 +297,8 @@ void DownloaderTest::emptyBodyWritesNothing()
     TestServer server;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString missing = dir.filePath(u"missing.jpg"_qs);
-    const QString existing = dir.filePath(u"existing.jpg"_qs);
+    const QString missing = dir.filePath(u"missing.jpg"_s);
+    const QString existing = dir.filePath(u"existing.jpg"_s);
     {
         QFile file(existing);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -304,9 +306,9 @@ void DownloaderTest::emptyBodyWritesNothing()
     }
     BlockingDownloader downloader;
 
-    QCOMPARE(downloader.download(server.url(u"/empty"_qs), missing), QByteArray());
+    QCOMPARE(downloader.download(server.url(u"/empty"_s), missing), QByteArray());
     QVERIFY(!QFile::exists(missing));
-    QCOMPARE(downloader.download(server.url(u"/close"_qs), existing), QByteArray());
+    QCOMPARE(downloader.download(server.url(u"/close"_s), existing), QByteArray());
     QCOMPARE(readWhole(existing), QByteArray("old picture"));
 }
 
@@ -318,34 +320,34 @@ void DownloaderTest::proxyFor_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
 
-    const QString remote = u"http://api.rakuten.co.jp/rws/3.0/rest"_qs;
+    const QString remote = u"http://api.rakuten.co.jp/rws/3.0/rest"_s;
     const int none = QNetworkProxy::NoProxy;
     const int http = QNetworkProxy::HttpProxy;
 
     QTest::newRow("no proxy") << remote << QString() << none << QString() << 0;
-    QTest::newRow("blank proxy") << remote << u"  "_qs << none << QString() << 0;
-    QTest::newRow("named proxy") << remote << u"proxy.example:8080"_qs << http << u"proxy.example"_qs << 8080;
-    QTest::newRow("https target") << u"https://app.rakuten.co.jp/x"_qs << u"10.0.0.1:3128"_qs << http << u"10.0.0.1"_qs
+    QTest::newRow("blank proxy") << remote << u"  "_s << none << QString() << 0;
+    QTest::newRow("named proxy") << remote << u"proxy.example:8080"_s << http << u"proxy.example"_s << 8080;
+    QTest::newRow("https target") << u"https://app.rakuten.co.jp/x"_s << u"10.0.0.1:3128"_s << http << u"10.0.0.1"_s
                                   << 3128;
-    QTest::newRow("bracketed IPv6 proxy") << remote << u"[2001:db8::1]:3128"_qs << http << u"2001:db8::1"_qs << 3128;
-    QTest::newRow("port not a number") << remote << u"proxy.example:http"_qs << http << u"proxy.example"_qs << 0;
-    QTest::newRow("port out of range") << remote << u"proxy.example:70000"_qs << http << u"proxy.example"_qs << 0;
-    QTest::newRow("no port") << remote << u"proxy.example"_qs << http << u"proxy.example"_qs << 0;
-    QTest::newRow("loopback address") << u"http://127.0.0.1:8080/rws"_qs << u"proxy.example:8080"_qs << none
-                                      << QString() << 0;
-    QTest::newRow("loopback network") << u"http://127.1.2.3/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
-    QTest::newRow("localhost") << u"http://LocalHost:8080/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
-    QTest::newRow("IPv6 loopback") << u"http://[::1]:8080/"_qs << u"proxy.example:8080"_qs << none << QString() << 0;
-    QTest::newRow("look-alike host") << u"http://localhost.example/"_qs << u"proxy.example:8080"_qs << http
-                                     << u"proxy.example"_qs << 8080;
+    QTest::newRow("bracketed IPv6 proxy") << remote << u"[2001:db8::1]:3128"_s << http << u"2001:db8::1"_s << 3128;
+    QTest::newRow("port not a number") << remote << u"proxy.example:http"_s << http << u"proxy.example"_s << 0;
+    QTest::newRow("port out of range") << remote << u"proxy.example:70000"_s << http << u"proxy.example"_s << 0;
+    QTest::newRow("no port") << remote << u"proxy.example"_s << http << u"proxy.example"_s << 0;
+    QTest::newRow("loopback address") << u"http://127.0.0.1:8080/rws"_s << u"proxy.example:8080"_s << none << QString()
+                                      << 0;
+    QTest::newRow("loopback network") << u"http://127.1.2.3/"_s << u"proxy.example:8080"_s << none << QString() << 0;
+    QTest::newRow("localhost") << u"http://LocalHost:8080/"_s << u"proxy.example:8080"_s << none << QString() << 0;
+    QTest::newRow("IPv6 loopback") << u"http://[::1]:8080/"_s << u"proxy.example:8080"_s << none << QString() << 0;
+    QTest::newRow("look-alike host") << u"http://localhost.example/"_s << u"proxy.example:8080"_s << http
+                                     << u"proxy.example"_s << 8080;
 
     // The settings' proxy text: a proxy only when it is switched on and both parts are given.
     Tomo::Shell::Settings settings;
     settings.proxyUse = true;
-    settings.proxyAddress = u"proxy.example"_qs;
+    settings.proxyAddress = u"proxy.example"_s;
     QTest::newRow("settings without port") << remote << settings.proxyText() << none << QString() << 0;
-    settings.proxyPort = u"8080"_qs;
-    QTest::newRow("settings complete") << remote << settings.proxyText() << http << u"proxy.example"_qs << 8080;
+    settings.proxyPort = u"8080"_s;
+    QTest::newRow("settings complete") << remote << settings.proxyText() << http << u"proxy.example"_s << 8080;
     settings.proxyUse = false;
     QTest::newRow("settings switched off") << remote << settings.proxyText() << none << QString() << 0;
 }
@@ -372,25 +374,25 @@ void DownloaderTest::proxyCarriesOtherHostsButNotLoopback()
     BlockingDownloader downloader;
 
     // The test server stands in for the proxy: the request reaches it in proxy form.
-    downloader.setProxy(u"127.0.0.1:"_qs + QString::number(server.port()));
-    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray("hello world"));
-    QCOMPARE(server.targets, QStringList { u"http://tomobrowse.test/body"_qs });
+    downloader.setProxy(u"127.0.0.1:"_s + QString::number(server.port()));
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_s), QByteArray("hello world"));
+    QCOMPARE(server.targets, QStringList { u"http://tomobrowse.test/body"_s });
 
     // A proxy nobody listens on: other hosts fail, the loopback service is still reached directly.
     server.targets.clear();
-    downloader.setProxy(u"127.0.0.1:"_qs + QString::number(closedPort()));
-    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
-    QCOMPARE(downloader.download(server.url(u"/body"_qs)), QByteArray("hello world"));
-    QCOMPARE(server.targets, QStringList { u"/body"_qs });
+    downloader.setProxy(u"127.0.0.1:"_s + QString::number(closedPort()));
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_s), QByteArray());
+    QCOMPARE(downloader.download(server.url(u"/body"_s)), QByteArray("hello world"));
+    QCOMPARE(server.targets, QStringList { u"/body"_s });
 
     // A proxy text that cannot be used never falls back to a direct connection.
-    downloader.setProxy(u"127.0.0.1:port"_qs);
-    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_qs), QByteArray());
+    downloader.setProxy(u"127.0.0.1:port"_s);
+    QCOMPARE(downloader.download(u"http://tomobrowse.test/body"_s), QByteArray());
 
     // Other instances keep their own (direct) connection.
     BlockingDownloader direct;
     QCOMPARE(direct.proxy(), QString());
-    QCOMPARE(direct.download(server.url(u"/short"_qs)), QByteArray("short"));
+    QCOMPARE(direct.download(server.url(u"/short"_s)), QByteArray("short"));
 }
 
 QTEST_GUILESS_MAIN(DownloaderTest)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Web;
 
@@ -52,7 +54,7 @@ private:
     // The address of a test picture; its answer is held back by the picture delay.
     QString pictureUrl(int number) const
     {
-        return m_server.baseUrl() + u"/img/pool/"_qs + QString::number(number) + u".png"_qs;
+        return m_server.baseUrl() + u"/img/pool/"_s + QString::number(number) + u".png"_s;
     }
 
     Simulator::Server m_server;
@@ -61,7 +63,7 @@ private:
 
 void DownloadPoolTest::initTestCase()
 {
-    m_server.addPage(u"/img/pool/"_qs, [](const Simulator::Request &request) {
+    m_server.addPage(u"/img/pool/"_s, [](const Simulator::Request &request) {
         Simulator::Response response;
         response.contentType = "image/png";
         response.body = "picture " + request.path.toUtf8();
@@ -112,7 +114,7 @@ void DownloadPoolTest::slotsBoundTheRequestsInFlight()
     QVERIFY(!pool.hasFreeSlot());
     QCOMPARE(pool.start(pictureUrl(99)), quint64(0));
     QCOMPARE(pool.runningCount(), slotCount);
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_server, u"/img/pool/"_qs), slotCount, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_server, u"/img/pool/"_s), slotCount, 10000);
     QVERIFY(spy.isEmpty());
 
     // Let the pictures go: each request reports once, by its id, with its own file written.
@@ -129,7 +131,7 @@ void DownloadPoolTest::slotsBoundTheRequestsInFlight()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), "picture /img/pool/" + QByteArray::number(i) + ".png");
     }
-    QCOMPARE(requestsFor(m_server, u"/img/pool/99.png"_qs), 0);
+    QCOMPARE(requestsFor(m_server, u"/img/pool/99.png"_s), 0);
     QCOMPARE(pool.runningCount(), 0);
 
     // The slots take new requests, with new ids.
@@ -159,7 +161,7 @@ void DownloadPoolTest::cancelledRequestsReportNothing()
     for (int i = 0; i < 3; ++i) {
         ids.append(pool.start(pictureUrl(i)));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_server, u"/img/pool/"_qs), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_server, u"/img/pool/"_s), 3, 10000);
     for (const int position : std::as_const(cancelled)) {
         if (position < 0) {
             pool.cancelAll();
@@ -190,16 +192,16 @@ void DownloadPoolTest::proxyReachesEverySlot()
 {
     // The simulator stands in for the proxy: requests through it arrive in proxy form.
     DownloadPool pool(3);
-    pool.setProxy(u" 127.0.0.1:"_qs + QString::number(m_server.port()) + u' ');
-    QCOMPARE(pool.proxy(), u"127.0.0.1:"_qs + QString::number(m_server.port()));
+    pool.setProxy(u" 127.0.0.1:"_s + QString::number(m_server.port()) + u' ');
+    QCOMPARE(pool.proxy(), u"127.0.0.1:"_s + QString::number(m_server.port()));
     QSignalSpy spy(&pool, &DownloadPool::finished);
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(pool.start(u"http://pictures.tomobrowse.test/img/pool/"_qs + QString::number(i) + u".png"_qs) != 0);
+        QVERIFY(pool.start(u"http://pictures.tomobrowse.test/img/pool/"_s + QString::number(i) + u".png"_s) != 0);
     }
     QVERIFY(!pool.hasFreeSlot()); // one request in each slot
     m_server.setPictureDelay(0);
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, 10000);
-    QCOMPARE(requestsFor(m_server, u"http://pictures.tomobrowse.test/img/pool/"_qs), 3);
+    QCOMPARE(requestsFor(m_server, u"http://pictures.tomobrowse.test/img/pool/"_s), 3);
 
     // The loopback service is still reached directly from every slot.
     m_server.clearRequestLog();
@@ -207,17 +209,17 @@ void DownloadPoolTest::proxyReachesEverySlot()
         QVERIFY(pool.start(pictureUrl(i)) != 0);
     }
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 6, 10000);
-    QCOMPARE(requestsFor(m_server, u"/img/pool/"_qs), 3);
+    QCOMPARE(requestsFor(m_server, u"/img/pool/"_s), 3);
     for (const QString &target : m_server.requestLog()) {
         QVERIFY2(target.startsWith(u"/img/pool/"), qPrintable(target));
     }
 
     // An unusable proxy text fails the other hosts in every slot, and never falls back to a direct connection.
-    pool.setProxy(u"127.0.0.1:port"_qs);
+    pool.setProxy(u"127.0.0.1:port"_s);
     m_server.clearRequestLog();
     spy.clear();
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(pool.start(u"http://pictures.tomobrowse.test/img/pool/"_qs + QString::number(i) + u".png"_qs) != 0);
+        QVERIFY(pool.start(u"http://pictures.tomobrowse.test/img/pool/"_s + QString::number(i) + u".png"_s) != 0);
     }
     QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, 10000);
     for (const QList<QVariant> &arguments : std::as_const(spy)) {

@@ -16,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::Web;
 
 namespace {
@@ -131,9 +133,9 @@ private Q_SLOTS:
 
 void HandOverTest::messageBytes()
 {
-    QCOMPARE(handOverMessage(u"http://a/"_qs), QByteArray("TMHO\x01\x00\x00\x00\x09http://a/", 18));
+    QCOMPARE(handOverMessage(u"http://a/"_s), QByteArray("TMHO\x01\x00\x00\x00\x09http://a/", 18));
     // "本" is E6 9C AC in UTF-8.
-    QCOMPARE(handOverMessage(u"本"_qs), QByteArray("TMHO\x01\x00\x00\x00\x03\xE6\x9C\xAC", 12));
+    QCOMPARE(handOverMessage(u"本"_s), QByteArray("TMHO\x01\x00\x00\x00\x03\xE6\x9C\xAC", 12));
 }
 
 void HandOverTest::readMessage_data()
@@ -143,7 +145,7 @@ void HandOverTest::readMessage_data()
     QTest::addColumn<QString>("address");
 
     const QByteArray body = "https://example.com/";
-    QTest::newRow("whole message") << header(1, 20) + body << true << u"https://example.com/"_qs;
+    QTest::newRow("whole message") << header(1, 20) + body << true << u"https://example.com/"_s;
     QTest::newRow("empty address") << header(1, 0) << true << QString();
     QTest::newRow("largest message") << header(1, 8183) + QByteArray(8183, 'a') << true << QString(8183, u'a');
     QTest::newRow("nothing") << QByteArray() << false << QString();
@@ -177,16 +179,16 @@ void HandOverTest::addressTooLongForAMessage()
     QVERIFY(handOverMessage(QString(8184, u'a')).isEmpty());
     // Three bytes each in UTF-8: 2728 characters are 8184 bytes.
     QVERIFY(handOverMessage(QString(2728, u'本')).isEmpty());
-    QCOMPARE(handOverAddress(u"/nonexistent/socket"_qs, QString(8184, u'a')), HandOverResult::Failed);
+    QCOMPARE(handOverAddress(u"/nonexistent/socket"_s, QString(8184, u'a')), HandOverResult::Failed);
 }
 
 void HandOverTest::roundTrip_data()
 {
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("item page") << u"https://item.example.co.jp/shop/item-1/?a=1&b=2"_qs;
-    QTest::newRow("Japanese text") << u"https://search.example.co.jp/search/mall/本/"_qs;
-    QTest::newRow("largest") << u"https://example.com/?q="_qs + QString(8183 - 23, u'x');
+    QTest::newRow("item page") << u"https://item.example.co.jp/shop/item-1/?a=1&b=2"_s;
+    QTest::newRow("Japanese text") << u"https://search.example.co.jp/search/mall/本/"_s;
+    QTest::newRow("largest") << u"https://example.com/?q="_s + QString(8183 - 23, u'x');
 }
 
 void HandOverTest::roundTrip()
@@ -195,7 +197,7 @@ void HandOverTest::roundTrip()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     HandOverServer server;
     QVERIFY2(server.listen(path), qPrintable(server.errorString()));
     QSignalSpy received(&server, &HandOverServer::addressReceived);
@@ -226,7 +228,7 @@ void HandOverTest::malformedConnectionsAreClosedUnanswered()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     HandOverServer server;
     server.setReadTimeout(300);
     QVERIFY(server.listen(path));
@@ -241,9 +243,9 @@ void HandOverTest::malformedConnectionsAreClosedUnanswered()
     QCOMPARE(received.size(), 0);
 
     // The server goes on serving.
-    QCOMPARE(handOverFromThread(path, u"https://example.com/after"_qs), HandOverResult::Delivered);
+    QCOMPARE(handOverFromThread(path, u"https://example.com/after"_s), HandOverResult::Delivered);
     QCOMPARE(received.size(), 1);
-    QCOMPARE(received[0][0].toString(), u"https://example.com/after"_qs);
+    QCOMPARE(received[0][0].toString(), u"https://example.com/after"_s);
 }
 
 void HandOverTest::noServer_data()
@@ -260,26 +262,26 @@ void HandOverTest::noServer()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     if (staleSocket) {
         QVERIFY(makeStaleSocket(path));
         QVERIFY(S_ISSOCK(fileMode(path)));
     }
-    QCOMPARE(handOverAddress(path, u"https://example.com/"_qs, 2000), HandOverResult::NoServer);
-    QCOMPARE(handOverAddress(QString(), u"https://example.com/"_qs, 2000), HandOverResult::NoServer);
+    QCOMPARE(handOverAddress(path, u"https://example.com/"_s, 2000), HandOverResult::NoServer);
+    QCOMPARE(handOverAddress(QString(), u"https://example.com/"_s, 2000), HandOverResult::NoServer);
 }
 
 void HandOverTest::staleSocketDoesNotBlockListen()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     QVERIFY(makeStaleSocket(path));
 
     HandOverServer server;
     QVERIFY2(server.listen(path), qPrintable(server.errorString()));
     QSignalSpy received(&server, &HandOverServer::addressReceived);
-    QCOMPARE(handOverFromThread(path, u"https://example.com/"_qs), HandOverResult::Delivered);
+    QCOMPARE(handOverFromThread(path, u"https://example.com/"_s), HandOverResult::Delivered);
     QCOMPARE(received.size(), 1);
 }
 
@@ -287,7 +289,7 @@ void HandOverTest::socketFileIsPrivate()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     HandOverServer server;
     QVERIFY(server.listen(path));
 
@@ -300,7 +302,7 @@ void HandOverTest::secondServerFailsWhileTheFirstLives()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(u"s"_qs);
+    const QString path = folder.filePath(u"s"_s);
     auto first = std::make_unique<HandOverServer>();
     QVERIFY(first->listen(path));
     QSignalSpy firstReceived(first.get(), &HandOverServer::addressReceived);
@@ -311,7 +313,7 @@ void HandOverTest::secondServerFailsWhileTheFirstLives()
     QVERIFY(!second.isListening());
 
     // The first keeps its path.
-    QCOMPARE(handOverFromThread(path, u"https://example.com/1"_qs), HandOverResult::Delivered);
+    QCOMPARE(handOverFromThread(path, u"https://example.com/1"_s), HandOverResult::Delivered);
     QCOMPARE(firstReceived.size(), 1);
 
     first.reset();
@@ -324,15 +326,15 @@ void HandOverTest::socketPathInTheRuntimeFolder()
     QTemporaryDir data;
     QVERIFY(runtime.isValid() && data.isValid());
     const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QDir(data.path()).mkpath(u"a"_qs);
-    QDir(data.path()).mkpath(u"b"_qs);
+    QDir(data.path()).mkpath(u"a"_s);
+    QDir(data.path()).mkpath(u"b"_s);
 
-    const QString a = handOverSocketPath(data.filePath(u"a"_qs));
+    const QString a = handOverSocketPath(data.filePath(u"a"_s));
     QCOMPARE(QFileInfo(a).absolutePath(), runtime.path());
     QVERIFY(QFileInfo(a).fileName().startsWith(u"tomobrowse-"));
-    QCOMPARE(handOverSocketPath(data.filePath(u"a/"_qs)), a);
-    QCOMPARE(handOverSocketPath(data.filePath(u"b/../a"_qs)), a);
-    QVERIFY(handOverSocketPath(data.filePath(u"b"_qs)) != a);
+    QCOMPARE(handOverSocketPath(data.filePath(u"a/"_s)), a);
+    QCOMPARE(handOverSocketPath(data.filePath(u"b/../a"_s)), a);
+    QVERIFY(handOverSocketPath(data.filePath(u"b"_s)) != a);
     // The kernel's limit for a socket path is 108 bytes.
     QVERIFY(QFile::encodeName(a).size() < 108);
 }
@@ -343,22 +345,22 @@ void HandOverTest::socketPathFallsBackToAPrivateTempFolder()
     QVERIFY(temp.isValid());
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", {}, false);
     const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temp.path()));
-    const QString own = temp.filePath(u"tomobrowse-"_qs + QString::number(::geteuid()));
+    const QString own = temp.filePath(u"tomobrowse-"_s + QString::number(::geteuid()));
 
-    const QString path = handOverSocketPath(u"/some/data"_qs);
+    const QString path = handOverSocketPath(u"/some/data"_s);
     QCOMPARE(QFileInfo(path).absolutePath(), own);
     QCOMPARE(fileMode(own) & 07777, mode_t(0700));
 
     // A folder left open to others is closed again.
     QVERIFY(::chmod(QFile::encodeName(own).constData(), 0755) == 0);
-    QCOMPARE(handOverSocketPath(u"/some/data"_qs), path);
+    QCOMPARE(handOverSocketPath(u"/some/data"_s), path);
     QCOMPARE(fileMode(own) & 07777, mode_t(0700));
 
     // Something else in its place is not used.
     QVERIFY(QDir(own).removeRecursively());
-    QVERIFY(QFile::link(temp.filePath(u"elsewhere"_qs), own));
-    QVERIFY(QDir().mkpath(temp.filePath(u"elsewhere"_qs)));
-    QCOMPARE(handOverSocketPath(u"/some/data"_qs), QString());
+    QVERIFY(QFile::link(temp.filePath(u"elsewhere"_s), own));
+    QVERIFY(QDir().mkpath(temp.filePath(u"elsewhere"_s)));
+    QCOMPARE(handOverSocketPath(u"/some/data"_s), QString());
 }
 
 QTEST_GUILESS_MAIN(HandOverTest)

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Web;
 
@@ -80,7 +82,7 @@ void RequestEngineTest::jobRunsOffTheCallersThread()
     QVERIFY(seen->thread != QThread::currentThread());
     QCOMPARE(doneThread, QThread::currentThread());
     QVERIFY(seen->genres > 0);
-    QCOMPARE(report.apiStatus, u"Success"_qs);
+    QCOMPARE(report.apiStatus, u"Success"_s);
     QCOMPARE(report.failure, WebService::RequestFailure::None);
     QVERIFY(!report.cancelled);
     QVERIFY(!engine.isBusy());
@@ -119,7 +121,7 @@ void RequestEngineTest::stopWakesThePacingWait()
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
     QVERIFY(clock.elapsed() < 10000);
     QVERIFY(report->cancelled);
-    QCOMPARE(report->failureMessage(), u"中止しました"_qs);
+    QCOMPARE(report->failureMessage(), u"中止しました"_s);
     QCOMPARE(m_server.requestLog().size(), 1);
 }
 

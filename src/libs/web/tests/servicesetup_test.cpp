@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::Web;
 
@@ -23,15 +25,15 @@ private Q_SLOTS:
 void ServiceSetupTest::configuredIdsUseTheGivenEndpoints()
 {
     WebService::Endpoints endpoints;
-    endpoints.restBase = u"http://rest.example"_qs;
-    const ServiceSetup setup = ServiceSetup::configured({ u"id1"_qs, u"id2"_qs }, endpoints);
+    endpoints.restBase = u"http://rest.example"_s;
+    const ServiceSetup setup = ServiceSetup::configured({ u"id1"_s, u"id2"_s }, endpoints);
     QVERIFY(!setup.demo);
-    QCOMPARE(setup.developerIds, QStringList({ u"id1"_qs, u"id2"_qs }));
-    QCOMPARE(setup.endpoints.restBase, u"http://rest.example"_qs);
+    QCOMPARE(setup.developerIds, QStringList({ u"id1"_s, u"id2"_s }));
+    QCOMPARE(setup.endpoints.restBase, u"http://rest.example"_s);
 
     WebService::Client client(nullptr);
     setup.apply(client);
-    QCOMPARE(client.endpoints().restBase, u"http://rest.example"_qs);
+    QCOMPARE(client.endpoints().restBase, u"http://rest.example"_s);
     QCOMPARE(client.developerIds(), setup.developerIds);
 }
 
@@ -41,10 +43,10 @@ void ServiceSetupTest::demoSetupReachesTheDemoService()
     QVERIFY2(server.start(0), qPrintable(server.lastError()));
     const ServiceSetup setup = ServiceSetup::demoAt(server.baseUrl());
     QVERIFY(setup.demo);
-    QCOMPARE(setup.developerIds, QStringList { u"demo"_qs });
+    QCOMPARE(setup.developerIds, QStringList { u"demo"_s });
     // The demo is spoken to as today's service, the auction aside.
     QCOMPARE(setup.profile(), WebService::ApiProfile::Current);
-    QCOMPARE(setup.endpoints.accessKey, u"demo"_qs);
+    QCOMPARE(setup.endpoints.accessKey, u"demo"_s);
     QVERIFY(setup.serves(WebService::Operation::AuctionItemSearch));
     QCOMPARE(setup.endpoints.restBase, server.baseUrl());
     QCOMPARE(setup.endpoints.applicationBase, server.baseUrl());
@@ -57,7 +59,7 @@ void ServiceSetupTest::demoSetupReachesTheDemoService()
     setup.apply(client);
     const QList<WebService::GenreEntry> genres = WebService::requestIchibaGenres(client, 0, 0);
     QVERIFY(!genres.isEmpty());
-    QCOMPARE(client.apiStatus(), u"Success"_qs);
+    QCOMPARE(client.apiStatus(), u"Success"_s);
     QVERIFY(server.requestLog().first().startsWith(u"/ichibagt/api/IchibaGenre/Search/"));
     QVERIFY(server.requestLog().first().contains(u"applicationId=demo"));
 }
@@ -78,20 +80,20 @@ void ServiceSetupTest::profilesGiveTheirPacingAndCredentials()
     QFETCH(bool, servesAuction);
     const ServiceSetup setup
         = ServiceSetup::configured(current ? WebService::ApiProfile::Current : WebService::ApiProfile::Classic,
-            { u"app"_qs }, u"pk_key"_qs, u"https://example.com"_qs);
+            { u"app"_s }, u"pk_key"_s, u"https://example.com"_s);
     QCOMPARE(setup.minRequestInterval(), interval);
     QCOMPARE(setup.serves(WebService::Operation::AuctionItemSearch), servesAuction);
-    const EngineSetup engine = setup.engineSetup(u"proxy:8080"_qs);
+    const EngineSetup engine = setup.engineSetup(u"proxy:8080"_s);
     QCOMPARE(engine.minRequestInterval, interval);
-    QCOMPARE(engine.endpoints.accessKey, u"pk_key"_qs);
-    QCOMPARE(engine.endpoints.allowedSite, u"https://example.com"_qs);
-    QCOMPARE(engine.proxy, u"proxy:8080"_qs);
+    QCOMPARE(engine.endpoints.accessKey, u"pk_key"_s);
+    QCOMPARE(engine.endpoints.allowedSite, u"https://example.com"_s);
+    QCOMPARE(engine.proxy, u"proxy:8080"_s);
     QCOMPARE(engine.endpoints.profile, setup.profile());
 
     WebService::Client client(nullptr);
     setup.apply(client);
-    QCOMPARE(client.accessKey(), u"pk_key"_qs);
-    QCOMPARE(client.allowedSite(), u"https://example.com"_qs);
+    QCOMPARE(client.accessKey(), u"pk_key"_s);
+    QCOMPARE(client.allowedSite(), u"https://example.com"_s);
 }
 
 QTEST_GUILESS_MAIN(ServiceSetupTest)

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 using Tomo::WebService::Testing::fakeTicks;
@@ -15,7 +17,7 @@ namespace {
 
 const QString Prefix = u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid"
                        "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"
-                       "&operation=AuctionItemSearch&version=2012-02-02"_qs;
+                       "&operation=AuctionItemSearch&version=2012-02-02"_s;
 
 // Answers every request through a function of its URL and records the URLs.
 class FakeTransport final : public Transport
@@ -69,41 +71,41 @@ Util::Currency bound(const QString &text)
 
 QString dateText(const QDateTime &value)
 {
-    return value.isValid() ? value.toString(u"yyyy-MM-dd HH:mm:ss"_qs) : u"-"_qs;
+    return value.isValid() ? value.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"-"_s;
 }
 
 // Every field of an item as "name=value", so that a mismatch shows which field differs.
 QStringList describe(const AuctionItem &item)
 {
     return {
-        u"fetchOrder="_qs + QString::number(item.fetchOrder),
-        u"name="_qs + item.name,
-        u"catchCopy="_qs + item.catchCopy,
-        u"itemCode="_qs + item.itemCode,
-        u"currentPrice="_qs + item.currentPrice.toString(),
-        u"minimumBidPrice="_qs + item.minimumBidPrice.toString(),
-        u"buyItNowPrice="_qs + item.buyItNowPrice.toString(),
-        u"caption="_qs + item.caption,
-        u"itemUrl="_qs + item.itemUrl,
-        u"affiliateUrl="_qs + item.affiliateUrl,
-        u"hasImage="_qs + QString::number(item.hasImage),
-        u"smallImageUrl="_qs + item.smallImageUrl,
-        u"mediumImageUrl="_qs + item.mediumImageUrl,
-        u"buyItNow="_qs + QString::number(item.buyItNow),
-        u"ended="_qs + QString::number(item.ended),
-        u"bidCount="_qs + QString::number(item.bidCount),
-        u"tax="_qs + QString::number(item.tax),
-        u"postageExtra="_qs + QString::number(item.postageExtra),
-        u"deliveryType="_qs + QString::number(item.deliveryType),
-        u"creditCard="_qs + QString::number(item.creditCard),
-        u"affiliateRate="_qs + QString::number(item.affiliateRate),
-        u"startTime="_qs + dateText(item.startTime),
-        u"endTime="_qs + dateText(item.endTime),
-        u"searchWordCost="_qs + item.searchWordCost.toString(),
-        u"sellerName="_qs + item.sellerName,
-        u"sellerKind="_qs + QString::number(item.sellerKind),
-        u"genreId="_qs + QString::number(item.genreId),
-        u"workFlags="_qs + QString::number(item.workFlags),
+        u"fetchOrder="_s + QString::number(item.fetchOrder),
+        u"name="_s + item.name,
+        u"catchCopy="_s + item.catchCopy,
+        u"itemCode="_s + item.itemCode,
+        u"currentPrice="_s + item.currentPrice.toString(),
+        u"minimumBidPrice="_s + item.minimumBidPrice.toString(),
+        u"buyItNowPrice="_s + item.buyItNowPrice.toString(),
+        u"caption="_s + item.caption,
+        u"itemUrl="_s + item.itemUrl,
+        u"affiliateUrl="_s + item.affiliateUrl,
+        u"hasImage="_s + QString::number(item.hasImage),
+        u"smallImageUrl="_s + item.smallImageUrl,
+        u"mediumImageUrl="_s + item.mediumImageUrl,
+        u"buyItNow="_s + QString::number(item.buyItNow),
+        u"ended="_s + QString::number(item.ended),
+        u"bidCount="_s + QString::number(item.bidCount),
+        u"tax="_s + QString::number(item.tax),
+        u"postageExtra="_s + QString::number(item.postageExtra),
+        u"deliveryType="_s + QString::number(item.deliveryType),
+        u"creditCard="_s + QString::number(item.creditCard),
+        u"affiliateRate="_s + QString::number(item.affiliateRate),
+        u"startTime="_s + dateText(item.startTime),
+        u"endTime="_s + dateText(item.endTime),
+        u"searchWordCost="_s + item.searchWordCost.toString(),
+        u"sellerName="_s + item.sellerName,
+        u"sellerKind="_s + QString::number(item.sellerKind),
+        u"genreId="_s + QString::number(item.genreId),
+        u"workFlags="_s + QString::number(item.workFlags),
     };
 }
 
@@ -166,23 +168,23 @@ void AuctionTest::searchUrl_data()
     QTest::addColumn<QString>("tail");
 
     const QStringList noBounds { {}, {}, {}, {} };
-    QTest::newRow("sort only") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << 0u
-                               << QString() << u"&sort=%2BendTime"_qs;
+    QTest::newRow("sort only") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_s << noBounds << 0u << QString()
+                               << u"&sort=%2BendTime"_s;
     QTest::newRow("texts and paging in order")
-        << u"a b+c"_qs << u"楽&x"_qs << 2084006890 << 20 << 3 << u"-bidCount"_qs << noBounds << 0u << QString()
-        << u"&keyword=a+b%2Bc&NGKeyword=%E6%A5%BD%26x&auctionGenreId=2084006890&hits=20&page=3&sort=-bidCount"_qs;
+        << u"a b+c"_s << u"楽&x"_s << 2084006890 << 20 << 3 << u"-bidCount"_s << noBounds << 0u << QString()
+        << u"&keyword=a+b%2Bc&NGKeyword=%E6%A5%BD%26x&auctionGenreId=2084006890&hits=20&page=3&sort=-bidCount"_s;
     QTest::newRow("text that would add parameters")
-        << u"x&sort=y#z"_qs << QString() << 0 << 30 << 1 << u"a&b"_qs << noBounds << 0u << QString()
-        << u"&keyword=x%26sort%3Dy%23z&sort=a%26b"_qs;
-    QTest::newRow("zero prices are bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs
-                                            << QStringList { u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs } << 0u << QString()
+        << u"x&sort=y#z"_s << QString() << 0 << 30 << 1 << u"a&b"_s << noBounds << 0u << QString()
+        << u"&keyword=x%26sort%3Dy%23z&sort=a%26b"_s;
+    QTest::newRow("zero prices are bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_s
+                                            << QStringList { u"0"_s, u"0"_s, u"0"_s, u"0"_s } << 0u << QString()
                                             << u"&sort=%2BendTime&minItemPrice=0&maxItemPrice=0"
-                                               "&minBlowPrice=0&maxBlowPrice=0"_qs;
-    QTest::newRow("some price bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs
-                                       << QStringList { u"100"_qs, u"5000.5"_qs, QString(), u"25000"_qs } << 0u
+                                               "&minBlowPrice=0&maxBlowPrice=0"_s;
+    QTest::newRow("some price bounds") << QString() << QString() << 0 << 30 << 1 << u"+endTime"_s
+                                       << QStringList { u"100"_s, u"5000.5"_s, QString(), u"25000"_s } << 0u
                                        << QString()
                                        << u"&sort=%2BendTime&minItemPrice=100&maxItemPrice=5000.5"
-                                          "&maxBlowPrice=25000"_qs;
+                                          "&maxBlowPrice=25000"_s;
 
     const struct
     {
@@ -210,8 +212,8 @@ void AuctionTest::searchUrl_data()
             "&genreInformationFlag=1" },
     };
     for (const auto &row : flagRows) {
-        QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << row.flags
-                                << QString() << u"&sort=%2BendTime"_qs + QString::fromUtf16(row.parameters);
+        QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_s << noBounds << row.flags
+                                << QString() << u"&sort=%2BendTime"_s + QString::fromUtf16(row.parameters);
     }
 
     const struct
@@ -227,16 +229,16 @@ void AuctionTest::searchUrl_data()
         { "unknown option", u"pointRateFlag=1", u"" },
     };
     for (const auto &row : optionRows) {
-        QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_qs << noBounds << 0u
+        QTest::newRow(row.name) << QString() << QString() << 0 << 30 << 1 << u"+endTime"_s << noBounds << 0u
                                 << QString::fromUtf16(row.optionText)
-                                << u"&sort=%2BendTime"_qs + QString::fromUtf16(row.parameters);
+                                << u"&sort=%2BendTime"_s + QString::fromUtf16(row.parameters);
     }
 
     QTest::newRow("everything in order")
-        << u"k"_qs << u"n"_qs << 1 << 10 << 2 << u"+bidCount"_qs << QStringList { u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs }
-        << uint(0x20000 | 0x8000 | 0x80) << u"bidStatus=1"_qs
+        << u"k"_s << u"n"_s << 1 << 10 << 2 << u"+bidCount"_s << QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s }
+        << uint(0x20000 | 0x8000 | 0x80) << u"bidStatus=1"_s
         << u"&keyword=k&NGKeyword=n&auctionGenreId=1&hits=10&page=2&sort=%2BbidCount&minItemPrice=1&maxItemPrice=2"
-           "&minBlowPrice=3&maxBlowPrice=4&itemType=1&blowFlag=1&genreInformationFlag=1&bidStatus=1"_qs;
+           "&minBlowPrice=3&maxBlowPrice=4&itemType=1&blowFlag=1&genreInformationFlag=1&bidStatus=1"_s;
 }
 
 void AuctionTest::searchUrl()
@@ -267,16 +269,16 @@ void AuctionTest::searchUrl()
     query.optionText = optionText;
 
     Client client = makeClient();
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     QCOMPARE(buildAuctionSearchUrl(client, query), Prefix + tail);
 }
 
 void AuctionTest::searchUrlTakesDeveloperIdsInTurn()
 {
     Client client = makeClient();
-    client.setDeveloperIds({ u"first"_qs, u"second"_qs });
+    client.setDeveloperIds({ u"first"_s, u"second"_s });
     AuctionQuery query;
-    query.sortKey = u"+endTime"_qs;
+    query.sortKey = u"+endTime"_s;
     QVERIFY(buildAuctionSearchUrl(client, query).contains(u"developerId=first&"));
     QVERIFY(buildAuctionSearchUrl(client, query).contains(u"developerId=second&"));
     QVERIFY(buildAuctionSearchUrl(client, query).contains(u"developerId=first&"));
@@ -290,25 +292,25 @@ void AuctionTest::readsAnswer()
     m_transport.answer = [&answer](const QString &) { return answer; };
 
     Client client = makeClient();
-    const QList<AuctionItem> items = readAuctionItems(client, u"http://api.example/auction"_qs);
+    const QList<AuctionItem> items = readAuctionItems(client, u"http://api.example/auction"_s);
 
-    QCOMPARE(m_transport.urls, QStringList { u"http://api.example/auction"_qs });
-    QCOMPARE(m_logLines.value(0), u"RakutenAPI AuctionItemCodeSearch\t//----"_qs);
+    QCOMPARE(m_transport.urls, QStringList { u"http://api.example/auction"_s });
+    QCOMPARE(m_logLines.value(0), u"RakutenAPI AuctionItemCodeSearch\t//----"_s);
     QCOMPARE(client.lastPageInfo(), (PageInfo { 245, 1, 1, 3, 3, 0, 82 }));
     QCOMPARE(items.size(), 3);
 
     AuctionItem full;
-    full.name = u"<新品> Tom&Jerry \uFF5E 箱 \U0001F4E6"_qs;
-    full.catchCopy = u"送料無料\"限定\""_qs;
-    full.itemCode = u"c155e2b4f0a1"_qs;
+    full.name = u"<新品> Tom&Jerry \uFF5E 箱 \U0001F4E6"_s;
+    full.catchCopy = u"送料無料\"限定\""_s;
+    full.itemCode = u"c155e2b4f0a1"_s;
     full.currentPrice = Util::Currency::fromYen(15800);
     full.minimumBidPrice = Util::Currency::fromYen(1000);
     full.buyItNowPrice = Util::Currency::fromYen(30000);
-    full.caption = u"説明 文 <b>太字</b>"_qs;
-    full.itemUrl = u"http://page.auction.rakuten.co.jp/item/10/001234567/1"_qs;
+    full.caption = u"説明 文 <b>太字</b>"_s;
+    full.itemUrl = u"http://page.auction.rakuten.co.jp/item/10/001234567/1"_s;
     full.hasImage = true;
-    full.smallImageUrl = u"http://thumbnail.image.rakuten.co.jp/@0_mall/auction/a.jpg?_ex=64x64"_qs;
-    full.mediumImageUrl = u"http://thumbnail.image.rakuten.co.jp/@0_mall/auction/a.jpg?_ex=128x128"_qs;
+    full.smallImageUrl = u"http://thumbnail.image.rakuten.co.jp/@0_mall/auction/a.jpg?_ex=64x64"_s;
+    full.mediumImageUrl = u"http://thumbnail.image.rakuten.co.jp/@0_mall/auction/a.jpg?_ex=128x128"_s;
     full.buyItNow = true;
     full.bidCount = 12;
     full.tax = 2;
@@ -319,31 +321,31 @@ void AuctionTest::readsAnswer()
     full.startTime = QDateTime(QDate(2012, 6, 1), QTime(10, 0));
     full.endTime = QDateTime(QDate(2012, 6, 8), QTime(22, 30));
     full.searchWordCost = Util::Currency::fromYen(10);
-    full.sellerName = u"楽天(C)ショップ"_qs;
+    full.sellerName = u"楽天(C)ショップ"_s;
     full.sellerKind = 2;
     full.genreId = 2084006890;
     QCOMPARE(describe(items.at(0)), describe(full));
 
     // An empty buy-it-now price reads as 0; an empty start time stays unset; an ended auction.
     AuctionItem ended;
-    ended.name = u"中古 カメラ"_qs;
-    ended.itemCode = u"d00000000002"_qs;
+    ended.name = u"中古 カメラ"_s;
+    ended.itemCode = u"d00000000002"_s;
     ended.currentPrice = Util::Currency::fromYen(1);
     ended.minimumBidPrice = Util::Currency::fromYen(1);
-    ended.itemUrl = u"http://page.auction.rakuten.co.jp/item/10/001234568/1"_qs;
+    ended.itemUrl = u"http://page.auction.rakuten.co.jp/item/10/001234568/1"_s;
     ended.affiliateUrl = u"http://hb.afl.rakuten.co.jp/hgc/0a1b2c3d.4e5f6a7b.0a1b2c3e.8c9d0e1f/"
-                         "?pc=http%3A%2F%2Fpage.auction.rakuten.co.jp%2Fitem%2F10%2F001234568%2F1"_qs;
+                         "?pc=http%3A%2F%2Fpage.auction.rakuten.co.jp%2Fitem%2F10%2F001234568%2F1"_s;
     ended.ended = true;
     ended.affiliateRate = 1.0f;
     ended.endTime = QDateTime(QDate(2012, 7, 1), QTime(9, 5, 30));
-    ended.sellerName = u"個人"_qs;
+    ended.sellerName = u"個人"_s;
     ended.sellerKind = 1;
     QCOMPARE(describe(items.at(1)), describe(ended));
 
     // Missing elements leave their fields empty; a text that is no date leaves the time unset.
     AuctionItem minimal;
-    minimal.name = u"最小限"_qs;
-    minimal.itemCode = u"e00000000003"_qs;
+    minimal.name = u"最小限"_s;
+    minimal.itemCode = u"e00000000003"_s;
     minimal.currentPrice = Util::Currency::fromYen(500);
     minimal.minimumBidPrice = Util::Currency::fromYen(500);
     QCOMPARE(describe(items.at(2)), describe(minimal));
@@ -355,16 +357,16 @@ void AuctionTest::unreadableField_data()
     QTest::addColumn<QString>("field"); // empty: the page reads
 
     QTest::newRow("price not a number") << itemElement("a").replace("<itemPrice>100", "<itemPrice>abc")
-                                        << u"itemPrice"_qs;
+                                        << u"itemPrice"_s;
     QTest::newRow("empty minimum bid") << itemElement("a").replace("<minPrice>1</minPrice>", "<minPrice/>")
-                                       << u"minPrice"_qs;
-    QTest::newRow("flag not a number") << itemElement("a", "<imageFlag>yes</imageFlag>") << u"imageFlag"_qs;
-    QTest::newRow("tax beyond 16 bits") << itemElement("a").replace("<taxFlag>0", "<taxFlag>70000") << u"taxFlag"_qs;
-    QTest::newRow("genre beyond 32 bits") << itemElement("a", "<genreId>3000000000</genreId>") << u"genreId"_qs;
+                                       << u"minPrice"_s;
+    QTest::newRow("flag not a number") << itemElement("a", "<imageFlag>yes</imageFlag>") << u"imageFlag"_s;
+    QTest::newRow("tax beyond 16 bits") << itemElement("a").replace("<taxFlag>0", "<taxFlag>70000") << u"taxFlag"_s;
+    QTest::newRow("genre beyond 32 bits") << itemElement("a", "<genreId>3000000000</genreId>") << u"genreId"_s;
     QTest::newRow("empty search word cost")
-        << itemElement("a", "<searchwordcost></searchwordcost>") << u"searchwordcost"_qs;
+        << itemElement("a", "<searchwordcost></searchwordcost>") << u"searchwordcost"_s;
     QTest::newRow("later item spoils the page")
-        << itemElement("a") + itemElement("b", "<affiliateRate>-</affiliateRate>") << u"affiliateRate"_qs;
+        << itemElement("a") + itemElement("b", "<affiliateRate>-</affiliateRate>") << u"affiliateRate"_s;
 
     QTest::newRow("buy-it-now price in words") << itemElement("a", "<blowPrice>なし</blowPrice>") << QString();
     QTest::newRow("end time in words") << itemElement("a", "<endTime>未定</endTime>") << QString();
@@ -379,9 +381,9 @@ void AuctionTest::unreadableField()
     const QByteArray answer = itemsAnswer(items);
     m_transport.answer = [&answer](const QString &) { return answer; };
     Client client = makeClient();
-    const QList<AuctionItem> read = readAuctionItems(client, u"u"_qs);
+    const QList<AuctionItem> read = readAuctionItems(client, u"u"_s);
 
-    const QStringList errors = m_logLines.filter(u"x Read Error AuctionItemCodeSearch"_qs);
+    const QStringList errors = m_logLines.filter(u"x Read Error AuctionItemCodeSearch"_s);
     if (field.isEmpty()) {
         QCOMPARE(read.size(), 1);
         QVERIFY(errors.isEmpty());
@@ -415,7 +417,7 @@ void AuctionTest::answersWithoutItems()
 
     m_transport.answer = [&answer](const QString &) { return answer; };
     Client client = makeClient();
-    QVERIFY(readAuctionItems(client, u"u"_qs).isEmpty());
+    QVERIFY(readAuctionItems(client, u"u"_s).isEmpty());
     QCOMPARE(m_transport.urls.size(), 1);
     QCOMPARE(client.lastPageInfo(), pageInfo);
 }
@@ -453,7 +455,7 @@ void AuctionTest::runOverPages()
     QFETCH(int, last);
     QFETCH(bool, endedEmpty);
 
-    static const QRegularExpression pagePattern(u"&page=(\\d+)"_qs);
+    static const QRegularExpression pagePattern(u"&page=(\\d+)"_s);
     const auto pageOf = [](const QString &url) {
         const QRegularExpressionMatch match = pagePattern.match(url);
         return match.hasMatch() ? match.captured(1).toInt() : 1;
@@ -475,10 +477,10 @@ void AuctionTest::runOverPages()
     };
 
     Client client = makeClient();
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     AuctionQuery query;
-    query.keyword = u"箱"_qs;
-    query.sortKey = u"+endTime"_qs;
+    query.keyword = u"箱"_s;
+    query.sortKey = u"+endTime"_s;
     query.page = 9; // replaced by every page of the run
     QList<AuctionItem> results { AuctionItem {} };
     const ResultRange range = runAuctionSearch(client, query, pageFrom, pageTo, results);
@@ -496,13 +498,13 @@ void AuctionTest::runOverPages()
         QVERIFY(results.at(i).itemCode.startsWith(u'p'));
     }
     if (itemsRead > 0) {
-        QCOMPARE(results.first().itemCode, u"p"_qs + QString::number(pageFrom) + u"-0"_qs);
+        QCOMPARE(results.first().itemCode, u"p"_s + QString::number(pageFrom) + u"-0"_s);
     }
     QCOMPARE(range.count, itemsRead > 0 ? 100 : 0);
     QCOMPARE(range.first, first);
     QCOMPARE(range.last, last);
-    QCOMPARE(m_logLines.contains(u"x No Item"_qs), endedEmpty);
-    QVERIFY(m_logLines.contains(u"o Success "_qs + QString::number(first) + u" - "_qs + QString::number(last) + u"/"_qs
+    QCOMPARE(m_logLines.contains(u"x No Item"_s), endedEmpty);
+    QVERIFY(m_logLines.contains(u"o Success "_s + QString::number(first) + u" - "_s + QString::number(last) + u"/"_s
         + QString::number(range.count)));
 }
 

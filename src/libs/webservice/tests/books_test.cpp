@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::WebService;
 using namespace Tomo::WebService::Testing;
 using Tomo::Util::Currency;
@@ -29,23 +31,23 @@ BooksSearchQuery books(BooksKind kind, const std::function<void(BooksSearchQuery
 BooksSearchQuery allTexts(BooksKind kind, quint32 flags = 0)
 {
     return books(kind, [flags](BooksSearchQuery &q) {
-        q.text1 = u"t1"_qs;
-        q.text2 = u"t 2"_qs;
-        q.text3 = u"t3"_qs;
-        q.text4 = u"t4"_qs;
-        q.text5 = u"t5"_qs;
+        q.text1 = u"t1"_s;
+        q.text2 = u"t 2"_s;
+        q.text3 = u"t3"_s;
+        q.text4 = u"t4"_s;
+        q.text5 = u"t5"_s;
         q.flags = flags;
     });
 }
 
 QString prefix(const char16_t *operation)
 {
-    return RestPrefix + u"&operation="_qs + QString::fromUtf16(operation) + u"&version=2011-07-07"_qs;
+    return RestPrefix + u"&operation="_s + QString::fromUtf16(operation) + u"&version=2011-07-07"_s;
 }
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(u"tests/data/"_qs + name));
+    QFile file(QFINDTESTDATA(u"tests/data/"_s + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -88,7 +90,7 @@ void BooksTest::searchUrl_data()
     QTest::addColumn<BooksSearchQuery>("query");
     QTest::addColumn<QString>("expected");
 
-    const QString tail = u"&booksGenreId=&sort=standard"_qs;
+    const QString tail = u"&booksGenreId=&sort=standard"_s;
     // Every kind with all five texts: only the kind's criteria, free text encoded, codes as they are.
     QTest::newRow("total texts") << allTexts(BooksKind::Total)
                                  << prefix(u"BooksTotalSearch") + u"&keyword=t1&NGKeyword=t+2&isbnjan=t3" + tail;
@@ -111,30 +113,30 @@ void BooksTest::searchUrl_data()
                                     << prefix(u"BooksMagazineSearch") + u"&title=t1&publisher=t+2&jan=t3" + tail;
 
     QTest::newRow("author only, genre still sent")
-        << books(BooksKind::Book, [](auto &q) { q.text2 = u"村上 春樹"_qs; })
+        << books(BooksKind::Book, [](auto &q) { q.text2 = u"村上 春樹"_s; })
         << prefix(u"BooksBookSearch") + u"&author=%E6%9D%91%E4%B8%8A+%E6%98%A5%E6%A8%B9" + tail;
     QTest::newRow("foreign book title and author") << books(BooksKind::ForeignBook, [](auto &q) {
-        q.text1 = u"Norwegian Wood"_qs;
-        q.text2 = u"Murakami"_qs;
+        q.text1 = u"Norwegian Wood"_s;
+        q.text2 = u"Murakami"_s;
     }) << prefix(u"BooksForeignBookSearch") + u"&title=Norwegian+Wood&author=Murakami" + tail;
     QTest::newRow("ISBN trimmed, not encoded")
-        << books(BooksKind::Book, [](auto &q) { q.text5 = u"  9784915512377 "_qs; })
+        << books(BooksKind::Book, [](auto &q) { q.text5 = u"  9784915512377 "_s; })
         << prefix(u"BooksBookSearch") + u"&isbn=9784915512377" + tail;
-    QTest::newRow("JAN with & and = encoded") << books(BooksKind::Cd, [](auto &q) { q.text4 = u"4988&hits=1"_qs; })
+    QTest::newRow("JAN with & and = encoded") << books(BooksKind::Cd, [](auto &q) { q.text4 = u"4988&hits=1"_s; })
                                               << prefix(u"BooksCDSearch") + u"&jan=4988%26hits%3D1" + tail;
     QTest::newRow("ISBN-or-JAN of the total search")
-        << books(BooksKind::Total, [](auto &q) { q.text3 = u" 4988013123456"_qs; })
+        << books(BooksKind::Total, [](auto &q) { q.text3 = u" 4988013123456"_s; })
         << prefix(u"BooksTotalSearch") + u"&isbnjan=4988013123456" + tail;
-    QTest::newRow("size is a code") << books(BooksKind::Book, [](auto &q) { q.text4 = u"1"_qs; })
+    QTest::newRow("size is a code") << books(BooksKind::Book, [](auto &q) { q.text4 = u"1"_s; })
                                     << prefix(u"BooksBookSearch") + u"&size=1" + tail;
-    QTest::newRow("maker code is free text") << books(BooksKind::Game, [](auto &q) { q.text3 = u"HAC-P"_qs; })
+    QTest::newRow("maker code is free text") << books(BooksKind::Game, [](auto &q) { q.text3 = u"HAC-P"_s; })
                                              << prefix(u"BooksGameSearch") + u"&makercode=HAC-P" + tail;
-    QTest::newRow("spaces-only code is sent empty") << books(BooksKind::Magazine, [](auto &q) { q.text3 = u"  "_qs; })
+    QTest::newRow("spaces-only code is sent empty") << books(BooksKind::Magazine, [](auto &q) { q.text3 = u"  "_s; })
                                                     << prefix(u"BooksMagazineSearch") + u"&jan=" + tail;
-    QTest::newRow("genre ID as passed") << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001004"_qs; })
+    QTest::newRow("genre ID as passed") << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001004"_s; })
                                         << prefix(u"BooksTotalSearch") + u"&booksGenreId=001004&sort=standard";
     QTest::newRow("genre ID cannot add parameters")
-        << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001&sort=x"_qs; })
+        << books(BooksKind::Total, [](auto &q) { q.booksGenreId = u"001&sort=x"_s; })
         << prefix(u"BooksTotalSearch") + u"&booksGenreId=001%26sort%3Dx&sort=standard";
     QTest::newRow("hits, page, availability 0") << books(BooksKind::Total, [](auto &q) {
         q.hits = 20;
@@ -155,7 +157,7 @@ void BooksTest::searchUrl_data()
                                           << prefix(u"BooksCDSearch") + u"&booksGenreId=&sort=%2BreleaseDate";
 
     // The flag parameters of each kind, all bits set.
-    const QString allFlags = u"&chirayomiFlag=1&limitedFlag=1&outOfStockFlag=1"_qs;
+    const QString allFlags = u"&chirayomiFlag=1&limitedFlag=1&outOfStockFlag=1"_s;
     QTest::newRow("total flags") << books(BooksKind::Total, [](auto &q) {
         q.flags = 0xFFFFFFFF;
     }) << prefix(u"BooksTotalSearch") + tail + allFlags + u"&field=0&carrier=1&orFlag=1&genreInformationFlag=1";
@@ -217,7 +219,7 @@ void BooksTest::unknownKindMakesNoRequest()
         const ResultRange range = runBooksSearch(*test.client, books(BooksKind(kind)), 1, 2, store);
         QCOMPARE(store.size(), 0);
         QCOMPARE(range.first, -1);
-        QVERIFY(log.lines.contains(u"x No Item"_qs));
+        QVERIFY(log.lines.contains(u"x No Item"_s));
     }
     QCOMPARE(test.transport.urls.size(), 0);
 }
@@ -225,59 +227,59 @@ void BooksTest::unknownKindMakesNoRequest()
 void BooksTest::readsBooksFields()
 {
     QString error;
-    const QList<ItemRecord> items = readText(fixture(u"books_items.xml"_qs), &error);
+    const QList<ItemRecord> items = readText(fixture(u"books_items.xml"_s), &error);
     QCOMPARE(error, QString());
     QCOMPARE(items.size(), 2);
 
     const ItemRecord &book = items.at(0);
-    QCOMPARE(book.name, u"ハリー・ポッターと賢者の石 & 秘密の部屋"_qs);
-    QCOMPARE(book.caption.toString(), u"魔法学校での\"一年\""_qs);
+    QCOMPARE(book.name, u"ハリー・ポッターと賢者の石 & 秘密の部屋"_s);
+    QCOMPARE(book.caption.toString(), u"魔法学校での\"一年\""_s);
     QCOMPARE(book.price, Currency::fromYen(1995));
     QCOMPARE(book.discountRate, 0.0f);
-    QCOMPARE(book.itemUrl, u"http://books.rakuten.co.jp/rb/1234567/"_qs);
-    QVERIFY(book.affiliateUrl.toString().endsWith(u"%2F&m="_qs));
+    QCOMPARE(book.itemUrl, u"http://books.rakuten.co.jp/rb/1234567/"_s);
+    QVERIFY(book.affiliateUrl.toString().endsWith(u"%2F&m="_s));
     // Image entry 0 holds all three sizes whatever the image flag says.
     QCOMPARE(book.hasImage, false);
-    const QString image = u"http://thumbnail.image.rakuten.co.jp/@0_mall/book/cabinet/2377/9784915512377.jpg?_ex="_qs;
+    const QString image = u"http://thumbnail.image.rakuten.co.jp/@0_mall/book/cabinet/2377/9784915512377.jpg?_ex="_s;
     QCOMPARE(book.images[0],
         (ItemImage { QString(image + u"64x64"), QString(image + u"120x120"), QString(image + u"200x200") }));
     QCOMPARE(book.images[1], ItemImage());
-    QCOMPARE(book.previewUrl, u"http://books.rakuten.co.jp/chirayomi/1234567/"_qs);
+    QCOMPARE(book.previewUrl, u"http://books.rakuten.co.jp/chirayomi/1234567/"_s);
     QCOMPARE(book.availability, quint8(5));
     QCOMPARE(book.postage, quint8(2));
     QCOMPARE(book.limited, quint8(1));
     QCOMPARE(book.reviewCount, 987);
     QCOMPARE(book.reviewAverage, 4.5f);
-    QCOMPARE(book.genreId, u"001004008001"_qs); // leading zeros kept
+    QCOMPARE(book.genreId, u"001004008001"_s); // leading zeros kept
     QCOMPARE(book.attributes,
         u"titleKana=ハリー ポッター ト ケンジャ ノ イシ,subTitle=,seriesName=ハリー・ポッター,contents=第1巻,第2巻,"
         "author=J.K.ローリング/松岡佑子,authorKana=ローリング,J.K./マツオカ,ユウコ,publisherName=静山社,size=単行本,"
-        "salesDate=1999年12月,listPrice=0,isbn=9784915512377"_qs);
+        "salesDate=1999年12月,listPrice=0,isbn=9784915512377"_s);
     // A comma inside a value cuts it on lookup.
-    QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"contents"_qs, u","_qs), u"第1巻"_qs);
-    QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"publisherName"_qs, u","_qs), u"静山社"_qs);
+    QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"contents"_s, u","_s), u"第1巻"_s);
+    QCOMPARE(Tomo::Util::getKeyValue(book.attributes, u"publisherName"_s, u","_s), u"静山社"_s);
     // Ichiba-only fields stay empty.
     QCOMPARE(book.catchCopy, QString());
     QCOMPARE(book.itemCode, QString());
     QCOMPARE(book.shopName, QString());
 
     const ItemRecord &cd = items.at(1);
-    QCOMPARE(cd.name, u"ＣＤ \U00020BB7野家ソング"_qs);
+    QCOMPARE(cd.name, u"ＣＤ \U00020BB7野家ソング"_s);
     QCOMPARE(cd.price, Currency()); // not numeric: left at 0
     QCOMPARE(cd.discountRate, 0.0f);
     QCOMPARE(cd.hasImage, true);
     QCOMPARE(cd.images[0], ItemImage());
-    QCOMPARE(cd.attributes, u"artistName=吉野,label=ポニー,jan=4988013123456,playList=曲1/曲2"_qs);
+    QCOMPARE(cd.attributes, u"artistName=吉野,label=ポニー,jan=4988013123456,playList=曲1/曲2"_s);
 }
 
 void BooksTest::genreIdElement_data()
 {
     QTest::addColumn<QByteArray>("children");
     QTest::addColumn<QString>("genreId");
-    QTest::newRow("booksGenreId") << QByteArray("<booksGenreId>001004</booksGenreId>") << u"001004"_qs;
-    QTest::newRow("booksGenreID") << QByteArray("<booksGenreID>002101</booksGenreID>") << u"002101"_qs;
+    QTest::newRow("booksGenreId") << QByteArray("<booksGenreId>001004</booksGenreId>") << u"001004"_s;
+    QTest::newRow("booksGenreID") << QByteArray("<booksGenreID>002101</booksGenreID>") << u"002101"_s;
     QTest::newRow("both: booksGenreId wins")
-        << QByteArray("<booksGenreID>1</booksGenreID><booksGenreId>2</booksGenreId>") << u"2"_qs;
+        << QByteArray("<booksGenreID>1</booksGenreID><booksGenreId>2</booksGenreId>") << u"2"_s;
     QTest::newRow("several genres") << QByteArray("<booksGenreId>003203002/003205003</booksGenreId>") << QString();
     QTest::newRow("not numeric") << QByteArray("<booksGenreId>abc</booksGenreId>") << QString();
     QTest::newRow("missing") << QByteArray() << QString();
@@ -320,14 +322,14 @@ void BooksTest::runBooksSearchOverPages()
     LogCapture log;
     const ResultRange range = runBooksSearch(*test.client, allTexts(BooksKind::Total), 1, 2, store);
     QCOMPARE(store.size(), 40);
-    QCOMPARE(store.at(39).name, u"40番 商品 & 付属品"_qs);
+    QCOMPARE(store.at(39).name, u"40番 商品 & 付属品"_s);
     QCOMPARE(range.count, 40);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 40);
-    const QString url = prefix(u"BooksTotalSearch") + u"&keyword=t1&NGKeyword=t+2&isbnjan=t3&booksGenreId="_qs;
+    const QString url = prefix(u"BooksTotalSearch") + u"&keyword=t1&NGKeyword=t+2&isbnjan=t3&booksGenreId="_s;
     QCOMPARE(test.transport.urls, (QStringList { url + u"&sort=standard", url + u"&page=2&sort=standard" }));
-    QVERIFY(log.lines.contains(u"RakutenAPI Books\t//----"_qs));
-    QCOMPARE(log.lines.last(), u"o Success 1 - 40/40"_qs);
+    QVERIFY(log.lines.contains(u"RakutenAPI Books\t//----"_s));
+    QCOMPARE(log.lines.last(), u"o Success 1 - 40/40"_s);
 }
 
 void BooksTest::runBooksSearchStopsAtEmptyPage()
@@ -342,8 +344,8 @@ void BooksTest::runBooksSearchStopsAtEmptyPage()
     QCOMPARE(store.size(), 30);
     QCOMPARE(range.count, 90);
     QCOMPARE(range.last, 30);
-    QVERIFY(log.lines.contains(u"x No Item"_qs));
-    QCOMPARE(log.lines.last(), u"o Success 1 - 30/90"_qs);
+    QVERIFY(log.lines.contains(u"x No Item"_s));
+    QCOMPARE(log.lines.last(), u"o Success 1 - 30/90"_s);
 }
 
 QTEST_GUILESS_MAIN(BooksTest)

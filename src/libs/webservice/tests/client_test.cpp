@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -84,7 +86,7 @@ public:
 
 FetchResult failed(FetchOutcome outcome)
 {
-    return FetchResult::failure(outcome, u"test"_qs);
+    return FetchResult::failure(outcome, u"test"_s);
 }
 
 } // namespace
@@ -117,42 +119,42 @@ void ClientTest::restPrefixRotatesIds_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QStringList>("used");
-    QTest::newRow("one id") << QStringList { u"a"_qs } << QStringList { u"a"_qs, u"a"_qs, u"a"_qs };
-    QTest::newRow("in turn") << QStringList { u"a"_qs, u"b"_qs } << QStringList { u"a"_qs, u"b"_qs, u"a"_qs };
+    QTest::newRow("one id") << QStringList { u"a"_s } << QStringList { u"a"_s, u"a"_s, u"a"_s };
+    QTest::newRow("in turn") << QStringList { u"a"_s, u"b"_s } << QStringList { u"a"_s, u"b"_s, u"a"_s };
 }
 
 void ClientTest::restPrefixRotatesIds()
 {
     QFETCH(QStringList, ids);
     QFETCH(QStringList, used);
-    Client client(nullptr, Endpoints::local(u"http://127.0.0.1:9"_qs));
+    Client client(nullptr, Endpoints::local(u"http://127.0.0.1:9"_s));
     client.setDeveloperIds(ids);
     for (const QString &id : used) {
         QCOMPARE(client.buildRestPrefix(u"2.0"),
-            u"http://127.0.0.1:9/rws/2.0/rest?developerId="_qs + id
-                + u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs);
+            u"http://127.0.0.1:9/rws/2.0/rest?developerId="_s + id
+                + u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_s);
     }
 }
 
 void ClientTest::applicationPrefix()
 {
     Client client(nullptr);
-    client.setDeveloperIds({ u"first"_qs, u"second"_qs });
+    client.setDeveloperIds({ u"first"_s, u"second"_s });
     client.buildRestPrefix(u"3.0"); // the rotation does not touch the application form
     QCOMPARE(client.buildApplicationPrefix(u"IchibaItem", u"20120723"),
         u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"
-        "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml"_qs);
+        "&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml"_s);
 }
 
 void ClientTest::codesCannotAddParameters_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("plain shop code") << u"kyowa-genki"_qs << u"kyowa-genki"_qs;
-    QTest::newRow("item code") << u"book:17798676"_qs << u"book%3A17798676"_qs;
-    QTest::newRow("injection") << u"x&genreId=1"_qs << u"x%26genreId%3D1"_qs;
-    QTest::newRow("japanese") << u"楽"_qs << u"%E6%A5%BD"_qs;
-    QTest::newRow("area path") << u"japan/tokyo"_qs << u"japan%2Ftokyo"_qs;
+    QTest::newRow("plain shop code") << u"kyowa-genki"_s << u"kyowa-genki"_s;
+    QTest::newRow("item code") << u"book:17798676"_s << u"book%3A17798676"_s;
+    QTest::newRow("injection") << u"x&genreId=1"_s << u"x%26genreId%3D1"_s;
+    QTest::newRow("japanese") << u"楽"_s << u"%E6%A5%BD"_s;
+    QTest::newRow("area path") << u"japan/tokyo"_s << u"japan%2Ftokyo"_s;
 }
 
 void ClientTest::codesCannotAddParameters()
@@ -171,15 +173,15 @@ void ClientTest::retries_data()
 
     QList<QByteArray> serverErrors59(59, restAnswer("ServerError"));
     serverErrors59.append(restAnswer("Success"));
-    QTest::newRow("59 server errors then success") << serverErrors59 << true << 60 << u"Success"_qs;
+    QTest::newRow("59 server errors then success") << serverErrors59 << true << 60 << u"Success"_s;
     QTest::newRow("60 server errors") << QList<QByteArray> { restAnswer("ServerError") } << false << 60
-                                      << u"ServerError"_qs;
+                                      << u"ServerError"_s;
     QTest::newRow("not found ends at once")
-        << QList<QByteArray> { restAnswer("NotFound") } << false << 1 << u"NotFound"_qs;
+        << QList<QByteArray> { restAnswer("NotFound") } << false << 1 << u"NotFound"_s;
     QTest::newRow("maintenance ends at once")
-        << QList<QByteArray> { restAnswer("Maintenance", "M") } << false << 1 << u"Maintenance"_qs;
+        << QList<QByteArray> { restAnswer("Maintenance", "M") } << false << 1 << u"Maintenance"_s;
     QTest::newRow("malformed then success") << QList<QByteArray> { QByteArray("<Response><broken"), QByteArray(),
-        restAnswer("Success") } << true << 3 << u"Success"_qs;
+        restAnswer("Success") } << true << 3 << u"Success"_s;
 }
 
 void ClientTest::retries()
@@ -197,7 +199,7 @@ void ClientTest::retries()
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
 
     pugi::xml_document document;
-    QCOMPARE(client.requestXml(u"http://host/x"_qs, document), result);
+    QCOMPARE(client.requestXml(u"http://host/x"_s, document), result);
     QCOMPARE(transport.urls.size(), attempts);
     QCOMPARE(client.apiStatus(), status);
     QVERIFY(!Shell::StatusModel::instance()->busy());
@@ -217,15 +219,15 @@ void ClientTest::requestsAreSpaced()
     Client client(&transport, {}, clock.source());
 
     pugi::xml_document document;
-    QVERIFY(client.requestXml(u"http://host/1"_qs, document));
+    QVERIFY(client.requestXml(u"http://host/1"_s, document));
     QVERIFY(clock.sleeps.isEmpty()); // the first request does not wait
     clock.now += 500;
-    QVERIFY(client.requestXml(u"http://host/2"_qs, document));
+    QVERIFY(client.requestXml(u"http://host/2"_s, document));
     QCOMPARE(clock.sleeps, QList<qint64> { 1500 });
     QCOMPARE(transport.fetchTicks[1] - transport.fetchTicks[0], 2000);
     QCOMPARE(clock.pumps, 1); // events run once before the wait
     clock.now += 5000;
-    QVERIFY(client.requestXml(u"http://host/3"_qs, document));
+    QVERIFY(client.requestXml(u"http://host/3"_s, document));
     QCOMPARE(clock.sleeps.size(), 1); // already due
 }
 
@@ -271,7 +273,7 @@ void ClientTest::unansweredRequests()
     transport.script = script;
     Client client(&transport, {}, clock.source());
     pugi::xml_document document;
-    QCOMPARE(client.requestXml(u"http://host/x"_qs, document), result);
+    QCOMPARE(client.requestXml(u"http://host/x"_s, document), result);
     QCOMPARE(transport.attempts, attempts);
     QCOMPARE(client.lastFailure(), failure);
     QVERIFY(!Shell::StatusModel::instance()->busy());
@@ -296,17 +298,17 @@ void ClientTest::cancellationEndsTheRequest()
     Client client(&transport, {}, ticks);
     client.setCancellation(&cancellation);
     pugi::xml_document document;
-    QVERIFY(!client.requestXml(u"http://host/x"_qs, document));
+    QVERIFY(!client.requestXml(u"http://host/x"_s, document));
     QCOMPARE(transport.attempts, 1);
     QCOMPARE(client.lastFailure(), RequestFailure::Cancelled);
-    QCOMPARE(requestFailureMessage(client.lastFailure()), u"中止しました"_qs);
+    QCOMPARE(requestFailureMessage(client.lastFailure()), u"中止しました"_s);
 
     // Every later request ends at once until the cancellation is lifted.
-    QVERIFY(!client.requestXml(u"http://host/y"_qs, document));
+    QVERIFY(!client.requestXml(u"http://host/y"_s, document));
     QCOMPARE(transport.attempts, 1);
     cancellation.cancelled = false;
     transport.script = { restAnswer("Success") };
-    QVERIFY(client.requestXml(u"http://host/y"_qs, document));
+    QVERIFY(client.requestXml(u"http://host/y"_s, document));
     QCOMPARE(client.lastFailure(), RequestFailure::None);
 }
 
@@ -316,15 +318,15 @@ void ClientTest::status_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("rest") << restAnswer("Maintenance", "メンテナンス中") << u"Maintenance"_qs << u"メンテナンス中"_qs;
+    QTest::newRow("rest") << restAnswer("Maintenance", "メンテナンス中") << u"Maintenance"_s << u"メンテナンス中"_s;
     QTest::newRow("application success") << QByteArray("<?xml version=\"1.0\"?><root><count>0</count></root>")
-                                         << u"Success"_qs << QString();
+                                         << u"Success"_s << QString();
     QTest::newRow("application error") << QByteArray(
         "<?xml version=\"1.0\"?><root><error>wrong_parameter</error>"
         "<error_description>keyword is not valid</error_description></root>")
-                                       << u"wrong_parameter"_qs << u"keyword is not valid"_qs;
+                                       << u"wrong_parameter"_s << u"keyword is not valid"_s;
     QTest::newRow("status wins over error")
-        << QByteArray("<r><Status>Success</Status><error>x</error></r>") << u"Success"_qs << QString();
+        << QByteArray("<r><Status>Success</Status><error>x</error></r>") << u"Success"_s << QString();
 }
 
 void ClientTest::status()
@@ -339,7 +341,7 @@ void ClientTest::status()
     transport.answers = { answer };
     Client client(&transport, {}, clock.source());
     pugi::xml_document document;
-    QCOMPARE(client.requestXml(u"http://host/"_qs, document), status == u"Success");
+    QCOMPARE(client.requestXml(u"http://host/"_s, document), status == u"Success");
     QCOMPARE(client.apiStatus(), status);
     QCOMPARE(client.apiStatusMessage(), message);
 }
@@ -387,7 +389,7 @@ void ClientTest::runPagesStopsAtEmptyPage()
             store.append(page);
             return 1;
         },
-        { u"x No Item"_qs });
+        { u"x No Item"_s });
     QCOMPARE(store, (QList<int> { 2, 3 }));
     QCOMPARE(range.count, 100);
     QCOMPARE(range.first, 31);
@@ -396,7 +398,7 @@ void ClientTest::runPagesStopsAtEmptyPage()
     for (const QList<QVariant> &args : log) {
         lines.append(args.at(0).toString());
     }
-    QCOMPARE(lines, (QStringList { u"x No Item"_qs, u"o Success 31 - 90/100"_qs }));
+    QCOMPARE(lines, (QStringList { u"x No Item"_s, u"o Success 31 - 90/100"_s }));
 }
 
 void ClientTest::developerIdIsMaskedInTheLog()
@@ -406,7 +408,7 @@ void ClientTest::developerIdIsMaskedInTheLog()
     transport.clock = &clock.now;
     transport.answers = { restAnswer("Success") };
     Client client(&transport, {}, clock.source());
-    client.setDeveloperIds({ u"0123456789secret"_qs });
+    client.setDeveloperIds({ u"0123456789secret"_s });
     QSignalSpy log(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
     Shell::debugLog(client.buildRestPrefix(u"2.0"));
     QCOMPARE(log.count(), 1);

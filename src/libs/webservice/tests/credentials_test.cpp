@@ -8,6 +8,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::WebService;
 
 namespace {
@@ -69,7 +71,7 @@ private:
     DeveloperIdStore store() const
     {
         // Never the real secret store of whoever runs the tests.
-        return DeveloperIdStore({ m_dir->path() + u"/config"_qs, false });
+        return DeveloperIdStore({ m_dir->path() + u"/config"_s, false });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -96,12 +98,12 @@ void CredentialsTest::parseDeveloperIds_data()
     QTest::addColumn<QStringList>("ids");
 
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("blanks only") << u" \t\r\n \n"_qs << QStringList();
-    QTest::newRow("one with line end") << u"1012345678901234567\n"_qs << QStringList { u"1012345678901234567"_qs };
-    QTest::newRow("surrounding blanks") << u"  abc-123 \r\n"_qs << QStringList { u"abc-123"_qs };
-    QTest::newRow("several") << u"a1,b2 c3\r\nd4\n\n,e5,"_qs
-                             << QStringList { u"a1"_qs, u"b2"_qs, u"c3"_qs, u"d4"_qs, u"e5"_qs };
-    QTest::newRow("repeated") << u"a1\na1\nb2"_qs << QStringList { u"a1"_qs, u"b2"_qs };
+    QTest::newRow("blanks only") << u" \t\r\n \n"_s << QStringList();
+    QTest::newRow("one with line end") << u"1012345678901234567\n"_s << QStringList { u"1012345678901234567"_s };
+    QTest::newRow("surrounding blanks") << u"  abc-123 \r\n"_s << QStringList { u"abc-123"_s };
+    QTest::newRow("several") << u"a1,b2 c3\r\nd4\n\n,e5,"_s
+                             << QStringList { u"a1"_s, u"b2"_s, u"c3"_s, u"d4"_s, u"e5"_s };
+    QTest::newRow("repeated") << u"a1\na1\nb2"_s << QStringList { u"a1"_s, u"b2"_s };
 }
 
 void CredentialsTest::parseDeveloperIds()
@@ -123,18 +125,18 @@ void CredentialsTest::sources_data()
     const QByteArray none;
     QTest::newRow("nothing configured") << none << none << none << QStringList();
     QTest::newRow("environment wins") << QByteArray("env-id") << QByteArray("file-id\n") << QByteArray("store-id")
-                                      << QStringList { u"env-id"_qs };
+                                      << QStringList { u"env-id"_s };
     QTest::newRow("blank environment is unset")
-        << QByteArray("  ") << QByteArray("file-id\n") << QByteArray("store-id") << QStringList { u"file-id"_qs };
+        << QByteArray("  ") << QByteArray("file-id\n") << QByteArray("store-id") << QStringList { u"file-id"_s };
     QTest::newRow("file before store") << none << QByteArray("file-id\n") << QByteArray("store-id")
-                                       << QStringList { u"file-id"_qs };
+                                       << QStringList { u"file-id"_s };
     QTest::newRow("file with two ids") << none << QByteArray("id-1\nid-2\n") << none
-                                       << QStringList { u"id-1"_qs, u"id-2"_qs };
+                                       << QStringList { u"id-1"_s, u"id-2"_s };
     QTest::newRow("blank file falls to store")
-        << none << QByteArray(" \n\n") << QByteArray("store-id") << QStringList { u"store-id"_qs };
+        << none << QByteArray(" \n\n") << QByteArray("store-id") << QStringList { u"store-id"_s };
     QTest::newRow("missing file falls to store")
-        << none << QByteArray("<missing>") << QByteArray("store-id") << QStringList { u"store-id"_qs };
-    QTest::newRow("store only") << none << none << QByteArray("store-id\n") << QStringList { u"store-id"_qs };
+        << none << QByteArray("<missing>") << QByteArray("store-id") << QStringList { u"store-id"_s };
+    QTest::newRow("store only") << none << none << QByteArray("store-id\n") << QStringList { u"store-id"_s };
     QTest::newRow("blank file, nothing stored") << none << QByteArray("\n") << none << QStringList();
 }
 
@@ -150,7 +152,7 @@ void CredentialsTest::sources()
     }
     QString fileName;
     if (!fileText.isNull()) {
-        fileName = m_dir->path() + u"/option-id.txt"_qs;
+        fileName = m_dir->path() + u"/option-id.txt"_s;
         if (fileText != "<missing>") {
             writeWhole(fileName, fileText);
         }
@@ -166,21 +168,21 @@ void CredentialsTest::sources()
 void CredentialsTest::storeRoundTrip()
 {
     const DeveloperIdStore idStore = store();
-    QCOMPARE(idStore.fileName(), m_dir->path() + u"/config/Tomobrowse/developer-id"_qs);
+    QCOMPARE(idStore.fileName(), m_dir->path() + u"/config/Tomobrowse/developer-id"_s);
     QCOMPARE(idStore.load(), std::nullopt);
 
-    QVERIFY(idStore.save(u" 1012345678901234567\n"_qs));
-    QCOMPARE(idStore.load(), std::optional<QString>(u"1012345678901234567"_qs));
+    QVERIFY(idStore.save(u" 1012345678901234567\n"_s));
+    QCOMPARE(idStore.load(), std::optional<QString>(u"1012345678901234567"_s));
     QCOMPARE(readWhole(idStore.fileName()), QByteArray("1012345678901234567\n"));
-    QCOMPARE(initDeveloperIds({}, idStore), QStringList { u"1012345678901234567"_qs });
+    QCOMPARE(initDeveloperIds({}, idStore), QStringList { u"1012345678901234567"_s });
 
     // A new ID replaces the old one completely.
-    QVERIFY(idStore.save(u"42"_qs));
+    QVERIFY(idStore.save(u"42"_s));
     QCOMPARE(readWhole(idStore.fileName()), QByteArray("42\n"));
 
     // A blank ID is no ID; clearing is done with clear().
-    QVERIFY(!idStore.save(u" \n"_qs));
-    QCOMPARE(idStore.load(), std::optional<QString>(u"42"_qs));
+    QVERIFY(!idStore.save(u" \n"_s));
+    QCOMPARE(idStore.load(), std::optional<QString>(u"42"_s));
 
     QVERIFY(idStore.clear());
     QCOMPARE(idStore.load(), std::nullopt);
@@ -209,7 +211,7 @@ void CredentialsTest::storedFileIsPrivate()
         QCOMPARE(::chmod(QFile::encodeName(idStore.fileName()).constData(), mode_t(existingMode)), 0);
     }
     const mode_t previous = ::umask(mode_t(umask));
-    const bool saved = idStore.save(u"secret-id"_qs);
+    const bool saved = idStore.save(u"secret-id"_s);
     ::umask(previous);
 
     QVERIFY(saved);
@@ -217,7 +219,7 @@ void CredentialsTest::storedFileIsPrivate()
     QCOMPARE(readWhole(idStore.fileName()), QByteArray("secret-id\n"));
     // Nothing else (a temporary copy) is left beside it.
     QCOMPARE(QDir(QFileInfo(idStore.fileName()).path()).entryList(QDir::Files | QDir::Hidden),
-        QStringList { u"developer-id"_qs });
+        QStringList { u"developer-id"_s });
 }
 
 void CredentialsTest::storedText_data()
@@ -227,9 +229,9 @@ void CredentialsTest::storedText_data()
 
     QTest::newRow("empty file") << QByteArray() << std::optional<QString>();
     QTest::newRow("blanks only") << QByteArray(" \r\n\t\n") << std::optional<QString>();
-    QTest::newRow("trailing line end") << QByteArray("abc\n") << std::optional<QString>(u"abc"_qs);
-    QTest::newRow("CR LF") << QByteArray("abc\r\n") << std::optional<QString>(u"abc"_qs);
-    QTest::newRow("no line end") << QByteArray("abc") << std::optional<QString>(u"abc"_qs);
+    QTest::newRow("trailing line end") << QByteArray("abc\n") << std::optional<QString>(u"abc"_s);
+    QTest::newRow("CR LF") << QByteArray("abc\r\n") << std::optional<QString>(u"abc"_s);
+    QTest::newRow("no line end") << QByteArray("abc") << std::optional<QString>(u"abc"_s);
 }
 
 void CredentialsTest::storedText()
@@ -252,7 +254,7 @@ void CredentialsTest::idFilesReadAsSecrets_data()
 
     const auto file = [](const QByteArray &bytes, QFileDevice::Permissions permissions) {
         return Make([bytes, permissions](const QString &folder) {
-            const QString path = folder + u"/ids.txt"_qs;
+            const QString path = folder + u"/ids.txt"_s;
             QFile out(path);
             if (out.open(QIODevice::WriteOnly)) {
                 out.write(bytes);
@@ -264,33 +266,33 @@ void CredentialsTest::idFilesReadAsSecrets_data()
     };
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QTest::newRow("private IDs") << file("1012345678901234567,\nab-cd_9\n", owner)
-                                 << std::optional<QString>(u"1012345678901234567,\nab-cd_9"_qs) << QString();
+                                 << std::optional<QString>(u"1012345678901234567,\nab-cd_9"_s) << QString();
     QTest::newRow("readable by others") << file("1012345678901234567", owner | QFileDevice::ReadOther)
-                                        << std::optional<QString>() << u"chmod 600"_qs;
+                                        << std::optional<QString>() << u"chmod 600"_s;
     QTest::newRow("writable by the group")
-        << file("1012345678901234567", owner | QFileDevice::WriteGroup) << std::optional<QString>() << u"chmod 600"_qs;
+        << file("1012345678901234567", owner | QFileDevice::WriteGroup) << std::optional<QString>() << u"chmod 600"_s;
     QTest::newRow("too large") << file(QByteArray(MaxIdFileBytes + 1, '1'), owner) << std::optional<QString>()
-                               << u"too large"_qs;
+                               << u"too large"_s;
     QTest::newRow("largest allowed") << file(QByteArray(MaxIdFileBytes, '1'), owner)
                                      << std::optional<QString>(QString(MaxIdFileBytes, u'1')) << QString();
     QByteArray noise;
     for (int i = 0; i < 512; ++i) {
         noise.append(char((i * 37 + 11) % 256));
     }
-    QTest::newRow("random bytes") << file(noise, owner) << std::optional<QString>() << u"not a developer ID"_qs;
-    QTest::newRow("missing") << Make([](const QString &folder) -> QString { return folder + u"/none.txt"_qs; })
+    QTest::newRow("random bytes") << file(noise, owner) << std::optional<QString>() << u"not a developer ID"_s;
+    QTest::newRow("missing") << Make([](const QString &folder) -> QString { return folder + u"/none.txt"_s; })
                              << std::optional<QString>() << QString();
     QTest::newRow("a folder") << Make([](const QString &folder) { return folder; }) << std::optional<QString>()
-                              << u"not a regular file"_qs;
-    QTest::newRow("a device of endless zeros") << Make([](const QString &) { return u"/dev/zero"_qs; })
-                                               << std::optional<QString>() << u"not a regular file"_qs;
+                              << u"not a regular file"_s;
+    QTest::newRow("a device of endless zeros")
+        << Make([](const QString &) { return u"/dev/zero"_s; }) << std::optional<QString>() << u"not a regular file"_s;
     // A pipe nobody writes to would block a plain read for ever.
     QTest::newRow("a pipe") << Make([](const QString &folder) {
-        const QString path = folder + u"/pipe"_qs;
+        const QString path = folder + u"/pipe"_s;
         ::mkfifo(QFile::encodeName(path).constData(), 0600);
         return path;
     }) << std::optional<QString>()
-                            << u"not a regular file"_qs;
+                            << u"not a regular file"_s;
 }
 
 void CredentialsTest::idFilesReadAsSecrets()
@@ -318,11 +320,11 @@ void CredentialsTest::accessKeySources_data()
     const QByteArray none;
     QTest::newRow("nothing configured") << none << none << none << QString();
     QTest::newRow("environment wins") << QByteArray(" pk_env\n") << QByteArray("pk_file\n") << QByteArray("pk_store")
-                                      << u"pk_env"_qs;
-    QTest::newRow("file before store") << none << QByteArray("pk_file\n") << QByteArray("pk_store") << u"pk_file"_qs;
+                                      << u"pk_env"_s;
+    QTest::newRow("file before store") << none << QByteArray("pk_file\n") << QByteArray("pk_store") << u"pk_file"_s;
     QTest::newRow("file others may read is refused")
-        << none << QByteArray("<open>") << QByteArray("pk_store") << u"pk_store"_qs;
-    QTest::newRow("store only") << none << none << QByteArray("pk_store\n") << u"pk_store"_qs;
+        << none << QByteArray("<open>") << QByteArray("pk_store") << u"pk_store"_s;
+    QTest::newRow("store only") << none << none << QByteArray("pk_store\n") << u"pk_store"_s;
 }
 
 void CredentialsTest::accessKeySources()
@@ -338,16 +340,16 @@ void CredentialsTest::accessKeySources()
     qputenv(DeveloperIdVariable, "some-id");
     QString fileName;
     if (!fileText.isNull()) {
-        fileName = m_dir->path() + u"/key.txt"_qs;
+        fileName = m_dir->path() + u"/key.txt"_s;
         writeWhole(fileName, fileText == "<open>" ? QByteArray("pk_open") : fileText);
         QFile::setPermissions(fileName,
             fileText == "<open>" ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
                                  : QFile::ReadOwner | QFile::WriteOwner);
     }
-    DeveloperIdStore::Options options { m_dir->path() + u"/config"_qs, false };
+    DeveloperIdStore::Options options { m_dir->path() + u"/config"_s, false };
     options.entryName = QString::fromUtf16(AccessKeyEntryName);
     const DeveloperIdStore keyStore(options);
-    QCOMPARE(keyStore.fileName(), m_dir->path() + u"/config/Tomobrowse/access-key"_qs);
+    QCOMPARE(keyStore.fileName(), m_dir->path() + u"/config/Tomobrowse/access-key"_s);
     writeWhole(store().fileName(), "stored-developer-id");
     if (!storedText.isNull()) {
         writeWhole(keyStore.fileName(), storedText);
@@ -358,22 +360,22 @@ void CredentialsTest::accessKeySources()
 void CredentialsTest::affiliateIdKeptAsTheUserChose()
 {
     DeveloperIdStore::Options options;
-    options.configFolder = m_dir->path() + u"/config"_qs;
+    options.configFolder = m_dir->path() + u"/config"_s;
     options.useKeychain = false;
     const DeveloperIdStore affiliate = affiliateIdStore(options);
-    QCOMPARE(affiliate.fileName(), m_dir->path() + u"/config/Tomobrowse/affiliate-id"_qs);
-    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
+    QCOMPARE(affiliate.fileName(), m_dir->path() + u"/config/Tomobrowse/affiliate-id"_s);
+    const QString programs = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_s;
 
     // Nothing kept: the program's own ID.
     QCOMPARE(affiliateIdFromStore(affiliate), programs);
 
     // The user's own.
-    QVERIFY(storeAffiliateId(affiliate, u" 0a1b2c3d.4e5f6a7b "_qs));
+    QVERIFY(storeAffiliateId(affiliate, u" 0a1b2c3d.4e5f6a7b "_s));
     QCOMPARE(readWhole(affiliate.fileName()), QByteArray("0a1b2c3d.4e5f6a7b\n"));
-    QCOMPARE(affiliateIdFromStore(affiliate), u"0a1b2c3d.4e5f6a7b"_qs);
+    QCOMPARE(affiliateIdFromStore(affiliate), u"0a1b2c3d.4e5f6a7b"_s);
 
     // None: kept as such, so that it does not fall back to the program's own at the next start.
-    QVERIFY(storeAffiliateId(affiliate, u""_qs));
+    QVERIFY(storeAffiliateId(affiliate, u""_s));
     QCOMPARE(readWhole(affiliate.fileName()), QByteArray("-\n"));
     QCOMPARE(affiliateIdFromStore(affiliate), QString());
 

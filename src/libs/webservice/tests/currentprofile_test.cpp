@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -104,20 +106,20 @@ void CurrentProfileTest::operationUrls_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("classic");
     QTest::addColumn<QString>("current");
-    const QString rest = u"http://api.rakuten.co.jp/rws/"_qs;
-    const QString ids = u"/rest?developerId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation="_qs;
-    const QString host = u"https://openapi.rakuten.co.jp/"_qs;
+    const QString rest = u"http://api.rakuten.co.jp/rws/"_s;
+    const QString ids = u"/rest?developerId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&operation="_s;
+    const QString host = u"https://openapi.rakuten.co.jp/"_s;
     const QString tail
-        = u"?applicationId=app-id&accessKey=pk_key&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs;
+        = u"?applicationId=app-id&accessKey=pk_key&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_s;
     QTest::newRow("item search")
         << Operation::IchibaItemSearch
-        << u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs
+        << u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_s
         << host + u"ichibams/api/IchibaItem/Search/20260701" + tail;
     QTest::newRow("ranking") << Operation::ItemRanking << rest + u"3.0" + ids + u"ItemRanking&version=2010-08-05&x=1"
                              << host + u"ichibaranking/api/IchibaItem/Ranking/20220601" + tail;
     QTest::newRow("ichiba genres")
         << Operation::IchibaGenreSearch
-        << u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_qs
+        << u"https://app.rakuten.co.jp/services/api/IchibaGenre/Search/20120723?applicationId=app-id&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa&format=xml&x=1"_s
         << host + u"ichibagt/api/IchibaGenre/Search/20170711" + tail;
     const struct
     {
@@ -165,11 +167,11 @@ void CurrentProfileTest::operationUrls()
     QFETCH(QString, classic);
     QFETCH(QString, current);
     Client client(nullptr);
-    client.setDeveloperIds({ u"app-id"_qs });
-    client.setAccessKey(u"pk_key"_qs);
+    client.setDeveloperIds({ u"app-id"_s });
+    client.setAccessKey(u"pk_key"_s);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), classic);
     client.setEndpoints(currentEndpoints());
-    client.setAccessKey(u"pk_key"_qs);
+    client.setAccessKey(u"pk_key"_s);
     QCOMPARE(client.operationUrl(operation, u"&x=1"), current);
     QCOMPARE(client.endpoints().serves(operation), !current.isEmpty());
 }
@@ -192,10 +194,10 @@ void CurrentProfileTest::affiliateIdInEveryForm_data()
     };
     for (const auto &form : forms) {
         QTest::addRow("%s, own ID", form.name)
-            << form.operation << form.current << u"0a1b2c3d.4e5f6a7b"_qs << u"&affiliateId=0a1b2c3d.4e5f6a7b&"_qs;
+            << form.operation << form.current << u"0a1b2c3d.4e5f6a7b"_s << u"&affiliateId=0a1b2c3d.4e5f6a7b&"_s;
         // An ID is the user's text: it cannot add parameters of its own.
         QTest::addRow("%s, ID with query characters", form.name)
-            << form.operation << form.current << u"a&operation=X #"_qs << u"&affiliateId=a%26operation%3DX%20%23&"_qs;
+            << form.operation << form.current << u"a&operation=X #"_s << u"&affiliateId=a%26operation%3DX%20%23&"_s;
         QTest::addRow("%s, none", form.name) << form.operation << form.current << QString() << QString();
     }
 }
@@ -209,17 +211,17 @@ void CurrentProfileTest::affiliateIdInEveryForm()
     Endpoints endpoints = current ? currentEndpoints() : Endpoints {};
     endpoints.affiliateId = affiliateId;
     Client client(nullptr);
-    client.setDeveloperIds({ u"app-id"_qs });
+    client.setDeveloperIds({ u"app-id"_s });
     client.setEndpoints(endpoints);
     const QString url = client.operationUrl(operation, u"&x=1");
-    QVERIFY(url.contains(u"applicationId=app-id"_qs) || url.contains(u"developerId=app-id"_qs));
+    QVERIFY(url.contains(u"applicationId=app-id"_s) || url.contains(u"developerId=app-id"_s));
     if (parameter.isEmpty()) {
-        QVERIFY2(!url.contains(u"affiliateId"_qs), qPrintable(url));
+        QVERIFY2(!url.contains(u"affiliateId"_s), qPrintable(url));
     } else {
         QVERIFY2(url.contains(parameter), qPrintable(url));
-        QCOMPARE(url.count(u"affiliateId"_qs), 1);
+        QCOMPARE(url.count(u"affiliateId"_s), 1);
     }
-    QVERIFY(url.endsWith(u"&x=1"_qs) || url.contains(u"&x=1&"_qs));
+    QVERIFY(url.endsWith(u"&x=1"_s) || url.contains(u"&x=1&"_s));
 }
 
 void CurrentProfileTest::buildersUseTodaysNames_data()
@@ -228,41 +230,41 @@ void CurrentProfileTest::buildersUseTodaysNames_data()
     QTest::addColumn<QString>("query");
 
     Client client(nullptr);
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     client.setEndpoints(currentEndpoints());
-    client.setAccessKey(u"key"_qs);
+    client.setAccessKey(u"key"_s);
     const auto queryOf = [](const QString &url) { return url.mid(url.indexOf(u"&format=xml") + 11); };
 
     BooksSearchQuery software;
     software.kind = 4;
-    software.text3 = u"X"_qs;
+    software.text3 = u"X"_s;
     QTest::newRow("software maker") << queryOf(buildBooksSearchUrl(client, software))
-                                    << u"&makerCode=X&booksGenreId=&sort=standard"_qs;
+                                    << u"&makerCode=X&booksGenreId=&sort=standard"_s;
     BooksSearchQuery magazine;
     magazine.kind = 7;
-    magazine.text2 = u"P"_qs;
+    magazine.text2 = u"P"_s;
     magazine.sortIndex = 11; // "発売日(新しい順)"
     QTest::newRow("magazine publisher") << queryOf(buildBooksSearchUrl(client, magazine))
-                                        << u"&publisherName=P&booksGenreId=&sort=-releaseDate"_qs;
+                                        << u"&publisherName=P&booksGenreId=&sort=-releaseDate"_s;
     IchibaSearchQuery reviews;
-    reviews.keyword = u"a"_qs;
+    reviews.keyword = u"a"_s;
     reviews.sortIndex = 4; // "レビューの件数が多い順"
-    reviews.catalogCode = u"123"_qs;
+    reviews.catalogCode = u"123"_s;
     QTest::newRow("unsigned review count, catalog code")
-        << queryOf(buildIchibaSearchUrl(client, reviews)) << u"&keyword=a&sort=-reviewCount"_qs;
+        << queryOf(buildIchibaSearchUrl(client, reviews)) << u"&keyword=a&sort=-reviewCount"_s;
     IchibaSearchQuery sales;
     sales.sortIndex = 18; // "売れてる順": no counterpart
     QTest::newRow("sales left out") << queryOf(buildIchibaSearchUrl(client, sales)) << QString();
     IchibaSearchQuery price;
     price.sortIndex = 8;
-    QTest::newRow("accepted key kept") << queryOf(buildIchibaSearchUrl(client, price)) << u"&sort=%2BitemPrice"_qs;
+    QTest::newRow("accepted key kept") << queryOf(buildIchibaSearchUrl(client, price)) << u"&sort=%2BitemPrice"_s;
     KeywordHotelQuery hotels;
-    hotels.keyword = u"yu"_qs;
+    hotels.keyword = u"yu"_s;
     QTest::newRow("keyword hotels send hits 20")
-        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&responseType=large&hits=20"_qs;
+        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&responseType=large&hits=20"_s;
     hotels.hits = 10;
     QTest::newRow("keyword hotels own hits")
-        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&hits=10&responseType=large"_qs;
+        << queryOf(buildKeywordHotelSearchUrl(client, hotels)) << u"&keyword=yu&hits=10&responseType=large"_s;
 }
 
 void CurrentProfileTest::buildersUseTodaysNames()
@@ -284,9 +286,9 @@ void CurrentProfileTest::accessKeyAsHeaderAndSiteHeaders()
     ScriptedTransport transport;
     Client client(&transport);
     client.setEndpoints(endpoints);
-    client.setDeveloperIds({ u"id"_qs });
-    client.setAccessKey(u"pk_secret"_qs);
-    client.setAllowedSite(u"https://example.com/app/page.html"_qs);
+    client.setDeveloperIds({ u"id"_s });
+    client.setAccessKey(u"pk_secret"_s);
+    client.setAllowedSite(u"https://example.com/app/page.html"_s);
     const QString url = client.operationUrl(Operation::GetAreaClass, {});
     QVERIFY(!url.contains(u"accessKey"));
     const Transport::Headers expected = {
@@ -307,19 +309,19 @@ void CurrentProfileTest::auctionIsNotSentToTodaysService()
     transport.script = { answer(200, OkBody) };
     Client client(&transport);
     client.setEndpoints(currentEndpoints());
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     AuctionQuery query;
-    query.keyword = u"a"_qs;
+    query.keyword = u"a"_s;
     const QString url = buildAuctionSearchUrl(client, query);
     QVERIFY(url.isEmpty());
     QVERIFY(readAuctionItems(client, url).isEmpty());
     QCOMPARE(client.lastFailure(), RequestFailure::ServiceClosed);
     QCOMPARE(
-        requestFailureMessage(client.lastFailure()), u"楽天オークションは2016年10月31日にサービスを終了しました。"_qs);
+        requestFailureMessage(client.lastFailure()), u"楽天オークションは2016年10月31日にサービスを終了しました。"_s);
     QVERIFY(transport.urls.isEmpty());
 
     // The demo service keeps the auction at its classic path.
-    client.setEndpoints(Endpoints::local(u"http://127.0.0.1:9"_qs, ApiProfile::Current));
+    client.setEndpoints(Endpoints::local(u"http://127.0.0.1:9"_s, ApiProfile::Current));
     QVERIFY(buildAuctionSearchUrl(client, query).startsWith(u"http://127.0.0.1:9/rws/3.0/rest?developerId=id"));
 }
 
@@ -328,12 +330,12 @@ void CurrentProfileTest::sortChoices_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("ichiba review count") << Operation::IchibaItemSearch << u"レビューの件数が多い順"_qs << true;
-    QTest::newRow("ichiba sales") << Operation::IchibaItemSearch << u"売れてる順"_qs << false;
-    QTest::newRow("ichiba standard") << Operation::IchibaItemSearch << u"楽天標準"_qs << true;
-    QTest::newRow("books release date") << Operation::BooksTotalSearch << u"発売日(新しい順)"_qs << true;
-    QTest::newRow("books affiliate rate") << Operation::BooksTotalSearch << u"アフィリエイト料率が高い順"_qs << false;
-    QTest::newRow("travel") << Operation::VacantHotelSearch << u"料金が安い順"_qs << true;
+    QTest::newRow("ichiba review count") << Operation::IchibaItemSearch << u"レビューの件数が多い順"_s << true;
+    QTest::newRow("ichiba sales") << Operation::IchibaItemSearch << u"売れてる順"_s << false;
+    QTest::newRow("ichiba standard") << Operation::IchibaItemSearch << u"楽天標準"_s << true;
+    QTest::newRow("books release date") << Operation::BooksTotalSearch << u"発売日(新しい順)"_s << true;
+    QTest::newRow("books affiliate rate") << Operation::BooksTotalSearch << u"アフィリエイト料率が高い順"_s << false;
+    QTest::newRow("travel") << Operation::VacantHotelSearch << u"料金が安い順"_s << true;
 }
 
 void CurrentProfileTest::sortChoices()
@@ -350,20 +352,19 @@ void CurrentProfileTest::damagedTablesAreRefused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("problem");
     const QByteArray good = EndpointTable::builtInText();
-    QTest::newRow("unknown line") << good + "port\t80\n" << u"unknown line \"port\""_qs;
+    QTest::newRow("unknown line") << good + "port\t80\n" << u"unknown line \"port\""_s;
     QTest::newRow("missing operation") << QByteArray(good).replace(
         "operation\tGetAreaClass\tengine\tTravel\tGetAreaClass\t20140210\n", "")
-                                       << u"no endpoint for GetAreaClass"_qs;
+                                       << u"no endpoint for GetAreaClass"_s;
     QTest::newRow("short operation line") << good + "operation\tGetAreaClass\tengine\tTravel\n"
-                                          << u"operation takes 5 fields"_qs;
+                                          << u"operation takes 5 fields"_s;
     QTest::newRow("path injection") << good + "operation\tGetAreaClass\tengine\tTravel\t../x\t1\n"
-                                    << u"a path part holds letters, digits and \"_\" only"_qs;
+                                    << u"a path part holds letters, digits and \"_\" only"_s;
     QTest::newRow("auction endpoint") << good + "operation\tAuctionItemSearch\ta\tb\tc\t1\n"
-                                      << u"an endpoint belongs to one operation other than the auction's"_qs;
-    QTest::newRow("host with path") << good + "host\thttps://example.com/\n"
-                                    << u"a host is an http or https address"_qs;
-    QTest::newRow("access key place") << good + "accessKey\tcookie\n" << u"accessKey is"_qs;
-    QTest::newRow("not UTF-8") << QByteArray("host\t\xff\xfe\n") << u"not UTF-8 text"_qs;
+                                      << u"an endpoint belongs to one operation other than the auction's"_s;
+    QTest::newRow("host with path") << good + "host\thttps://example.com/\n" << u"a host is an http or https address"_s;
+    QTest::newRow("access key place") << good + "accessKey\tcookie\n" << u"accessKey is"_s;
+    QTest::newRow("not UTF-8") << QByteArray("host\t\xff\xfe\n") << u"not UTF-8 text"_s;
 }
 
 void CurrentProfileTest::damagedTablesAreRefused()
@@ -380,15 +381,15 @@ void CurrentProfileTest::missingFileFallsBackToBuiltIn()
     QStringList lines;
     const QMetaObject::Connection connection = connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
         this, [&lines](const QString &line) { lines.append(line); });
-    const EndpointTable table = EndpointTable::loadFile(u"/nonexistent/service-endpoints.txt"_qs);
+    const EndpointTable table = EndpointTable::loadFile(u"/nonexistent/service-endpoints.txt"_s);
     disconnect(connection);
-    QCOMPARE(table.entry(Operation::IchibaItemSearch)->version, u"20260701"_qs);
+    QCOMPARE(table.entry(Operation::IchibaItemSearch)->version, u"20260701"_s);
     QVERIFY(lines.join(u'\n').contains(u"the built-in endpoints are used"));
 }
 
 void CurrentProfileTest::shippedFileIsTheBuiltInTable()
 {
-    QFile file(QFINDTESTDATA(u"../../../data/service-endpoints.txt"_qs));
+    QFile file(QFINDTESTDATA(u"../../../data/service-endpoints.txt"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), EndpointTable::builtInText());
 }
@@ -401,26 +402,26 @@ void CurrentProfileTest::statusFromHttp_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<RequestFailure>("failure");
     QTest::addColumn<int>("attempts");
-    QTest::newRow("200") << answer(200, OkBody) << true << u"Success"_qs << QString() << RequestFailure::None << 1;
-    QTest::newRow("404 no retry") << errorAnswer(404, "not_found", "not found") << false << u"NotFound"_qs
-                                  << u"not found"_qs << RequestFailure::None << 1;
+    QTest::newRow("200") << answer(200, OkBody) << true << u"Success"_s << QString() << RequestFailure::None << 1;
+    QTest::newRow("404 no retry") << errorAnswer(404, "not_found", "not found") << false << u"NotFound"_s
+                                  << u"not found"_s << RequestFailure::None << 1;
     QTest::newRow("400 description") << errorAnswer(400, "wrong_parameter", "keyword parameter is not valid") << false
-                                     << u"ClientError"_qs << u"keyword parameter is not valid"_qs
+                                     << u"ClientError"_s << u"keyword parameter is not valid"_s
                                      << RequestFailure::WrongParameter << 1;
-    QTest::newRow("403") << errorAnswer(403, "forbidden", "specify valid accessKey") << false << u"AccessForbidden"_qs
-                         << u"specify valid accessKey"_qs << RequestFailure::AccessRefused << 1;
+    QTest::newRow("403") << errorAnswer(403, "forbidden", "specify valid accessKey") << false << u"AccessForbidden"_s
+                         << u"specify valid accessKey"_s << RequestFailure::AccessRefused << 1;
     QTest::newRow("503 maintenance") << errorAnswer(503, "service_unavailable", "X is under maintenance") << false
-                                     << u"Maintenance"_qs << u"X is under maintenance"_qs << RequestFailure::None << 1;
+                                     << u"Maintenance"_s << u"X is under maintenance"_s << RequestFailure::None << 1;
     QTest::newRow("500 bounded retries") << errorAnswer(500, "system_error", "api logic error") << false
-                                         << u"ServerError"_qs << u"api logic error"_qs << RequestFailure::ServerErrors
+                                         << u"ServerError"_s << u"api logic error"_s << RequestFailure::ServerErrors
                                          << Client::MaxCurrentAttempts;
-    QTest::newRow("502 without body") << answer(502, "<html>bad gateway") << false << u"ServerError"_qs
-                                      << u"HTTP 502"_qs << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
+    QTest::newRow("502 without body") << answer(502, "<html>bad gateway") << false << u"ServerError"_s << u"HTTP 502"_s
+                                      << RequestFailure::ServerErrors << Client::MaxCurrentAttempts;
     QTest::newRow("200 unreadable") << answer(200, "<root>") << false << QString() << QString()
                                     << RequestFailure::Unreadable << Client::MaxCurrentAttempts;
     QTest::newRow("429 until the retries run out")
-        << errorAnswer(429, "too_many_requests", "please try again soon.") << false << u"TooManyRequests"_qs
-        << u"please try again soon."_qs << RequestFailure::TooManyRequests << 1 + Client::MaxTooManyRequestsRetries;
+        << errorAnswer(429, "too_many_requests", "please try again soon.") << false << u"TooManyRequests"_s
+        << u"please try again soon."_s << RequestFailure::TooManyRequests << 1 + Client::MaxTooManyRequestsRetries;
 }
 
 void CurrentProfileTest::statusFromHttp()
@@ -435,7 +436,7 @@ void CurrentProfileTest::statusFromHttp()
     ScriptedTransport transport;
     transport.script = { first };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     pugi::xml_document document;
     QCOMPARE(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document), success);
     if (!status.isEmpty()) {
@@ -455,7 +456,7 @@ void CurrentProfileTest::tooManyRequestsWaitsASecond()
         answer(200, OkBody) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
     client.setMinRequestInterval(0); // even without pacing of its own
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     pugi::xml_document document;
     QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
     QCOMPARE(transport.sentAt, (QList<qint64> { 1000, 2000, 3000 }));
@@ -472,7 +473,7 @@ void CurrentProfileTest::pacingIsOneSecond()
     transport.script = { answer(200, OkBody) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
     client.setMinRequestInterval(Client::defaultMinRequestInterval(ApiProfile::Current));
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     pugi::xml_document document;
     for (int i = 0; i < 3; ++i) {
         QVERIFY(client.requestXml(client.operationUrl(Operation::GetAreaClass, {}), document));
@@ -497,11 +498,11 @@ void CurrentProfileTest::vacancyHotelsWithAndWithoutWrapper()
     ScriptedTransport transport;
     transport.script = { answer(200, body) };
     Client client(&transport, currentEndpoints(), fakeTicks(&clock));
-    client.setDeveloperIds({ u"id"_qs });
+    client.setDeveloperIds({ u"id"_s });
     const VacancyAnswer vacancy = readVacantHotels(client, client.operationUrl(Operation::VacantHotelSearch, {}));
     QCOMPARE(vacancy.hotels.size(), 1);
     QCOMPARE(vacancy.hotels.first().hotelNo, 42);
-    QCOMPARE(vacancy.hotels.first().hotelName, u"Inn"_qs);
+    QCOMPARE(vacancy.hotels.first().hotelName, u"Inn"_s);
     QCOMPARE(vacancy.plans.size(), 1);
 }
 
@@ -509,9 +510,9 @@ void CurrentProfileTest::accessKeyIsMaskedInTheLog()
 {
     // Given with the endpoints from the start, as the request engine and the tool do.
     Endpoints endpoints = currentEndpoints();
-    endpoints.accessKey = u"pk_0123456789abcdef"_qs;
+    endpoints.accessKey = u"pk_0123456789abcdef"_s;
     const Client client(nullptr, endpoints);
-    const QString masked = Shell::DebugLogger::instance()->masked(u"GET /x?accessKey=pk_0123456789abcdef&y=1"_qs);
+    const QString masked = Shell::DebugLogger::instance()->masked(u"GET /x?accessKey=pk_0123456789abcdef&y=1"_s);
     QVERIFY(!masked.contains(u"pk_0123456789abcdef"));
 }
 

@@ -11,6 +11,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 using namespace Tomo::WebService::Testing;
@@ -58,7 +60,7 @@ QByteArray nestedAnswer(const QByteArray &element, int depth, const QByteArray &
 // The number of records the reader takes from the answer.
 qsizetype readCount(Reader reader, Client &client)
 {
-    const QString url = u"http://127.0.0.1:1/answer"_qs;
+    const QString url = u"http://127.0.0.1:1/answer"_s;
     switch (reader) {
     case Reader::Items:
         return readItems(client, url).size();
@@ -120,7 +122,7 @@ void DeepXmlTest::deepAnswersAreUnreadable()
     RepeatTransport transport(answer);
     FakeClock clock;
     Client client(&transport, Endpoints {}, clock.source());
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     QCOMPARE(readCount(Reader(reader), client), 0);
     QCOMPARE(client.lastFailure(), RequestFailure::Unreadable);
     QCOMPARE(transport.fetches, 60);
@@ -148,7 +150,7 @@ void DeepXmlTest::ordinaryAnswersRead()
     RepeatTransport transport(answer);
     FakeClock clock;
     Client client(&transport, Endpoints {}, clock.source());
-    client.setDeveloperIds({ u"devid"_qs });
+    client.setDeveloperIds({ u"devid"_s });
     QCOMPARE(readCount(Reader::Items, client), items);
     QCOMPARE(client.lastFailure(), RequestFailure::None);
     QCOMPARE(transport.fetches, 1);
@@ -176,12 +178,12 @@ void DeepXmlTest::elementSearchesWalkDeepDocuments()
     for (const pugi::xml_node &node : findElements(small, "a")) {
         all.append(QString::fromUtf8(node.attribute("n").value()));
     }
-    QCOMPARE(all, (QStringList { u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs }));
+    QCOMPARE(all, (QStringList { u"1"_s, u"2"_s, u"3"_s, u"4"_s }));
     QStringList outermost;
     for (const pugi::xml_node &node : findOutermostElements(small, "a")) {
         outermost.append(QString::fromUtf8(node.attribute("n").value()));
     }
-    QCOMPARE(outermost, (QStringList { u"1"_qs, u"4"_qs }));
+    QCOMPARE(outermost, (QStringList { u"1"_s, u"4"_s }));
 }
 
 QTEST_GUILESS_MAIN(DeepXmlTest)

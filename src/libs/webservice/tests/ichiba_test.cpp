@@ -11,6 +11,8 @@
 
 #include <pugixml.hpp>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo::WebService;
 using namespace Tomo::WebService::Testing;
 using Tomo::Util::Currency;
@@ -34,7 +36,7 @@ ItemRankingQuery ranking(qint32 genreId, qint16 age, qint32 sex, qint16 page, qu
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(u"tests/data/"_qs + name));
+    QFile file(QFINDTESTDATA(u"tests/data/"_s + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -62,9 +64,9 @@ QByteArray oneItem(const QByteArray &children)
 class FakeProgress final : public ProgressSink
 {
 public:
-    void start(int maximum) override { events.append(u"start "_qs + QString::number(maximum)); }
-    void setValue(int value) override { events.append(u"value "_qs + QString::number(value)); }
-    void finish() override { events.append(u"finish"_qs); }
+    void start(int maximum) override { events.append(u"start "_s + QString::number(maximum)); }
+    void setValue(int value) override { events.append(u"value "_s + QString::number(value)); }
+    void finish() override { events.append(u"finish"_s); }
     QStringList events;
 };
 
@@ -118,37 +120,37 @@ void IchibaTest::searchUrl_data()
     const QString P = IchibaPrefix;
     QTest::newRow("defaults: sort follows the format") << IchibaSearchQuery() << P + u"&sort=standard";
     QTest::newRow("keyword space is %20")
-        << ichiba([](auto &q) { q.keyword = u"a b"_qs; }) << P + u"&keyword=a%20b&sort=standard";
-    QTest::newRow("keyword plus is %2B") << ichiba([](auto &q) { q.keyword = u"a+b c"_qs; })
+        << ichiba([](auto &q) { q.keyword = u"a b"_s; }) << P + u"&keyword=a%20b&sort=standard";
+    QTest::newRow("keyword plus is %2B") << ichiba([](auto &q) { q.keyword = u"a+b c"_s; })
                                          << P + u"&keyword=a%2Bb%20c&sort=standard";
     QTest::newRow("keyword in Japanese") << ichiba([](auto &q) {
-        q.keyword = u"楽天 セール"_qs;
+        q.keyword = u"楽天 セール"_s;
     }) << P + u"&keyword=%E6%A5%BD%E5%A4%A9%20%E3%82%BB%E3%83%BC%E3%83%AB&sort=standard";
     QTest::newRow("keyword cannot add parameters")
-        << ichiba([](auto &q) { q.keyword = u"x&genreId=1"_qs; }) << P + u"&keyword=x%26genreId%3D1&sort=standard";
-    QTest::newRow("NG keyword keeps plus for space") << ichiba([](auto &q) { q.ngKeyword = u"中古 品"_qs; })
+        << ichiba([](auto &q) { q.keyword = u"x&genreId=1"_s; }) << P + u"&keyword=x%26genreId%3D1&sort=standard";
+    QTest::newRow("NG keyword keeps plus for space") << ichiba([](auto &q) { q.ngKeyword = u"中古 品"_s; })
                                                      << P + u"&NGKeyword=%E4%B8%AD%E5%8F%A4+%E5%93%81&sort=standard";
     QTest::newRow("every parameter in order") << ichiba([](auto &q) {
-        q.keyword = u"tv"_qs;
-        q.ngKeyword = u"used"_qs;
-        q.shopCode = u"e-pass"_qs;
+        q.keyword = u"tv"_s;
+        q.ngKeyword = u"used"_s;
+        q.shopCode = u"e-pass"_s;
         q.genreId = 100371;
-        q.catalogCode = u"4901234"_qs;
+        q.catalogCode = u"4901234"_s;
         q.hits = 10;
         q.page = 3;
         q.sortIndex = 8;
         q.minPrice = Currency::fromYen(1000);
         q.maxPrice = Currency::fromYen(5000);
-        q.asurakuArea = u"13"_qs;
-        q.shipOverseasArea = u"US"_qs;
+        q.asurakuArea = u"13"_s;
+        q.shipOverseasArea = u"US"_s;
         q.flags = 0xFFFFFFFF;
-        q.optionText = u"creditCardFlag=1,postageFlag=1,pointRate=5,pointRateFlag=1"_qs;
+        q.optionText = u"creditCardFlag=1,postageFlag=1,pointRate=5,pointRateFlag=1"_s;
     })
                                               << P
             + u"&keyword=tv&NGKeyword=used&shopCode=e-pass&genreId=100371&catalogCode=4901234&hits=10&page=3"
               "&sort=%2BitemPrice&minPrice=1000&maxPrice=5000&asurakuFlag=1&asurakuArea=13"
               "&shipOverseasFlag=1&shipOverseasArea=US&availability=0&field=0&carrier=1&imageFlag=1&orFlag=1"
-              "&purchaseType=1&purchaseType=2&pointRateFlag=1&pointRate=5&postageFlag=1&creditCardFlag=1"_qs;
+              "&purchaseType=1&purchaseType=2&pointRateFlag=1&pointRate=5&postageFlag=1&creditCardFlag=1"_s;
     QTest::newRow("hits 30 and page 1 are left out") << ichiba([](auto &q) {
         q.hits = 30;
         q.page = 1;
@@ -164,22 +166,22 @@ void IchibaTest::searchUrl_data()
         << ichiba([](auto &q) { q.sortIndex = 21; }) << P + u"&sort=%2BaffiliateRate";
     QTest::newRow("negative sort index") << ichiba([](auto &q) { q.sortIndex = -1; }) << P + u"&sort=%2BaffiliateRate";
     QTest::newRow("min price 0 is sent, max -1 is not")
-        << ichiba([](auto &q) { q.minPrice = Currency::fromYen(0); }) << P + u"&sort=standard&minPrice=0"_qs;
+        << ichiba([](auto &q) { q.minPrice = Currency::fromYen(0); }) << P + u"&sort=standard&minPrice=0"_s;
     QTest::newRow("max price alone") << ichiba([](auto &q) { q.maxPrice = Currency::fromYen(980); })
-                                     << P + u"&sort=standard&maxPrice=980"_qs;
+                                     << P + u"&sort=standard&maxPrice=980"_s;
     QTest::newRow("price with a fraction")
-        << ichiba([](auto &q) { q.minPrice = Currency::fromRaw(125000); }) << P + u"&sort=standard&minPrice=12.5"_qs;
+        << ichiba([](auto &q) { q.minPrice = Currency::fromRaw(125000); }) << P + u"&sort=standard&minPrice=12.5"_s;
     QTest::newRow("asuraku area 0 (all areas)")
-        << ichiba([](auto &q) { q.asurakuArea = u"0"_qs; }) << P + u"&sort=standard&asurakuFlag=1&asurakuArea=0"_qs;
+        << ichiba([](auto &q) { q.asurakuArea = u"0"_s; }) << P + u"&sort=standard&asurakuFlag=1&asurakuArea=0"_s;
     QTest::newRow("codes with & and = are encoded") << ichiba([](auto &q) {
-        q.shopCode = u"shop&genreId=1"_qs;
-        q.catalogCode = u"a=b"_qs;
-        q.asurakuArea = u"13&hits=1"_qs;
-        q.shipOverseasArea = u"US&x=#"_qs;
+        q.shopCode = u"shop&genreId=1"_s;
+        q.catalogCode = u"a=b"_s;
+        q.asurakuArea = u"13&hits=1"_s;
+        q.shipOverseasArea = u"US&x=#"_s;
     })
                                                     << P
             + u"&shopCode=shop%26genreId%3D1&catalogCode=a%3Db&sort=standard&asurakuFlag=1&asurakuArea=13%26hits%3D1"
-              "&shipOverseasFlag=1&shipOverseasArea=US%26x%3D%23"_qs;
+              "&shipOverseasFlag=1&shipOverseasArea=US%26x%3D%23"_s;
 
     const struct
     {
@@ -201,7 +203,7 @@ void IchibaTest::searchUrl_data()
     };
     for (const auto &row : flagRows) {
         QTest::newRow(row.name) << ichiba([&](auto &q) { q.flags = row.flags; })
-                                << P + u"&sort=standard"_qs + QString::fromUtf16(row.parameters);
+                                << P + u"&sort=standard"_s + QString::fromUtf16(row.parameters);
     }
 
     const struct
@@ -225,7 +227,7 @@ void IchibaTest::searchUrl_data()
     };
     for (const auto &row : optionRows) {
         QTest::newRow(row.name) << ichiba([&](auto &q) { q.optionText = QString::fromUtf16(row.optionText); })
-                                << P + u"&sort=standard"_qs + QString::fromUtf16(row.parameters);
+                                << P + u"&sort=standard"_s + QString::fromUtf16(row.parameters);
     }
 }
 
@@ -240,9 +242,9 @@ void IchibaTest::searchUrl()
 void IchibaTest::searchUrlTakesFirstDeveloperId()
 {
     TestClient test;
-    test.client->setDeveloperIds({ u"first"_qs, u"second"_qs });
-    const QString expected = u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"_qs
-        + AffiliatePart + u"&format=xml&sort=standard"_qs;
+    test.client->setDeveloperIds({ u"first"_s, u"second"_s });
+    const QString expected = u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=first"_s
+        + AffiliatePart + u"&format=xml&sort=standard"_s;
     QCOMPARE(buildIchibaSearchUrl(*test.client, {}), expected);
     QCOMPARE(buildIchibaSearchUrl(*test.client, {}), expected);
 }
@@ -252,7 +254,7 @@ void IchibaTest::rankingUrl_data()
     QTest::addColumn<ItemRankingQuery>("query");
     QTest::addColumn<QString>("expected");
 
-    const QString P = RestPrefix + u"&operation=ItemRanking&version=2010-08-05"_qs;
+    const QString P = RestPrefix + u"&operation=ItemRanking&version=2010-08-05"_s;
     QTest::newRow("ranking executor's request") << ranking(0, -1, -1, 1, 0x10) << P + u"&carrier=0";
     QTest::newRow("no flags") << ranking(0, -1, -1, 1, 0) << P;
     QTest::newRow("everything") << ranking(100371, 20, 1, 2, 0x10)
@@ -275,16 +277,16 @@ void IchibaTest::entitiesDecodeLikeTheReferenceDecoder_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
-    QTest::newRow("no reference") << u"plain 〜 text"_qs;
-    QTest::newRow("amp then lt") << u"&amp;lt;b&amp;gt;"_qs;
-    QTest::newRow("amp then quot") << u"&amp;quot;"_qs;
-    QTest::newRow("double amp") << u"&amp;amp;lt;"_qs;
-    QTest::newRow("adjacent") << u"&quot;&quot;&lt;&gt;&nbsp;&#39;&copy;"_qs;
-    QTest::newRow("at both ends") << u"&copy;x&copy;"_qs;
-    QTest::newRow("broken references") << u"&&amp&amp;;&quo;&#39"_qs;
-    QTest::newRow("lone ampersand at end") << u"a&"_qs;
-    QTest::newRow("wave dash and surrogates") << u"〜\U00020BB7&amp;〜"_qs;
-    QTest::newRow("neighbours of the wave dash") << u"\u301B\u301C\u301D\u3000〜〜"_qs;
+    QTest::newRow("no reference") << u"plain 〜 text"_s;
+    QTest::newRow("amp then lt") << u"&amp;lt;b&amp;gt;"_s;
+    QTest::newRow("amp then quot") << u"&amp;quot;"_s;
+    QTest::newRow("double amp") << u"&amp;amp;lt;"_s;
+    QTest::newRow("adjacent") << u"&quot;&quot;&lt;&gt;&nbsp;&#39;&copy;"_s;
+    QTest::newRow("at both ends") << u"&copy;x&copy;"_s;
+    QTest::newRow("broken references") << u"&&amp&amp;;&quo;&#39"_s;
+    QTest::newRow("lone ampersand at end") << u"a&"_s;
+    QTest::newRow("wave dash and surrogates") << u"〜\U00020BB7&amp;〜"_s;
+    QTest::newRow("neighbours of the wave dash") << u"\u301B\u301C\u301D\u3000〜〜"_s;
 }
 
 // The reader decodes the bytes of an element, into a QString or into a record's pool; the result must
@@ -304,7 +306,7 @@ QString decodedAsElement(const QString &text)
     pool.add(after, ">");
     pool.finish();
     if (pooled.toString() != decoded || before.toString() != u"<" || after.toString() != u">") {
-        return u"pool: "_qs + pooled.toString();
+        return u"pool: "_s + pooled.toString();
     }
     return decoded;
 }
@@ -317,8 +319,8 @@ void IchibaTest::entitiesDecodeLikeTheReferenceDecoder()
 
 void IchibaTest::entitiesOnRandomTexts()
 {
-    const QStringList pieces = { u"&"_qs, u"amp;"_qs, u"quot;"_qs, u"lt;"_qs, u"gt;"_qs, u"nbsp;"_qs, u"#39;"_qs,
-        u"copy;"_qs, u"a"_qs, u";"_qs, u"〜"_qs, u"&amp;"_qs, u"&lt;"_qs, u"楽"_qs, u"\U00020BB7"_qs };
+    const QStringList pieces = { u"&"_s, u"amp;"_s, u"quot;"_s, u"lt;"_s, u"gt;"_s, u"nbsp;"_s, u"#39;"_s, u"copy;"_s,
+        u"a"_s, u";"_s, u"〜"_s, u"&amp;"_s, u"&lt;"_s, u"楽"_s, u"\U00020BB7"_s };
     QRandomGenerator random(20120723);
     for (int round = 0; round < 5000; ++round) {
         QString text;
@@ -335,21 +337,21 @@ void IchibaTest::answerDateTime_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
 
-    QTest::newRow("answer form") << u"2012-06-01 10:00"_qs << at(2012, 6, 1, 10, 0);
-    QTest::newRow("with seconds") << u"2015-12-31 23:59:30"_qs << QDateTime(QDate(2015, 12, 31), QTime(23, 59, 30));
-    QTest::newRow("slashes") << u"2012/06/01 10:00"_qs << at(2012, 6, 1, 10, 0);
-    QTest::newRow("date only") << u"2012-06-01"_qs << at(2012, 6, 1, 0, 0);
-    QTest::newRow("surrounding spaces") << u" 2012-06-01 10:00 "_qs << at(2012, 6, 1, 10, 0);
+    QTest::newRow("answer form") << u"2012-06-01 10:00"_s << at(2012, 6, 1, 10, 0);
+    QTest::newRow("with seconds") << u"2015-12-31 23:59:30"_s << QDateTime(QDate(2015, 12, 31), QTime(23, 59, 30));
+    QTest::newRow("slashes") << u"2012/06/01 10:00"_s << at(2012, 6, 1, 10, 0);
+    QTest::newRow("date only") << u"2012-06-01"_s << at(2012, 6, 1, 0, 0);
+    QTest::newRow("surrounding spaces") << u" 2012-06-01 10:00 "_s << at(2012, 6, 1, 10, 0);
     QTest::newRow("ISO 8601 with offset")
-        << u"2012-07-05T10:00:00+09:00"_qs << QDateTime(QDate(2012, 7, 5), QTime(10, 0), Qt::OffsetFromUTC, 9 * 3600);
+        << u"2012-07-05T10:00:00+09:00"_s << QDateTime(QDate(2012, 7, 5), QTime(10, 0), QTimeZone(9 * 3600));
     QTest::newRow("empty") << QString() << QDateTime();
-    QTest::newRow("bad month") << u"2012-13-01 10:00"_qs << QDateTime();
-    QTest::newRow("bad minute") << u"2012-06-01 10:60"_qs << QDateTime();
-    QTest::newRow("bad separator") << u"2012-06-01 10-00"_qs << QDateTime();
-    QTest::newRow("mixed separators") << u"2012-06/01"_qs << QDateTime();
-    QTest::newRow("not a date") << u"soon"_qs << QDateTime();
-    QTest::newRow("impossible day") << u"2012-02-30 10:00"_qs << QDateTime();
-    QTest::newRow("Japanese date") << u"2017年02月14日"_qs << QDateTime();
+    QTest::newRow("bad month") << u"2012-13-01 10:00"_s << QDateTime();
+    QTest::newRow("bad minute") << u"2012-06-01 10:60"_s << QDateTime();
+    QTest::newRow("bad separator") << u"2012-06-01 10-00"_s << QDateTime();
+    QTest::newRow("mixed separators") << u"2012-06/01"_s << QDateTime();
+    QTest::newRow("not a date") << u"soon"_s << QDateTime();
+    QTest::newRow("impossible day") << u"2012-02-30 10:00"_s << QDateTime();
+    QTest::newRow("Japanese date") << u"2017年02月14日"_s << QDateTime();
 }
 
 void IchibaTest::answerDateTime()
@@ -441,7 +443,7 @@ void IchibaTest::localTimesAcrossTransitions()
                 const QDateTime next = zone.nextTransition(QDateTime(date, QTime(0, 0), zone)).atUtc;
                 const bool transitionDay = next.isValid() && next.toTimeZone(zone).date() == date;
                 for (int minute = 0; minute < 24 * 60; minute += transitionDay ? 15 : 170) {
-                    walls.append(QDateTime(date, QTime(minute / 60, minute % 60), Qt::UTC));
+                    walls.append(QDateTime(date, QTime(minute / 60, minute % 60), QTimeZone::utc()));
                 }
             }
         }
@@ -449,7 +451,7 @@ void IchibaTest::localTimesAcrossTransitions()
     QRandomGenerator random(19700101);
     for (int i = 0; i < 2000; ++i) {
         walls.append(QDateTime(QDate(1950, 1, 1).addDays(random.bounded(365 * 100)),
-            QTime(0, 0).addSecs(60 * random.bounded(24 * 60)), Qt::UTC));
+            QTime(0, 0).addSecs(60 * random.bounded(24 * 60)), QTimeZone::utc()));
     }
     // Forwards, then backwards through the same times with the stretches learnt.
     QList<QDateTime> order = walls;
@@ -458,8 +460,8 @@ void IchibaTest::localTimesAcrossTransitions()
         const QDateTime expected(wall.date(), wall.time(), zone);
         const QDateTime actual = times.toDateTime(wall.date(), wall.time());
         QVERIFY2(actual == expected && actual.isValid() == expected.isValid(),
-            qPrintable(wall.toString(Qt::ISODate) + u" gave "_qs + actual.toString(Qt::ISODateWithMs)
-                + u", the zone "_qs + expected.toString(Qt::ISODateWithMs)));
+            qPrintable(wall.toString(Qt::ISODate) + u" gave "_s + actual.toString(Qt::ISODateWithMs) + u", the zone "_s
+                + expected.toString(Qt::ISODateWithMs)));
         if (expected.isValid()) {
             QCOMPARE(actual.offsetFromUtc(), expected.offsetFromUtc());
         }
@@ -469,22 +471,22 @@ void IchibaTest::localTimesAcrossTransitions()
 void IchibaTest::readsEveryField()
 {
     QString error;
-    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_qs), &error);
+    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_s), &error);
     QCOMPARE(error, QString());
     QCOMPARE(items.size(), 3);
 
     const ItemRecord &item = items.at(0);
     QCOMPARE(item.fetchOrder, qint16(0));
-    QCOMPARE(item.name, u"【送料無料】洗濯機 & 乾燥機 \"ドラム式\" 10kg"_qs);
-    QCOMPARE(item.catchCopy, u"本日限定\uFF5Eポイント10倍 Tom&Jerry (C)"_qs);
-    QCOMPARE(item.itemCode, u"e-pass:10000162"_qs);
+    QCOMPARE(item.name, u"【送料無料】洗濯機 & 乾燥機 \"ドラム式\" 10kg"_s);
+    QCOMPARE(item.catchCopy, u"本日限定\uFF5Eポイント10倍 Tom&Jerry (C)"_s);
+    QCOMPARE(item.itemCode, u"e-pass:10000162"_s);
     QCOMPARE(item.price, Currency::fromYen(56780));
     QCOMPARE(item.discountRate, 0.0f);
-    QCOMPARE(item.caption.toString(), u"静音設計<br>容量10kg<b>' 外形寸法：幅600mm"_qs);
-    QCOMPARE(item.itemUrl, u"http://item.rakuten.co.jp/e-pass/10000162/"_qs);
-    QVERIFY(item.affiliateUrl.toString().endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_qs));
+    QCOMPARE(item.caption.toString(), u"静音設計<br>容量10kg<b>' 外形寸法：幅600mm"_s);
+    QCOMPARE(item.itemUrl, u"http://item.rakuten.co.jp/e-pass/10000162/"_s);
+    QVERIFY(item.affiliateUrl.toString().endsWith(u"%2F&m=http%3A%2F%2Fm.rakuten.co.jp%2Fe-pass%2Fn%2F10000162%2F"_s));
     QVERIFY(item.hasImage);
-    const QString cabinet = u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/cabinet/"_qs;
+    const QString cabinet = u"http://thumbnail.image.rakuten.co.jp/@0_mall/e-pass/cabinet/"_s;
     QCOMPARE(item.images[0],
         (ItemImage { QString(cabinet + u"a1.jpg?_ex=64x64"), QString(cabinet + u"a1.jpg?_ex=128x128"), {} }));
     QCOMPARE(item.images[1],
@@ -498,9 +500,9 @@ void IchibaTest::readsEveryField()
     QCOMPARE(item.creditCard, true);
     QCOMPARE(item.shopOfTheYear, true);
     QCOMPARE(item.shipsOverseas, true);
-    QCOMPARE(item.overseasArea, u"アメリカ/アルゼンチン/ブラジル"_qs);
+    QCOMPARE(item.overseasArea, u"アメリカ/アルゼンチン/ブラジル"_s);
     QCOMPARE(item.nextDayDelivery, true);
-    QCOMPARE(item.nextDayArea, u"群馬県/埼玉県/千葉県"_qs);
+    QCOMPARE(item.nextDayArea, u"群馬県/埼玉県/千葉県"_s);
     QCOMPARE(item.affiliateRate, 1.1f);
     QCOMPARE(item.startTime, at(2012, 6, 1, 10, 0));
     QCOMPARE(item.endTime, at(2012, 6, 30, 23, 59));
@@ -509,16 +511,16 @@ void IchibaTest::readsEveryField()
     QCOMPARE(item.pointRate, qint16(10));
     QCOMPARE(item.pointRateStart, at(2012, 6, 15, 10, 0));
     QCOMPARE(item.pointRateEnd, at(2012, 6, 18, 9, 59));
-    QCOMPARE(item.shopName, u"家電の\U00020BB7田屋"_qs);
-    QCOMPARE(item.shopCode, u"e-pass"_qs);
-    QCOMPARE(item.shopUrl, u"http://www.rakuten.co.jp/e-pass/"_qs);
-    QCOMPARE(item.genreId, u"204491"_qs); // a plain decimal number
+    QCOMPARE(item.shopName, u"家電の\U00020BB7田屋"_s);
+    QCOMPARE(item.shopCode, u"e-pass"_s);
+    QCOMPARE(item.shopUrl, u"http://www.rakuten.co.jp/e-pass/"_s);
+    QCOMPARE(item.genreId, u"204491"_s); // a plain decimal number
     QCOMPARE(item.attributes, QString());
     QCOMPARE(item.workFlags, 0);
 
     // Empty elements give empty texts and null dates; a flag of 0 is false.
     const ItemRecord &plain = items.at(1);
-    QCOMPARE(plain.name, u"掃除機"_qs);
+    QCOMPARE(plain.name, u"掃除機"_s);
     QCOMPARE(plain.catchCopy, QString());
     QCOMPARE(plain.price, Currency::fromYen(1980));
     QVERIFY(plain.caption.isEmpty());
@@ -547,7 +549,7 @@ void IchibaTest::readsEveryField()
 
 void IchibaTest::imageFlagZeroKeepsImagesEmpty()
 {
-    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_qs));
+    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_s));
     QCOMPARE(items.size(), 3);
     QCOMPARE(items.at(1).hasImage, false);
     for (const ItemImage &image : items.at(1).images) {
@@ -557,9 +559,9 @@ void IchibaTest::imageFlagZeroKeepsImagesEmpty()
 
 void IchibaTest::singleImageUrlsReplaceFirstEntry()
 {
-    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_qs));
+    const QList<ItemRecord> items = readText(fixture(u"ichiba_items.xml"_s));
     QCOMPARE(items.size(), 3);
-    const QString host = u"http://thumbnail.image.rakuten.co.jp/"_qs;
+    const QString host = u"http://thumbnail.image.rakuten.co.jp/"_s;
     QCOMPARE(items.at(2).images[0],
         (ItemImage { QString(host + u"single-small.jpg"), QString(host + u"single-medium.jpg"), {} }));
     QCOMPARE(items.at(2).images[1], (ItemImage { QString(host + u"s2.jpg"), {}, {} }));
@@ -623,16 +625,16 @@ void IchibaTest::unreadableFieldEndsTheRead_data()
 {
     QTest::addColumn<QByteArray>("children");
     QTest::addColumn<QString>("element");
-    QTest::newRow("empty price") << QByteArray("<itemPrice></itemPrice>") << u"itemPrice"_qs;
-    QTest::newRow("price in words") << QByteArray("<itemPrice>オープン価格</itemPrice>") << u"itemPrice"_qs;
-    QTest::newRow("price with comma") << QByteArray("<itemPrice>1,980</itemPrice>") << u"itemPrice"_qs;
-    QTest::newRow("image flag") << QByteArray("<imageFlag>yes</imageFlag>") << u"imageFlag"_qs;
-    QTest::newRow("empty availability") << QByteArray("<availability/>") << u"availability"_qs;
-    QTest::newRow("tax flag") << QByteArray("<taxFlag>-</taxFlag>") << u"taxFlag"_qs;
-    QTest::newRow("affiliate rate") << QByteArray("<affiliateRate>high</affiliateRate>") << u"affiliateRate"_qs;
-    QTest::newRow("review count") << QByteArray("<reviewCount>many</reviewCount>") << u"reviewCount"_qs;
-    QTest::newRow("review count too large") << QByteArray("<reviewCount>9999999999</reviewCount>") << u"reviewCount"_qs;
-    QTest::newRow("review average") << QByteArray("<reviewAverage>NaN</reviewAverage>") << u"reviewAverage"_qs;
+    QTest::newRow("empty price") << QByteArray("<itemPrice></itemPrice>") << u"itemPrice"_s;
+    QTest::newRow("price in words") << QByteArray("<itemPrice>オープン価格</itemPrice>") << u"itemPrice"_s;
+    QTest::newRow("price with comma") << QByteArray("<itemPrice>1,980</itemPrice>") << u"itemPrice"_s;
+    QTest::newRow("image flag") << QByteArray("<imageFlag>yes</imageFlag>") << u"imageFlag"_s;
+    QTest::newRow("empty availability") << QByteArray("<availability/>") << u"availability"_s;
+    QTest::newRow("tax flag") << QByteArray("<taxFlag>-</taxFlag>") << u"taxFlag"_s;
+    QTest::newRow("affiliate rate") << QByteArray("<affiliateRate>high</affiliateRate>") << u"affiliateRate"_s;
+    QTest::newRow("review count") << QByteArray("<reviewCount>many</reviewCount>") << u"reviewCount"_s;
+    QTest::newRow("review count too large") << QByteArray("<reviewCount>9999999999</reviewCount>") << u"reviewCount"_s;
+    QTest::newRow("review average") << QByteArray("<reviewAverage>NaN</reviewAverage>") << u"reviewAverage"_s;
 }
 
 void IchibaTest::unreadableFieldEndsTheRead()
@@ -653,8 +655,8 @@ void IchibaTest::fullPageKeepsAnswerOrder()
     const QList<ItemRecord> items = readText(page);
     QCOMPARE(items.size(), 30);
     for (int i = 0; i < 30; ++i) {
-        QCOMPARE(items.at(i).itemCode, u"shop:"_qs + QString::number(31 + i));
-        QCOMPARE(items.at(i).name, QString::number(31 + i) + u"番 商品 & 付属品"_qs);
+        QCOMPARE(items.at(i).itemCode, u"shop:"_s + QString::number(31 + i));
+        QCOMPARE(items.at(i).name, QString::number(31 + i) + u"番 商品 & 付属品"_s);
         QCOMPARE(items.at(i).price, Currency::fromYen(1031 + i));
     }
 }
@@ -663,27 +665,27 @@ void IchibaTest::badPriceEmptiesThePage()
 {
     QString error;
     QCOMPARE(readText(searchPage(1, 30, 100, 16), &error).size(), 0);
-    QVERIFY(error.startsWith(u"itemPrice"_qs));
+    QVERIFY(error.startsWith(u"itemPrice"_s));
 }
 
 void IchibaTest::readItemsSetsPageInfo()
 {
     TestClient test;
-    test.transport.answers = { fixture(u"ichiba_items.xml"_qs) };
+    test.transport.answers = { fixture(u"ichiba_items.xml"_s) };
     LogCapture log;
-    const QList<ItemRecord> items = readItems(*test.client, u"http://example.invalid/a"_qs);
+    const QList<ItemRecord> items = readItems(*test.client, u"http://example.invalid/a"_s);
     QCOMPARE(items.size(), 3);
-    QCOMPARE(test.transport.urls, QStringList { u"http://example.invalid/a"_qs });
+    QCOMPARE(test.transport.urls, QStringList { u"http://example.invalid/a"_s });
     QCOMPARE(test.client->lastPageInfo(), (PageInfo { 3485, 1, 1, 3, 3, 0, 100 }));
-    QCOMPARE(log.lines.value(0), u"RakutenAPI ItemSearch\t//----"_qs);
+    QCOMPARE(log.lines.value(0), u"RakutenAPI ItemSearch\t//----"_s);
 }
 
 void IchibaTest::readItemsOnFailedRequest()
 {
     TestClient test;
     test.transport.answers = { errorAnswer("wrong_parameter", "keyword parameter is not valid") };
-    QCOMPARE(readItems(*test.client, u"u"_qs).size(), 0);
-    QCOMPARE(test.client->apiStatus(), u"wrong_parameter"_qs);
+    QCOMPARE(readItems(*test.client, u"u"_s).size(), 0);
+    QCOMPARE(test.client->apiStatus(), u"wrong_parameter"_s);
     QCOMPARE(test.transport.urls.size(), 1);
 }
 
@@ -695,30 +697,30 @@ void IchibaTest::runIchibaSearchOverPages()
     FakeProgress progress;
     LogCapture log;
     IchibaSearchQuery query;
-    query.keyword = u"tv"_qs;
+    query.keyword = u"tv"_s;
     const ResultRange range = runIchibaSearch(*test.client, query, 1, 3, store, &progress);
 
     QCOMPARE(store.size(), 75);
-    QCOMPARE(store.first().itemCode, u"shop:1"_qs);
-    QCOMPARE(store.last().itemCode, u"shop:75"_qs);
+    QCOMPARE(store.first().itemCode, u"shop:1"_s);
+    QCOMPARE(store.last().itemCode, u"shop:75"_s);
     QCOMPARE(range.count, 75);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 75);
-    const QString url = IchibaPrefix + u"&keyword=tv"_qs;
+    const QString url = IchibaPrefix + u"&keyword=tv"_s;
     QCOMPARE(test.transport.urls,
         (QStringList { url + u"&sort=standard", url + u"&page=2&sort=standard", url + u"&page=3&sort=standard" }));
-    QCOMPARE(progress.events.first(), u"start 3"_qs);
-    QVERIFY(progress.events.contains(u"value 3"_qs));
-    QCOMPARE(log.lines.last(), u"o Success 1 - 75/75"_qs);
+    QCOMPARE(progress.events.first(), u"start 3"_s);
+    QVERIFY(progress.events.contains(u"value 3"_s));
+    QCOMPARE(log.lines.last(), u"o Success 1 - 75/75"_s);
 }
 
 void IchibaTest::runIchibaSearchStopsAtEmptyPage_data()
 {
     QTest::addColumn<QByteArray>("secondPage");
     QTest::addColumn<QString>("statusLine");
-    QTest::newRow("page without items") << searchPage(31, 0, 45) << u"x Success"_qs;
-    QTest::newRow("error answer") << errorAnswer("not_found", "not found") << u"x not_found"_qs;
-    QTest::newRow("unreadable price") << searchPage(31, 15, 45, 3) << u"x Success"_qs;
+    QTest::newRow("page without items") << searchPage(31, 0, 45) << u"x Success"_s;
+    QTest::newRow("error answer") << errorAnswer("not_found", "not found") << u"x not_found"_s;
+    QTest::newRow("unreadable price") << searchPage(31, 15, 45, 3) << u"x Success"_s;
 }
 
 void IchibaTest::runIchibaSearchStopsAtEmptyPage()
@@ -736,10 +738,10 @@ void IchibaTest::runIchibaSearchStopsAtEmptyPage()
     QCOMPARE(range.count, 45);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 30);
-    const qsizetype noItem = log.lines.indexOf(u"x No Item"_qs);
+    const qsizetype noItem = log.lines.indexOf(u"x No Item"_s);
     QVERIFY(noItem >= 0);
     QCOMPARE(log.lines.value(noItem + 1), statusLine);
-    QCOMPARE(log.lines.last(), u"o Success 1 - 30/45"_qs);
+    QCOMPARE(log.lines.last(), u"o Success 1 - 30/45"_s);
 }
 
 void IchibaTest::runIchibaSearchFromLaterPage()
@@ -752,7 +754,7 @@ void IchibaTest::runIchibaSearchFromLaterPage()
     QCOMPARE(range.first, 31);
     QCOMPARE(range.last, 61);
     QCOMPARE(range.count, 61);
-    QCOMPARE(test.transport.urls.first(), IchibaPrefix + u"&page=2&sort=standard"_qs);
+    QCOMPARE(test.transport.urls.first(), IchibaPrefix + u"&page=2&sort=standard"_s);
 }
 
 void IchibaTest::runItemRanking()
@@ -781,16 +783,16 @@ void IchibaTest::runItemRanking()
 
     QCOMPARE(test.transport.urls,
         QStringList {
-            RestPrefix + u"&operation=ItemRanking&version=2010-08-05&genreId=100371&age=20&sex=1&carrier=0"_qs });
+            RestPrefix + u"&operation=ItemRanking&version=2010-08-05&genreId=100371&age=20&sex=1&carrier=0"_s });
     QCOMPARE(store.size(), 2);
-    QCOMPARE(store.at(0).name, u"一位の品"_qs);
+    QCOMPARE(store.at(0).name, u"一位の品"_s);
     QCOMPARE(store.at(0).price, Currency::fromYen(3980));
-    QCOMPARE(store.at(0).images[0].small, u"http://thumbnail.image.rakuten.co.jp/r1.jpg?_ex=64x64"_qs);
-    QCOMPARE(store.at(1).name, u"二位の品"_qs);
+    QCOMPARE(store.at(0).images[0].small, u"http://thumbnail.image.rakuten.co.jp/r1.jpg?_ex=64x64"_s);
+    QCOMPARE(store.at(1).name, u"二位の品"_s);
     QCOMPARE(range.count, 0);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 1);
-    QCOMPARE(log.lines.last(), u"o Success 1 - 1/0"_qs);
+    QCOMPARE(log.lines.last(), u"o Success 1 - 1/0"_s);
 }
 
 void IchibaTest::runItemRankingNotFound()
@@ -801,12 +803,12 @@ void IchibaTest::runItemRankingNotFound()
     LogCapture log;
     const ResultRange range = Tomo::WebService::runItemRanking(*test.client, 0, -1, -1, store);
     QCOMPARE(
-        test.transport.urls, QStringList { RestPrefix + u"&operation=ItemRanking&version=2010-08-05&carrier=0"_qs });
+        test.transport.urls, QStringList { RestPrefix + u"&operation=ItemRanking&version=2010-08-05&carrier=0"_s });
     QCOMPARE(store.size(), 0);
     QCOMPARE(range.first, 1);
     QCOMPARE(range.last, 1);
     QCOMPARE(range.count, 0);
-    QCOMPARE(log.lines.last(), u"x No Item Ranking Code"_qs);
+    QCOMPARE(log.lines.last(), u"x No Item Ranking Code"_s);
 }
 
 QTEST_GUILESS_MAIN(IchibaTest)

@@ -58,7 +58,7 @@ struct TestClient
     TestClient()
         : client(std::make_unique<Client>(&transport, Endpoints {}, clock.source()))
     {
-        client->setDeveloperIds({ u"devid"_qs });
+        client->setDeveloperIds({ QStringLiteral("devid") });
     }
 };
 
@@ -81,11 +81,12 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-inline const QString AffiliatePart = u"&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
+inline const QString AffiliatePart = QStringLiteral("&affiliateId=7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa");
 inline const QString IchibaPrefix
-    = u"https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=devid"_qs + AffiliatePart
-    + u"&format=xml"_qs;
-inline const QString RestPrefix = u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid"_qs + AffiliatePart;
+    = QStringLiteral("https://app.rakuten.co.jp/services/api/IchibaItem/Search/20120723?applicationId=devid")
+    + AffiliatePart + QStringLiteral("&format=xml");
+inline const QString RestPrefix
+    = QStringLiteral("http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid") + AffiliatePart;
 
 } // namespace Tomo::WebService::Testing
 

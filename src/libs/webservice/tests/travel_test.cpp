@@ -8,6 +8,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace Tomo;
 using namespace Tomo::WebService;
 
@@ -20,11 +22,11 @@ Q_DECLARE_METATYPE(KeywordEdit)
 
 namespace {
 
-const QString Affiliate = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_qs;
+const QString Affiliate = u"7c1e93b8.5d2fa71c.7c1e93b9.b48e26fa"_s;
 
 QString prefix(QStringView apiVersion, QStringView operation, QStringView version)
 {
-    return u"http://api.rakuten.co.jp/rws/"_qs + apiVersion + u"/rest?developerId=devid&affiliateId=" + Affiliate
+    return u"http://api.rakuten.co.jp/rws/"_s + apiVersion + u"/rest?developerId=devid&affiliateId=" + Affiliate
         + u"&operation=" + operation + u"&version=" + version;
 }
 
@@ -58,7 +60,7 @@ struct Rig
 
     Rig()
     {
-        client.setDeveloperIds({ u"devid"_qs });
+        client.setDeveloperIds({ u"devid"_s });
         connection = QObject::connect(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged,
             Shell::DebugLogger::instance(), [this](const QString &line) { log.append(line); });
     }
@@ -78,7 +80,7 @@ QByteArray restAnswer(QStringView operation, const QString &body, QStringView st
 {
     const QString text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          u"<Response xmlns:header=\"http://api.rakuten.co.jp/rws/rest/Header\">"
-                         u"<header:Header><Status>"_qs
+                         u"<header:Header><Status>"_s
         + status + u"</Status><StatusMsg/></header:Header><Body><hotel:" + operation
         + u" xmlns:hotel=\"http://api.rakuten.co.jp/rws/rest/\">" + body + u"</hotel:" + operation
         + u"></Body></Response>";
@@ -88,7 +90,7 @@ QByteArray restAnswer(QStringView operation, const QString &body, QStringView st
 QString pagingInfo(int count, int first, int last)
 {
     return u"<pagingInfo><recordCount>%1</recordCount><pageCount>9</pageCount><page>1</page><first>%2</first>"
-           u"<last>%3</last></pagingInfo>"_qs.arg(count)
+           u"<last>%3</last></pagingInfo>"_s.arg(count)
                .arg(first)
                .arg(last);
 }
@@ -101,7 +103,7 @@ QByteArray keywordPage(int count, int first, const QList<int> &hotelNos)
     }
     QString body = pagingInfo(count, first, first + int(hotelNos.size()) - 1) + u"<hotels>";
     for (const int no : hotelNos) {
-        body += u"<hotel><hotelBasicInfo><hotelNo>%1</hotelNo></hotelBasicInfo></hotel>"_qs.arg(no);
+        body += u"<hotel><hotelBasicInfo><hotelNo>%1</hotelNo></hotelBasicInfo></hotel>"_s.arg(no);
     }
     return restAnswer(u"KeywordHotelSearch", body + u"</hotels>");
 }
@@ -119,17 +121,17 @@ QByteArray vacancyPage(int count, int first, const QStringList &hotels)
         body += u"<hotel>";
         if (kind != u"noinfo") {
             body += u"<hotelInfo><hotelBasicInfo><hotelNo>%1</hotelNo><hotelName>H%1</hotelName></hotelBasicInfo>"
-                    u"</hotelInfo>"_qs.arg(kind == u"badno" ? u"No.%1"_qs.arg(hotelNo) : QString::number(hotelNo));
+                    u"</hotelInfo>"_s.arg(kind == u"badno" ? u"No.%1"_s.arg(hotelNo) : QString::number(hotelNo));
         }
         if (kind != u"none") {
-            const QString stayDate = kind == u"baddate" ? u"2012-13-45"_qs : u"2012-07-05"_qs;
-            const QString charge = kind == u"badcharge" ? u"無料"_qs : u"8000"_qs;
-            const QString total = kind == u"badtotal" ? u""_qs : u"16000"_qs;
+            const QString stayDate = kind == u"baddate" ? u"2012-13-45"_s : u"2012-07-05"_s;
+            const QString charge = kind == u"badcharge" ? u"無料"_s : u"8000"_s;
+            const QString total = kind == u"badtotal" ? u""_s : u"16000"_s;
             const QString flag = kind == u"noflag"
                 ? QString()
-                : u"<chargeFlag>%1</chargeFlag>"_qs.arg(kind == u"badflag" ? u"x" : u"1");
+                : u"<chargeFlag>%1</chargeFlag>"_s.arg(kind == u"badflag" ? u"x" : u"1");
             body += u"<roomInfo><roomBasicInfo><planId>p%1</planId></roomBasicInfo><dailyCharge><stayDate>%2</stayDate>"
-                    u"<rakutenCharge>%3</rakutenCharge><total>%4</total>%5</dailyCharge></roomInfo>"_qs.arg(i)
+                    u"<rakutenCharge>%3</rakutenCharge><total>%4</total>%5</dailyCharge></roomInfo>"_s.arg(i)
                         .arg(stayDate, charge, total, flag);
         }
         body += u"</hotel>";
@@ -228,7 +230,7 @@ QVariant hotelField(const HotelInfo &hotel, const QByteArray &name)
         FIELD(HotelInfo, mealAverage),
     };
     const auto it = fields.constFind(name);
-    return it == fields.constEnd() ? QVariant(u"no such field"_qs) : (*it)(hotel);
+    return it == fields.constEnd() ? QVariant(u"no such field"_s) : (*it)(hotel);
 }
 
 QVariant planField(const RoomPlan &plan, const QByteArray &name)
@@ -255,7 +257,7 @@ QVariant planField(const RoomPlan &plan, const QByteArray &name)
         FIELD(RoomPlan, number2),
     };
     const auto it = fields.constFind(name);
-    return it == fields.constEnd() ? QVariant(u"no such field"_qs) : (*it)(plan);
+    return it == fields.constEnd() ? QVariant(u"no such field"_s) : (*it)(plan);
 }
 
 #undef FIELD
@@ -329,64 +331,64 @@ void TravelTest::simpleHotelSearchUrl_data()
     QTest::addColumn<SimpleEdit>("edit");
     QTest::addColumn<QString>("tail");
 
-    QTest::newRow("nothing set") << SimpleEdit([](SimpleHotelQuery &) {}) << u"&responseType=large"_qs;
+    QTest::newRow("nothing set") << SimpleEdit([](SimpleHotelQuery &) {}) << u"&responseType=large"_s;
     // The information panel's call: one hotel, flag bits this search does not read.
     QTest::newRow("hotel number alone") << SimpleEdit([](SimpleHotelQuery &q) {
         q.hotelNo = 7045;
         q.flags = 0x1000010;
-    }) << u"&hotelNo=7045&responseType=large"_qs;
+    }) << u"&hotelNo=7045&responseType=large"_s;
     QTest::newRow("class codes trimmed, in level order") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.detailClassCode = u"A"_qs;
-        q.smallClassCode = u" sapporo "_qs;
-        q.middleClassCode = u"hokkaido"_qs;
-        q.largeClassCode = u"japan"_qs;
-    }) << u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo&detailClassCode=A&responseType=large"_qs;
+        q.detailClassCode = u"A"_s;
+        q.smallClassCode = u" sapporo "_s;
+        q.middleClassCode = u"hokkaido"_s;
+        q.largeClassCode = u"japan"_s;
+    }) << u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo&detailClassCode=A&responseType=large"_s;
     QTest::newRow("empty and blank codes left out") << SimpleEdit([](SimpleHotelQuery &q) {
-        q.largeClassCode = u"japan"_qs;
-        q.middleClassCode = u"  "_qs;
-        q.smallClassCode = u"tazawa"_qs;
-    }) << u"&largeClassCode=japan&smallClassCode=tazawa&responseType=large"_qs;
+        q.largeClassCode = u"japan"_s;
+        q.middleClassCode = u"  "_s;
+        q.smallClassCode = u"tazawa"_s;
+    }) << u"&largeClassCode=japan&smallClassCode=tazawa&responseType=large"_s;
     QTest::newRow("code cannot add parameters")
-        << SimpleEdit([](SimpleHotelQuery &q) { q.middleClassCode = u"akita&hits=1"_qs; })
-        << u"&middleClassCode=akita%26hits%3D1&responseType=large"_qs;
+        << SimpleEdit([](SimpleHotelQuery &q) { q.middleClassCode = u"akita&hits=1"_s; })
+        << u"&middleClassCode=akita%26hits%3D1&responseType=large"_s;
     QTest::newRow("position as single-precision decimals") << SimpleEdit([](SimpleHotelQuery &q) {
         q.latitude = 128440.51f;
         q.longitude = 503172.25f;
         q.searchRadius = 1.5f;
-    }) << u"&latitude=128440.51&longitude=503172.25&searchRadius=1.5&responseType=large"_qs;
+    }) << u"&latitude=128440.51&longitude=503172.25&searchRadius=1.5&responseType=large"_s;
     QTest::newRow("whole and zero values") << SimpleEdit([](SimpleHotelQuery &q) {
         q.latitude = 0.0f;
         q.searchRadius = 3.0f;
-    }) << u"&latitude=0&searchRadius=3&responseType=large"_qs;
+    }) << u"&latitude=0&searchRadius=3&responseType=large"_s;
     QTest::newRow("hits 30 and page 1 are defaults") << SimpleEdit([](SimpleHotelQuery &q) {
         q.hits = 30;
         q.page = 1;
-    }) << u"&responseType=large"_qs;
+    }) << u"&responseType=large"_s;
     QTest::newRow("other hits and page") << SimpleEdit([](SimpleHotelQuery &q) {
         q.hits = 10;
         q.page = 2;
-    }) << u"&hits=10&page=2&responseType=large"_qs;
+    }) << u"&hits=10&page=2&responseType=large"_s;
     QTest::newRow("conditions in bit order") << SimpleEdit([](SimpleHotelQuery &q) {
         q.squeeze = SqueezeFlag::Onsen | SqueezeFlag::Kinen | SqueezeFlag::Dinner;
-    }) << u"&squeezeCondition=kinen,onsen,dinner&responseType=large"_qs;
+    }) << u"&squeezeCondition=kinen,onsen,dinner&responseType=large"_s;
     QTest::newRow("all six conditions") << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 0x3f; })
                                         << u"&squeezeCondition=kinen,internet,daiyoku,onsen,breakfast,dinner"
-                                           u"&responseType=large"_qs;
+                                           u"&responseType=large"_s;
     QTest::newRow("all-return bit alone sends no condition")
-        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = SqueezeFlag::AllReturn; }) << u"&responseType=large"_qs;
+        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = SqueezeFlag::AllReturn; }) << u"&responseType=large"_s;
     QTest::newRow("a preset's field bits send no condition")
-        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 64 | 128; }) << u"&responseType=large"_qs;
+        << SimpleEdit([](SimpleHotelQuery &q) { q.squeeze = 64 | 128; }) << u"&responseType=large"_s;
     QTest::newRow("carrier and datum") << SimpleEdit([](SimpleHotelQuery &q) {
         q.flags = SearchFlag::DatumDegrees | SearchFlag::CarrierMobile;
-    }) << u"&carrier=1&datumType=1&responseType=large"_qs;
+    }) << u"&carrier=1&datumType=1&responseType=large"_s;
     QTest::newRow("bits it does not read") << SimpleEdit([](SimpleHotelQuery &q) {
         q.flags = SearchFlag::CarrierPc | SearchFlag::SumDisplay | SearchFlag::OrSearch;
-    }) << u"&responseType=large"_qs;
+    }) << u"&responseType=large"_s;
     QTest::newRow("everything, in order")
         << SimpleEdit([](SimpleHotelQuery &q) {
-               q.largeClassCode = u"japan"_qs;
-               q.middleClassCode = u"akita"_qs;
-               q.smallClassCode = u"tazawa"_qs;
+               q.largeClassCode = u"japan"_s;
+               q.middleClassCode = u"akita"_s;
+               q.smallClassCode = u"tazawa"_s;
                q.hotelNo = 12;
                q.latitude = 1.25f;
                q.longitude = 2.5f;
@@ -397,7 +399,7 @@ void TravelTest::simpleHotelSearchUrl_data()
                q.flags = SearchFlag::CarrierMobile | SearchFlag::DatumDegrees;
            })
         << u"&largeClassCode=japan&middleClassCode=akita&smallClassCode=tazawa&hotelNo=12&latitude=1.25&longitude=2.5"
-           u"&searchRadius=3&hits=5&page=4&squeezeCondition=internet&carrier=1&datumType=1&responseType=large"_qs;
+           u"&searchRadius=3&hits=5&page=4&squeezeCondition=internet&carrier=1&datumType=1&responseType=large"_s;
 }
 
 void TravelTest::simpleHotelSearchUrl()
@@ -415,27 +417,27 @@ void TravelTest::vacantHotelSearchUrl_data()
     QTest::addColumn<VacancyEdit>("edit");
     QTest::addColumn<QString>("tail");
 
-    const QString area = u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo&detailClassCode=A"_qs;
-    const QString dates = u"&checkinDate=2012-07-05&checkoutDate=2012-07-06"_qs;
-    const QString fixed = u"&responseType=large&hotelThumbnailSize=3&searchPattern=1"_qs;
+    const QString area = u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=sapporo&detailClassCode=A"_s;
+    const QString dates = u"&checkinDate=2012-07-05&checkoutDate=2012-07-06"_s;
+    const QString fixed = u"&responseType=large&hotelThumbnailSize=3&searchPattern=1"_s;
 
     QTest::newRow("two adults, one room, standard order") << VacancyEdit([](VacantHotelQuery &) {})
                                                           << area
             + u"&checkinDate=2012-07-05&checkoutDate=2012-07-06&adultNum=2&hits=30&page=1&sort=standard"
               u"&responseType=large&hotelThumbnailSize=3&searchPattern=1";
     QTest::newRow("lowest area at the third level")
-        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,hokkaido,jozankei,"_qs; })
-        << u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=jozankei"_qs + dates
+        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,hokkaido,jozankei,"_s; })
+        << u"&largeClassCode=japan&middleClassCode=hokkaido&smallClassCode=jozankei"_s + dates
             + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("no area") << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes.clear(); })
                              << dates + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("codes trimmed, empty middle left out")
-        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u" japan ,,tokyo, A"_qs; })
-        << u"&largeClassCode=japan&smallClassCode=tokyo&detailClassCode=A"_qs + dates
+        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u" japan ,,tokyo, A"_s; })
+        << u"&largeClassCode=japan&smallClassCode=tokyo&detailClassCode=A"_s + dates
             + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("code cannot add parameters")
-        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,tokyo&page=9"_qs; })
-        << u"&largeClassCode=japan&middleClassCode=tokyo%26page%3D9"_qs + dates
+        << VacancyEdit([](VacantHotelQuery &q) { q.areaCodes = u"japan,tokyo&page=9"_s; })
+        << u"&largeClassCode=japan&middleClassCode=tokyo%26page%3D9"_s + dates
             + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("hotel number after the area")
         << VacancyEdit([](VacantHotelQuery &q) { q.hotelNo = 7045; })
@@ -477,14 +479,14 @@ void TravelTest::vacantHotelSearchUrl_data()
         q.maxCharge = Util::Currency::fromRaw(-1);
     }) << area + dates + u"&adultNum=2&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("position as passed") << VacancyEdit([](VacantHotelQuery &q) {
-        q.latitude = u"128440.51"_qs;
-        q.longitude = u"503172.21"_qs;
-        q.searchRadius = u"1"_qs;
+        q.latitude = u"128440.51"_s;
+        q.longitude = u"503172.21"_s;
+        q.searchRadius = u"1"_s;
     })
                                         << area + dates
             + u"&adultNum=2&latitude=128440.51&longitude=503172.21&searchRadius=1&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("position cannot add parameters")
-        << VacancyEdit([](VacantHotelQuery &q) { q.searchRadius = u"3&hits=1"_qs; })
+        << VacancyEdit([](VacantHotelQuery &q) { q.searchRadius = u"3&hits=1"_s; })
         << area + dates + u"&adultNum=2&searchRadius=3%26hits%3D1&hits=30&page=1&sort=standard" + fixed;
     QTest::newRow("hits and page always") << VacancyEdit([](VacantHotelQuery &q) {
         q.hits = 10;
@@ -522,7 +524,7 @@ void TravelTest::vacantHotelSearchUrl()
     QFETCH(QString, tail);
     Rig rig;
     VacantHotelQuery query;
-    query.areaCodes = u"japan,hokkaido,sapporo,A"_qs;
+    query.areaCodes = u"japan,hokkaido,sapporo,A"_s;
     query.checkinDate = QDate(2012, 7, 5);
     query.checkoutDate = QDate(2012, 7, 6);
     query.adultNum = 2;
@@ -540,47 +542,47 @@ void TravelTest::keywordHotelSearchUrl_data()
     QTest::addColumn<QString>("tail");
 
     QTest::newRow("empty keyword is sent")
-        << KeywordEdit([](KeywordHotelQuery &) {}) << u"&keyword=&responseType=large"_qs;
+        << KeywordEdit([](KeywordHotelQuery &) {}) << u"&keyword=&responseType=large"_s;
     QTest::newRow("keyword encoded, space as plus")
-        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"札幌 温泉+"_qs; })
-        << u"&keyword=%E6%9C%AD%E5%B9%8C+%E6%B8%A9%E6%B3%89%2B&responseType=large"_qs;
+        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"札幌 温泉+"_s; })
+        << u"&keyword=%E6%9C%AD%E5%B9%8C+%E6%B8%A9%E6%B3%89%2B&responseType=large"_s;
     QTest::newRow("keyword cannot add parameters")
-        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"spa&page=2"_qs; })
-        << u"&keyword=spa%26page%3D2&responseType=large"_qs;
+        << KeywordEdit([](KeywordHotelQuery &q) { q.keyword = u"spa&page=2"_s; })
+        << u"&keyword=spa%26page%3D2&responseType=large"_s;
     QTest::newRow("middle class trimmed")
-        << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u" hokkaido "_qs; })
-        << u"&keyword=&middleClassCode=hokkaido&responseType=large"_qs;
-    QTest::newRow("country stands as 0") << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u"0"_qs; })
-                                         << u"&keyword=&middleClassCode=0&responseType=large"_qs;
+        << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u" hokkaido "_s; })
+        << u"&keyword=&middleClassCode=hokkaido&responseType=large"_s;
+    QTest::newRow("country stands as 0") << KeywordEdit([](KeywordHotelQuery &q) { q.middleClassCode = u"0"_s; })
+                                         << u"&keyword=&middleClassCode=0&responseType=large"_s;
     QTest::newRow("hits 20 and page 1 are defaults") << KeywordEdit([](KeywordHotelQuery &q) {
         q.hits = 20;
         q.page = 1;
-    }) << u"&keyword=&responseType=large"_qs;
+    }) << u"&keyword=&responseType=large"_s;
     QTest::newRow("hits 30, page 2") << KeywordEdit([](KeywordHotelQuery &q) {
         q.hits = 30;
         q.page = 2;
-    }) << u"&keyword=&hits=30&page=2&responseType=large"_qs;
+    }) << u"&keyword=&hits=30&page=2&responseType=large"_s;
     QTest::newRow("sort 8") << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 8; })
-                            << u"&keyword=&sort=+roomCharge&responseType=large"_qs;
+                            << u"&keyword=&sort=+roomCharge&responseType=large"_s;
     QTest::newRow("sort 9") << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 9; })
-                            << u"&keyword=&sort=-roomCharge&responseType=large"_qs;
+                            << u"&keyword=&sort=-roomCharge&responseType=large"_s;
     QTest::newRow("sort 20") << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 20; })
-                             << u"&keyword=&sort=standard&responseType=large"_qs;
+                             << u"&keyword=&sort=standard&responseType=large"_s;
     QTest::newRow("sort index of another market")
-        << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 18; }) << u"&keyword=&responseType=large"_qs;
+        << KeywordEdit([](KeywordHotelQuery &q) { q.sortIndex = 18; }) << u"&keyword=&responseType=large"_s;
     QTest::newRow("area counts when asked for")
         << KeywordEdit([](KeywordHotelQuery &q) { q.flags = SearchFlag::SumDisplay; })
-        << u"&keyword=&sumDisplayFlag=1&responseType=large"_qs;
+        << u"&keyword=&sumDisplayFlag=1&responseType=large"_s;
     QTest::newRow("facility names only") << KeywordEdit([](KeywordHotelQuery &q) { q.fieldFlags = 0x80; })
-                                         << u"&keyword=&searchField=1&responseType=large"_qs;
+                                         << u"&keyword=&searchField=1&responseType=large"_s;
     QTest::newRow("field bit 0x40 and datum bit do nothing") << KeywordEdit([](KeywordHotelQuery &q) {
         q.fieldFlags = 0x40;
         q.flags = SearchFlag::DatumDegrees | SearchFlag::CarrierPc | 0x80;
-    }) << u"&keyword=&responseType=large"_qs;
+    }) << u"&keyword=&responseType=large"_s;
     QTest::newRow("everything, in order")
         << KeywordEdit([](KeywordHotelQuery &q) {
-               q.keyword = u"温泉"_qs;
-               q.middleClassCode = u"akita"_qs;
+               q.keyword = u"温泉"_s;
+               q.middleClassCode = u"akita"_s;
                q.hits = 5;
                q.page = 3;
                q.sortIndex = 9;
@@ -588,7 +590,7 @@ void TravelTest::keywordHotelSearchUrl_data()
                q.fieldFlags = 0x80;
            })
         << u"&keyword=%E6%B8%A9%E6%B3%89&middleClassCode=akita&hits=5&page=3&sort=-roomCharge&sumDisplayFlag=1"
-           u"&carrier=1&searchField=1&responseType=large"_qs;
+           u"&carrier=1&searchField=1&responseType=large"_s;
 }
 
 void TravelTest::keywordHotelSearchUrl()
@@ -619,59 +621,59 @@ void TravelTest::readHotels_data()
     const auto row = [](int index, const char *field, const QVariant &expected) {
         QTest::addRow("%d %s", index, field) << index << QByteArray(field) << expected;
     };
-    const QString info = u"https://img.travel.rakuten.co.jp/image/tr/api/hs/Hnk0o/?f_no=7045"_qs;
+    const QString info = u"https://img.travel.rakuten.co.jp/image/tr/api/hs/Hnk0o/?f_no=7045"_s;
 
     row(0, "hotelNo", qint64(7045));
-    row(0, "hotelName", u"ホテル&スパ　札幌"_qs);
-    row(0, "hotelKanaName", u"ほてるあんどすぱ　さっぽろ"_qs);
+    row(0, "hotelName", u"ホテル&スパ　札幌"_s);
+    row(0, "hotelKanaName", u"ほてるあんどすぱ　さっぽろ"_s);
     row(0, "hotelMinCharge", qint64(3350));
-    row(0, "areaSum", u"札幌駅周辺"_qs);
-    row(0, "hotelSpecial", u"札幌駅から徒歩5分。<BR>大浴場&サウナ"_qs);
+    row(0, "areaSum", u"札幌駅周辺"_s);
+    row(0, "hotelSpecial", u"札幌駅から徒歩5分。<BR>大浴場&サウナ"_s);
     row(0, "checkinTime", timeOfDay(15, 0));
     row(0, "checkoutTime", timeOfDay(10, 0));
     row(0, "lastCheckinTime", timeOfDay(23, 30));
     row(0, "latitude", double(155032.83f));
     row(0, "longitude", double(508861.87f));
-    row(0, "postalCode", u"060-0005"_qs);
-    row(0, "address1", u"北海道"_qs);
-    row(0, "address2", u"札幌市中央区北5条西2丁目　\U00020BB7田ビル"_qs);
-    row(0, "telephoneNo", u"011-000-0000"_qs);
-    row(0, "faxNo", u"011-000-0001"_qs);
-    row(0, "access", u"JR札幌駅南口より徒歩3分\"地下直結\""_qs);
+    row(0, "postalCode", u"060-0005"_s);
+    row(0, "address1", u"北海道"_s);
+    row(0, "address2", u"札幌市中央区北5条西2丁目　\U00020BB7田ビル"_s);
+    row(0, "telephoneNo", u"011-000-0000"_s);
+    row(0, "faxNo", u"011-000-0001"_s);
+    row(0, "access", u"JR札幌駅南口より徒歩3分\"地下直結\""_s);
     row(0, "nearestStation", QString());
-    row(0, "parkingInformation", u"有り（7:00\uFF5E22:00） 1泊1,000円"_qs);
+    row(0, "parkingInformation", u"有り（7:00\uFF5E22:00） 1泊1,000円"_s);
     row(0, "hotelRoomNum", qint64(210));
-    row(0, "roomFacilities", u"バス・トイレ,冷蔵庫"_qs);
-    row(0, "hotelFacilities", u"大浴場,コインランドリー&乾燥機"_qs);
-    row(0, "privilege", u"朝食無料"_qs);
-    row(0, "aboutPointAdd", u"ポイント2倍"_qs);
+    row(0, "roomFacilities", u"バス・トイレ,冷蔵庫"_s);
+    row(0, "hotelFacilities", u"大浴場,コインランドリー&乾燥機"_s);
+    row(0, "privilege", u"朝食無料"_s);
+    row(0, "aboutPointAdd", u"ポイント2倍"_s);
     row(0, "aboutMileageAdd", QString());
-    row(0, "breakfastPlace", u"レストラン,部屋"_qs);
-    row(0, "dinnerPlace", u"レストラン"_qs);
-    row(0, "bathType", u"大浴場,露天風呂"_qs);
-    row(0, "bathQuality", u"単純温泉"_qs);
-    row(0, "bathBenefits", u"神経痛,疲労回復"_qs);
-    row(0, "availableCreditCard", u"VISA,JCB"_qs);
-    row(0, "aboutCreditCardNote", u"'現地払い'のみ"_qs);
-    row(0, "aboutLeisure", u"スキー場まで車で30分"_qs);
-    row(0, "note", u"ペット不可"_qs);
-    row(0, "cancelPolicy", u"前日50%<当日100%>"_qs);
-    row(0, "linguisticLevel", u"英語：日常会話"_qs);
-    row(0, "handicappedFacilities", u"車椅子対応トイレ"_qs);
+    row(0, "breakfastPlace", u"レストラン,部屋"_s);
+    row(0, "dinnerPlace", u"レストラン"_s);
+    row(0, "bathType", u"大浴場,露天風呂"_s);
+    row(0, "bathQuality", u"単純温泉"_s);
+    row(0, "bathBenefits", u"神経痛,疲労回復"_s);
+    row(0, "availableCreditCard", u"VISA,JCB"_s);
+    row(0, "aboutCreditCardNote", u"'現地払い'のみ"_s);
+    row(0, "aboutLeisure", u"スキー場まで車で30分"_s);
+    row(0, "note", u"ペット不可"_s);
+    row(0, "cancelPolicy", u"前日50%<当日100%>"_s);
+    row(0, "linguisticLevel", u"英語：日常会話"_s);
+    row(0, "handicappedFacilities", u"車椅子対応トイレ"_s);
     row(0, "otherInformation", QString());
     row(0, "hotelClassCode", QString());
     row(0, "recordCount", qint64(0));
-    row(0, "lowestCharge", u"0"_qs);
-    row(0, "hotelImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045.jpg"_qs);
-    row(0, "roomImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045_room.jpg"_qs);
-    row(0, "hotelMapImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045map.gif"_qs);
-    row(0, "middleClassCode", u"hokkaido"_qs);
-    row(0, "smallClassCode", u"sapporo"_qs);
+    row(0, "lowestCharge", u"0"_s);
+    row(0, "hotelImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045.jpg"_s);
+    row(0, "roomImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045_room.jpg"_s);
+    row(0, "hotelMapImageUrl", u"https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045map.gif"_s);
+    row(0, "middleClassCode", u"hokkaido"_s);
+    row(0, "smallClassCode", u"sapporo"_s);
     row(0, "hotelInformationUrl", QString(info + u"&amp;f_flg=PLAN"));
     row(0, "planListUrl", QString(info + u"&f_flg=PLAN"));
     row(0, "dpPlanListUrl", QString(info + u"&f_flg=DP"));
     row(0, "reviewUrl", QString(info + u"&f_flg=REVIEW"));
-    row(0, "reserveTelephoneNo", u"0120-000-000"_qs);
+    row(0, "reserveTelephoneNo", u"0120-000-000"_s);
     row(0, "reviewCount", qint64(1203));
     row(0, "reviewAverage", double(4.25f));
     row(0, "serviceAverage", double(4.5f));
@@ -682,7 +684,7 @@ void TravelTest::readHotels_data()
     row(0, "mealAverage", double(0));
 
     row(1, "hotelNo", qint64(7046));
-    row(1, "hotelName", u"民宿　山田"_qs);
+    row(1, "hotelName", u"民宿　山田"_s);
     row(1, "hotelMinCharge", qint64(0));
     row(1, "latitude", double(0));
     row(1, "reviewCount", qint64(0));
@@ -701,7 +703,7 @@ void TravelTest::readHotels()
     QFETCH(QVariant, expected);
     Rig rig;
     rig.transport.answers = { fixture("travel_keyword.xml") };
-    const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
+    const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_s);
     QCOMPARE(hotels.size(), 2);
     QCOMPARE(hotelField(hotels.at(index), field), expected);
 }
@@ -715,21 +717,21 @@ void TravelTest::otherInfoBlock_data()
     QTest::newRow("other block, as the service answers")
         << u"<hotelFacilitiesInfo><hotelRoomNum>9</hotelRoomNum></hotelFacilitiesInfo>"
            u"<hotelPolicyInfo/><hotelOtherInfo><privilege>朝食&amp;夕食付</privilege>"
-           u"<otherInformation>駐車場あり</otherInformation></hotelOtherInfo>"_qs
-        << u"朝食&夕食付"_qs << u"駐車場あり"_qs;
+           u"<otherInformation>駐車場あり</otherInformation></hotelOtherInfo>"_s
+        << u"朝食&夕食付"_s << u"駐車場あり"_s;
     QTest::newRow("facilities block, as older answers did")
         << u"<hotelFacilitiesInfo><privilege>特典A</privilege><otherInformation>その他A</otherInformation>"
-           u"</hotelFacilitiesInfo>"_qs
-        << u"特典A"_qs << u"その他A"_qs;
+           u"</hotelFacilitiesInfo>"_s
+        << u"特典A"_s << u"その他A"_s;
     QTest::newRow("other block wins, element by element")
         << u"<hotelFacilitiesInfo><privilege>古い特典</privilege><otherInformation>古い情報</otherInformation>"
-           u"</hotelFacilitiesInfo><hotelOtherInfo><privilege>新しい特典</privilege></hotelOtherInfo>"_qs
-        << u"新しい特典"_qs << u"古い情報"_qs;
+           u"</hotelFacilitiesInfo><hotelOtherInfo><privilege>新しい特典</privilege></hotelOtherInfo>"_s
+        << u"新しい特典"_s << u"古い情報"_s;
     QTest::newRow("empty element in the other block counts")
         << u"<hotelFacilitiesInfo><privilege>古い特典</privilege></hotelFacilitiesInfo>"
-           u"<hotelOtherInfo><privilege/></hotelOtherInfo>"_qs
+           u"<hotelOtherInfo><privilege/></hotelOtherInfo>"_s
         << QString() << QString();
-    QTest::newRow("neither") << u"<hotelFacilitiesInfo/>"_qs << QString() << QString();
+    QTest::newRow("neither") << u"<hotelFacilitiesInfo/>"_s << QString() << QString();
 }
 
 void TravelTest::otherInfoBlock()
@@ -743,7 +745,7 @@ void TravelTest::otherInfoBlock()
             + u"<hotels><hotel><hotelBasicInfo><hotelNo>7</hotelNo>"
               u"</hotelBasicInfo>"
             + blocks + u"</hotel></hotels>") };
-    const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
+    const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_s);
     QCOMPARE(hotels.size(), 1);
     QCOMPARE(hotels.first().privilege, privilege);
     QCOMPARE(hotels.first().otherInformation, otherInformation);
@@ -754,7 +756,7 @@ void TravelTest::readHotelsPagingAndFailures()
     {
         Rig rig;
         rig.transport.answers = { fixture("travel_keyword.xml") };
-        WebService::readHotels(rig.client, u"http://host/hotels"_qs);
+        WebService::readHotels(rig.client, u"http://host/hotels"_s);
         PageInfo expected;
         expected.count = 45;
         expected.page = 1;
@@ -762,7 +764,7 @@ void TravelTest::readHotelsPagingAndFailures()
         expected.last = 2;
         expected.pageCount = 23;
         QCOMPARE(rig.client.lastPageInfo(), expected);
-        QVERIFY(rig.log.contains(u"RakutenAPI KeywordHotelSearch\t//----"_qs));
+        QVERIFY(rig.log.contains(u"RakutenAPI KeywordHotelSearch\t//----"_s));
     }
     {
         // A hotel number that does not read loses the whole page.
@@ -770,23 +772,23 @@ void TravelTest::readHotelsPagingAndFailures()
         rig.transport.answers = { restAnswer(u"KeywordHotelSearch",
             u"<hotels><hotel><hotelBasicInfo><hotelNo>7045</hotelNo></hotelBasicInfo>"
             u"</hotel><hotel><hotelBasicInfo><hotelNo>7046x</hotelNo></hotelBasicInfo>"
-            u"</hotel></hotels>"_qs) };
-        QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_qs).isEmpty());
-        QVERIFY(rig.log.filter(u"x Read Error KeywordHotelSearch"_qs).size() == 1);
+            u"</hotel></hotels>"_s) };
+        QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_s).isEmpty());
+        QVERIFY(rig.log.filter(u"x Read Error KeywordHotelSearch"_s).size() == 1);
     }
     {
         // A hotel without any block is still a hotel.
         Rig rig;
-        rig.transport.answers = { restAnswer(u"KeywordHotelSearch", u"<hotels><hotel/></hotels>"_qs) };
-        const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_qs);
+        rig.transport.answers = { restAnswer(u"KeywordHotelSearch", u"<hotels><hotel/></hotels>"_s) };
+        const QList<HotelInfo> hotels = WebService::readHotels(rig.client, u"http://host/hotels"_s);
         QCOMPARE(hotels.size(), 1);
         QCOMPARE(hotels.at(0), HotelInfo());
     }
     {
         Rig rig;
         rig.transport.answers = { restAnswer(u"KeywordHotelSearch", QString(), u"NotFound") };
-        QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_qs).isEmpty());
-        QCOMPARE(rig.transport.urls, QStringList { u"http://host/hotels"_qs });
+        QVERIFY(WebService::readHotels(rig.client, u"http://host/hotels"_s).isEmpty());
+        QCOMPARE(rig.transport.urls, QStringList { u"http://host/hotels"_s });
     }
 }
 
@@ -799,31 +801,31 @@ void TravelTest::readVacantHotels_data()
     const auto row = [](int index, const char *field, const QVariant &expected) {
         QTest::addRow("%d %s", index, field) << index << QByteArray(field) << expected;
     };
-    const QString info = u"https://img.travel.rakuten.co.jp/image/tr/api/hs/Hnk0o/?f_no=7045"_qs;
+    const QString info = u"https://img.travel.rakuten.co.jp/image/tr/api/hs/Hnk0o/?f_no=7045"_s;
 
     row(0, "hotelNo", qint64(7045));
-    row(0, "hotelName", u"ホテル&スパ　札幌"_qs);
-    row(0, "hotelKanaName", u"ほてるあんどすぱ"_qs);
-    row(0, "hotelSpecial", u"札幌駅から徒歩5分。<BR>大浴場&サウナ"_qs);
+    row(0, "hotelName", u"ホテル&スパ　札幌"_s);
+    row(0, "hotelKanaName", u"ほてるあんどすぱ"_s);
+    row(0, "hotelSpecial", u"札幌駅から徒歩5分。<BR>大浴場&サウナ"_s);
     row(0, "checkinTime", timeOfDay(15, 0));
     row(0, "checkoutTime", timeOfDay(10, 0));
-    row(0, "postalCode", u"060-0005"_qs);
-    row(0, "address1", u"北海道"_qs);
-    row(0, "address2", u"札幌市中央区北5条西2丁目　\U00020BB7田ビル"_qs);
-    row(0, "telephoneNo", u"011-000-0000"_qs);
-    row(0, "faxNo", u"011-000-0001"_qs);
-    row(0, "access", u"JR札幌駅&地下鉄さっぽろ駅"_qs);
-    row(0, "nearestStation", u"札幌"_qs);
-    row(0, "parkingInformation", u"有り&nbsp;（7:00\u301C22:00）"_qs);
+    row(0, "postalCode", u"060-0005"_s);
+    row(0, "address1", u"北海道"_s);
+    row(0, "address2", u"札幌市中央区北5条西2丁目　\U00020BB7田ビル"_s);
+    row(0, "telephoneNo", u"011-000-0000"_s);
+    row(0, "faxNo", u"011-000-0001"_s);
+    row(0, "access", u"JR札幌駅&地下鉄さっぽろ駅"_s);
+    row(0, "nearestStation", u"札幌"_s);
+    row(0, "parkingInformation", u"有り&nbsp;（7:00\u301C22:00）"_s);
     row(0, "recordCount", qint64(4));
-    row(0, "lowestCharge", u"8000"_qs);
-    row(0, "highestCharge", u"12500.5"_qs);
-    row(0, "hotelImageUrl", u" https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045.jpg"_qs);
+    row(0, "lowestCharge", u"8000"_s);
+    row(0, "highestCharge", u"12500.5"_s);
+    row(0, "hotelImageUrl", u" https://img.travel.rakuten.co.jp/share/HOTEL/7045/7045.jpg"_s);
     row(0, "hotelInformationUrl", QString(info + u"&f_flg=INFO"));
     row(0, "planListUrl", QString(info + u"&f_flg=PLAN"));
     row(0, "dpPlanListUrl", QString(info + u"&f_flg=DP"));
     row(0, "reviewUrl", QString(info + u"&f_flg=REVIEW"));
-    row(0, "reserveTelephoneNo", u"0120-000-000"_qs);
+    row(0, "reserveTelephoneNo", u"0120-000-000"_s);
     // Keyword-only fields stay empty.
     row(0, "hotelMinCharge", qint64(0));
     row(0, "latitude", double(0));
@@ -833,8 +835,8 @@ void TravelTest::readVacantHotels_data()
     row(0, "reviewAverage", double(0));
 
     row(1, "hotelNo", qint64(7046));
-    row(1, "lowestCharge", u"0"_qs);
-    row(1, "highestCharge", u"0"_qs);
+    row(1, "lowestCharge", u"0"_s);
+    row(1, "highestCharge", u"0"_s);
     row(1, "checkinTime", QDateTime());
 }
 
@@ -845,7 +847,7 @@ void TravelTest::readVacantHotels()
     QFETCH(QVariant, expected);
     Rig rig;
     rig.transport.answers = { fixture("travel_vacancy.xml") };
-    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
+    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_s);
     QCOMPARE(answer.hotels.size(), 2);
     QCOMPARE(answer.plans.size(), 2);
     QCOMPARE(hotelField(answer.hotels.at(index), field), expected);
@@ -861,26 +863,26 @@ void TravelTest::readVacantHotelsPlans_data()
     const auto row = [](int index, const char *field, const QVariant &expected) {
         QTest::addRow("%d %s", index, field) << index << QByteArray(field) << expected;
     };
-    row(0, "roomClass", u"twn"_qs);
-    row(0, "roomName", u"ツイン&禁煙"_qs);
-    row(0, "planId", u"1234567"_qs); // the first roomInfo only
-    row(0, "planContents", u"朝食付き<BR>\"早割\""_qs);
+    row(0, "roomClass", u"twn"_s);
+    row(0, "roomName", u"ツイン&禁煙"_s);
+    row(0, "planId", u"1234567"_s); // the first roomInfo only
+    row(0, "planContents", u"朝食付き<BR>\"早割\""_s);
     row(0, "pointRate", double(2));
     row(0, "withDinner", false);
     row(0, "dinnerSelectable", true);
     row(0, "withBreakfast", true);
     row(0, "breakfastSelectable", false);
-    row(0, "payment", u"現地決済&カード決済"_qs);
-    row(0, "reserveUrl", u"https://img.travel.rakuten.co.jp/image/tr/api/re/?f_no=7045&f_camp_id=1234567"_qs);
+    row(0, "payment", u"現地決済&カード決済"_s);
+    row(0, "reserveUrl", u"https://img.travel.rakuten.co.jp/image/tr/api/re/?f_no=7045&f_camp_id=1234567"_s);
     row(0, "salesformFlag", qint64(0));
     row(0, "stayDate", QDateTime(QDate(2012, 7, 5), QTime(0, 0)));
-    row(0, "rakutenCharge", u"8000"_qs);
-    row(0, "total", u"16000"_qs);
+    row(0, "rakutenCharge", u"8000"_s);
+    row(0, "total", u"16000"_s);
     row(0, "chargeFlag", qint64(1));
     row(0, "number1", qint64(0));
     row(0, "text", QString());
 
-    row(1, "roomName", u"和室"_qs);
+    row(1, "roomName", u"和室"_s);
     row(1, "pointRate", double(1.5f));
     row(1, "withDinner", true);
     row(1, "withBreakfast", false);
@@ -897,7 +899,7 @@ void TravelTest::readVacantHotelsPlans()
     QFETCH(QVariant, expected);
     Rig rig;
     rig.transport.answers = { fixture("travel_vacancy.xml") };
-    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
+    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_s);
     QCOMPARE(answer.plans.size(), 2);
     QCOMPARE(planField(answer.plans.at(index), field), expected);
 }
@@ -908,25 +910,23 @@ void TravelTest::vacancyShapes_data()
     QTest::addColumn<int>("hotelCount");
     QTest::addColumn<QString>("plans");
 
-    QTest::newRow("every hotel with a plan")
-        << QStringList { u"plan"_qs, u"plan"_qs, u"plan"_qs } << 3 << u"p0,p1,p2"_qs;
-    QTest::newRow("second without roomInfo") << QStringList { u"plan"_qs, u"none"_qs, u"plan"_qs } << 3 << u"p0,,p2"_qs;
-    QTest::newRow("third without roomInfo") << QStringList { u"plan"_qs, u"plan"_qs, u"none"_qs } << 3 << u"p0,p1"_qs;
-    QTest::newRow("first without roomInfo") << QStringList { u"none"_qs, u"plan"_qs } << 2 << u",p1"_qs;
-    QTest::newRow("no roomInfo at all") << QStringList { u"none"_qs, u"none"_qs } << 2 << QString();
+    QTest::newRow("every hotel with a plan") << QStringList { u"plan"_s, u"plan"_s, u"plan"_s } << 3 << u"p0,p1,p2"_s;
+    QTest::newRow("second without roomInfo") << QStringList { u"plan"_s, u"none"_s, u"plan"_s } << 3 << u"p0,,p2"_s;
+    QTest::newRow("third without roomInfo") << QStringList { u"plan"_s, u"plan"_s, u"none"_s } << 3 << u"p0,p1"_s;
+    QTest::newRow("first without roomInfo") << QStringList { u"none"_s, u"plan"_s } << 2 << u",p1"_s;
+    QTest::newRow("no roomInfo at all") << QStringList { u"none"_s, u"none"_s } << 2 << QString();
     QTest::newRow("hotel without hotelInfo ends the list")
-        << QStringList { u"plan"_qs, u"noinfo"_qs, u"plan"_qs } << 1 << u"p0"_qs;
+        << QStringList { u"plan"_s, u"noinfo"_s, u"plan"_s } << 1 << u"p0"_s;
     QTest::newRow("stay date not a date ends after its plan")
-        << QStringList { u"plan"_qs, u"baddate"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
+        << QStringList { u"plan"_s, u"baddate"_s, u"plan"_s } << 2 << u"p0,p1"_s;
     QTest::newRow("charge not a number ends after its plan")
-        << QStringList { u"plan"_qs, u"badcharge"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
-    QTest::newRow("empty total ends after its plan") << QStringList { u"badtotal"_qs, u"plan"_qs } << 1 << u"p0"_qs;
+        << QStringList { u"plan"_s, u"badcharge"_s, u"plan"_s } << 2 << u"p0,p1"_s;
+    QTest::newRow("empty total ends after its plan") << QStringList { u"badtotal"_s, u"plan"_s } << 1 << u"p0"_s;
     QTest::newRow("charge flag not a number ends after its plan")
-        << QStringList { u"plan"_qs, u"badflag"_qs, u"plan"_qs } << 2 << u"p0,p1"_qs;
+        << QStringList { u"plan"_s, u"badflag"_s, u"plan"_s } << 2 << u"p0,p1"_s;
     QTest::newRow("missing charge flag goes on")
-        << QStringList { u"plan"_qs, u"noflag"_qs, u"plan"_qs } << 3 << u"p0,p1,p2"_qs;
-    QTest::newRow("hotel number not a number empties both")
-        << QStringList { u"plan"_qs, u"badno"_qs } << 0 << QString();
+        << QStringList { u"plan"_s, u"noflag"_s, u"plan"_s } << 3 << u"p0,p1,p2"_s;
+    QTest::newRow("hotel number not a number empties both") << QStringList { u"plan"_s, u"badno"_s } << 0 << QString();
     QTest::newRow("no hotels") << QStringList() << 0 << QString();
 }
 
@@ -937,11 +937,11 @@ void TravelTest::vacancyShapes()
     QFETCH(QString, plans);
     Rig rig;
     rig.transport.answers = { vacancyPage(31, 1, hotels) };
-    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_qs);
+    const VacancyAnswer answer = WebService::readVacantHotels(rig.client, u"http://host/vacancy"_s);
     QCOMPARE(answer.hotels.size(), hotelCount);
     QCOMPARE(planIds(answer.plans), plans);
     for (qsizetype i = 0; i < answer.hotels.size(); ++i) {
-        QCOMPARE(answer.hotels.at(i).hotelName, u"H"_qs + QString::number(i + 1));
+        QCOMPARE(answer.hotels.at(i).hotelName, u"H"_s + QString::number(i + 1));
     }
 }
 
@@ -952,22 +952,21 @@ void TravelTest::readAreaClasses_data()
 
     QTest::newRow("real codes, depth first")
         << fixture("travel_areas.xml")
-        << QStringList { u"1 japan 日本"_qs, u"2 hokkaido 北海道"_qs, u"3 sapporo 札幌市内"_qs,
-               u"4 A JR札幌駅周辺・新札幌駅"_qs, u"4 B 大通公園周辺（テレビ塔・時計台・狸小路）"_qs,
-               u"3 jozankei 定山渓"_qs, u"2 aomori 青森県"_qs, u"3 aomori 青森市内&浅虫温泉"_qs, u"2 tokyo 東京都"_qs,
-               u"3 tokyo 東京２３区内"_qs, u"4 A 東京駅・銀座・日本橋"_qs, u"3 Ogasawara 小笠原諸島"_qs,
-               u"3 ritou "_qs };
+        << QStringList { u"1 japan 日本"_s, u"2 hokkaido 北海道"_s, u"3 sapporo 札幌市内"_s,
+               u"4 A JR札幌駅周辺・新札幌駅"_s, u"4 B 大通公園周辺（テレビ塔・時計台・狸小路）"_s,
+               u"3 jozankei 定山渓"_s, u"2 aomori 青森県"_s, u"3 aomori 青森市内&浅虫温泉"_s, u"2 tokyo 東京都"_s,
+               u"3 tokyo 東京２３区内"_s, u"4 A 東京駅・銀座・日本橋"_s, u"3 Ogasawara 小笠原諸島"_s, u"3 ritou "_s };
     QTest::newRow("small class under the first of two middle classes")
         << restAnswer(u"GetAreaClass",
                u"<largeClass><largeClassCode>japan</largeClassCode><largeClassName>日本</largeClassName>"
                u"<middleClass><middleClassCode>akita</middleClassCode><middleClassName>秋田県</middleClassName>"
                u"<smallClass><smallClassCode>tazawa</smallClassCode><smallClassName>田沢湖</smallClassName>"
                u"</smallClass></middleClass><middleClass><middleClassCode>iwate</middleClassCode>"
-               u"<middleClassName>岩手県</middleClassName></middleClass></largeClass>"_qs)
-        << QStringList { u"1 japan 日本"_qs, u"2 akita 秋田県"_qs, u"3 tazawa 田沢湖"_qs, u"2 iwate 岩手県"_qs };
+               u"<middleClassName>岩手県</middleClassName></middleClass></largeClass>"_s)
+        << QStringList { u"1 japan 日本"_s, u"2 akita 秋田県"_s, u"3 tazawa 田沢湖"_s, u"2 iwate 岩手県"_s };
     QTest::newRow("country without a name element")
-        << restAnswer(u"GetAreaClass", u"<largeClass><largeClassCode>japan</largeClassCode></largeClass>"_qs)
-        << QStringList { u"1 japan "_qs };
+        << restAnswer(u"GetAreaClass", u"<largeClass><largeClassCode>japan</largeClassCode></largeClass>"_s)
+        << QStringList { u"1 japan "_s };
     QTest::newRow("not found") << restAnswer(u"GetAreaClass", QString(), u"NotFound") << QStringList();
 }
 
@@ -980,10 +979,10 @@ void TravelTest::readAreaClasses()
     before.count = 77;
     rig.client.setLastPageInfo(before);
     rig.transport.answers = { answer };
-    QCOMPARE(areaLines(WebService::readAreaClasses(rig.client, u"http://host/areas"_qs)), lines);
+    QCOMPARE(areaLines(WebService::readAreaClasses(rig.client, u"http://host/areas"_s)), lines);
     // The area list is no search: the paging header of the last search stays.
     QCOMPARE(rig.client.lastPageInfo(), before);
-    QVERIFY(rig.log.contains(u"RakutenAPI Area\t//----"_qs));
+    QVERIFY(rig.log.contains(u"RakutenAPI Area\t//----"_s));
 }
 
 // ---- Searches over page ranges ----
@@ -1000,19 +999,19 @@ void TravelTest::runKeywordHotelSearch_data()
 
     QTest::newRow("two full pages") << 1 << 2
                                     << QList<QByteArray> { keywordPage(45, 1, { 11, 12 }), keywordPage(45, 3, { 13 }) }
-                                    << QStringList { QString(), u"&page=2"_qs } << QList<int> { 11, 12, 13 }
-                                    << QList<int> { 45, 1, 3 } << QStringList { u"o Success 1 - 3/45"_qs };
+                                    << QStringList { QString(), u"&page=2"_s } << QList<int> { 11, 12, 13 }
+                                    << QList<int> { 45, 1, 3 } << QStringList { u"o Success 1 - 3/45"_s };
     QTest::newRow("later pages") << 3 << 4
                                  << QList<QByteArray> { keywordPage(45, 41, { 41, 42 }), keywordPage(45, 43, { 43 }) }
-                                 << QStringList { u"&page=3"_qs, u"&page=4"_qs } << QList<int> { 41, 42, 43 }
-                                 << QList<int> { 45, 41, 43 } << QStringList { u"o Success 41 - 43/45"_qs };
+                                 << QStringList { u"&page=3"_s, u"&page=4"_s } << QList<int> { 41, 42, 43 }
+                                 << QList<int> { 45, 41, 43 } << QStringList { u"o Success 41 - 43/45"_s };
     QTest::newRow("stops at the first empty page")
         << 1 << 3 << QList<QByteArray> { keywordPage(3, 1, { 11, 12 }), keywordPage(3, 3, {}) }
-        << QStringList { QString(), u"&page=2"_qs } << QList<int> { 11, 12 } << QList<int> { 3, 1, 2 }
-        << QStringList { u"x No Hotel"_qs, u"o Success 1 - 2/3"_qs };
+        << QStringList { QString(), u"&page=2"_s } << QList<int> { 11, 12 } << QList<int> { 3, 1, 2 }
+        << QStringList { u"x No Hotel"_s, u"o Success 1 - 2/3"_s };
     QTest::newRow("nothing found") << 1 << 2 << QList<QByteArray> { keywordPage(0, 0, {}) } << QStringList { QString() }
                                    << QList<int>() << QList<int> { 0, -1, -1 }
-                                   << QStringList { u"x No Hotel"_qs, u"o Success -1 - -1/0"_qs };
+                                   << QStringList { u"x No Hotel"_s, u"o Success -1 - -1/0"_s };
 }
 
 void TravelTest::runKeywordHotelSearch()
@@ -1028,8 +1027,8 @@ void TravelTest::runKeywordHotelSearch()
     Rig rig;
     rig.transport.answers = answers;
     KeywordHotelQuery query;
-    query.keyword = u"温泉"_qs;
-    query.middleClassCode = u"hokkaido"_qs;
+    query.keyword = u"温泉"_s;
+    query.middleClassCode = u"hokkaido"_s;
     query.page = 7; // the executor pages itself
     QList<HotelInfo> store(1); // the last run's hotels go
     const ResultRange result = WebService::runKeywordHotelSearch(rig.client, query, pageFrom, pageTo, store);
@@ -1045,7 +1044,7 @@ void TravelTest::runKeywordHotelSearch()
     for (const QString &line : logLines) {
         QVERIFY2(rig.log.contains(line), qPrintable(line));
     }
-    QCOMPARE(rig.log.contains(u"x No Hotel"_qs), logLines.contains(u"x No Hotel"_qs));
+    QCOMPARE(rig.log.contains(u"x No Hotel"_s), logLines.contains(u"x No Hotel"_s));
 }
 
 void TravelTest::runVacantHotelSearch_data()
@@ -1057,25 +1056,24 @@ void TravelTest::runVacantHotelSearch_data()
     QTest::addColumn<QList<int>>("range"); // count, first, last
     QTest::addColumn<bool>("noRoom");
 
-    QTest::newRow("two pages") << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_qs, u"plan"_qs }),
-        vacancyPage(4, 3, { u"plan"_qs, u"plan"_qs }) }
-                               << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0,p1"_qs << QList<int> { 4, 1, 4 }
-                               << false;
+    QTest::newRow("two pages") << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_s, u"plan"_s }),
+        vacancyPage(4, 3, { u"plan"_s, u"plan"_s }) }
+                               << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0,p1"_s << QList<int> { 4, 1, 4 } << false;
     // The first page ends with a hotel without a plan: the plans of the next page stay beside their hotels.
     QTest::newRow("page ends with a hotel without plan")
-        << QList<QByteArray> { vacancyPage(5, 1, { u"plan"_qs, u"plan"_qs, u"none"_qs }),
-               vacancyPage(5, 4, { u"plan"_qs, u"plan"_qs }) }
-        << 2 << QList<int> { 1, 2, 3, 4, 5 } << u"p0,p1,,p0,p1"_qs << QList<int> { 5, 1, 5 } << false;
+        << QList<QByteArray> { vacancyPage(5, 1, { u"plan"_s, u"plan"_s, u"none"_s }),
+               vacancyPage(5, 4, { u"plan"_s, u"plan"_s }) }
+        << 2 << QList<int> { 1, 2, 3, 4, 5 } << u"p0,p1,,p0,p1"_s << QList<int> { 5, 1, 5 } << false;
     QTest::newRow("last page ends with a hotel without plan")
-        << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_qs, u"plan"_qs }),
-               vacancyPage(4, 3, { u"plan"_qs, u"none"_qs }) }
-        << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0"_qs << QList<int> { 4, 1, 4 } << false;
+        << QList<QByteArray> { vacancyPage(4, 1, { u"plan"_s, u"plan"_s }),
+               vacancyPage(4, 3, { u"plan"_s, u"none"_s }) }
+        << 2 << QList<int> { 1, 2, 3, 4 } << u"p0,p1,p0"_s << QList<int> { 4, 1, 4 } << false;
     QTest::newRow("stops at the first empty page")
-        << QList<QByteArray> { vacancyPage(2, 1, { u"plan"_qs, u"plan"_qs }),
+        << QList<QByteArray> { vacancyPage(2, 1, { u"plan"_s, u"plan"_s }),
                restAnswer(u"VacantHotelSearch", QString(), u"NotFound") }
-        << 2 << QList<int> { 1, 2 } << u"p0,p1"_qs << QList<int> { 2, 1, 2 } << true;
+        << 2 << QList<int> { 1, 2 } << u"p0,p1"_s << QList<int> { 2, 1, 2 } << true;
     QTest::newRow("a page of hotels without plans is empty")
-        << QList<QByteArray> { vacancyPage(2, 1, { u"none"_qs, u"none"_qs }) } << 1 << QList<int>() << QString()
+        << QList<QByteArray> { vacancyPage(2, 1, { u"none"_s, u"none"_s }) } << 1 << QList<int>() << QString()
         << QList<int> { 0, -1, -1 } << true;
 }
 
@@ -1091,7 +1089,7 @@ void TravelTest::runVacantHotelSearch()
     Rig rig;
     rig.transport.answers = answers;
     VacantHotelQuery query;
-    query.areaCodes = u"japan/hokkaido/sapporo/"_qs; // as the search panel joins them
+    query.areaCodes = u"japan/hokkaido/sapporo/"_s; // as the search panel joins them
     query.checkinDate = QDate(2012, 7, 5);
     query.checkoutDate = QDate(2012, 7, 6);
     query.adultNum = 2;
@@ -1111,7 +1109,7 @@ void TravelTest::runVacantHotelSearch()
     QCOMPARE(hotelNos(hotelStore), hotels);
     QCOMPARE(planIds(planStore), plans);
     QCOMPARE((QList<int> { result.count, result.first, result.last }), range);
-    QCOMPARE(rig.log.contains(u"x No Room"_qs), noRoom);
+    QCOMPARE(rig.log.contains(u"x No Room"_s), noRoom);
 }
 
 QTEST_GUILESS_MAIN(TravelTest)
