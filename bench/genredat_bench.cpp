@@ -81,7 +81,7 @@ void BM_LoadGenreTable(benchmark::State &state)
     Fixture &f = fixture();
     GenreTable table;
     for (auto _ : state) {
-        const bool loaded = loadGenreTable(table, f.path);
+        bool loaded = loadGenreTable(table, f.path);
         benchmark::DoNotOptimize(loaded);
     }
     if (table != f.table) {
@@ -94,7 +94,7 @@ void BM_SaveGenreTable(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        const bool saved = saveGenreTable(f.table, f.path);
+        bool saved = saveGenreTable(f.table, f.path);
         benchmark::DoNotOptimize(saved);
     }
 }

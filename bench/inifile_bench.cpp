@@ -43,7 +43,7 @@ void BM_LoadSettings(benchmark::State &state)
 {
     const QByteArray bytes = makeFile(int(state.range(0)));
     for (auto _ : state) {
-        const Shell::Settings settings
+        Shell::Settings settings
             = Shell::settingsFromDocument(Shell::IniDocument::fromBytes(bytes), 1920 * 15, 1080 * 15);
         benchmark::DoNotOptimize(settings.left);
     }

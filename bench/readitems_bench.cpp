@@ -141,7 +141,7 @@ void BM_PugixmlParseOnly(benchmark::State &state)
     const QByteArray &bytes = answer();
     for (auto _ : state) {
         pugi::xml_document document;
-        const pugi::xml_parse_result result
+        pugi::xml_parse_result result
             = document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
         benchmark::DoNotOptimize(result);
     }

@@ -52,6 +52,9 @@ if [ ! -f "$root/.complete" ]; then
     mkdir -p "$roots"
     debootstrap --variant=minbase --include=ca-certificates,git "$release" "$root" "$mirror" >"$roots/$release.log" 2>&1 \
         || { tail -n 20 "$roots/$release.log" >&2; exit 1; }
+    # A throw-away root: dpkg need not sync every file it unpacks, and needs no manuals.
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/tomobrowse-unsafe-io"
+    printf 'path-exclude /usr/share/%s/*\n' doc man info >"$root/etc/dpkg/dpkg.cfg.d/tomobrowse-no-docs"
     touch "$root/.complete"
 else
     echo "debian-root: using the $release root in $root"

@@ -10,6 +10,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -160,6 +161,17 @@ QPixmap disabledLook(const QPixmap &source)
     return result;
 }
 
+// The size in device pixels of QIconEngine::scaledPixmap's request: QIcon passes it in device pixels before Qt 6.8, in
+// device-independent pixels from 6.8 on.
+QSize scaledPixmapPixels(const QSize &size, [[maybe_unused]] qreal scale)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return size * std::max(scale, qreal(1.0));
+#else
+    return size;
+#endif
+}
+
 // Draws a bundled picture at whatever size and pixel ratio the widget asks for.
 class PictureIconEngine final : public QIconEngine
 {
@@ -168,24 +180,19 @@ public:
         : m_resource(std::move(resource))
     { }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        QPixmap pixmap = scaledPixmap(rect.size() * ratio, mode, state, ratio);
+        QPixmap pixmap = draw(rect.size() * ratio, mode);
         pixmap.setDevicePixelRatio(ratio);
         painter->drawPixmap(rect, pixmap);
     }
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override { return draw(size, mode); }
 
-    // size is in device pixels.
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal) override
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        QPixmap pixmap = render(m_resource, size, 1.0);
-        return mode == QIcon::Disabled && !pixmap.isNull() ? disabledLook(pixmap) : pixmap;
+        return draw(scaledPixmapPixels(size, scale), mode);
     }
 
     QIconEngine *clone() const override { return new PictureIconEngine(m_resource); }
@@ -197,6 +204,13 @@ public:
     bool isNull() override { return rendererFor(m_resource) == nullptr; }
 
 private:
+    // pixels: the size in device pixels.
+    QPixmap draw(const QSize &pixels, QIcon::Mode mode) const
+    {
+        QPixmap pixmap = render(m_resource, pixels, 1.0);
+        return mode == QIcon::Disabled && !pixmap.isNull() ? disabledLook(pixmap) : pixmap;
+    }
+
     QString m_resource;
 };
 
