@@ -25,7 +25,7 @@ packages=(
     clang libclang-rt-dev clang-format
     xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
-    desktop-file-utils appstream
+    desktop-file-utils appstream file
 )
 
 # Names that differ between the releases.

@@ -9,6 +9,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 build_dir="${BUILD_DIR:-build}"
 
+fail() {
+    echo "package-check: $*" >&2
+    exit 1
+}
+
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
@@ -24,13 +29,17 @@ rm -f "$build_dir"/tomobrowse_*.deb
 debs=("$build_dir"/tomobrowse_*.deb)
 deb="$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")"
 echo "== $deb"
+# The package names the release it was built for: one of Debian 12 does not install on Debian 13.
+version_id="$(. /etc/os-release && echo "${VERSION_ID:-}")"
+if [ "$(. /etc/os-release && echo "${ID:-}")" = debian ] && [ -n "$version_id" ]; then
+    case "$(basename "$deb")" in
+    *"~deb${version_id}_"*) ;;
+    *) fail "$(basename "$deb") does not name Debian $version_id, the release it was built on" ;;
+    esac
+fi
 dpkg-deb -c "$deb"
 dpkg-deb -f "$deb" Package Version Depends Recommends
 
-fail() {
-    echo "package-check: $*" >&2
-    exit 1
-}
 
 listing="$(dpkg-deb -c "$deb")"
 for path in \
