@@ -16,7 +16,8 @@ namespace {
 // The shipped table with its host line replaced.
 QByteArray withHost(const QByteArray &host)
 {
-    return EndpointTable::builtInText().replace("host\thttps://openapi.rakuten.co.jp", QByteArray(QByteArray("host\t") + host));
+    return EndpointTable::builtInText().replace(
+        "host\thttps://openapi.rakuten.co.jp", QByteArray(QByteArray("host\t") + host));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -86,9 +87,9 @@ void EndpointFileTest::trailingCommentsAreComments_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<AccessKeyPlacement>("placement");
-    QTest::newRow("README's example line") << QByteArray(
-        "accessKey\tquery          # or: header (an \"accessKey\" request header)")
-                                           << AccessKeyPlacement::Query;
+    QTest::newRow("README's example line")
+        << QByteArray("accessKey\tquery          # or: header (an \"accessKey\" request header)")
+        << AccessKeyPlacement::Query;
     QTest::newRow("comment after a tab") << QByteArray("accessKey\theader\t# a request header")
                                          << AccessKeyPlacement::Header;
     QTest::newRow("spaces before the end") << QByteArray("accessKey\theader   ") << AccessKeyPlacement::Header;
@@ -138,12 +139,11 @@ void EndpointFileTest::searchFolders_data()
     QTest::newRow("in the build tree") << u"/src/tomo/build/bin"_s
                                        << QStringList { u"/src/tomo/build/share/tomobrowse/data"_s,
                                               u"/src/tomo/build/bin/Data"_s, source, config };
-    QTest::newRow("a test of the build tree")
-        << u"/src/tomo/build/src/libs/webservice"_s
-        << QStringList { u"/src/tomo/build/src/libs/share/tomobrowse/data"_s, u"/src/tomo/build/bin/Data"_s, source,
-               config };
-    QTest::newRow("beside the build tree") << u"/src/tomo/build-other/bin"_s
-                                           << QStringList { u"/src/tomo/build-other/share/tomobrowse/data"_s, config };
+    QTest::newRow("a test of the build tree") << u"/src/tomo/build/src/libs/webservice"_s
+                                              << QStringList { u"/src/tomo/build/src/libs/share/tomobrowse/data"_s,
+                                                     u"/src/tomo/build/bin/Data"_s, source, config };
+    QTest::newRow("beside the build tree")
+        << u"/src/tomo/build-other/bin"_s << QStringList { u"/src/tomo/build-other/share/tomobrowse/data"_s, config };
     QTest::newRow("no program folder") << QString() << QStringList { config };
 }
 
