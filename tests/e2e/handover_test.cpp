@@ -154,6 +154,7 @@ void HandOverTest::secondProgramOnTheFolderIsRefused()
     const QString socketPath = Tomo::Web::handOverSocketPath(m_data.path());
     QVERIFY(!socketPath.isEmpty());
     if (folderAtTheSocket) {
+        QFile::remove(socketPath); // a socket an earlier case's program left behind
         QVERIFY(QDir().mkpath(socketPath));
     }
     const auto cleanUp = qScopeGuard([&socketPath, folderAtTheSocket] {
