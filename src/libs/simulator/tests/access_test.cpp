@@ -76,8 +76,9 @@ void AccessTest::loopbackClientUid_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<int>("expected"); // -1: none
-    const QByteArray head = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
-                            "inode\n";
+    const QByteArray head
+        = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
+          "inode\n";
     // The server listens on 127.0.0.1:8080 (1F90); the client's port is 50000 (C350).
     const QByteArray listening
         = "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 11 1 0 100 0 0 "
