@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +50,9 @@ QString demoBase(Program &program)
 {
     if (!program.demoServer) {
         auto server = std::make_unique<Tomo::Simulator::Server>();
-        // Nobody reads what the demo was asked inside the window: it keeps no log of it.
+        // Nobody reads what the demo was asked inside the window: it keeps no log of it. It answers this user only.
         server->setRequestLogLimit(0);
+        server->setServedUser(uint(::geteuid()));
         if (!server->start(0)) {
             Tomo::Util::showMessage(
                 u"デモサービスを開始できませんでした: "_s + server->lastError(), Tomo::Util::MessageIcon::Error);

@@ -695,17 +695,24 @@ bool Server::Private::isOtherUser(const httplib::Request &raw) const
     uint served = 0;
     {
         const QMutexLocker locker(&mutex);
-        served = servedUser.value_or(uint(::geteuid()));
+        if (!servedUser) {
+            return false;
+        }
+        served = *servedUser;
     }
-    QFile table(u"/proc/net/tcp"_s);
-    if (!table.open(QIODevice::ReadOnly)) {
-        return false; // nothing to tell the users apart by
+    // The table is generated as it is read, a page at a time, and a read while sockets come and go can miss a
+    // line: a client not found is looked for again, and served when it stays unseen (so a stranger may be
+    // served by such a miss, but this user is never refused by one).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile table(u"/proc/net/tcp"_s);
+        if (!table.open(QIODevice::ReadOnly)) {
+            return false; // nothing to tell the users apart by
+        }
+        if (const std::optional<uint> uid = loopbackClientUid(table.readAll(), quint16(raw.remote_port), port)) {
+            return *uid != served;
+        }
     }
-    // The file is generated as it is read: read it whole.
-    const QByteArray text = table.readAll();
-    const std::optional<uint> uid = loopbackClientUid(text, quint16(raw.remote_port), port);
-    // No client socket found: it belongs to nobody we could serve (another network namespace, already gone).
-    return !uid || *uid != served;
+    return false;
 #else
     Q_UNUSED(raw);
     return false;
@@ -715,7 +722,17 @@ bool Server::Private::isOtherUser(const httplib::Request &raw) const
 void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
 {
     const Clock::time_point arrived = Clock::now();
+    {
+        // Logged as it comes, before the slower look at its user, so the log's order is the order of arrival.
+        const QMutexLocker locker(&mutex);
+        logRequest(raw.target);
+    }
     if (isOtherUser(raw)) {
+        const QMutexLocker locker(&mutex);
+        const qsizetype logged = requestLog.lastIndexOf(QString::fromUtf8(raw.target));
+        if (logged >= 0) {
+            requestLogChars -= requestLog.takeAt(logged).size();
+        }
         out.status = 403;
         out.set_content("This service answers only the user that started it.\n", "text/plain; charset=UTF-8");
         return;
@@ -745,10 +762,6 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         form = Form::Application;
     }
     if (form == Form::Current && overRateLimit(request, arrived)) {
-        {
-            const QMutexLocker locker(&mutex);
-            logRequest(raw.target);
-        }
         const QByteArray body = applicationBody(ApplicationAnswer::failure(429, u"too_many_requests"_s,
             u"number of allowed requests has been exceeded for this API. please try again soon."_s));
         out.status = 429;
@@ -770,7 +783,6 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
     Fault fault;
     {
         const QMutexLocker locker(&mutex);
-        logRequest(raw.target);
         if (!faultText.isEmpty()) {
             fault = Fault::parse(faultText).value_or(Fault {});
         } else if (form != Form::Page) {

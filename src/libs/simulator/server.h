@@ -108,9 +108,11 @@ public:
     void setRequestLogLimit(int entries);
     int requestLogLimit() const;
 
-    // The user whose requests are answered: this process's user unless set. On Linux the user of the client's
-    // end of each loopback connection is looked up in /proc/net/tcp, and another user's request gets HTTP 403.
-    // Where that table cannot be read (another system, or /proc hidden), every local client is answered.
+    // Answers only the requests of that user (every local client until it is set; the program's demo sets its own
+    // user). On Linux the user of the client's end of each loopback connection is looked up in /proc/net/tcp, and
+    // another user's request gets HTTP 403 and is not kept in the log.
+    // Where that table cannot be read (another system, or /proc hidden), or the client's socket is not in it
+    // (gone already, or missed by a read while sockets change), the request is answered.
     void setServedUser(uint uid);
 
 private:
