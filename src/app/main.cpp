@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "pageview/webpageview.h"
 #include "shell/appshell.h"
+#include "shell/folderlock.h"
 #include "shell/logging.h"
 #include "signalwatcher.h"
 #include "simulator/server.h"
@@ -19,12 +20,14 @@
 #include "webservice/endpointtable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QThread>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,9 @@ QString demoBase(Program &program)
 {
     if (!program.demoServer) {
         auto server = std::make_unique<Tomo::Simulator::Server>();
+        // Nobody reads what the demo was asked inside the window: it keeps no log of it. It answers this user only.
+        server->setRequestLogLimit(0);
+        server->setServedUser(uint(::geteuid()));
         if (!server->start(0)) {
             Tomo::Util::showMessage(
                 u"デモサービスを開始できませんでした: "_s + server->lastError(), Tomo::Util::MessageIcon::Error);
@@ -119,6 +125,16 @@ bool setUpService(Program &program, const Credentials &credentials, Tomo::Ui::Se
     return true;
 }
 
+// Ends this start with a message: on the standard error output and in a box (which a termination request
+// closes as well).
+int refuseStart(const QString &text)
+{
+    fputs(qPrintable(u"tomobrowse: "_s + QString(text).replace(u'\n', u' ') + u'\n'), stderr);
+    fflush(stderr);
+    Tomo::Util::showMessage(text, Tomo::Util::MessageIcon::Error);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,6 +154,14 @@ int main(int argc, char *argv[])
     const QString dataFolder = Tomo::Shell::dataFolderFromArguments(QApplication::arguments());
     const QString handOverPath = Tomo::Web::handOverSocketPath(dataFolder);
 
+    Tomo::Ui::DialogMessagePresenter presenter;
+    Tomo::Util::ScopedMessagePresenter installed(&presenter);
+
+    // Until the windows are up, a termination request just ends the start (and a refusal's box).
+    SignalWatcher watcher;
+    QMetaObject::Connection earlyTermination
+        = QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, [] { QApplication::exit(1); });
+
     // Started with an address while the program runs for this data folder: the running one opens it.
     const QString address = Tomo::Shell::addressFromArguments(QApplication::arguments());
     if (!address.isEmpty()) {
@@ -146,8 +170,11 @@ int main(int argc, char *argv[])
             return 0;
         case Tomo::Web::HandOverResult::NoServer:
             break;
+        case Tomo::Web::HandOverResult::TooLong:
+            return refuseStart(u"渡されたアドレスが長すぎるため、起動中のTomobrowseに渡せませんでした（"_s
+                + QString::number(address.toUtf8().size()) + u"バイト）。"_s);
         case Tomo::Web::HandOverResult::Failed:
-            fputs("tomobrowse: the running program did not take the address; starting another one\n", stderr);
+            fputs("tomobrowse: the running program did not take the address\n", stderr);
             break;
         }
     }
@@ -163,8 +190,20 @@ int main(int argc, char *argv[])
 
     Tomo::Shell::initialiseDataFolder(dataFolder);
 
-    Tomo::Ui::DialogMessagePresenter presenter;
-    Tomo::Util::ScopedMessagePresenter installed(&presenter);
+    // One program per data folder, whether or not the hand-over works: two would overwrite each other's files.
+    Tomo::Shell::DataFolderLock folderLock(dataFolder);
+    switch (folderLock.acquire()) {
+    case Tomo::Shell::DataFolderLock::Result::Acquired:
+        break;
+    case Tomo::Shell::DataFolderLock::Result::InUse:
+        return refuseStart(u"このデータフォルダは、起動中の別のTomobrowseが使用しています。\n"_s
+            + QDir::toNativeSeparators(dataFolder)
+            + u"\n同じデータフォルダでTomobrowseを二つ同時に起動することはできません。"_s);
+    case Tomo::Shell::DataFolderLock::Result::Unavailable:
+        // A folder that takes no lock file takes no other file either: nothing can be lost to a second start.
+        Tomo::Shell::debugLog(u"x Data folder not locked: "_s + folderLock.errorString());
+        break;
+    }
 
     Program program;
 
@@ -207,7 +246,7 @@ int main(int argc, char *argv[])
     // A termination request closes the main window as the user would, so its shutdown runs; during the
     // window's load, the load is abandoned and nothing is written. Quitting also ends a message box the
     // load may be showing.
-    SignalWatcher watcher;
+    QObject::disconnect(earlyTermination);
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, [&program] {
         if (program.splash) {
             if (Tomo::Ui::FormMain *main = program.splash->mainWindow()) {

@@ -1,7 +1,10 @@
 // Two starts of the program on one data folder: the second, started with an address, hands it to the first
 // and ends; the first opens the marketplace addresses among them in its page view. A first program that was
-// killed leaves nothing that keeps the next one from starting. Every program runs against its own demo
-// service on this machine.
+// killed leaves nothing that keeps the next one from starting. A second start that cannot hand over (no
+// address, no socket, an address too long for one) is refused rather than running beside the first. Every
+// program runs against its own demo service on this machine.
+
+#include "web/handover.h"
 
 #include "e2e_support.h"
 #include "webservice/client.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +50,8 @@ private slots:
     void initTestCase();
     void secondStartHandsOverAndEnds();
     void killedProgramDoesNotBlockTheNextStart();
+    void secondProgramOnTheFolderIsRefused_data();
+    void secondProgramOnTheFolderIsRefused();
 
 private:
     QProcessEnvironment environment() const;
@@ -122,6 +128,67 @@ void HandOverTest::killedProgramDoesNotBlockTheNextStart()
     QVERIFY2(next.waitForLine(QRegularExpression(u"Page: \\S+/hb/hgc/"_s)), qPrintable(next.log()));
     ::kill(pid_t(next.process().processId()), SIGTERM);
     QVERIFY(next.process().waitForFinished(30000));
+}
+
+void HandOverTest::secondProgramOnTheFolderIsRefused_data()
+{
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<bool>("folderAtTheSocket");
+    QTest::addColumn<QString>("said");
+    const QString inUse = u"起動中の別のTomobrowseが使用しています"_s;
+    QTest::newRow("no address") << QStringList() << false << inUse;
+    QTest::newRow("address, but no socket to hand it over")
+        << QStringList { u"/url"_s, u"https://example.org/"_s } << true << inUse;
+    QTest::newRow("address too long to hand over")
+        << QStringList { u"https://example.org/"_s + QString(9000, u'a') } << false << u"アドレスが長すぎる"_s;
+}
+
+void HandOverTest::secondProgramOnTheFolderIsRefused()
+{
+    QFETCH(QStringList, more);
+    QFETCH(bool, folderAtTheSocket);
+    QFETCH(QString, said);
+
+    // A folder where the first program's socket would go: it cannot listen, and the folder stays.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(u"runtime"_s)));
+    const QString socketPath = Tomo::Web::handOverSocketPath(m_data.path());
+    QVERIFY(!socketPath.isEmpty());
+    if (folderAtTheSocket) {
+        QFile::remove(socketPath); // a socket an earlier case's program left behind
+        QVERIFY(QDir().mkpath(socketPath));
+    }
+    const auto cleanUp = qScopeGuard([&socketPath, folderAtTheSocket] {
+        if (folderAtTheSocket) {
+            QDir(socketPath).removeRecursively();
+        }
+    });
+
+    ProgramRun first(environment(), arguments());
+    QVERIFY2(first.waitForLine(QRegularExpression(u"Main window shown"_s)), qPrintable(first.log()));
+    if (folderAtTheSocket) {
+        QVERIFY2(first.waitForLine(QRegularExpression(u"cannot be received: .* is a folder, not a socket"_s)),
+            qPrintable(first.log()));
+        QVERIFY(QFileInfo(socketPath).isDir());
+    }
+
+    // The second says why on its standard error output and in a box; a termination request closes the box.
+    ProgramRun second(environment(), arguments(more));
+    const std::optional<QString> refusal
+        = second.waitForLine(QRegularExpression(u"tomobrowse: (.*"_s + QRegularExpression::escape(said) + u")"_s));
+    QVERIFY2(refusal, qPrintable(second.log()));
+    ::kill(pid_t(second.process().processId()), SIGTERM);
+    QVERIFY(second.process().waitForFinished(30000));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 1);
+    QVERIFY2(!second.log().contains(u"Main window shown"_s), qPrintable(second.log()));
+    QVERIFY2(!second.log().contains(u"Demo service:"_s), qPrintable(second.log()));
+
+    // The first runs on and keeps the folder.
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(QFile::exists(m_data.filePath(u"tomobrowse.lock"_s)));
+    ::kill(pid_t(first.process().processId()), SIGTERM);
+    QVERIFY(first.process().waitForFinished(30000));
+    QCOMPARE(first.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(HandOverTest)

@@ -4,10 +4,12 @@
 #include "xmlwriter.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QtEndian>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -343,6 +346,45 @@ Response xmlResponse(int status, const QByteArray &body)
 
 } // namespace
 
+std::optional<uint> loopbackClientUid(const QByteArray &procNetTcp, quint16 clientPort, quint16 serverPort)
+{
+    // "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode ..."
+    // "   3: 0100007F:C350 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 4242 ..."
+    // Addresses are hexadecimal in the kernel's byte order (127.0.0.1 is "0100007F" on little-endian machines),
+    // ports hexadecimal numbers.
+    const auto port = [](const QByteArray &endpoint) -> std::optional<quint16> {
+        const qsizetype colon = endpoint.lastIndexOf(':');
+        bool ok = false;
+        const uint value = colon < 0 ? 0 : endpoint.sliced(colon + 1).toUInt(&ok, 16);
+        return ok && value <= 0xffff ? std::optional<quint16>(quint16(value)) : std::nullopt;
+    };
+    const auto isLoopback = [](const QByteArray &endpoint) {
+        const qsizetype colon = endpoint.indexOf(':');
+        bool ok = false;
+        const quint32 raw = colon == 8 ? endpoint.first(8).toUInt(&ok, 16) : 0;
+        if (!ok) {
+            return false;
+        }
+        // The number is the address's bytes in network order read as a number of the machine.
+        return (qFromBigEndian(raw) >> 24) == 127;
+    };
+    for (const QByteArray &line : procNetTcp.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8 || !fields.at(0).endsWith(':')) {
+            continue;
+        }
+        if (port(fields.at(1)) != clientPort || port(fields.at(2)) != serverPort || !isLoopback(fields.at(2))) {
+            continue;
+        }
+        bool ok = false;
+        const uint uid = fields.at(7).toUInt(&ok);
+        if (ok) {
+            return uid;
+        }
+    }
+    return std::nullopt;
+}
+
 QString percentEncode(QStringView text)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -393,6 +435,12 @@ struct Server::Private
     QHash<QString, Clock::time_point> lastArrival; // per application ID, for the rate limit
     QHash<QString, int> faultCounts;
     QStringList requestLog;
+    qsizetype requestLogChars = 0;
+    int requestLogLimit = DefaultRequestLogLimit;
+    std::optional<uint> servedUser;
+
+    void logRequest(const std::string &target); // with the mutex held
+    bool isOtherUser(const httplib::Request &raw) const;
 
     void handle(const httplib::Request &raw, httplib::Response &out);
     void holdBack(Clock::time_point arrived, const int *serverDelay, int ownDelay);
@@ -603,11 +651,92 @@ void Server::clearRequestLog()
 {
     const QMutexLocker locker(&d->mutex);
     d->requestLog.clear();
+    d->requestLogChars = 0;
+}
+
+void Server::setRequestLogLimit(int entries)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->requestLogLimit = std::max(0, entries);
+    while (d->requestLog.size() > d->requestLogLimit) {
+        d->requestLogChars -= d->requestLog.takeFirst().size();
+    }
+}
+
+int Server::requestLogLimit() const
+{
+    const QMutexLocker locker(&d->mutex);
+    return d->requestLogLimit;
+}
+
+void Server::setServedUser(uint uid)
+{
+    const QMutexLocker locker(&d->mutex);
+    d->servedUser = uid;
+}
+
+void Server::Private::logRequest(const std::string &target)
+{
+    // Besides the number of entries, their size: a few megabytes at most, however long the targets.
+    constexpr qsizetype MaxChars = 4 * 1024 * 1024;
+    if (requestLogLimit <= 0) {
+        return;
+    }
+    requestLog.append(QString::fromUtf8(target));
+    requestLogChars += requestLog.last().size();
+    while (requestLog.size() > requestLogLimit || (requestLogChars > MaxChars && requestLog.size() > 1)) {
+        requestLogChars -= requestLog.takeFirst().size();
+    }
+}
+
+bool Server::Private::isOtherUser(const httplib::Request &raw) const
+{
+#ifdef Q_OS_LINUX
+    uint served = 0;
+    {
+        const QMutexLocker locker(&mutex);
+        if (!servedUser) {
+            return false;
+        }
+        served = *servedUser;
+    }
+    // The table is generated as it is read, a page at a time, and a read while sockets come and go can miss a
+    // line: a client not found is looked for again, and served when it stays unseen (so a stranger may be
+    // served by such a miss, but this user is never refused by one).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile table(u"/proc/net/tcp"_s);
+        if (!table.open(QIODevice::ReadOnly)) {
+            return false; // nothing to tell the users apart by
+        }
+        if (const std::optional<uint> uid = loopbackClientUid(table.readAll(), quint16(raw.remote_port), port)) {
+            return *uid != served;
+        }
+    }
+    return false;
+#else
+    Q_UNUSED(raw);
+    return false;
+#endif
 }
 
 void Server::Private::handle(const httplib::Request &raw, httplib::Response &out)
 {
     const Clock::time_point arrived = Clock::now();
+    {
+        // Logged as it comes, before the slower look at its user, so the log's order is the order of arrival.
+        const QMutexLocker locker(&mutex);
+        logRequest(raw.target);
+    }
+    if (isOtherUser(raw)) {
+        const QMutexLocker locker(&mutex);
+        const qsizetype logged = requestLog.lastIndexOf(QString::fromUtf8(raw.target));
+        if (logged >= 0) {
+            requestLogChars -= requestLog.takeAt(logged).size();
+        }
+        out.status = 403;
+        out.set_content("This service answers only the user that started it.\n", "text/plain; charset=UTF-8");
+        return;
+    }
     {
         const QMutexLocker locker(&mutex);
         answering.insert(raw.remote_port);
@@ -633,10 +762,6 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
         form = Form::Application;
     }
     if (form == Form::Current && overRateLimit(request, arrived)) {
-        {
-            const QMutexLocker locker(&mutex);
-            requestLog.append(QString::fromUtf8(raw.target));
-        }
         const QByteArray body = applicationBody(ApplicationAnswer::failure(429, u"too_many_requests"_s,
             u"number of allowed requests has been exceeded for this API. please try again soon."_s));
         out.status = 429;
@@ -658,7 +783,6 @@ void Server::Private::handle(const httplib::Request &raw, httplib::Response &out
     Fault fault;
     {
         const QMutexLocker locker(&mutex);
-        requestLog.append(QString::fromUtf8(raw.target));
         if (!faultText.isEmpty()) {
             fault = Fault::parse(faultText).value_or(Fault {});
         } else if (form != Form::Page) {

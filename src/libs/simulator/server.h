@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Tomo::Simulator {
 
@@ -98,14 +99,30 @@ public:
     // that comes less than 1000 ms after the previous one with the same application ID gets HTTP 429.
     void setRateLimit(bool enabled);
 
-    // The targets (path and query as sent) of the requests received so far, oldest first.
+    // The targets (path and query as sent) of the requests received so far, oldest first: the latest
+    // requestLogLimit() of them (DefaultRequestLogLimit unless set; 0 keeps none). Requests refused as another
+    // user's are not kept.
     QStringList requestLog() const;
     void clearRequestLog();
+    static constexpr int DefaultRequestLogLimit = 1000;
+    void setRequestLogLimit(int entries);
+    int requestLogLimit() const;
+
+    // Answers only the requests of that user (every local client until it is set; the program's demo sets its own
+    // user). On Linux the user of the client's end of each loopback connection is looked up in /proc/net/tcp, and
+    // another user's request gets HTTP 403 and is not kept in the log.
+    // Where that table cannot be read (another system, or /proc hidden), or the client's socket is not in it
+    // (gone already, or missed by a read while sockets change), the request is answered.
+    void setServedUser(uint uid);
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The user of a loopback TCP connection's client end, from the text of /proc/net/tcp: the socket whose local port
+// is the client's and whose remote end is 127.0.0.1 at the server's port. Nullopt when there is no such socket.
+std::optional<uint> loopbackClientUid(const QByteArray &procNetTcp, quint16 clientPort, quint16 serverPort);
 
 // Percent-encodes every byte of the UTF-8 text outside A-Z a-z 0-9 - . _ ~, for query values.
 QString percentEncode(QStringView text);

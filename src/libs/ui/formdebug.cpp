@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -311,6 +312,8 @@ void FormDebug::setGenres(const Catalogue::GenreTable &table)
 
 void FormDebug::setPresets(const Favorites::PresetList &presets)
 {
+    ++m_presetFills;
+    m_presetsStale = false;
     m_gridFavo->setRowCount(int(presets.size()));
     for (int row = 0; row < presets.size(); ++row) {
         const QStringList cells = presetGridRow(presets[row], row + 1);
@@ -322,6 +325,40 @@ void FormDebug::setPresets(const Favorites::PresetList &presets)
     }
     // An empty list shows no grid.
     m_gridFavo->setVisible(!presets.isEmpty());
+}
+
+void FormDebug::setPresetSource(std::function<Favorites::PresetList()> source)
+{
+    m_presetSource = std::move(source);
+}
+
+void FormDebug::markPresetsStale()
+{
+    m_presetsStale = true;
+    if (!isVisible() || m_presetFillPending) {
+        return;
+    }
+    // Changes come in runs (a folder of presets, a whole file): the grid is filled once after the run.
+    m_presetFillPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_presetFillPending = false;
+        if (isVisible()) {
+            fillStalePresets();
+        }
+    });
+}
+
+void FormDebug::fillStalePresets()
+{
+    if (m_presetsStale && m_presetSource) {
+        setPresets(m_presetSource());
+    }
+}
+
+void FormDebug::showEvent(QShowEvent *event)
+{
+    fillStalePresets();
+    QWidget::showEvent(event);
 }
 
 void FormDebug::showRecordDump(const QStringList &lines)

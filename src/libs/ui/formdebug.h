@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
 class QListWidget;
@@ -58,6 +60,13 @@ public:
     // The Ichiba top genres of the table, "name(id)".
     void setGenres(const Catalogue::GenreTable &table);
     void setPresets(const Favorites::PresetList &presets);
+    // Where the preset grid takes its rows from. The grid is filled from it when the window is shown after
+    // markPresetsStale(), or, while it is visible, once after any number of calls in a row; a hidden window's
+    // grid is not filled, so adding many presets costs nothing here.
+    void setPresetSource(std::function<Favorites::PresetList()> source);
+    void markPresetsStale();
+    // How often the preset grid has been filled.
+    int presetFillCount() const { return m_presetFills; }
     // Replaces the debug lines by a record dump.
     void showRecordDump(const QStringList &lines);
     QStringList debugLines() const;
@@ -97,8 +106,10 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fillStalePresets();
     QWidget *buildFrameDebug();
     void windowShade();
     void selectAllGenres();
@@ -120,6 +131,10 @@ private:
     bool m_premium = false;
     bool m_updatingBoxes = false;
     int m_shadeHeight = 0;
+    std::function<Favorites::PresetList()> m_presetSource;
+    bool m_presetsStale = false;
+    bool m_presetFillPending = false;
+    int m_presetFills = 0;
 };
 
 } // namespace Tomo::Ui

@@ -65,18 +65,20 @@ void FormMain::setUpDebugWindow()
     connect(this, &FormMain::pageCompleted, m_debugWindow, &FormDebug::setMainUrl);
     connect(this, &FormMain::loaded, this, &FormMain::fillDebugWindow);
     connect(m_grid, &ResultGrid::rowClicked, this, &FormMain::dumpRecordToDebugWindow);
-    // Adding and deleting presets lists them again.
+    // Adding and deleting presets lists them again, when the window is next seen (once for a run of changes).
+    m_debugWindow->setPresetSource([this] { return m_favorites.presets(); });
     Favorites::KeyedTreeModel *tree = &m_favorites.tree();
-    connect(tree, &Favorites::KeyedTreeModel::rowsInserted, this, &FormMain::fillDebugWindow, Qt::QueuedConnection);
-    connect(tree, &Favorites::KeyedTreeModel::rowsRemoved, this, &FormMain::fillDebugWindow, Qt::QueuedConnection);
-    connect(tree, &Favorites::KeyedTreeModel::modelReset, this, &FormMain::fillDebugWindow, Qt::QueuedConnection);
+    FormDebug *debug = m_debugWindow;
+    connect(tree, &Favorites::KeyedTreeModel::rowsInserted, debug, &FormDebug::markPresetsStale);
+    connect(tree, &Favorites::KeyedTreeModel::rowsRemoved, debug, &FormDebug::markPresetsStale);
+    connect(tree, &Favorites::KeyedTreeModel::modelReset, debug, &FormDebug::markPresetsStale);
 }
 
 void FormMain::fillDebugWindow()
 {
     if (m_debugWindow) {
         m_debugWindow->setGenres(m_genres);
-        m_debugWindow->setPresets(m_favorites.presets());
+        m_debugWindow->markPresetsStale();
     }
 }
 

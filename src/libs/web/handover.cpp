@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,43 @@ bool ensurePrivateFolder(const QString &folder)
         return false;
     }
     return true;
+}
+
+// Whether the folder is a real folder (no link) of ours that nobody else may enter.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
+}
+
+// The text of an errno value ("Read-only file system").
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What is at the path when it is not a socket: "a folder", "a file", ...; empty for a socket or nothing.
+QString nonSocketAt(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISSOCK(info.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return u"a folder"_s;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return u"a symbolic link"_s;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return u"a file"_s;
+    }
+    return u"something other than a socket"_s;
 }
 
 // The length the header announces, or -1 when the bytes so far cannot start a message.
@@ -91,21 +130,32 @@ bool peerIsOurUser(qintptr descriptor)
 
 QString handOverSocketPath(const QString &dataFolder)
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) {
-        folder = QDir::tempPath() + u"/tomobrowse-"_s + QString::number(::geteuid());
-        if (!ensurePrivateFolder(folder)) {
-            qCWarning(log) << "no private folder for the hand-over socket:" << folder;
-            return {};
-        }
-    }
     const QFileInfo data(dataFolder);
     QString key = data.canonicalFilePath();
     if (key.isEmpty()) {
         key = QDir::cleanPath(data.absoluteFilePath());
     }
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir::cleanPath(folder) + u"/tomobrowse-"_s + QString::fromLatin1(hash) + u".socket"_s;
+    const QString name = u"/tomobrowse-"_s + QString::fromLatin1(hash) + u".socket"_s;
+
+    // The runtime folder only when it is ours alone: in a shared one, another user could listen there first.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        const QString path = QDir::cleanPath(runtime) + name;
+        if (!isPrivateFolder(runtime)) {
+            qCInfo(log) << "the runtime folder is not private to this user:" << runtime;
+        } else if (QFile::encodeName(path).size() >= MaxSocketPathBytes) {
+            qCInfo(log) << "the runtime folder's path is too long for a socket:" << runtime;
+        } else {
+            return path;
+        }
+    }
+    const QString folder = QDir::tempPath() + u"/tomobrowse-"_s + QString::number(::geteuid());
+    if (!ensurePrivateFolder(folder)) {
+        qCWarning(log) << "no private folder for the hand-over socket:" << folder;
+        return {};
+    }
+    return QDir::cleanPath(folder) + name;
 }
 
 QByteArray handOverMessage(const QString &address)
@@ -157,7 +207,22 @@ bool HandOverServer::listen(const QString &socketPath)
         return false;
     }
     if (socketPath.isEmpty()) {
-        m_errorString = u"no socket path"_s;
+        m_errorString = u"there is no folder for the socket that only this user can open"_s;
+        return false;
+    }
+    if (const qsizetype bytes = QFile::encodeName(socketPath).size(); bytes >= MaxSocketPathBytes) {
+        m_errorString = u"the socket path is too long ("_s + QString::number(bytes) + u" bytes, at most "_s
+            + QString::number(MaxSocketPathBytes - 1) + u"): "_s + socketPath;
+        return false;
+    }
+    // Only a socket is ever removed from the path: anything else there is not ours to delete.
+    if (const QString other = nonSocketAt(socketPath); !other.isEmpty()) {
+        m_errorString = socketPath + u" is "_s + other + u", not a socket; it is left alone"_s;
+        return false;
+    }
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        m_errorString = u"the folder "_s + folder + u" cannot be written: "_s + systemError(errno);
         return false;
     }
     // The server binds aside and renames its socket onto the path, which would take the path from a living
@@ -174,8 +239,11 @@ bool HandOverServer::listen(const QString &socketPath)
         qCInfo(log) << "removing a stale hand-over socket" << socketPath;
         QLocalServer::removeServer(socketPath);
     }
+    errno = 0;
     if (!m_server->listen(socketPath)) {
-        m_errorString = m_server->errorString();
+        const int error = errno;
+        m_errorString = u"cannot listen on "_s + socketPath + u": "_s
+            + (error != 0 ? systemError(error) : m_server->errorString());
         return false;
     }
     if (::chmod(QFile::encodeName(socketPath).constData(), 0600) != 0) {
@@ -271,10 +339,6 @@ HandOverResult handOverAddress(const QString &socketPath, const QString &address
     if (socketPath.isEmpty()) {
         return HandOverResult::NoServer;
     }
-    const QByteArray message = handOverMessage(address);
-    if (message.isEmpty()) {
-        return HandOverResult::Failed;
-    }
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     const auto remaining = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
 
@@ -285,6 +349,12 @@ HandOverResult handOverAddress(const QString &socketPath, const QString &address
         return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
             ? HandOverResult::NoServer
             : HandOverResult::Failed;
+    }
+    // Only a running program makes the length matter: without one, the address opens in this start.
+    const QByteArray message = handOverMessage(address);
+    if (message.isEmpty()) {
+        socket.abort();
+        return HandOverResult::TooLong;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {

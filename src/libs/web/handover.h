@@ -12,9 +12,13 @@ class QLocalSocket;
 
 namespace Tomo::Web {
 
+// The kernel's limit for a socket path, the terminating zero included.
+inline constexpr qsizetype MaxSocketPathBytes = 108;
+
 // The socket of the running program for this user and data folder: a path in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else a 0700 folder of our own under the temp folder), named from a hash of the data folder.
-// Empty when no folder safe for it exists (the temp folder's one belongs to someone else or is not a folder).
+// ($XDG_RUNTIME_DIR, when it is a folder of this user that nobody else may enter and short enough for a socket
+// path), else in a 0700 folder of our own under the temp folder; named from a hash of the data folder. Empty when
+// no folder safe for it exists (the temp folder's one belongs to someone else or is not a folder).
 QString handOverSocketPath(const QString &dataFolder);
 
 // The largest message, header included.
@@ -40,7 +44,9 @@ public:
     ~HandOverServer() override;
 
     // Listens on the path, mode 0600. A socket file nobody answers on (left by a program that was killed) is
-    // removed first; a path where another server answers is left alone and listen fails.
+    // removed first; a path where another server answers, or where something other than a socket is, is left
+    // alone and listen fails, as it does for a path too long for a socket or an unwritable folder. The error
+    // string says which.
     bool listen(const QString &socketPath);
     bool isListening() const;
     QString errorString() const;
@@ -61,7 +67,12 @@ private:
     int m_readTimeoutMs = 2000;
 };
 
-enum class HandOverResult { Delivered, NoServer, Failed };
+enum class HandOverResult {
+    Delivered,
+    NoServer,
+    Failed,
+    TooLong, // a program listens, but the address does not fit into a message; nothing was sent
+};
 
 // In the starting program, before any window exists: blocking with bounded waits (at most timeoutMs overall).
 // Delivered only when the running program acknowledged the address; NoServer when nobody listens on the path.

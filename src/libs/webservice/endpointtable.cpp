@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +100,46 @@ QStringList fieldsOf(const QString &line)
     return fields;
 }
 
+// The line without a comment that follows a space or tab ("accessKey<TAB>query  # or: header").
+QString withoutComment(const QString &line)
+{
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line.at(i) == u'#' && (line.at(i - 1) == u' ' || line.at(i - 1) == u'\t')) {
+            return line.left(i);
+        }
+    }
+    return line;
+}
+
+// Whether the host of an address is this machine.
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// Why the text is no base address the requests and their credentials may go to; empty when it is one.
+QString hostProblem(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || text.endsWith(u'/')) {
+        return u"a host is an http or https address without a trailing \"/\""_s;
+    }
+    if (url.scheme() != u"https" && !(url.scheme() == u"http" && isLoopbackHost(url.host()))) {
+        return u"a host is an https address (http only for this machine)"_s;
+    }
+    if (!url.userInfo().isEmpty() || text.contains(u'@')) {
+        return u"a host carries no user name or password"_s;
+    }
+    if (url.hasQuery() || url.hasFragment() || text.contains(u'?') || text.contains(u'#')) {
+        return u"a host has no query or fragment"_s;
+    }
+    return {};
+}
+
 bool isParameterName(const QString &name)
 {
     if (name.isEmpty()) {
@@ -176,22 +218,26 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
         return fail(0, u"not UTF-8 text"_s);
     }
     const QStringList lines = text.split(u'\n');
+    // The line of each operation's endpoint: a second one is a mistake that would silently win.
+    QHash<int, int> endpointLines;
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNumber = i + 1;
         QString line = lines.at(i);
         if (line.endsWith(u'\r')) {
             line.chop(1);
         }
+        line = withoutComment(line);
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#')) {
             continue;
         }
         const QStringList fields = fieldsOf(line);
         const QString &kind = fields.at(0);
         if (kind == u"host") {
-            const QUrl url(fields.value(1));
-            if (fields.size() != 2 || !url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")
-                || url.host().isEmpty() || fields.at(1).endsWith(u'/')) {
-                return fail(lineNumber, u"a host is an http or https address without a trailing \"/\""_s);
+            if (fields.size() != 2) {
+                return fail(lineNumber, u"host takes 1 field"_s);
+            }
+            if (const QString problem = hostProblem(fields.at(1)); !problem.isEmpty()) {
+                return fail(lineNumber, problem);
             }
             table.m_host = fields.at(1);
             continue;
@@ -239,7 +285,14 @@ std::optional<EndpointTable> EndpointTable::fromBytes(const QByteArray &bytes, Q
                     return fail(lineNumber, u"a path part holds letters, digits and \"_\" only"_s);
                 }
             }
-            table.m_entries.insert(int(operations.first()), entry);
+            const int key = int(operations.first());
+            if (const auto earlier = endpointLines.constFind(key); earlier != endpointLines.constEnd()) {
+                return fail(lineNumber,
+                    u"a second endpoint for "_s + fields.at(1) + u" (the first is on line "_s
+                        + QString::number(*earlier) + u")"_s);
+            }
+            endpointLines.insert(key, lineNumber);
+            table.m_entries.insert(key, entry);
             continue;
         }
         for (int f = 2; f < fields.size(); ++f) {
@@ -291,26 +344,66 @@ EndpointTable EndpointTable::loadFile(const QString &fileName)
     return builtIn();
 }
 
-QString EndpointTable::shippedFileName()
+EndpointTable::Places EndpointTable::programPlaces()
+{
+    Places places;
+    if (QCoreApplication::instance()) {
+        places.programFolder = QCoreApplication::applicationDirPath();
+    }
+#ifdef TOMO_BUILD_DIR
+    places.buildFolder = QStringLiteral(TOMO_BUILD_DIR);
+    places.buildDataFolders.append(QStringLiteral(TOMO_BUILD_DIR "/bin/Data"));
+#endif
+#ifdef TOMO_SOURCE_DATA_DIR
+    places.buildDataFolders.append(QStringLiteral(TOMO_SOURCE_DATA_DIR));
+#endif
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty()) {
+        places.userConfigFolder = config + u"/tomobrowse"_s;
+    }
+    return places;
+}
+
+QStringList EndpointTable::searchFolders(const Places &places)
 {
     QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        for (const QString &relative :
-            { u"/Data"_s, u"/data"_s, u"/../data"_s, u"/../../data"_s, u"/../share/tomobrowse/data"_s }) {
-            folders.append(QDir::cleanPath(programFolder + relative));
+    const auto canonical = [](const QString &folder) {
+        const QString path = QFileInfo(folder).canonicalFilePath();
+        return path.isEmpty() ? QDir::cleanPath(folder) : path;
+    };
+    if (!places.programFolder.isEmpty()) {
+        folders.append(QDir::cleanPath(places.programFolder + u"/../share/tomobrowse/data"_s));
+        // A program of the build tree (or a test inside it) reads the build's data; an installed copy never
+        // does, even when the tree it was built in is still there.
+        const QString build = places.buildFolder.isEmpty() ? QString() : canonical(places.buildFolder);
+        const QString program = canonical(places.programFolder);
+        if (!build.isEmpty() && (program == build || program.startsWith(build + u'/'))) {
+            for (const QString &folder : places.buildDataFolders) {
+                folders.append(QDir::cleanPath(folder));
+            }
         }
     }
-#ifdef TOMO_SOURCE_DATA_DIR
-    folders.append(QStringLiteral(TOMO_SOURCE_DATA_DIR));
-#endif
-    for (const QString &folder : std::as_const(folders)) {
+    if (!places.userConfigFolder.isEmpty()) {
+        folders.append(QDir::cleanPath(places.userConfigFolder));
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+QString EndpointTable::findFile(const Places &places)
+{
+    for (const QString &folder : searchFolders(places)) {
         const QString candidate = folder + u'/' + QString::fromUtf16(FileName);
         if (QFileInfo(candidate).isFile()) {
             return candidate;
         }
     }
     return {};
+}
+
+QString EndpointTable::shippedFileName()
+{
+    return findFile(programPlaces());
 }
 
 EndpointTable EndpointTable::loadShipped()

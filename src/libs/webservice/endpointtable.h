@@ -67,10 +67,11 @@ enum class AccessKeyPlacement {
 
 // Today's endpoints, kept in a data file shipped with the program so that a change of the service needs no
 // rebuild. The file is UTF-8 text; "#" starts a comment line; fields are separated by tabs (runs of tabs
-// count as one):
-//   host        <base address>                      "https://openapi.rakuten.co.jp"
+// count as one); a "#" after a space or tab starts a comment to the end of the line:
+//   host        <base address>                      "https://openapi.rakuten.co.jp"; https only (http for a
+//                                                   loopback host), no user, query or fragment
 //   accessKey   query | header
-//   operation   <name> <prefix> <service> <operation> <version>
+//   operation   <name> <prefix> <service> <operation> <version>   one line per operation
 //   rename      <names> <parameter as built> <parameter sent>
 //   drop        <names> <parameter>                 never sent
 //   ensure      <names> <parameter> <value>         sent with the value when the request has none
@@ -100,10 +101,29 @@ public:
     static std::optional<EndpointTable> fromBytes(const QByteArray &bytes, QString *problem = nullptr);
     // The file's table, or the built-in one (with a log line saying why) when the file is missing or damaged.
     static EndpointTable loadFile(const QString &fileName);
-    // loadFile() of the shipped file, looked for beside the program ("Data") and in the source tree.
+    // loadFile() of the first file of searchFolders() that exists.
     static EndpointTable loadShipped();
-    // Where the shipped file is; empty when it is nowhere to be found.
+    // Where the endpoint file is; empty when it is nowhere to be found.
     static QString shippedFileName();
+
+    // The places the endpoint file may come from: the installation, the build tree the program runs from,
+    // and the user's configuration.
+    struct Places
+    {
+        QString programFolder; // the folder of the executable
+        QString buildFolder; // the build tree the program was built in; empty for none
+        QStringList buildDataFolders; // the data folders of that build tree, in order
+        QString userConfigFolder; // the user's own folder for the file
+    };
+    // The places of this program: the folder of the running executable, the build tree it was built in and
+    // "tomobrowse" in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+    static Places programPlaces();
+    // The folders looked in, in order: the installation's "share/tomobrowse/data" beside the program's "bin"
+    // folder; the build's own data folders, only when the program runs from inside that build tree; the
+    // user's configuration folder. Nothing else above or beside the program folder is looked in.
+    static QStringList searchFolders(const Places &places);
+    // The first endpoint file found in those folders; empty when there is none.
+    static QString findFile(const Places &places);
 
     QString host() const { return m_host; }
     AccessKeyPlacement accessKeyPlacement() const { return m_accessKeyPlacement; }

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogfiles.h"
 #include "catalogue/genretable.h"
+#include "favorites/preset.h"
 #include "mainwindow_testsupport.h"
 #include "ui/favoritetreeview.h"
 #include "ui/formcons.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void debugLineShowsAsTooltipAndCopies();
     void debugConditionsReachTheSearch();
     void presetGridListsAndRunsPresets();
+    void manyPresetsFillTheGridOnceWhenShown();
     void genreListAndToolbar();
     void fetchDepthOfKey_data();
     void fetchDepthOfKey();
@@ -230,6 +232,8 @@ void DebugWindowTest::debugConditionsReachTheSearch()
 
 void DebugWindowTest::presetGridListsAndRunsPresets()
 {
+    // The grid is filled when the window is seen.
+    debug()->show();
     QTableWidget *grid = debug()->gridFavo();
     QCOMPARE(grid->columnCount(), 21);
     QCOMPARE(grid->horizontalHeaderItem(1)->text(), u"市場"_s);
@@ -260,6 +264,47 @@ void DebugWindowTest::presetGridListsAndRunsPresets()
     waitForRequests();
     QTRY_COMPARE(grid->rowCount(), 8);
     QCOMPARE(grid->item(7, 3)->text(), u"新しい検索"_s);
+}
+
+void DebugWindowTest::manyPresetsFillTheGridOnceWhenShown()
+{
+    // A presets file of many presets and no tree file: the tree is built from the presets, one row at a time.
+    main()->close();
+    m_splash.reset();
+    constexpr int Count = 500;
+    Favorites::PresetList presets;
+    for (int i = 0; i < Count; ++i) {
+        Favorites::SearchPreset preset;
+        preset.keyword = u"検索"_s + QString::number(i);
+        preset.caption = preset.keyword;
+        preset.genreText = u"楽天市場"_s;
+        preset.key = u"Search_"_s + QString::number(i + 1);
+        presets.append(preset);
+    }
+    QVERIFY(Favorites::writePresetFile(Shell::dataFilePath(u"TaskList.Dat"_s), presets));
+    QVERIFY(QFile::remove(Shell::dataFilePath(u"TaskTree.Dat"_s))
+        || !QFile::exists(Shell::dataFilePath(u"TaskTree.Dat"_s)));
+    m_splash = m_fixture.start();
+    QVERIFY(m_splash);
+    QCOMPARE(main()->favorites().presets().size(), qsizetype(Count));
+    QCoreApplication::processEvents();
+
+    // Hidden, the grid was never filled; shown (or shown at start in the Premium build), once.
+    QCOMPARE(debug()->presetFillCount(), Shell::isPremium() ? 1 : 0);
+    debug()->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(debug()->presetFillCount(), 1);
+    QTableWidget *grid = debug()->gridFavo();
+    QCOMPARE(grid->rowCount(), Count);
+    QCOMPARE(grid->item(0, 3)->text(), u"検索0"_s);
+    QCOMPARE(grid->item(Count - 1, 0)->text(), QString::number(Count));
+    QCOMPARE(grid->item(Count - 1, 3)->text(), u"検索"_s + QString::number(Count - 1));
+
+    // Shown again without a change: not filled again.
+    debug()->hide();
+    debug()->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(debug()->presetFillCount(), 1);
 }
 
 void DebugWindowTest::genreListAndToolbar()

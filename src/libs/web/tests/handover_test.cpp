@@ -129,6 +129,12 @@ private Q_SLOTS:
     void secondServerFailsWhileTheFirstLives();
     void socketPathInTheRuntimeFolder();
     void socketPathFallsBackToAPrivateTempFolder();
+    void runtimeFolderIsUsedOnlyWhenPrivate_data();
+    void runtimeFolderIsUsedOnlyWhenPrivate();
+    void nonSocketAtThePathIsLeftAlone_data();
+    void nonSocketAtThePathIsLeftAlone();
+    void listenFailuresAreReadable_data();
+    void listenFailuresAreReadable();
 };
 
 void HandOverTest::messageBytes()
@@ -179,7 +185,18 @@ void HandOverTest::addressTooLongForAMessage()
     QVERIFY(handOverMessage(QString(8184, u'a')).isEmpty());
     // Three bytes each in UTF-8: 2728 characters are 8184 bytes.
     QVERIFY(handOverMessage(QString(2728, u'本')).isEmpty());
-    QCOMPARE(handOverAddress(u"/nonexistent/socket"_s, QString(8184, u'a')), HandOverResult::Failed);
+    QCOMPARE(handOverAddress(u"/nonexistent/socket"_s, QString(8184, u'a')), HandOverResult::NoServer);
+
+    // A running program is told nothing, and the start learns why.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"s"_s);
+    HandOverServer server;
+    QVERIFY(server.listen(path));
+    QSignalSpy received(&server, &HandOverServer::addressReceived);
+    QCOMPARE(handOverFromThread(path, QString(9 * 1024, u'a')), HandOverResult::TooLong);
+    QCOMPARE(handOverFromThread(path, u"https://example.com/"_s), HandOverResult::Delivered);
+    QCOMPARE(received.size(), 1);
 }
 
 void HandOverTest::roundTrip_data()
@@ -361,6 +378,122 @@ void HandOverTest::socketPathFallsBackToAPrivateTempFolder()
     QVERIFY(QFile::link(temp.filePath(u"elsewhere"_s), own));
     QVERIFY(QDir().mkpath(temp.filePath(u"elsewhere"_s)));
     QCOMPARE(handOverSocketPath(u"/some/data"_s), QString());
+}
+
+void HandOverTest::runtimeFolderIsUsedOnlyWhenPrivate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("0700 folder") << u"0700"_s << true;
+    QTest::newRow("0755 folder") << u"0755"_s << false;
+    QTest::newRow("shared 1777 folder") << u"1777"_s << false;
+    QTest::newRow("link to a private folder") << u"link"_s << false;
+    QTest::newRow("too long for a socket path") << u"long"_s << false;
+}
+
+void HandOverTest::runtimeFolderIsUsedOnlyWhenPrivate()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, used);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QString runtime = temp.filePath(u"runtime"_s);
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    if (kind == u"0755" || kind == u"1777") {
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), kind.toUInt(nullptr, 8)) == 0);
+    } else if (kind == u"link") {
+        const QString link = temp.filePath(u"link"_s);
+        QVERIFY(QFile::link(runtime, link));
+        runtime = link;
+    } else if (kind == u"long") {
+        runtime += u'/' + QString(100, u'r');
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+    }
+    const ScopedEnvironment environment("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+
+    const QString path = handOverSocketPath(u"/some/data"_s);
+    const QString expectedFolder = used ? runtime : temp.filePath(u"tomobrowse-"_s + QString::number(::geteuid()));
+    QCOMPARE(QFileInfo(path).absolutePath(), expectedFolder);
+    QVERIFY(QFile::encodeName(path).size() < 108);
+}
+
+void HandOverTest::nonSocketAtThePathIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("file") << u"file"_s << u"is a file, not a socket"_s;
+    QTest::newRow("folder") << u"folder"_s << u"is a folder, not a socket"_s;
+    QTest::newRow("dangling link") << u"link"_s << u"is a symbolic link, not a socket"_s;
+}
+
+void HandOverTest::nonSocketAtThePathIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"s"_s);
+    if (kind == u"file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("keep me"), qint64(7));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path + u"/inside"_s));
+    } else {
+        QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), path));
+    }
+    const mode_t before = fileMode(path);
+
+    HandOverServer server;
+    QVERIFY(!server.listen(path));
+    QVERIFY(!server.isListening());
+    QVERIFY2(server.errorString().contains(said), qPrintable(server.errorString()));
+    QCOMPARE(fileMode(path), before);
+    if (kind == u"file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    } else if (kind == u"folder") {
+        QVERIFY(QFileInfo(path + u"/inside"_s).isDir());
+    }
+}
+
+void HandOverTest::listenFailuresAreReadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("path too long") << u"long"_s << u"the socket path is too long"_s;
+    QTest::newRow("no path") << u"none"_s << u"no folder for the socket"_s;
+    QTest::newRow("read-only folder") << u"readonly"_s << u"cannot be written: Permission denied"_s;
+}
+
+void HandOverTest::listenFailuresAreReadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString path = folder.filePath(u"s"_s);
+    if (kind == u"long") {
+        path = folder.filePath(QString(120, u's'));
+    } else if (kind == u"none") {
+        path.clear();
+    } else {
+        if (::geteuid() == 0) {
+            QSKIP("root writes into any folder");
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0500) == 0);
+    }
+    HandOverServer server;
+    const bool listening = server.listen(path);
+    (void)::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    QVERIFY(!listening);
+    QVERIFY2(server.errorString().contains(said), qPrintable(server.errorString()));
+    QVERIFY2(!server.errorString().contains(u"Unknown error"), qPrintable(server.errorString()));
+    QVERIFY(!server.errorString().contains(u"Name error"));
 }
 
 QTEST_GUILESS_MAIN(HandOverTest)
