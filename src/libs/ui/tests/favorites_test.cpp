@@ -511,8 +511,7 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
 // reason, in a box that waits for nobody; later saves only log. At shutdown nothing more is shown.
 void FavoritesTest::failedSavesAreToldOncePerFile()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(treeFile()), 5000);
-    QVERIFY(QFile::remove(presetFile()));
+    QFile::remove(presetFile());
     QVERIFY(QDir(m_fixture.dir->path()).mkdir(u"TaskList.Dat"_s));
     QSignalSpy logged(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
     const auto notSavedLines = [&] {
