@@ -94,7 +94,7 @@ void BM_SaveGenreTable(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        bool saved = saveGenreTable(f.table, f.path);
+        bool saved = saveGenreTable(f.table, f.path).ok();
         benchmark::DoNotOptimize(saved);
     }
 }

@@ -36,8 +36,8 @@ int main(int argc, char *argv[])
     }
     table[1].setFetched(Tomo::Catalogue::Market::Books);
     table[0].setFetched(Tomo::Catalogue::Market::Auction);
-    if (!Tomo::Catalogue::saveGenreTable(table, path)) {
-        fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (const Tomo::Util::WriteResult written = Tomo::Catalogue::saveGenreTable(table, path); !written) {
+        fprintf(stderr, "cannot write %s\n", qPrintable(written.message()));
         return 1;
     }
     fprintf(stderr, "%lld records written to %s\n", static_cast<long long>(table.size()), qPrintable(path));

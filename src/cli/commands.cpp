@@ -463,9 +463,14 @@ CommandOutput runKml(const Invocation &invocation, WS::Client &client)
 
     CommandOutput output;
     const QString path = Maps::placemarkFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !Maps::writePlacemarkFile(path, hotel)) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         output.exitStatus = ExitFile;
-        output.err = u"the placemark file could not be written: "_s + path;
+        output.err = u"the placemark file could not be written: "_s + path + u": its folder cannot be made"_s;
+        return output;
+    }
+    if (const Util::WriteResult written = Maps::writePlacemarkFile(path, hotel); !written) {
+        output.exitStatus = ExitFile;
+        output.err = u"the placemark file could not be written: "_s + written.message();
         return output;
     }
     output.out = QDir::toNativeSeparators(path).toUtf8() + '\n';

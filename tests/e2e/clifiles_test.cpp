@@ -3,6 +3,7 @@
 #include "favorites/keyedtreemodel.h"
 #include "favorites/preset.h"
 #include "maps/placemark.h"
+#include "util/tests/writefailure_testsupport.h"
 #include "webservice/travel.h"
 
 #include <QDir>
@@ -138,8 +139,13 @@ private Q_SLOTS:
     void damagedGenreFile();
     void placemarkOfADemoHotel();
     void placemarkOfAMissingHotel();
+    void unwritablePlacemark_data();
+    void unwritablePlacemark();
 
 private:
+    // A hotel the demo service knows: its number and name.
+    WebService::HotelInfo demoHotel() const;
+
     QTemporaryDir m_home;
 };
 
@@ -347,19 +353,25 @@ void CliFilesTest::damagedGenreFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { u"Genre.Dat"_s });
 }
 
+WebService::HotelInfo CliFilesTest::demoHotel() const
+{
+    const Run hotels = run(
+        { u"--demo"_s, u"--fast"_s, u"search"_s, u"hotels"_s, u"--keyword"_s, u"ホテル"_s, u"--area"_s, u"hokkaido"_s },
+        m_home.path());
+    WebService::HotelInfo hotel;
+    if (hotels.exitCode == 0) {
+        const QJsonObject first = hotels.records().at(0).toObject();
+        hotel.hotelNo = qint32(first.value(u"hotelNo"_s).toInteger());
+        hotel.hotelName = first.value(u"hotelName"_s).toString();
+    }
+    return hotel;
+}
+
 void CliFilesTest::placemarkOfADemoHotel()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    // A hotel number the demo service knows.
-    const Run hotels = run(
-        { u"--demo"_s, u"--fast"_s, u"search"_s, u"hotels"_s, u"--keyword"_s, u"ホテル"_s, u"--area"_s, u"hokkaido"_s },
-        m_home.path());
-    QVERIFY2(hotels.exitCode == 0, qPrintable(hotels.err));
-    WebService::HotelInfo hotel;
-    const QJsonObject first = hotels.records().at(0).toObject();
-    hotel.hotelNo = qint32(first.value(u"hotelNo"_s).toInteger());
-    hotel.hotelName = first.value(u"hotelName"_s).toString();
+    const WebService::HotelInfo hotel = demoHotel();
     QVERIFY(hotel.hotelNo > 0);
 
     const Run result
@@ -382,6 +394,55 @@ void CliFilesTest::placemarkOfAMissingHotel()
     QVERIFY2(result.err.contains(u"no hotel number 2147483647"), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());
     QVERIFY(!QFile::exists(folder.filePath(Maps::kPlacemarkFileName)));
+}
+
+void CliFilesTest::unwritablePlacemark_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else a folder stands where the file goes
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << true << u"File too large"_s;
+    QTest::newRow("folder in the way") << false << u"Is a directory"_s;
+}
+
+// A placemark that cannot be written is an error (exit 4, which file and why on stderr), never a success with an
+// emptied file: the old placemark stays as it was.
+void CliFilesTest::unwritablePlacemark()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const WebService::HotelInfo hotel = demoHotel();
+    QVERIFY(hotel.hotelNo > 0);
+    const QString path = folder.filePath(Maps::kPlacemarkFileName);
+    const QByteArray old = "<kml>the placemark written before</kml>\r\n";
+    if (fullDisk) {
+        QVERIFY(writeBytes(path, old));
+    } else {
+        QVERIFY(QDir(folder.path()).mkdir(Maps::kPlacemarkFileName));
+    }
+
+    Run result;
+    {
+        // The tool inherits the limit: every write to a file fails as on a full disk.
+        const Util::Testing::FileSizeLimit full { fullDisk ? 0 : RLIM_INFINITY };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        result = run(
+            { u"--demo"_s, u"--fast"_s, u"--data-dir"_s, folder.path(), u"kml"_s, QString::number(hotel.hotelNo) },
+            m_home.path());
+    }
+    QCOMPARE(result.exitCode, 4);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(result.err.contains(path + u": "_s + reason), qPrintable(result.err));
+    if (fullDisk) {
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { Maps::kPlacemarkFileName });
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(CliFilesTest)

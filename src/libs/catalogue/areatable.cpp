@@ -63,14 +63,16 @@ std::optional<AreaTable> decodeAreaTable(QByteArrayView bytes)
     return table;
 }
 
-bool saveAreaTable(const AreaTable &table, const QString &path)
+Util::WriteResult saveAreaTable(const AreaTable &table, const QString &path)
 {
     const QByteArray bytes = encodeAreaTable(table);
-    if (bytes.isEmpty() || !Util::writeFileAtomically(path, bytes)) {
-        Shell::debugLog(u"Area file could not be written: "_s + path);
-        return false;
+    const Util::WriteResult written = bytes.isEmpty()
+        ? Util::WriteResult::failure(path, u"an area holds a text too long for the file"_s)
+        : Util::writeFileAtomically(path, bytes);
+    if (!written) {
+        Shell::debugLog(u"Area file could not be written: "_s + written.message());
     }
-    return true;
+    return written;
 }
 
 bool fetchAreaTable(AreaTable &table, WebService::Client &client, const QString &areaFilePath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/treenode.h"
+#include "util/atomicfile.h"
 #include "webservice/travel.h"
 
 #include <QList>
@@ -37,8 +38,8 @@ AreaTable defaultAreaTable();
 QByteArray encodeAreaTable(const AreaTable &table);
 // Decodes an area file; nothing when it is short, holds no rows or has a level outside 0 to 4.
 std::optional<AreaTable> decodeAreaTable(QByteArrayView bytes);
-// Writes the file through a temporary file and a rename. False when it could not be written.
-bool saveAreaTable(const AreaTable &table, const QString &path);
+// Writes the file through a temporary file and a rename. A failure (logged) leaves the old file and says why.
+Util::WriteResult saveAreaTable(const AreaTable &table, const QString &path);
 
 // Requests the area classes: with at least one class the table becomes the root and the classes, the area file is
 // rewritten (`areaFilePath`, empty for "Area.Dat" in the data folder) and true comes back; otherwise the table is

@@ -27,11 +27,11 @@ using Util::trimSpaces;
 
 bool writeLines(const QString &path, const QStringList &lines)
 {
-    if (!Util::writeFileAtomically(path, Util::joinSjisLines(lines))) {
-        Shell::debugLog(u"Could not write "_s + path);
-        return false;
+    const Util::WriteResult written = Util::writeFileAtomically(path, Util::joinSjisLines(lines));
+    if (!written) {
+        Shell::debugLog(u"Could not write "_s + written.message());
     }
-    return true;
+    return written.ok();
 }
 
 void exportRows(const GenreTable &table, const QHash<qsizetype, QList<qsizetype>> &children, qsizetype row, int depth,
@@ -132,7 +132,7 @@ bool fetchFirstGenreLevels(
     GenreTable &table, WebService::Client &client, const QString &folder, const SplashLine &splash)
 {
     requestFirstGenreLevels(table, client, splash);
-    return saveGenreTable(table, genreFilePath(folder));
+    return saveGenreTable(table, genreFilePath(folder)).ok();
 }
 
 void requestFirstGenreLevels(GenreTable &table, WebService::Client &client, const SplashLine &splash)
@@ -265,7 +265,7 @@ bool fetchAllGenres(GenreTable &table, WebService::Client &client, int depth, co
     }
 
     if (!premium) {
-        return saveGenreTable(table, resolveCatalogueFile(folder, u"Genre.DAT"_s));
+        return saveGenreTable(table, resolveCatalogueFile(folder, u"Genre.DAT"_s)).ok();
     }
     const QString genreFolder = resolveCatalogueFile(folder, u"Genre"_s);
     QDir().mkpath(genreFolder);

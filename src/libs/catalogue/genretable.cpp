@@ -357,6 +357,9 @@ bool loadGenreTable(GenreTable &table, const QString &path)
         return false;
     }
     Util::OpenFile file = Util::File().openRead(fileName, Util::FileType::Binary);
+    if (!file) {
+        Shell::debugLog(u"Genre file unreadable, default genres used: "_s + file.errorMessage());
+    }
     const QByteArray bytes = file.readAll();
     const bool readOk = file.isOpen() && file.close();
     std::optional<GenreTable> loaded = readOk ? decodeGenreTable(bytes) : std::nullopt;
@@ -376,20 +379,20 @@ bool loadGenreTable(GenreTable &table, const QString &path)
     return true;
 }
 
-bool saveGenreTable(const GenreTable &table, const QString &path)
+Util::WriteResult saveGenreTable(const GenreTable &table, const QString &path)
 {
     const QString fileName = path.isEmpty() ? genreFilePath(catalogueFolder()) : path;
     const QByteArray bytes = encodeGenreTable(table);
     if (bytes.isEmpty()) {
         Shell::debugLog(
             u"Genre table not saved (a text too long for the file, or a row of no genre market): "_s + fileName);
-        return false;
+        return Util::WriteResult::failure(fileName, u"a genre holds a text too long for the file"_s);
     }
-    if (!Util::writeFileAtomically(fileName, bytes)) {
-        Shell::debugLog(u"Genre table could not be written: "_s + fileName);
-        return false;
+    const Util::WriteResult written = Util::writeFileAtomically(fileName, bytes);
+    if (!written) {
+        Shell::debugLog(u"Genre table could not be written: "_s + written.message());
     }
-    return true;
+    return written;
 }
 
 // ---- Node keys and tree building ----

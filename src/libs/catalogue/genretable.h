@@ -3,6 +3,7 @@
 #include "catalogue/market.h"
 #include "catalogue/nodekey.h"
 #include "catalogue/treenode.h"
+#include "util/atomicfile.h"
 #include "webservice/genres.h"
 
 #include <QList>
@@ -86,8 +87,8 @@ QString genreFilePath(const QString &folder);
 bool loadGenreTable(GenreTable &table, const QString &path = {});
 // Writes the table to a temporary file beside the target and renames it over the old file, so an interrupted
 // save leaves the old or the new table, never a mix. An empty path means the genre file of the catalogue folder.
-// False when the file could not be written (the old one is then unchanged).
-bool saveGenreTable(const GenreTable &table, const QString &path = {});
+// A failure (logged) says which file and why; the old file is then unchanged.
+Util::WriteResult saveGenreTable(const GenreTable &table, const QString &path = {});
 
 // ---- Node keys and tree building ----
 

@@ -211,19 +211,24 @@ void FavoritesStore::rebuildPresetNodes()
     }
 }
 
-bool FavoritesStore::saveFavorites(const QString &presetFileName, const QString &treeFileName)
+QList<Util::WriteResult> FavoritesStore::saveFavorites(const QString &presetFileName, const QString &treeFileName)
 {
     if (m_presets.isEmpty()) {
         QFile::remove(presetFileName);
-        return true;
+        return {};
     }
-    const bool presetsWritten = writePresetFile(presetFileName, m_presets);
+    QList<Util::WriteResult> failures;
+    if (Util::WriteResult presets = writePresetFile(presetFileName, m_presets); !presets) {
+        failures.append(presets);
+    }
     m_tree.setFileName(treeFileName);
-    const bool treeWritten = m_tree.save();
-    return presetsWritten && treeWritten;
+    if (Util::WriteResult tree = m_tree.save(); !tree) {
+        failures.append(tree);
+    }
+    return failures;
 }
 
-bool FavoritesStore::saveFavorites()
+QList<Util::WriteResult> FavoritesStore::saveFavorites()
 {
     return saveFavorites(dataFile(PresetFileName), dataFile(TreeFileName));
 }

@@ -61,9 +61,10 @@ public:
     // The same with PresetFileName and TreeFileName in the data folder.
     void loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
-    // the tree file left alone. False when a file could not be written.
-    bool saveFavorites(const QString &presetFileName, const QString &treeFileName);
-    bool saveFavorites();
+    // the tree file left alone. The failures, one per file that could not be written (the old file is kept); empty
+    // when everything was written.
+    QList<Util::WriteResult> saveFavorites(const QString &presetFileName, const QString &treeFileName);
+    QList<Util::WriteResult> saveFavorites();
 
     // ---- Presets ----
 

@@ -748,7 +748,7 @@ KeyedTreeModel::FileStatus KeyedTreeModel::fromTreeFile(QByteArrayView bytes)
     return damaged ? FileStatus::Damaged : FileStatus::Intact;
 }
 
-bool KeyedTreeModel::save() const
+Util::WriteResult KeyedTreeModel::save() const
 {
     return Util::writeFileAtomically(m_fileName, toTreeFile());
 }

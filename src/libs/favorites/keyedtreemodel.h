@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/atomicfile.h"
+
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -153,8 +155,9 @@ public:
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     QString fileName() const { return m_fileName; }
-    // Writes the tree to the file name (replacing the file in one step). False when it could not be written.
-    bool save() const;
+    // Writes the tree to the file name (replacing the file in one step). A failure leaves the old file and says
+    // why.
+    Util::WriteResult save() const;
     // Rebuilds the tree from `fileName`, or from the model's file name when it is empty, as fromTreeFile() does.
     // A file that cannot be read leaves the tree empty and answers Unreadable.
     FileStatus load(const QString &fileName = {});

@@ -311,11 +311,11 @@ PresetFileStatus decodePresetFile(QByteArrayView bytes, PresetList *presets)
     return PresetFileStatus::Presets;
 }
 
-bool writePresetFile(const QString &fileName, const PresetList &presets)
+Util::WriteResult writePresetFile(const QString &fileName, const PresetList &presets)
 {
     const QByteArray bytes = encodePresetFile(presets, currentPresetFileVersion());
     if (bytes.isEmpty()) {
-        return false;
+        return Util::WriteResult::failure(fileName, u"a saved search holds a text too long for the file"_s);
     }
     return Util::writeFileAtomically(fileName, bytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/market.h"
+#include "util/atomicfile.h"
 #include "util/currency.h"
 
 #include <QByteArray>
@@ -113,8 +114,9 @@ enum class PresetFileStatus {
 // Reads a preset file. `presets` is filled only for the status Presets; for any other status it is left empty.
 PresetFileStatus decodePresetFile(QByteArrayView bytes, PresetList *presets);
 
-// Writes the presets with the program's version, replacing the file in one step. False when it was not written.
-bool writePresetFile(const QString &fileName, const PresetList &presets);
+// Writes the presets with the program's version, replacing the file in one step. A failure leaves the old file
+// and says why.
+Util::WriteResult writePresetFile(const QString &fileName, const PresetList &presets);
 
 // Reads the file into `presets` and tells whether it was accepted. A current file replaces the list; an accepted
 // old file leaves it as it is. A refused or damaged file leaves it too and tells the user why. A file that cannot

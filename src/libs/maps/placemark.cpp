@@ -175,7 +175,7 @@ QByteArray placemarkBytes(const WebService::HotelInfo &hotel, const MapSites &si
     return Util::encodeUtf8(text);
 }
 
-bool writePlacemarkFile(const QString &path, const WebService::HotelInfo &hotel, const MapSites &sites)
+Util::WriteResult writePlacemarkFile(const QString &path, const WebService::HotelInfo &hotel, const MapSites &sites)
 {
     return Util::writeFileAtomically(path, placemarkBytes(hotel, sites));
 }

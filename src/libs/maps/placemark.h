@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maps/maps.h"
+#include "util/atomicfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,9 +29,10 @@ QString placemarkName(const WebService::HotelInfo &hotel);
 // The whole file: 26 lines, each ending in CR LF, UTF-8 without byte-order mark.
 QByteArray placemarkBytes(const WebService::HotelInfo &hotel, const MapSites &sites = {});
 
-// Writes the file completely to a temporary file beside `path` and renames it over the old one. False when it
-// could not be written; the old file then stays as it was.
-bool writePlacemarkFile(const QString &path, const WebService::HotelInfo &hotel, const MapSites &sites = {});
+// Writes the file completely to a temporary file beside `path` and renames it over the old one. A failure says
+// which file and why; the old file then stays as it was.
+Util::WriteResult writePlacemarkFile(
+    const QString &path, const WebService::HotelInfo &hotel, const MapSites &sites = {});
 
 // The placemark file of this run: kPlacemarkFileName in the data folder.
 QString placemarkFilePath();

@@ -70,7 +70,7 @@ QByteArray IniDocument::toBytes() const
     return out;
 }
 
-bool IniDocument::save(const QString &fileName) const
+Util::WriteResult IniDocument::save(const QString &fileName) const
 {
     return Util::writeFileAtomically(fileName, toBytes());
 }
@@ -174,7 +174,7 @@ bool writeIniString(const QString &section, const QString &key, const QString &v
     const QString path = resolveFileName(fileName);
     IniDocument document = IniDocument::load(path);
     document.setValue(section, key, value);
-    return document.save(path);
+    return document.save(path).ok();
 }
 
 } // namespace Tomo::Shell

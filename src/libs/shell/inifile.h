@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/atomicfile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -24,8 +26,9 @@ public:
     static IniDocument load(const QString &fileName);
 
     QByteArray toBytes() const;
-    // Writes the whole file to a temporary file beside it and renames it over the old one.
-    bool save(const QString &fileName) const;
+    // Writes the whole file to a temporary file beside it and renames it over the old one; a failure leaves
+    // the old file and says why.
+    Util::WriteResult save(const QString &fileName) const;
 
     // The stored value (cut at its first NUL, at most MaxValueLength characters) or the default.
     QString value(QStringView section, QStringView key, const QString &defaultValue = {}) const;

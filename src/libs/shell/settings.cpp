@@ -134,7 +134,7 @@ Settings loadSettings(const QString &fileName, int screenWidthTwips, int screenH
     return settingsFromDocument(IniDocument::load(fileName), screenWidthTwips, screenHeightTwips);
 }
 
-bool saveSettings(const QString &fileName, const Settings &settings)
+Util::WriteResult saveSettings(const QString &fileName, const Settings &settings)
 {
     const QStringList values {
         QString::number(settings.left),
@@ -185,7 +185,7 @@ SearchHistory loadSearchHistory(const QString &fileName)
     return history;
 }
 
-bool saveSearchHistory(const QString &fileName, const SearchHistory &history)
+Util::WriteResult saveSearchHistory(const QString &fileName, const SearchHistory &history)
 {
     return Util::writeFileAtomically(fileName, Util::joinSjisLines(QStringList { history.text } + history.entries));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/atomicfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,8 +62,9 @@ Settings settingsFromDocument(const IniDocument &document, int screenWidthTwips,
 
 // Writes exactly the sixteen keys in their order, then the SERVICE section's "API" and "ALLOWED SITE",
 // every text trimmed. The new file is written
-// completely before it replaces the old one, so an interrupted save leaves the old settings.
-bool saveSettings(const QString &fileName, const Settings &settings);
+// completely before it replaces the old one, so an interrupted or failed save leaves the old settings; a failure
+// says which file and why.
+Util::WriteResult saveSettings(const QString &fileName, const Settings &settings);
 
 // The search box history: the box's text and its list entries.
 struct SearchHistory
@@ -73,6 +76,6 @@ struct SearchHistory
 // Leading lines that begin with "//" are skipped before the text line. A missing file gives
 // an empty history.
 SearchHistory loadSearchHistory(const QString &fileName);
-bool saveSearchHistory(const QString &fileName, const SearchHistory &history);
+Util::WriteResult saveSearchHistory(const QString &fileName, const SearchHistory &history);
 
 } // namespace Tomo::Shell

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -44,6 +46,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -182,7 +186,7 @@ FormMain::FormMain(const QStringList &arguments, const QString &systemFont, cons
     m_favoritesSave->setInterval(0);
     connect(m_favoritesSave, &QTimer::timeout, this, [this] {
         if (m_loaded.favorites) {
-            m_favorites.saveFavorites();
+            reportSaveFailures(QString::fromUtf16(FavoritesNotSaved), m_favorites.saveFavorites());
         }
     });
 
@@ -728,14 +732,51 @@ void FormMain::saveSettings()
     // over the user's files.
     if (m_loaded.settings) {
         m_settings = currentSettings();
-        Shell::saveSettings(Shell::settingsFilePath(), m_settings);
+        reportSaveFailure(
+            QString::fromUtf16(SettingsNotSaved), Shell::saveSettings(Shell::settingsFilePath(), m_settings));
     }
     if (m_loaded.favorites) {
-        m_favorites.saveFavorites();
+        reportSaveFailures(QString::fromUtf16(FavoritesNotSaved), m_favorites.saveFavorites());
     }
     if (m_loaded.searchHistory) {
         saveSearchHistory();
     }
+}
+
+void FormMain::reportSaveFailure(const QString &what, const Util::WriteResult &result)
+{
+    if (!result) {
+        reportSaveFailures(what, { result });
+    }
+}
+
+void FormMain::reportSaveFailures(const QString &what, const QList<Util::WriteResult> &failures)
+{
+    QString details;
+    for (const Util::WriteResult &failure : failures) {
+        Shell::debugLog(u"Not saved: "_s + failure.message());
+        if (m_reportedSaveFailures.contains(failure.fileName())) {
+            continue;
+        }
+        m_reportedSaveFailures.insert(failure.fileName());
+        details += u"\n"_s + QDir::toNativeSeparators(failure.fileName()) + u"\n（"_s + failure.reason() + u"）"_s;
+    }
+    if (details.isEmpty()) {
+        return;
+    }
+    // At shutdown the window is going away and nothing can be done about it any more: the desktop session's
+    // log (stderr) keeps the message. Otherwise a box tells the user once per file, without waiting for an answer.
+    if (m_saved) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+            qUtf8Printable(QString(what + details).replace(u'\n', u' ')));
+        return;
+    }
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QCoreApplication::applicationName(), what + details, QMessageBox::Ok, this);
+    box->setObjectName(u"SaveFailureBox"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void FormMain::rememberNormalGeometry()

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,11 @@ namespace Tomo::Ui {
 
 // Shown when an address other than an http or https one was to be opened.
 inline constexpr char16_t MessageNotWebAddress[] = u"http または https のアドレスだけを開くことができます。";
+// The first line of the message about a file that could not be written; the file and the reason follow.
+inline constexpr char16_t SettingsNotSaved[] = u"設定を保存できませんでした。";
+inline constexpr char16_t FavoritesNotSaved[] = u"お気に入りを保存できませんでした。";
+inline constexpr char16_t SearchHistoryNotSaved[] = u"検索履歴を保存できませんでした。";
+inline constexpr char16_t PlacemarkNotSaved[] = u"Google Earth 用のファイルを書き込めませんでした。";
 
 enum class ToolCommand;
 // The address a marketplace entry of the 楽天トップ button or menu opens; empty for other commands. The
@@ -252,6 +258,10 @@ private:
     void startupAfterAreaTree();
     void loadSearchHistory();
     void saveSearchHistory();
+    // A file that could not be written is logged each time; the user hears of it once per file (which file and
+    // why). `what` says which of the program's data it held.
+    void reportSaveFailure(const QString &what, const Util::WriteResult &result);
+    void reportSaveFailures(const QString &what, const QList<Util::WriteResult> &failures);
     QString startPageAddress() const;
     void rememberNormalGeometry();
     QSize desktopSize() const;
@@ -331,6 +341,7 @@ private:
     bool m_startupComplete = false;
     bool m_firstStart = false;
     bool m_saved = false;
+    QSet<QString> m_reportedSaveFailures; // files the user has been told could not be written
     bool m_abandoned = false;
     // What the load has read so far: a shutdown during the load writes back only these.
     struct

@@ -532,7 +532,8 @@ void FormMain::openHotelPlacemark()
         return;
     }
     const QString path = Maps::placemarkFilePath();
-    if (!Maps::writePlacemarkFile(path, m_infoPanel->currentHotel())) {
+    if (const Util::WriteResult written = Maps::writePlacemarkFile(path, m_infoPanel->currentHotel()); !written) {
+        reportSaveFailure(QString::fromUtf16(PlacemarkNotSaved), written);
         return;
     }
     if (!m_services.openExternal(QUrl::fromLocalFile(path)) && Maps::askToShowEarthSite()) {

@@ -235,7 +235,8 @@ void FormMain::saveSearchHistory()
     for (int i = 0; i < combo->count(); ++i) {
         history.entries.append(combo->itemText(i));
     }
-    Shell::saveSearchHistory(Shell::dataFilePath(u"Search.txt"_s), history);
+    reportSaveFailure(QString::fromUtf16(SearchHistoryNotSaved),
+        Shell::saveSearchHistory(Shell::dataFilePath(u"Search.txt"_s), history));
 }
 
 QString FormMain::startPageAddress() const

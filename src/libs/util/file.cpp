@@ -86,14 +86,15 @@ int openDescriptor(const QString &fileName, OpenMode mode)
     case OpenMode::Read:
         flags |= O_RDONLY;
         break;
+    // A link at the file's name is never written through: it could lead out of the program's folders.
     case OpenMode::Write:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
         break;
     case OpenMode::WriteKeep:
-        flags |= O_WRONLY | O_CREAT;
+        flags |= O_WRONLY | O_CREAT | O_NOFOLLOW;
         break;
     case OpenMode::Append:
-        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        flags |= O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
         break;
     }
     const QByteArray encoded = QFile::encodeName(fileName);
@@ -163,11 +164,17 @@ OpenFile &OpenFile::operator=(OpenFile &&other) noexcept
     return *this;
 }
 
-OpenFile OpenFile::failed(int errorNumber)
+OpenFile OpenFile::failed(int errorNumber, const QString &fileName)
 {
     OpenFile file;
     file.m_error = errorNumber;
+    file.m_fileName = fileName;
     return file;
+}
+
+QString OpenFile::errorMessage() const
+{
+    return m_error == NoError ? QString() : errorText(m_error, m_fileName);
 }
 
 bool OpenFile::isOpen() const
@@ -307,27 +314,16 @@ bool File::existence(const QString &fileName) const
 
 // --- File: opening --------------------------------------------------------------------------------
 
-// Tells the user; Cancel ends the program here and now.
-OpenFile File::reportOpenFailure(int errorNumber, const QString &fileName)
-{
-    const MessageAnswer answer
-        = showMessage(errorText(errorNumber, fileName), MessageIcon::Error, MessageButtons::OkCancel);
-    if (answer == MessageAnswer::Cancel) {
-        endProgramNow();
-    }
-    return OpenFile::failed(errorNumber);
-}
-
 OpenFile File::openRead(const QString &fileName, FileType type, int skipLines) const
 {
     const QString path = pathOrFull(fileName);
     const int fd = openDescriptor(path, OpenMode::Read);
     if (fd < 0) {
-        return reportOpenFailure(errorNumberFor(errno, path), path);
+        return OpenFile::failed(errorNumberFor(errno, path), path);
     }
     auto device = adopt(fd, QIODevice::ReadOnly);
     if (!device) {
-        return reportOpenFailure(OpenFile::PathFileAccess, path);
+        return OpenFile::failed(OpenFile::PathFileAccess, path);
     }
     OpenFile file(std::move(device), path, type, QString());
     if (type == FileType::Text) {
@@ -344,7 +340,7 @@ OpenFile File::openWrite(const QString &fileName, FileType type, bool deleteFirs
     const QString existing = QFileInfo(path).canonicalFilePath();
     // Checked before deleting: a file another writer holds must not be removed under it.
     if (!existing.isEmpty() && filesOpenForWriting().contains(existing)) {
-        return reportOpenFailure(OpenFile::FileAlreadyOpen, path);
+        return OpenFile::failed(OpenFile::FileAlreadyOpen, path);
     }
     if (deleteFirst) {
         QFile::remove(path);
@@ -354,11 +350,11 @@ OpenFile File::openWrite(const QString &fileName, FileType type, bool deleteFirs
     const OpenMode mode = type == FileType::Text || deleteFirst ? OpenMode::Write : OpenMode::WriteKeep;
     const int fd = openDescriptor(path, mode);
     if (fd < 0) {
-        return reportOpenFailure(errorNumberFor(errno, path), path);
+        return OpenFile::failed(errorNumberFor(errno, path), path);
     }
     auto device = adopt(fd, QIODevice::WriteOnly);
     if (!device) {
-        return reportOpenFailure(OpenFile::PathFileAccess, path);
+        return OpenFile::failed(OpenFile::PathFileAccess, path);
     }
     const QString key = QFileInfo(path).canonicalFilePath();
     filesOpenForWriting().insert(key);
@@ -370,15 +366,15 @@ OpenFile File::openAppend(const QString &fileName) const
     const QString path = pathOrFull(fileName);
     const QString existing = QFileInfo(path).canonicalFilePath();
     if (!existing.isEmpty() && filesOpenForWriting().contains(existing)) {
-        return reportOpenFailure(OpenFile::FileAlreadyOpen, path);
+        return OpenFile::failed(OpenFile::FileAlreadyOpen, path);
     }
     const int fd = openDescriptor(path, OpenMode::Append);
     if (fd < 0) {
-        return reportOpenFailure(errorNumberFor(errno, path), path);
+        return OpenFile::failed(errorNumberFor(errno, path), path);
     }
     auto device = adopt(fd, QIODevice::WriteOnly | QIODevice::Append);
     if (!device) {
-        return reportOpenFailure(OpenFile::PathFileAccess, path);
+        return OpenFile::failed(OpenFile::PathFileAccess, path);
     }
     const QString key = QFileInfo(path).canonicalFilePath();
     filesOpenForWriting().insert(key);

@@ -17,13 +17,13 @@ enum class FileType {
     Text = 1, // lines of CP932 text ending in CR LF
 };
 
-// One open file. A default-constructed or failed object is not open (isOpen() false, errorNumber()
-// tells why an open failed); every operation on it does nothing and answers empty or false.
+// One open file. A default-constructed or failed object is not open (isOpen() false, errorNumber() and
+// errorMessage() tell why an open failed); every operation on it does nothing and answers empty or false.
 // The file is closed by close() or when the object goes away; the object can be moved, not copied.
 class OpenFile final
 {
 public:
-    // Error numbers of a failed open; they also appear in the message shown to the user.
+    // Error numbers of a failed open; they also appear in errorMessage().
     enum Error : int {
         NoError = 0,
         FileNotFound = 53, // the file is missing in an existing folder
@@ -45,6 +45,8 @@ public:
     QString fileName() const { return m_fileName; }
     FileType type() const { return m_type; }
     int errorNumber() const { return m_error; }
+    // The text that tells the user about a failed open, naming the file; empty when nothing failed.
+    QString errorMessage() const;
 
     // Text lines. A line ends in CR LF, LF or a lone CR; the last line may have no line end.
     // CR and LF inside a written line are kept as character references, so the line stays one line
@@ -64,7 +66,7 @@ public:
 private:
     friend class File;
     OpenFile(std::unique_ptr<QFile> file, const QString &fileName, FileType type, const QString &writeKey);
-    static OpenFile failed(int errorNumber);
+    static OpenFile failed(int errorNumber, const QString &fileName);
 
     std::unique_ptr<QFile> m_file;
     QString m_fileName;
@@ -80,8 +82,10 @@ private:
 // Path parts accept "\" and "/" as separators; the last of either counts. Paths handed to the file
 // system are used as they are, so on Linux callers pass "/" paths.
 //
-// A failed open is reported to the user with an error message offering OK and Cancel: OK gives a
-// file that is not open, Cancel ends the program at once (endProgramNow()).
+// A failed open asks nobody: it gives a file that is not open, whose errorNumber() and errorMessage() say
+// what went wrong, and the caller decides whether and how to tell the user.
+// Opening for writing or appending never follows a symbolic link at the file's own name (that open fails);
+// writing with deleteFirst removes such a link and writes a file of its own.
 class File final
 {
 public:
@@ -135,7 +139,6 @@ public:
 private:
     QString pathOrFull(const QString &fileName) const { return fileName.isEmpty() ? m_full : fileName; }
     void take(const QString &fileName);
-    static OpenFile reportOpenFailure(int errorNumber, const QString &fileName);
 
     QString m_full;
     bool m_tellMakeFolder = false;

@@ -1,8 +1,10 @@
 #include "downloader.h"
 
+#include "shell/logging.h"
 #include "util/file.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
@@ -176,14 +178,25 @@ void Downloader::replyFinished()
     reply->deleteLater();
 
     if (!m_fileName.isEmpty() && result.answered() && !result.body.isEmpty()) {
-        Util::File file;
-        Util::OpenFile out = file.openWrite(m_fileName, Util::FileType::Binary, true);
-        if (out) {
-            out.writeBytes(result.body);
-            out.close();
-        }
+        storeBody(m_fileName, result.body);
     }
     finish(std::move(result));
+}
+
+// The file is a cache (pictures): when it cannot be written the body is simply not kept, and a part of it is
+// never left behind as a picture.
+void Downloader::storeBody(const QString &fileName, const QByteArray &body)
+{
+    Util::OpenFile out = Util::File().openWrite(fileName, Util::FileType::Binary, true);
+    if (!out) {
+        Shell::debugLog(u"Download not stored: "_s + out.errorMessage());
+        return;
+    }
+    const bool written = out.writeBytes(body);
+    if (!out.close() || !written) {
+        QFile::remove(fileName);
+        Shell::debugLog(u"Download not stored, the file could not be written: "_s + fileName);
+    }
 }
 
 void Downloader::finish(FetchResult result)

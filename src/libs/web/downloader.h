@@ -66,6 +66,7 @@ Q_SIGNALS:
 
 private:
     void replyFinished();
+    static void storeBody(const QString &fileName, const QByteArray &body);
     void finish(WebService::FetchResult result);
 
     QNetworkAccessManager *m_manager = nullptr;

@@ -5,6 +5,7 @@
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
 #include "util/sjis.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void fileLayout();
     void fetchWritesTheTableAndTheFile();
     void failedFetchWarnsAndKeepsTheFile();
+    void fullDiskKeepsTheFile();
 };
 
 void AreaTableTest::treeShape_data()
@@ -150,6 +152,26 @@ void AreaTableTest::fetchWritesTheTableAndTheFile()
         (AreaTable { { {}, u"楽天トラベル"_s, 0 }, { u"japan"_s, u"日本"_s, 1 }, { u"hokkaido"_s, u"北海道"_s, 2 },
             { u"sapporo"_s, u"札幌 & 周辺"_s, 3 }, { u"aomori"_s, u"青森県"_s, 2 } }));
     QCOMPARE(Util::readWholeFile(path).value_or("none"), encodeAreaTable(table));
+}
+
+// Areas fetched on a full disk: the save fails with its reason and Area.Dat keeps the areas it held.
+void AreaTableTest::fullDiskKeepsTheFile()
+{
+    QTemporaryDir dir;
+    Shell::setDataFolder(dir.path());
+    const QString path = dir.filePath(u"Area.Dat"_s);
+    const QByteArray previous = encodeAreaTable(areas({ { u"Japan"_s, 1 } }));
+    QVERIFY(Util::writeFileAtomically(path, previous));
+    Util::WriteResult result;
+    {
+        const Util::Testing::FileSizeLimit full { 0 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        result = saveAreaTable(areas({ { u"Japan"_s, 1 }, { u"Hokkaido"_s, 2 } }), path);
+    }
+    QCOMPARE(result.message(), path + u": File too large"_s);
+    QCOMPARE(Util::readWholeFile(path), std::optional<QByteArray>(previous));
 }
 
 void AreaTableTest::failedFetchWarnsAndKeepsTheFile()

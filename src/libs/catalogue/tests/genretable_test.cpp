@@ -4,6 +4,7 @@
 #include "util/atomicfile.h"
 #include "util/recordio.h"
 #include "util/sjis.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,7 @@ private slots:
     void damagedFileIsSetAsideAndDefaultsUsed_data();
     void damagedFileIsSetAsideAndDefaultsUsed();
     void missingFileGivesDefaults();
+    void fullDiskKeepsTheFile();
     void fileNameMatchesWithoutCase_data();
     void fileNameMatchesWithoutCase();
     void treeOfTheSampleTable();
@@ -323,6 +325,31 @@ void GenreTableTest::damagedFileIsSetAsideAndDefaultsUsed()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(Util::readWholeFile(aside).value_or("none"), bytes); // only the latest damaged file is kept
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Genres fetched on a full disk: the save fails with its reason and Genre.Dat keeps the genres it held.
+void GenreTableTest::fullDiskKeepsTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Genre.Dat"_s);
+    GenreTable table = defaultGenreTable();
+    QVERIFY(saveGenreTable(table, path));
+    const std::optional<QByteArray> previous = Util::readWholeFile(path);
+    QVERIFY(previous && !previous->isEmpty());
+    WebService::GenreEntry entry;
+    entry.genreId = u"100371"_s;
+    entry.genreName = u"レディースファッション"_s;
+    appendGenreRecord(table, 0, entry, Market::Ichiba);
+    Util::WriteResult result;
+    {
+        const Util::Testing::FileSizeLimit full { 0 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        result = saveGenreTable(table, path);
+    }
+    QCOMPARE(result.message(), path + u": File too large"_s);
+    QCOMPARE(Util::readWholeFile(path), previous);
 }
 
 void GenreTableTest::missingFileGivesDefaults()

@@ -4,6 +4,7 @@
 #include "shell/appshell.h"
 #include "util/messagebox.h"
 #include "util/sjis.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ struct Fixture
     QString presetFile() const { return dir.filePath(u"TaskList.Dat"_s); }
     QString treeFile() const { return dir.filePath(u"TaskTree.Dat"_s); }
     void load() { store.loadFavorites(presetFile(), treeFile(), Today); }
-    bool save() { return store.saveFavorites(presetFile(), treeFile()); }
+    bool save() { return store.saveFavorites(presetFile(), treeFile()).isEmpty(); }
     void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
@@ -76,6 +77,7 @@ private slots:
     void builtInPresetFields();
     void saveAndLoadKeepTheTreeAndPresets();
     void deletingEveryPresetRemovesThePresetFile();
+    void fullDiskKeepsBothFiles();
     void oldPresetFileKeepsOnlyMatchingNodes();
     void storedFolderKeysKeepThePresetsInside();
     void refusedPresetFileLeavesTheBuiltIns_data();
@@ -176,6 +178,31 @@ void FavoritesTest::saveAndLoadKeepTheTreeAndPresets()
     QCOMPARE(other.tree().node(u"Search_0"_s)->text, u"名前を変えた"_s);
     QCOMPARE(other.tree().node(folder)->text, u"新規フォルダ"_s);
     QVERIFY(f.presenter.messages.isEmpty());
+}
+
+// Adding a favorite on a full disk: both files fail with their reasons and keep every preset they held.
+void FavoritesTest::fullDiskKeepsBothFiles()
+{
+    Fixture f;
+    f.load();
+    QVERIFY(f.save());
+    const std::optional<QByteArray> presets = Tomo::Util::readWholeFile(f.presetFile());
+    const std::optional<QByteArray> tree = Tomo::Util::readWholeFile(f.treeFile());
+    QVERIFY(presets && !presets->isEmpty() && tree && !tree->isEmpty());
+
+    QList<Tomo::Util::WriteResult> failures;
+    {
+        const Tomo::Util::Testing::FileSizeLimit full { 0 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        failures = f.store.saveFavorites(f.presetFile(), f.treeFile());
+    }
+    QCOMPARE(failures.size(), 2);
+    QCOMPARE(failures[0].message(), f.presetFile() + u": File too large"_s);
+    QCOMPARE(failures[1].message(), f.treeFile() + u": File too large"_s);
+    QCOMPARE(Tomo::Util::readWholeFile(f.presetFile()), presets);
+    QCOMPARE(Tomo::Util::readWholeFile(f.treeFile()), tree);
 }
 
 void FavoritesTest::deletingEveryPresetRemovesThePresetFile()
@@ -289,7 +316,7 @@ void FavoritesTest::refusedPresetFileLeavesTheBuiltIns()
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     };
-    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()));
+    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()).isEmpty());
     QCOMPARE(bytesOf(f.presetFile() + u".damaged"_s), bytes);
     QCOMPARE(bytesOf(f.treeFile() + u".damaged"_s), treeBytes);
 
@@ -349,7 +376,7 @@ void FavoritesTest::refusedTreeFileIsKeptAside()
     QCOMPARE(shape(f.store.tree()), u"Root(0) Search_0(1)"_s);
     QCOMPARE(f.presenter.messages.size(), 1);
     QVERIFY(f.presenter.messages.first().text.contains(u"TaskTree.Dat.damaged」"_s));
-    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()));
+    QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()).isEmpty());
     QFile aside(f.treeFile() + u".damaged"_s);
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), bytes);

@@ -2,6 +2,7 @@
 
 #include "shell/appshell.h"
 #include "util/atomicfile.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -207,6 +208,22 @@ void PlacemarkTest::unwritableFolderKeepsNothingHalfWritten()
     QVERIFY(dir.isValid());
     QVERIFY(!writePlacemarkFile(dir.filePath(u"missing/GoogleEarth.KML"_s), sampleHotel()));
     QVERIFY(!QFile::exists(dir.filePath(u"missing/GoogleEarth.KML"_s)));
+
+    // A full disk: the placemark written before stays whole.
+    const QString path = dir.filePath(u"GoogleEarth.KML"_s);
+    QVERIFY(writePlacemarkFile(path, sampleHotel()));
+    const std::optional<QByteArray> previous = Util::readWholeFile(path);
+    QVERIFY(previous && previous->size() > 100);
+    Util::WriteResult result;
+    {
+        const Util::Testing::FileSizeLimit full { 0 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        result = writePlacemarkFile(path, sampleHotel());
+    }
+    QCOMPARE(result.message(), path + u": File too large"_s);
+    QCOMPARE(Util::readWholeFile(path), previous);
 }
 
 void PlacemarkTest::kmlReaderLoadsIt_data()

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "shell/inifile.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,8 @@ private slots:
     void searchHistory_data();
     void searchHistory();
     void searchHistoryRoundTrip();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
 
 private:
     QString write(const QByteArray &bytes);
@@ -283,6 +286,44 @@ void SettingsTest::searchHistoryRoundTrip()
     const SearchHistory read = loadSearchHistory(path);
     QCOMPARE(read.text, history.text);
     QCOMPARE(read.entries, history.entries);
+}
+
+void SettingsTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("settings") << u"SYSTEM.INI"_s;
+    QTest::newRow("search history") << u"Search.txt"_s;
+}
+
+// A save on a full disk fails with the file and the reason, and the file keeps what it held.
+void SettingsTest::fullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    const auto save = [&](const QString &text) {
+        if (name == u"SYSTEM.INI") {
+            Settings settings;
+            settings.startAddress = text;
+            return saveSettings(path, settings);
+        }
+        return saveSearchHistory(path, SearchHistory { text, { u"Wii"_s } });
+    };
+    QVERIFY(save(u"http://example.com/old"_s));
+    const QByteArray old = Tomo::Util::readWholeFile(path).value_or(QByteArray());
+    QVERIFY(old.contains("example.com/old"));
+
+    Tomo::Util::WriteResult result;
+    {
+        const Tomo::Util::Testing::FileSizeLimit full { 0 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        result = save(u"http://example.com/new"_s);
+    }
+    QVERIFY(!result);
+    QCOMPARE(result.message(), path + u": File too large"_s);
+    QCOMPARE(Tomo::Util::readWholeFile(path), std::optional<QByteArray>(old));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

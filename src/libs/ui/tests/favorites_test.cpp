@@ -6,6 +6,7 @@
 #include "favorites/keyedtreemodel.h"
 #include "favorites/preset.h"
 #include "mainwindow_testsupport.h"
+#include "shell/logging.h"
 #include "ui/auctionpanel.h"
 #include "ui/bookspanel.h"
 #include "ui/favoritetreeview.h"
@@ -22,7 +23,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -64,6 +67,7 @@ private slots:
     void renameKeepsTheSearch();
     void foldersDraggingAndDeleting();
     void damagedTreeFileIsKeptAsideAndReadAsFarAsItCan();
+    void failedSavesAreToldOncePerFile();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -501,6 +505,53 @@ void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()
     QVERIFY(!QFile::exists(treeFile() + u".damaged.2"_s));
     QCOMPARE(favorites()->keyedModel()->childKeys(u"Folder_0"_s), QStringList { u"Search_0"_s });
     QCOMPARE(favorites()->keyedModel()->childKeys(u"Root"_s).size(), 7);
+}
+
+// A favorites file that cannot be written (here a folder stands at its name) is told once, with the file and the
+// reason, in a box that waits for nobody; later saves only log. At shutdown nothing more is shown.
+void FavoritesTest::failedSavesAreToldOncePerFile()
+{
+    QFile::remove(presetFile());
+    QVERIFY(QDir(m_fixture.dir->path()).mkdir(u"TaskList.Dat"_s));
+    QSignalSpy logged(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
+    const auto notSavedLines = [&] {
+        qsizetype count = 0;
+        for (const QList<QVariant> &line : std::as_const(logged)) {
+            count += line.first().toString().contains(presetFile()) ? 1 : 0;
+        }
+        return count;
+    };
+    const auto rename = [this](const QString &text) {
+        favorites()->setCurrentIndex(favorites()->keyedModel()->indexOfKey(u"Search_0"_s));
+        favorites()->setFocus();
+        QTest::keyClick(favorites(), Qt::Key_F2);
+        auto *editor = favorites()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+
+    rename(u"一回目"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(notSavedLines(), 1, 5000);
+    const QList<QMessageBox *> boxes = main()->findChildren<QMessageBox *>(u"SaveFailureBox"_s);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes.first()->isVisible());
+    QCOMPARE(boxes.first()->windowModality(), Qt::NonModal);
+    QCOMPARE(boxes.first()->text(),
+        u"お気に入りを保存できませんでした。\n"_s + QDir::toNativeSeparators(presetFile()) + u"\n（Is a directory）"_s);
+    QVERIFY(m_fixture.messages.messages.isEmpty());
+
+    rename(u"二回目"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(notSavedLines(), 2, 5000);
+    QCOMPARE(main()->findChildren<QMessageBox *>(u"SaveFailureBox"_s).size(), 1);
+
+    // At shutdown the failure is logged (and printed), never shown.
+    QPointer<Ui::FormMain> window = main();
+    main()->close();
+    QCOMPARE(notSavedLines(), 3);
+    QVERIFY(!window || window->findChildren<QMessageBox *>(u"SaveFailureBox"_s).size() == 1);
+    QVERIFY(m_fixture.messages.messages.isEmpty());
+    QVERIFY(QFileInfo(presetFile()).isDir());
 }
 
 QTEST_MAIN(FavoritesTest)

@@ -57,7 +57,9 @@ private slots:
 
     void openFailure_data();
     void openFailure();
-    void cancelEndsProgram();
+    void failedOpenAsksNothing();
+    void writeNeverFollowsLink_data();
+    void writeNeverFollowsLink();
     void secondWriterRefused();
 
     void textRoundTrip();
@@ -293,11 +295,9 @@ void FileTest::openFailure()
 
     QVERIFY(!opened.isOpen());
     QCOMPARE(opened.errorNumber(), error);
-    QCOMPARE(m_presenter->messages.size(), 1);
-    const Message &message = m_presenter->messages.first();
-    QCOMPARE(message.text, textBeforePath + path + textAfterPath);
-    QCOMPARE(message.icon, MessageIcon::Error);
-    QCOMPARE(message.buttons, MessageButtons::OkCancel);
+    QCOMPARE(opened.errorMessage(), textBeforePath + path + textAfterPath);
+    // The caller decides whether the user hears of it; the file helper asks nobody.
+    QVERIFY(m_presenter->messages.isEmpty());
     QVERIFY(!opened.writeLine(u"lost"_s));
     QVERIFY(opened.atEnd());
 
@@ -306,20 +306,81 @@ void FileTest::openFailure()
     QCOMPARE(readWhole(at(u"held.txt"_s)), QByteArray("kept\r\n"));
 }
 
-void FileTest::cancelEndsProgram()
+// A failed open never raises a box of its own, and so never ends the program: an unwritable image cache or log
+// file must not stop the user (or the program) once per file.
+void FileTest::failedOpenAsksNothing()
 {
-    int exitCode = -1;
-    setEndProgramHandler([](int code) { throw ProgramEnded { code }; });
+    bool ended = false;
+    setEndProgramHandler([&ended](int) {
+        ended = true;
+        throw ProgramEnded { 1 };
+    });
     m_presenter->answers = { MessageAnswer::Cancel };
+    QVERIFY(QDir(m_dir->path()).mkdir(u"Image"_s));
+    QVERIFY(QDir(m_dir->path()).mkdir(u"Image/a.jpg"_s)); // a folder where the picture goes
     try {
-        File().openRead(at(u"missing.txt"_s), FileType::Binary, 0);
-        QFAIL("the program went on after Cancel");
-    } catch (const ProgramEnded &ended) {
-        exitCode = ended.exitCode;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!File().openWrite(at(u"Image/a.jpg"_s), FileType::Binary, true).isOpen());
+            QVERIFY(!File().openAppend(at(u"Image/a.jpg"_s)).isOpen());
+            QVERIFY(!File().openRead(at(u"missing.txt"_s), FileType::Binary, 0).isOpen());
+        }
+    } catch (const ProgramEnded &) {
+        QFAIL("a failed open ended the program");
     }
-    QVERIFY(exitCode != 0);
-    QCOMPARE(m_presenter->messages.size(), 1);
-    QCOMPARE(m_presenter->messages.first().text, u"#System Error for Write " + at(u"missing.txt"_s) + u"!(53)");
+    QVERIFY(!ended);
+    QVERIFY(m_presenter->messages.isEmpty());
+}
+
+void FileTest::writeNeverFollowsLink_data()
+{
+    QTest::addColumn<QString>("operation"); // write (deleteFirst), rewrite (without), append
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("written"); // the open succeeds with a file of its own at the name
+
+    for (const bool targetExists : { true, false }) {
+        const char *link = targetExists ? "link" : "dangling link";
+        QTest::addRow("write over %s", link) << u"write"_s << targetExists << true;
+        QTest::addRow("rewrite through %s", link) << u"rewrite"_s << targetExists << false;
+        QTest::addRow("append through %s", link) << u"append"_s << targetExists << false;
+    }
+}
+
+// A link at the name of a file the program writes (a cached picture, a log) never leads the write out of the
+// folder: the target outside is neither changed nor created.
+void FileTest::writeNeverFollowsLink()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, written);
+
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(u"elsewhere.txt"_s);
+    if (targetExists) {
+        writeWhole(target, "not ours");
+    }
+    const QString path = at(u"Debug.Log"_s);
+    QVERIFY(QFile::link(target, path));
+
+    File file;
+    OpenFile opened = operation == u"write" ? file.openWrite(path, FileType::Binary, true)
+        : operation == u"rewrite"           ? file.openWrite(path, FileType::Binary, false)
+                                            : file.openAppend(path);
+    QCOMPARE(opened.isOpen(), written);
+    if (written) {
+        QVERIFY(opened.writeBytes("mine"));
+        QVERIFY(opened.close());
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readWhole(path), QByteArray("mine"));
+    } else {
+        QVERIFY(!opened.errorMessage().isEmpty());
+    }
+    if (targetExists) {
+        QCOMPARE(readWhole(target), QByteArray("not ours"));
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QVERIFY(m_presenter->messages.isEmpty());
 }
 
 void FileTest::secondWriterRefused()
@@ -329,24 +390,24 @@ void FileTest::secondWriterRefused()
         OpenFile first = file.openAppend(QString());
         QVERIFY(first.isOpen());
         // Another spelling of the same file is the same file.
-        QVERIFY(!file.openWrite(at(u"./a.txt"_s), FileType::Text, false).isOpen());
+        QCOMPARE(file.openWrite(at(u"./a.txt"_s), FileType::Text, false).errorNumber(), OpenFile::FileAlreadyOpen);
         // Reading alongside the writer is allowed.
         QVERIFY(file.openRead(QString(), FileType::Text, 0).isOpen());
 
         // Moving the open file keeps it held; only the last owner releases it.
         OpenFile moved = std::move(first);
         QVERIFY(!first.isOpen());
-        QVERIFY(!file.openAppend(QString()).isOpen());
+        QCOMPARE(file.openAppend(QString()).errorNumber(), OpenFile::FileAlreadyOpen);
         QVERIFY(moved.writeLine(u"one"_s));
     }
-    QCOMPARE(m_presenter->messages.size(), 2);
+    QVERIFY(m_presenter->messages.isEmpty());
 
     OpenFile again = file.openAppend(QString());
     QVERIFY(again.isOpen());
     QVERIFY(again.writeLine(u"two"_s));
     again = OpenFile();
     QVERIFY(file.openWrite(QString(), FileType::Binary, false).isOpen());
-    QCOMPARE(m_presenter->messages.size(), 2);
+    QVERIFY(m_presenter->messages.isEmpty());
     QCOMPARE(readWhole(at(u"a.txt"_s)), QByteArray("one\r\ntwo\r\n"));
 }
 

@@ -1,10 +1,14 @@
 #include "web/downloader.h"
 
+#include "shell/logging.h"
 #include "shell/settings.h"
+#include "util/messagebox.h"
+#include "util/tests/writefailure_testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -147,6 +151,8 @@ private slots:
     void instanceDestroyedWhileWaiting();
     void bodyIsWrittenToExactlyTheGivenFile();
     void emptyBodyWritesNothing();
+    void unwritableCacheIsALogLine_data();
+    void unwritableCacheIsALogLine();
     void proxyFor_data();
     void proxyFor();
     void proxyCarriesOtherHostsButNotLoopback();
@@ -310,6 +316,47 @@ void DownloaderTest::emptyBodyWritesNothing()
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(downloader.download(server.url(u"/close"_s), existing), QByteArray());
     QCOMPARE(readWhole(existing), QByteArray("old picture"));
+}
+
+void DownloaderTest::unwritableCacheIsALogLine_data()
+{
+    QTest::addColumn<bool>("folderInTheWay"); // else the disk is full
+    QTest::newRow("folder where the picture goes") << true;
+    QTest::newRow("full disk") << false;
+}
+
+// A picture that cannot be cached is still answered; the user is not asked anything, the program goes on and
+// one log line says what happened. A part of the picture is never left behind.
+void DownloaderTest::unwritableCacheIsALogLine()
+{
+    QFETCH(bool, folderInTheWay);
+    TestServer server;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(u"1234_s.jpg"_s);
+    if (folderInTheWay) {
+        QVERIFY(QDir(dir.path()).mkdir(u"1234_s.jpg"_s));
+    }
+    Tomo::Util::RecordingMessagePresenter presenter;
+    presenter.answers = { Tomo::Util::MessageAnswer::Cancel };
+    const Tomo::Util::ScopedMessagePresenter scope(&presenter);
+    QSignalSpy logged(Tomo::Shell::DebugLogger::instance(), &Tomo::Shell::DebugLogger::lineLogged);
+    BlockingDownloader downloader;
+
+    QByteArray body;
+    {
+        const Tomo::Util::Testing::FileSizeLimit full { folderInTheWay ? RLIM_INFINITY : 100 };
+        if (!full.isActive()) {
+            QSKIP("the file size limit cannot be set here");
+        }
+        body = downloader.download(server.url(u"/long"_s), fileName);
+    }
+    QCOMPARE(body, QByteArray(1000, 'L'));
+    QVERIFY(presenter.messages.isEmpty());
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(logged.first().first().toString().contains(fileName));
+    QCOMPARE(QFileInfo(fileName).isDir(), folderInTheWay);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 void DownloaderTest::proxyFor_data()
