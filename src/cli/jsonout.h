@@ -53,6 +53,7 @@ struct CommandResult
 {
     QString status; // the answer's status ("Success", "NotFound", "ServerError"...)
     QString message; // the answer's status message
+    int httpStatus = 0; // of an answer that refused the request, for the message on stderr (not printed)
     WebService::PageInfo paging;
     std::optional<WebService::ResultRange> range; // the pages a search run covered
     QJsonArray records;
