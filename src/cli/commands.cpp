@@ -168,8 +168,11 @@ QString problemText(int exitStatus, const CommandResult &result)
     if (exitStatus != ExitService) {
         return {};
     }
+    if (result.unanswered) {
+        return u"service error: no answer could be read ("_s + result.message + u")"_s;
+    }
     if (result.status.isEmpty()) {
-        // No answer to take a status from: the message says what happened instead.
+        // An answer without a status of its own (unreadable, too long, a redirect): the message says which.
         return u"service error: "_s + result.message;
     }
     const QString http
@@ -181,6 +184,7 @@ QString problemText(int exitStatus, const CommandResult &result)
 // The status and message of the client's last request: the service's own, or, after a failure, what
 // happened. A request the service answered and refused (400, 403, 429) keeps the answer's status and HTTP
 // status; the others have no status of their own to show, and the one of an earlier answer would mislead.
+// Only the failures before any answer (no connection, time-out, proxy) are reported as no answer.
 void takeOutcome(const WS::Client &client, CommandResult &result)
 {
     result.status = client.apiStatus();
@@ -195,8 +199,14 @@ void takeOutcome(const WS::Client &client, CommandResult &result)
     case WS::RequestFailure::TooManyRequests:
         result.httpStatus = client.lastHttpStatus();
         break;
+    case WS::RequestFailure::Unreadable:
+    case WS::RequestFailure::TooLarge:
+    case WS::RequestFailure::Redirected:
+        result.status.clear();
+        break;
     default:
         result.status.clear();
+        result.unanswered = true;
         break;
     }
     result.message = failure;
