@@ -91,6 +91,14 @@ qsizetype skipPast(std::string_view bytes, qsizetype from, std::string_view end)
 qsizetype skipTag(std::string_view bytes, qsizetype from, bool &selfClosing)
 {
     const auto size = qsizetype(bytes.size());
+    // Most tags hold no quoted value: then the first '>' closes them.
+    if (const size_t end = bytes.find('>', size_t(from)); end != std::string_view::npos) {
+        const std::string_view tag = bytes.substr(size_t(from), end - size_t(from));
+        if (tag.find_first_of("\"'") == std::string_view::npos) {
+            selfClosing = !tag.empty() && tag.back() == '/';
+            return qsizetype(end) + 1;
+        }
+    }
     char quote = 0;
     for (qsizetype i = from; i < size; ++i) {
         const char c = bytes[size_t(i)];
