@@ -120,6 +120,8 @@ bool setUpService(Program &program, const Credentials &credentials, Tomo::Ui::Se
     };
     services.engine = &program.engine;
     services.thumbnails = &program.thumbnails;
+    // The panel's downloader fetches pictures, which may be longer than any answer of the service.
+    program.panelPictures.setMaxBodyBytes(Tomo::Web::Downloader::MaxPictureBytes);
     services.panelPictures = &program.panelPictures;
     services.pageEngine = Tomo::Pages::engineName();
     return true;

@@ -46,6 +46,10 @@ constexpr OptionSpec Options[] = {
     { "Service", "access-key-file", "FILE",
         "Read the access key of the current form from this file. Without it the "
         "key comes from TOMOBROWSE_ACCESS_KEY, then from the per-user store." },
+    { "Service", "allowed-site", "URL",
+        "The web site the current form's application is registered for (its ALLOWED SITE), sent as "
+        "Origin and Referer as the program sends it. Without it the ALLOWED SITE of the settings file "
+        "in --data-dir is used, when given." },
     { "Service", "proxy", "HOST:PORT", "Send the requests through this HTTP proxy (never used for loopback hosts)." },
     { "Service", "data-dir", "DIR",
         "The program's data folder (default the per-user folder, e.g. "
@@ -313,6 +317,14 @@ void readServiceOptions(Reader &reader, Invocation &invocation)
     invocation.apiBase = reader.text("api-base").trimmed();
     while (invocation.apiBase.endsWith(u'/')) {
         invocation.apiBase.chop(1);
+    }
+    if (reader.isSet("allowed-site")) {
+        invocation.allowedSite = reader.text("allowed-site").trimmed();
+        // Sent only as a web address with a host, the way the program sends it.
+        const QUrl site = QUrl::fromUserInput(*invocation.allowedSite);
+        if (!invocation.allowedSite->isEmpty() && (!site.isValid() || site.host().isEmpty())) {
+            reader.fail(u"--allowed-site needs the address of a web site such as https://example.com"_s);
+        }
     }
     invocation.proxy = reader.text("proxy").trimmed();
     invocation.dataFolder = reader.text("data-dir");

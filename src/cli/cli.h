@@ -50,6 +50,10 @@ struct Invocation
     WebService::ApiProfile api = WebService::ApiProfile::Current;
     QString apiBase;
     QString accessKeyFile; // empty: the environment, then the per-user store
+    // The web site the application is registered for, sent as "Origin" and "Referer" with today's
+    // service's requests as the program sends it. nullopt: the SERVICE section's "ALLOWED SITE" of the
+    // settings file when a data folder is given, else none.
+    std::optional<QString> allowedSite;
     QString proxy; // "host:port", empty for a direct connection
     QString dataFolder; // empty: the default data folder
     bool fast = false; // no spacing between requests (only against a local service)

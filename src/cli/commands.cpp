@@ -6,6 +6,7 @@
 #include "search/requests.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
+#include "shell/settings.h"
 #include "simulator/server.h"
 #include "util/atomicfile.h"
 #include "util/messagebox.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 using namespace Qt::StringLiterals;
@@ -166,10 +168,48 @@ QString problemText(int exitStatus, const CommandResult &result)
     if (exitStatus != ExitService) {
         return {};
     }
-    if (result.status.isEmpty()) {
+    if (result.unanswered) {
         return u"service error: no answer could be read ("_s + result.message + u")"_s;
     }
-    return u"service error: "_s + result.status + (result.message.isEmpty() ? QString() : u": "_s + result.message);
+    if (result.status.isEmpty()) {
+        // An answer without a status of its own (unreadable, too long, a redirect): the message says which.
+        return u"service error: "_s + result.message;
+    }
+    const QString http
+        = result.httpStatus == 0 ? QString() : u" (HTTP "_s + QString::number(result.httpStatus) + u")"_s;
+    return u"service error: "_s + result.status + http
+        + (result.message.isEmpty() ? QString() : u": "_s + result.message);
+}
+
+// The status and message of the client's last request: the service's own, or, after a failure, what
+// happened. A request the service answered and refused (400, 403, 429) keeps the answer's status and HTTP
+// status; the others have no status of their own to show, and the one of an earlier answer would mislead.
+// Only the failures before any answer (no connection, time-out, proxy) are reported as no answer.
+void takeOutcome(const WS::Client &client, CommandResult &result)
+{
+    result.status = client.apiStatus();
+    result.message = client.apiStatusMessage();
+    const QString failure = client.lastFailureMessage();
+    if (failure.isEmpty()) {
+        return;
+    }
+    switch (client.lastFailure()) {
+    case WS::RequestFailure::WrongParameter:
+    case WS::RequestFailure::AccessRefused:
+    case WS::RequestFailure::TooManyRequests:
+        result.httpStatus = client.lastHttpStatus();
+        break;
+    case WS::RequestFailure::Unreadable:
+    case WS::RequestFailure::TooLarge:
+    case WS::RequestFailure::Redirected:
+        result.status.clear();
+        break;
+    default:
+        result.status.clear();
+        result.unanswered = true;
+        break;
+    }
+    result.message = failure;
 }
 
 CommandOutput finish(const Invocation &invocation, CommandResult result, const QStringList &readErrors)
@@ -234,6 +274,19 @@ QString deliveryAreaFolder()
         }
     }
     return {};
+}
+
+// The site the application is registered for: --allowed-site, else the one the program keeps in the
+// settings file of the data folder given (the SERVICE section's "ALLOWED SITE"), else none.
+QString allowedSiteFor(const Invocation &invocation)
+{
+    if (invocation.allowedSite) {
+        return *invocation.allowedSite;
+    }
+    if (invocation.dataFolder.isEmpty()) {
+        return {};
+    }
+    return Shell::loadSettings(Shell::settingsFilePath(), 0, 0).allowedSite.trimmed();
 }
 
 } // namespace
@@ -412,14 +465,7 @@ CommandOutput runServiceCommand(const Invocation &invocation, WS::Client &client
     case Command::GenreFile:
         break;
     }
-    result.status = client.apiStatus();
-    result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage());
-        !failure.isEmpty()) {
-        // No answer came at all: say why instead of the status of an earlier answer.
-        result.status.clear();
-        result.message = failure;
-    }
+    takeOutcome(client, result);
     result.paging = client.lastPageInfo();
     CommandOutput output = finish(invocation, result, watch.errors());
     // Records from the first pages, then a page the service failed on (a page past the last answers
@@ -444,8 +490,7 @@ CommandOutput runKml(const Invocation &invocation, WS::Client &client)
         = WS::readHotels(client, WS::buildSimpleHotelSearchUrl(client, hotelQueryFor(invocation)));
     if (hotels.isEmpty()) {
         CommandResult result;
-        result.status = client.apiStatus();
-        result.message = client.apiStatusMessage();
+        takeOutcome(client, result);
         CommandOutput output = finish(invocation, result, watch.errors());
         output.out.clear(); // the command prints a path, and there is none
         if (output.exitStatus == ExitNoResults) {
@@ -664,14 +709,7 @@ CommandOutput runParse(const Invocation &invocation)
             client, WS::buildAuctionGenreUrl(client, 0, WS::SearchFlag::GenrePath), WS::GenreGroup::Parent));
         break;
     }
-    result.status = client.apiStatus();
-    result.message = client.apiStatusMessage();
-    if (const QString failure = WS::requestFailureMessage(client.lastFailure(), client.apiStatusMessage());
-        !failure.isEmpty()) {
-        // No answer came at all: say why instead of the status of an earlier answer.
-        result.status.clear();
-        result.message = failure;
-    }
+    takeOutcome(client, result);
     result.paging = client.lastPageInfo();
     return finish(invocation, result, watch.errors());
 }
@@ -754,6 +792,20 @@ CommandOutput runInvocation(const Invocation &invocation)
                 return output;
             }
         }
+    }
+
+    // What the service does not take would only be sent percent-encoded, and come back so in its messages.
+    const bool badId = std::any_of(
+        developerIds.cbegin(), developerIds.cend(), [](const QString &id) { return !WS::isCredentialText(id); });
+    if (badId || !WS::isCredentialText(accessKey)) {
+        output.exitStatus = ExitUsage;
+        output.err = (badId ? u"the developer ID"_s : u"the access key"_s)
+            + u" holds characters the service does not use (only letters, digits, \"-\", \"_\" and \".\"); "
+              "nothing was sent"_s;
+        return output;
+    }
+    if (!invocation.demo) {
+        endpoints.allowedSite = allowedSiteFor(invocation);
     }
 
     WS::DeliveryAreas areas;

@@ -53,6 +53,10 @@ struct CommandResult
 {
     QString status; // the answer's status ("Success", "NotFound", "ServerError"...)
     QString message; // the answer's status message
+    // For the message on stderr (not printed): the HTTP status of an answer that refused the request, and
+    // whether no answer arrived at all.
+    int httpStatus = 0;
+    bool unanswered = false;
     WebService::PageInfo paging;
     std::optional<WebService::ResultRange> range; // the pages a search run covered
     QJsonArray records;

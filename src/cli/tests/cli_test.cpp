@@ -3,12 +3,15 @@
 #include "cli/commands.h"
 #include "simulator/server.h"
 #include "web/downloader.h"
+#include "webservice/credentials.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -51,6 +54,59 @@ public:
     QString fault;
 };
 
+// Answers every request with the same raw HTTP response and counts the requests.
+class FixedAnswerServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FixedAnswerServer(QByteArray response)
+        : m_response(std::move(response))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_buffers[socket] += socket->readAll();
+                    if (m_buffers[socket].contains("\r\n\r\n")) {
+                        m_buffers.remove(socket);
+                        ++requests;
+                        socket->write(m_response);
+                        socket->disconnectFromHost();
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString baseUrl() const { return u"http://127.0.0.1:"_s + QString::number(m_server.serverPort()); }
+
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_response;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+QByteArray httpResponse(const QByteArray &statusLine, const QByteArray &body, const QByteArray &headers = {})
+{
+    return "HTTP/1.1 " + statusLine + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A file holding the text that only its owner may read, as the credential files must be.
+bool writePrivateFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        return false;
+    }
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 } // namespace
 
 class CliTest final : public QObject
@@ -78,6 +134,12 @@ private Q_SLOTS:
     void parseStatuses();
     void searchStoppedEarly_data();
     void searchStoppedEarly();
+    void allowedSiteIsSent_data();
+    void allowedSiteIsSent();
+    void failuresSayWhatHappened_data();
+    void failuresSayWhatHappened();
+    void secretsOutsideTheAlphabetAreRefused_data();
+    void secretsOutsideTheAlphabetAreRefused();
 };
 
 void CliTest::usageErrors_data()
@@ -655,6 +717,151 @@ void CliTest::searchStoppedEarly()
     // What was read is printed all the same.
     const QJsonObject printed = QJsonDocument::fromJson(output.out).object();
     QCOMPARE(printed.value(u"records"_s).toArray().size(), records);
+}
+
+void CliTest::allowedSiteIsSent_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("settings"); // SYSTEM.INI of the data folder; empty: no data folder
+    QTest::addColumn<int>("exitStatus");
+
+    const QByteArray registered = "[SERVICE]\r\nAPI=current\r\nALLOWED SITE=https://shop.example/\r\n";
+    QTest::newRow("none") << "" << QByteArray() << int(ExitService);
+    QTest::newRow("option") << "--allowed-site https://shop.example/index.html" << QByteArray() << int(ExitSuccess);
+    QTest::newRow("another site") << "--allowed-site https://other.example" << QByteArray() << int(ExitService);
+    QTest::newRow("settings of the data folder") << "" << registered << int(ExitSuccess);
+    QTest::newRow("option before the settings")
+        << "--allowed-site https://other.example" << registered << int(ExitService);
+    QTest::newRow("data folder without the key") << "" << QByteArray("[OPTION]\r\nPAGES=3\r\n") << int(ExitService);
+}
+
+void CliTest::allowedSiteIsSent()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, settings);
+    QFETCH(int, exitStatus);
+
+    Simulator::Server server;
+    QVERIFY2(server.start(0), qPrintable(server.lastError()));
+    server.setRequiredSite(u"https://shop.example"_s);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writePrivateFile(folder.filePath(u"id"_s), "app-id\n"));
+    QVERIFY(writePrivateFile(folder.filePath(u"key"_s), "pk_key\n"));
+    QStringList command = { u"areas"_s, u"--fast"_s, u"--api-base"_s, server.baseUrl(), u"--developer-id-file"_s,
+        folder.filePath(u"id"_s), u"--access-key-file"_s, folder.filePath(u"key"_s) };
+    command += arguments.split(u' ', Qt::SkipEmptyParts);
+    if (!settings.isEmpty()) {
+        QVERIFY(QDir(folder.path()).mkdir(u"data"_s));
+        QFile file(folder.filePath(u"data/SYSTEM.INI"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        command += { u"--data-dir"_s, folder.filePath(u"data"_s) };
+    }
+
+    const ParsedArguments parsed = parseArguments(command, Today);
+    QVERIFY2(parsed.invocation, qPrintable(parsed.error));
+    const CommandOutput output = runInvocation(*parsed.invocation);
+    QVERIFY2(output.exitStatus == exitStatus, qPrintable(output.err));
+    QCOMPARE(server.requestLog().size(), 1);
+    if (exitStatus == ExitService) {
+        QVERIFY2(output.err.contains(u"AccessForbidden (HTTP 403)"_s), qPrintable(output.err));
+    }
+}
+
+void CliTest::failuresSayWhatHappened_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+
+    const QByteArray xml = "application/xml; charset=UTF-8";
+    const auto error = [](const char *name, const char *description) -> QByteArray {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><error>") + name
+            + "</error><error_description>" + description + "</error_description></root>";
+    };
+    const QStringList noAnswer = { u"no answer could be read"_s };
+    QTest::newRow("403") << httpResponse("403 Forbidden", error("wrong_parameter", "specify valid applicationId"))
+                         << QStringList { u"service error: AccessForbidden (HTTP 403): "_s,
+                                u"Webサービスが利用を拒否しました（specify valid applicationId）"_s }
+                         << noAnswer;
+    QTest::newRow("400") << httpResponse("400 Bad Request", error("wrong_parameter", "keyword is not valid"))
+                         << QStringList { u"ClientError (HTTP 400)"_s, u"（keyword is not valid）"_s } << noAnswer;
+    QTest::newRow("302 elsewhere") << httpResponse(
+        "302 Found", {}, "Location: ftp://files.example/answer.xml?accessKey=pk_key\r\n")
+                                   << QStringList { u"リダイレクト"_s, u"HTTP 302 → ftp://files.example/answer.xml"_s }
+                                   << QStringList { u"検索条件を受け付けませんでした"_s, u"pk_key"_s };
+    QTest::newRow("page with 200") << httpResponse(
+        "200 OK", "<html><body><p>Sign in</p></body></html>", "Content-Type: text/html\r\n")
+                                   << QStringList { u"Webサービスの応答を読み取れませんでした"_s }
+                                   << QStringList { u"no results"_s };
+    QTest::newRow("endless answer") << QByteArray(
+        "HTTP/1.1 200 OK\r\nContent-Type: " + xml + "\r\nContent-Length: 1000000000000\r\n\r\n<root>")
+                                    << QStringList { u"大きすぎる"_s } << QStringList { u"no results"_s };
+}
+
+void CliTest::failuresSayWhatHappened()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+
+    FixedAnswerServer server(response);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writePrivateFile(folder.filePath(u"id"_s), "app-id\n"));
+    QVERIFY(writePrivateFile(folder.filePath(u"key"_s), "pk_key\n"));
+    const ParsedArguments parsed
+        = parseArguments({ u"areas"_s, u"--fast"_s, u"--api-base"_s, server.baseUrl(), u"--developer-id-file"_s,
+                             folder.filePath(u"id"_s), u"--access-key-file"_s, folder.filePath(u"key"_s) },
+            Today);
+    QVERIFY2(parsed.invocation, qPrintable(parsed.error));
+    const CommandOutput output = runInvocation(*parsed.invocation);
+    QCOMPARE(output.exitStatus, int(ExitService));
+    for (const QString &part : said) {
+        QVERIFY2(output.err.contains(part), qPrintable(output.err));
+    }
+    for (const QString &part : notSaid) {
+        QVERIFY2(!output.err.contains(part), qPrintable(output.err));
+    }
+    QVERIFY(server.requests >= 1);
+}
+
+void CliTest::secretsOutsideTheAlphabetAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("developerId");
+    QTest::addColumn<QByteArray>("accessKey");
+    QTest::addColumn<QString>("which");
+
+    QTest::newRow("'#' in the ID") << QByteArray("app#1") << QByteArray("pk_key") << "the developer ID";
+    QTest::newRow("non-ASCII ID") << QByteArray("アプリ") << QByteArray("pk_key") << "the developer ID";
+    QTest::newRow("'+' and '%' in the key") << QByteArray("app1") << QByteArray("pk_k+y%") << "the access key";
+    QTest::newRow("'&' in the key") << QByteArray("app1") << QByteArray("pk&accessKey=x") << "the access key";
+}
+
+void CliTest::secretsOutsideTheAlphabetAreRefused()
+{
+    QFETCH(QByteArray, developerId);
+    QFETCH(QByteArray, accessKey);
+    QFETCH(QString, which);
+
+    Simulator::Server server;
+    QVERIFY2(server.start(0), qPrintable(server.lastError()));
+    qputenv(WebService::DeveloperIdVariable, developerId);
+    qputenv(WebService::AccessKeyVariable, accessKey);
+    const ParsedArguments parsed
+        = parseArguments({ u"areas"_s, u"--fast"_s, u"--api-base"_s, server.baseUrl() }, Today);
+    const CommandOutput output = parsed.invocation ? runInvocation(*parsed.invocation) : CommandOutput {};
+    qunsetenv(WebService::DeveloperIdVariable);
+    qunsetenv(WebService::AccessKeyVariable);
+
+    QVERIFY2(parsed.invocation, qPrintable(parsed.error));
+    QCOMPARE(output.exitStatus, int(ExitUsage));
+    QVERIFY2(output.err.startsWith(which), qPrintable(output.err));
+    QVERIFY(!output.err.contains(QString::fromUtf8(developerId)));
+    QVERIFY(!output.err.contains(QString::fromUtf8(accessKey)));
+    QVERIFY(server.requestLog().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -8,6 +8,9 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
+#include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,58 @@ namespace {
 QString resolveLogFileName(const QString &fileName)
 {
     return fileName.isEmpty() ? dataFilePath(u"ログ.Log"_s) : fileName;
+}
+
+// The forms a secret takes in the texts that are logged: as it is, percent-encoded (every byte outside
+// A-Z a-z 0-9 - . _ ~, the way request URLs carry it) and form-encoded (a space as "+"), each with upper-
+// and lower-case hex digits.
+QStringList secretForms(const QString &secret)
+{
+    QStringList forms { secret };
+    const auto add = [&forms](const QString &form) {
+        if (!forms.contains(form)) {
+            forms.append(form);
+        }
+    };
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
+    const QString formEncoded = QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(u' ', u'+');
+    for (const QString &form : { encoded, formEncoded }) {
+        add(form);
+        QString lower = form;
+        for (qsizetype i = 0; i + 2 < lower.size(); ++i) {
+            if (lower.at(i) == u'%') {
+                lower[i + 1] = lower.at(i + 1).toLower();
+                lower[i + 2] = lower.at(i + 2).toLower();
+                i += 2;
+            }
+        }
+        add(lower);
+    }
+    return forms;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether the form found at [from, to) stands alone: no letter or digit joins it on a side where the form
+// itself ends in one ("%2F" before it counts as a separator, as in an encoded query value).
+bool standsAlone(const QString &text, qsizetype from, qsizetype to)
+{
+    if (from > 0 && isWordCharacter(text.at(from)) && isWordCharacter(text.at(from - 1))) {
+        const bool afterEscape
+            = from >= 3 && text.at(from - 3) == u'%' && isHexDigit(text.at(from - 2)) && isHexDigit(text.at(from - 1));
+        if (!afterEscape) {
+            return false;
+        }
+    }
+    return to >= text.size() || !isWordCharacter(text.at(to - 1)) || !isWordCharacter(text.at(to));
 }
 
 } // namespace
@@ -99,6 +154,14 @@ void DebugLogger::addSecret(const QString &secret)
     const QMutexLocker locker(&m_secretsMutex);
     if (!secret.isEmpty() && !m_secrets.contains(secret)) {
         m_secrets.append(secret);
+        for (const QString &form : secretForms(secret)) {
+            if (!m_secretForms.contains(form)) {
+                m_secretForms.append(form);
+            }
+        }
+        // A secret inside a longer one is masked after it, so the longer one never shows half.
+        std::stable_sort(m_secretForms.begin(), m_secretForms.end(),
+            [](const QString &a, const QString &b) { return a.size() > b.size(); });
     }
 }
 
@@ -106,13 +169,23 @@ void DebugLogger::clearSecrets()
 {
     const QMutexLocker locker(&m_secretsMutex);
     m_secrets.clear();
+    m_secretForms.clear();
 }
 
 QString DebugLogger::masked(QString text) const
 {
     const QMutexLocker locker(&m_secretsMutex);
-    for (const QString &secret : m_secrets) {
-        text.replace(secret, u"********"_s);
+    static const QString mask = u"********"_s;
+    for (const QString &form : m_secretForms) {
+        const bool anywhere = form.size() >= MinAnywhereSecretLength;
+        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at)) {
+            if (anywhere || standsAlone(text, at, at + form.size())) {
+                text.replace(at, form.size(), mask);
+                at += mask.size();
+            } else {
+                at += 1;
+            }
+        }
     }
     return text;
 }

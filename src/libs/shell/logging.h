@@ -41,6 +41,11 @@ public:
     // The debug file; empty means "Debug.Log" in the data folder.
     void setLogFileName(const QString &fileName) { m_logFileName = fileName; }
 
+    // A secret is masked as a whole, in every form it takes in a text: as it is, percent-encoded as in a
+    // URL's query (upper- or lower-case hex digits) and form-encoded (a space as "+"). A secret of fewer
+    // than MinAnywhereSecretLength characters is masked only where it stands alone, not inside a longer
+    // word or number, so that a short one does not eat up every word that contains it.
+    static constexpr qsizetype MinAnywhereSecretLength = 8;
     void addSecret(const QString &secret);
     void clearSecrets();
     QString masked(QString text) const;
@@ -55,6 +60,7 @@ private:
     QString m_logFileName;
     mutable QMutex m_secretsMutex;
     QStringList m_secrets;
+    QStringList m_secretForms; // every form of every secret, the longest first
     bool m_fileLogging = false;
 };
 

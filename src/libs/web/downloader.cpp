@@ -12,7 +12,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +109,8 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
     m_busy = true;
     m_timedOut = false;
     m_cancelled = false;
+    m_tooLarge = false;
+    m_body = QByteArray();
     m_fileName = fileName;
 
     const auto failLater = [this](FetchOutcome outcome, const QString &text) {
@@ -133,6 +137,13 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
         request.setRawHeader(name, value);
     }
     m_reply = m_manager->get(request);
+    if (m_maxBodyBytes > 0) {
+        // The body is taken from the reply as it arrives and counted; the reply itself holds at most
+        // ReadBufferBytes, so no more than the limit and one buffer are ever kept.
+        m_reply->setReadBufferSize(std::min(m_maxBodyBytes + 1, ReadBufferBytes));
+        connect(m_reply.data(), &QNetworkReply::metaDataChanged, this, &Downloader::takeArrived);
+        connect(m_reply.data(), &QNetworkReply::readyRead, this, &Downloader::takeArrived);
+    }
     connect(m_reply.data(), &QNetworkReply::finished, this, &Downloader::replyFinished);
     if (timeLimitSeconds > 0) {
         m_timer.start(std::chrono::seconds(timeLimitSeconds));
@@ -146,6 +157,28 @@ void Downloader::cancel()
         m_cancelled = true;
         m_reply->abort();
     }
+}
+
+void Downloader::takeArrived()
+{
+    QNetworkReply *reply = m_reply.data();
+    if (!reply || m_tooLarge || m_maxBodyBytes <= 0) {
+        return;
+    }
+    // A redirect's own body is never read; the answer it leads to announces its own length.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool redirect = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 3;
+    const bool tooLong = !redirect && announced.isValid() && announced.toLongLong() > m_maxBodyBytes;
+    if (!tooLong) {
+        // Taken out as it arrives, so that the reply's small buffer never fills and holds the download up.
+        m_body += reply->readAll();
+        if (m_body.size() <= m_maxBodyBytes) {
+            return;
+        }
+    }
+    m_tooLarge = true;
+    m_body = QByteArray();
+    reply->abort();
 }
 
 void Downloader::replyFinished()
@@ -162,9 +195,21 @@ void Downloader::replyFinished()
         result = FetchResult::failure(FetchOutcome::Cancelled, u"cancelled"_s);
     } else if (m_timedOut) {
         result = FetchResult::failure(FetchOutcome::TimedOut, u"no answer in time from "_s + reply->url().host());
+    } else if (m_tooLarge || (m_maxBodyBytes > 0 && m_body.size() + reply->bytesAvailable() > m_maxBodyBytes)) {
+        result = FetchResult::failure(FetchOutcome::TooLarge,
+            u"the answer from "_s + reply->url().host() + u" is longer than "_s + QString::number(m_maxBodyBytes)
+                + u" bytes"_s);
     } else if (reply->error() == QNetworkReply::NoError || status.isValid()) {
-        result.body = reply->readAll();
+        result.body = std::exchange(m_body, QByteArray()) + reply->readAll();
         result.httpStatus = status.toInt();
+        if (result.httpStatus / 100 == 3) {
+            // A redirect that was not followed (from https to plain http): where it points.
+            QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            if (target.isEmpty()) {
+                target = QUrl::fromEncoded(reply->rawHeader("Location"));
+            }
+            result.redirectTarget = target.isEmpty() ? QString() : reply->url().resolved(target).toString();
+        }
     } else {
         FetchOutcome outcome = outcomeOf(reply->error());
         // Through a proxy the only connection made is the one to the proxy: a refused or unresolved
@@ -204,6 +249,8 @@ void Downloader::finish(FetchResult result)
     m_busy = false;
     m_timedOut = false;
     m_cancelled = false;
+    m_tooLarge = false;
+    m_body = QByteArray();
     m_fileName.clear();
     Q_EMIT finished(result);
 }
@@ -234,6 +281,16 @@ void BlockingDownloader::setProxy(const QString &proxyText)
 bool BlockingDownloader::isBusy() const
 {
     return m_downloader->isBusy();
+}
+
+qint64 BlockingDownloader::maxBodyBytes() const
+{
+    return m_downloader->maxBodyBytes();
+}
+
+void BlockingDownloader::setMaxBodyBytes(qint64 bytes)
+{
+    m_downloader->setMaxBodyBytes(bytes);
 }
 
 void BlockingDownloader::cancel()

@@ -36,9 +36,22 @@ class Downloader final : public QObject
 
 public:
     static constexpr int DefaultTimeLimitSeconds = 30;
+    // The longest body taken from a Web Service answer: 8 MB. The largest answers are a page of 30 items
+    // or hotels at the most hits a page takes, and the whole Travel area tree: a few hundred KB at most
+    // with long item captions, and about 70 KB (a page of 30 keyword hotels) at the demo service.
+    static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
+    // The longest body taken for a picture (thumbnails, item, shop and hotel images). Shop pictures are
+    // at most a few MB.
+    static constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
     explicit Downloader(QObject *parent = nullptr);
     ~Downloader() override;
+
+    // The longest body a download takes (MaxAnswerBytes unless set). A longer answer, announced by its
+    // Content-Length or found while it arrives, is stopped at once without reading the rest and finishes
+    // as FetchOutcome::TooLarge; no more than the limit is ever held. 0 or less: no limit.
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
     // "address:port", or empty for a direct connection (see Shell::Settings::proxyText()).
     QString proxy() const { return m_proxy; }
@@ -55,7 +68,9 @@ public:
     // start()). False, with nothing started and the running download left alone, while busy.
     // timeLimitSeconds of 0 or less sets no limit. When fileName is not empty and an answer with a body
     // arrives, the body is written to exactly that file, replacing any file of that name, before
-    // finished() is emitted. An HTTP error status is an answer with its body.
+    // finished() is emitted. An HTTP error status is an answer with its body. Redirects are followed unless
+    // they lead from https to plain http; such a redirect is an answer with its 3xx status and
+    // FetchResult::redirectTarget.
     bool start(const QString &url, const QString &fileName = {}, int timeLimitSeconds = DefaultTimeLimitSeconds);
 
     // Stops the running download, which then finishes as cancelled; nothing happens when none runs.
@@ -68,6 +83,11 @@ private:
     void replyFinished();
     static void storeBody(const QString &fileName, const QByteArray &body);
     void finish(WebService::FetchResult result);
+    // Takes what has arrived of the body, and stops the reply once its announced or received length
+    // passes the limit.
+    void takeArrived();
+    // What the network layer may hold of a body before it is taken out.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
@@ -79,6 +99,9 @@ private:
     bool m_throughProxy = false;
     bool m_timedOut = false;
     bool m_cancelled = false;
+    bool m_tooLarge = false;
+    qint64 m_maxBodyBytes = MaxAnswerBytes;
+    QByteArray m_body; // what has been taken of the running download's body
 };
 
 // The download a thread that may wait uses: the Web Service requests on the request engine's thread,
@@ -96,6 +119,9 @@ public:
     QString proxy() const;
     void setProxy(const QString &proxyText);
     bool isBusy() const;
+    // See Downloader::setMaxBodyBytes() (Downloader::MaxAnswerBytes unless set).
+    qint64 maxBodyBytes() const;
+    void setMaxBodyBytes(qint64 bytes);
 
     // Fetches the URL and says what happened (see Downloader::start()). While busy, a nested call
     // fails at once and leaves the running download alone.

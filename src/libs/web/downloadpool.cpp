@@ -15,6 +15,7 @@ DownloadPool::DownloadPool(int slotCount, QObject *parent)
     m_slots.reserve(count);
     for (int i = 0; i < count; ++i) {
         auto *downloader = new Downloader(this);
+        downloader->setMaxBodyBytes(m_maxBodyBytes);
         connect(downloader, &Downloader::finished, this,
             [this, i](const WebService::FetchResult &result) { slotFinished(i, result); });
         m_slots.append(Slot { downloader, 0 });
@@ -38,6 +39,14 @@ void DownloadPool::setProxy(const QString &proxyText)
     m_proxy = proxyText.trimmed();
     for (const Slot &slot : std::as_const(m_slots)) {
         slot.downloader->setProxy(m_proxy);
+    }
+}
+
+void DownloadPool::setMaxBodyBytes(qint64 bytes)
+{
+    m_maxBodyBytes = bytes;
+    for (const Slot &slot : std::as_const(m_slots)) {
+        slot.downloader->setMaxBodyBytes(bytes);
     }
 }
 

@@ -36,6 +36,10 @@ public:
     void setProxy(const QString &proxyText);
     // Headers sent with every request started from now on.
     void setRequestHeaders(const WebService::Transport::Headers &headers);
+    // The longest body a request takes (see Downloader::setMaxBodyBytes()); the pool fetches pictures, so
+    // Downloader::MaxPictureBytes unless set.
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    void setMaxBodyBytes(qint64 bytes);
 
     // Starts fetching the URL in a free slot (see Downloader::start()) and returns the request's id
     // (never 0; ids are not reused). finished() follows exactly once for it unless it is cancelled.
@@ -63,6 +67,7 @@ private:
     QList<Slot> m_slots;
     QString m_proxy;
     quint64 m_lastId = 0;
+    qint64 m_maxBodyBytes = Downloader::MaxPictureBytes;
 };
 
 } // namespace Tomo::Web

@@ -77,6 +77,7 @@ public:
         report.apiStatus = m_client->apiStatus();
         report.apiStatusMessage = m_client->apiStatusMessage();
         report.failure = m_client->lastFailure();
+        report.failureDetail = m_client->lastFailureDetail();
         report.cancelled = m_stop->isCancelled();
         QMetaObject::invokeMethod(
             m_engine, [engine = m_engine, id, report] { engine->jobDone(id, report); }, Qt::QueuedConnection);
@@ -131,7 +132,7 @@ QString JobReport::failureMessage() const
     if (cancelled) {
         return WebService::requestFailureMessage(WebService::RequestFailure::Cancelled);
     }
-    return WebService::requestFailureMessage(failure, apiStatusMessage);
+    return WebService::requestFailureMessage(failure, failureDetail);
 }
 
 RequestEngine::RequestEngine(QObject *parent)

@@ -23,6 +23,7 @@ struct JobReport
     QString apiStatus; // the status of the job's last answer
     QString apiStatusMessage;
     WebService::RequestFailure failure = WebService::RequestFailure::None; // of the job's last request
+    QString failureDetail; // what the failure's text adds (WebService::Client::lastFailureDetail())
     bool cancelled = false; // Stop was pressed while the job ran
 
     // The failure's own text ("中止しました" after a stop); empty when the service's status tells it.

@@ -8,8 +8,10 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,8 @@ RequestFailure failureOf(FetchOutcome outcome)
         return RequestFailure::NetworkError;
     case FetchOutcome::Cancelled:
         return RequestFailure::Cancelled;
+    case FetchOutcome::TooLarge:
+        return RequestFailure::TooLarge;
     }
     return RequestFailure::NetworkError;
 }
@@ -75,24 +79,110 @@ void findAll(const pugi::xml_node &root, const char *name, QList<pugi::xml_node>
     }
 }
 
-// Whether some node lies more than maxDepth levels below the root.
-bool nestsDeeperThan(const pugi::xml_node &root, int maxDepth)
+// The position just past the first `end` at or after `from`; size when there is none.
+qsizetype skipPast(std::string_view bytes, qsizetype from, std::string_view end)
 {
+    const size_t at = bytes.find(end, size_t(from));
+    return at == std::string_view::npos ? qsizetype(bytes.size()) : qsizetype(at + end.size());
+}
+
+// The position just past the '>' that closes the tag beginning at `from`, passing over quoted
+// attribute values (which may hold '>'); size when there is none. Sets selfClosing for "<a/>".
+qsizetype skipTag(std::string_view bytes, qsizetype from, bool &selfClosing)
+{
+    const auto size = qsizetype(bytes.size());
+    // Most tags hold no quoted value: then the first '>' closes them.
+    if (const size_t end = bytes.find('>', size_t(from)); end != std::string_view::npos) {
+        const std::string_view tag = bytes.substr(size_t(from), end - size_t(from));
+        if (tag.find_first_of("\"'") == std::string_view::npos) {
+            selfClosing = !tag.empty() && tag.back() == '/';
+            return qsizetype(end) + 1;
+        }
+    }
+    char quote = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = bytes[size_t(i)];
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            selfClosing = i > from && bytes[size_t(i - 1)] == '/';
+            return i + 1;
+        }
+    }
+    selfClosing = false;
+    return size;
+}
+
+// The position just past a document type declaration beginning at `from`: its '>', passing over
+// quoted texts and the bracketed internal subset with the declarations and comments in it.
+qsizetype skipDoctype(std::string_view bytes, qsizetype from)
+{
+    const auto size = qsizetype(bytes.size());
+    int open = 0; // '[' and '<' not yet closed
+    char quote = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = bytes[size_t(i)];
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (bytes.substr(size_t(i), 4) == "<!--") {
+            i = skipPast(bytes, i + 4, "-->") - 1;
+        } else if (c == '[' || c == '<') {
+            ++open;
+        } else if (c == ']' || (c == '>' && open > 0)) {
+            --open;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return size;
+}
+
+// Whether the elements of the XML text lie more than maxDepth inside each other (the outermost
+// element is at depth 1). One pass over the bytes before they are parsed: it jumps from '<' to '<'
+// and reads only the tags, passing over comments, CDATA sections, processing instructions and the
+// document type as the parser does, so what they hold never counts.
+bool nestsDeeperThan(std::string_view bytes, int maxDepth)
+{
+    const auto size = qsizetype(bytes.size());
     int depth = 0;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (node.first_child()) {
-            if (++depth > maxDepth) {
+    qsizetype i = 0;
+    while (i < size) {
+        const void *found = std::memchr(bytes.data() + i, '<', size_t(size - i));
+        if (!found) {
+            break;
+        }
+        i = qsizetype(static_cast<const char *>(found) - bytes.data()) + 1;
+        if (i >= size) {
+            break;
+        }
+        const std::string_view rest = bytes.substr(size_t(i));
+        if (rest.front() == '/') {
+            depth = std::max(0, depth - 1);
+            i = skipPast(bytes, i, ">");
+        } else if (rest.front() == '?') {
+            i = skipPast(bytes, i, "?>");
+        } else if (rest.starts_with("!--")) {
+            i = skipPast(bytes, i + 3, "-->");
+        } else if (rest.starts_with("![CDATA[")) {
+            i = skipPast(bytes, i + 8, "]]>");
+        } else if (rest.front() == '!') {
+            i = skipDoctype(bytes, i);
+        } else {
+            bool selfClosing = false;
+            i = skipTag(bytes, i, selfClosing);
+            if (depth + 1 > maxDepth) {
                 return true;
             }
-            node = node.first_child();
-            continue;
+            depth += selfClosing ? 0 : 1;
         }
-        while (node != root && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        node = node == root ? pugi::xml_node() : node.next_sibling();
     }
     return false;
 }
@@ -172,9 +262,9 @@ QString encodeCode(QStringView code)
     return out;
 }
 
-QString requestFailureMessage(RequestFailure failure, const QString &serviceMessage)
+QString requestFailureMessage(RequestFailure failure, const QString &detail)
 {
-    const QString said = serviceMessage.isEmpty() ? QString() : u"（"_s + serviceMessage + u"）"_s;
+    const QString said = detail.isEmpty() ? QString() : u"（"_s + detail + u"）"_s;
     switch (failure) {
     case RequestFailure::None:
     case RequestFailure::ServerErrors:
@@ -185,11 +275,17 @@ QString requestFailureMessage(RequestFailure failure, const QString &serviceMess
         return u"Webサービスが利用を拒否しました"_s + said
             + u"。アプリID（applicationId）、アクセスキー（accessKey）、許可されたサイト（ALLOWED SITE）の設定を確認してください。"_s;
     case RequestFailure::TooManyRequests:
-        return u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした。しばらく待ってからやり直してください。"_s;
+        return u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした"_s + said
+            + u"。しばらく待ってからやり直してください。"_s;
     case RequestFailure::ServiceClosed:
         return QString::fromUtf16(AuctionClosedMessage);
     case RequestFailure::Unreadable:
-        return u"Webサービスの応答を読み取れませんでした。"_s;
+        return u"Webサービスの応答を読み取れませんでした"_s + said + u"。"_s;
+    case RequestFailure::TooLarge:
+        return u"Webサービスの応答が大きすぎるため、読み取りを中止しました。"_s;
+    case RequestFailure::Redirected:
+        return u"Webサービスの応答は別のアドレスへの転送（リダイレクト）でした"_s + said
+            + u"。接続先の設定を確認してください。"_s;
     case RequestFailure::TimedOut:
         return u"Webサービスが時間内に応答しませんでした（タイムアウト）。"_s;
     case RequestFailure::ConnectionRefused:
@@ -365,9 +461,26 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
 {
     Shell::setStatusLamp(true);
     m_lastFailure = RequestFailure::None;
+    m_lastFailureDetail.clear();
+    m_lastHttpStatus = 0;
     const auto fail = [&](RequestFailure failure) {
         document.reset();
         m_lastFailure = failure;
+        switch (failure) {
+        case RequestFailure::WrongParameter:
+        case RequestFailure::AccessRefused:
+        case RequestFailure::TooManyRequests:
+            m_lastFailureDetail = m_apiStatusMessage;
+            break;
+        case RequestFailure::Unreadable:
+            // The service answered with an error status, and its answer was no readable XML.
+            if (m_lastHttpStatus != 0 && m_lastHttpStatus != 200) {
+                m_lastFailureDetail = u"HTTP "_s + QString::number(m_lastHttpStatus);
+            }
+            break;
+        default:
+            break;
+        }
         Shell::setStatusLamp(false);
         return false;
     };
@@ -399,6 +512,21 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         m_lastRequestTick = m_ticks.now();
         RequestFailure failure = RequestFailure::Unreadable;
         if (result.answered()) {
+            m_lastHttpStatus = result.httpStatus;
+            if (result.httpStatus >= 300 && result.httpStatus < 400) {
+                // A redirect the transport would not follow (from https to plain http): nothing to read,
+                // and trying again leads to the same place.
+                Shell::debugLog(u"x Redirect: HTTP "_s + QString::number(result.httpStatus));
+                m_lastFailureDetail = u"HTTP "_s + QString::number(result.httpStatus);
+                if (const QUrl target(result.redirectTarget); !result.redirectTarget.isEmpty()) {
+                    m_lastFailureDetail
+                        += u" → "_s + target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+                }
+                document.reset();
+                m_lastFailure = RequestFailure::Redirected;
+                Shell::setStatusLamp(false);
+                return false;
+            }
             const bool parsed = loadAnswer(result.body, document);
             if (current && (result.httpStatus != 0 || parsed)) {
                 readCurrentStatus(result.httpStatus == 0 ? 200 : result.httpStatus, document, parsed);
@@ -436,7 +564,8 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         } else {
             failure = failureOf(result.outcome);
             Shell::debugLog(u"x Download: "_s + result.errorText);
-            if (failure == RequestFailure::Cancelled) {
+            // An answer too long to take is not tried again: the next one would be as long.
+            if (failure == RequestFailure::Cancelled || failure == RequestFailure::TooLarge) {
                 return fail(failure);
             }
             ++unanswered;
@@ -624,15 +753,26 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     if (bytes.isEmpty()) {
         return false;
     }
+    // The readers and whatever the document is handed on to are not all made for any depth; the check
+    // reads the bytes once before the parser builds anything.
+    if (nestsDeeperThan(std::string_view(bytes.constData(), size_t(bytes.size())), MaxAnswerDepth)) {
+        return false;
+    }
     // The text of an element is kept in the element itself when it comes first (see nodeText()): a page of
     // an answer has thousands of small texts, and this spares a node for each.
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result || !document.document_element()) {
+        document.reset();
         return false;
     }
-    // The readers and whatever the document is handed on to are not all made for any depth.
-    if (nestsDeeperThan(document, MaxAnswerDepth)) {
+    // A web page (an error or login page of a proxy or a host, sent with status 200) is not an answer, even
+    // when it is well-formed.
+    std::string_view root = document.document_element().name();
+    if (const size_t colon = root.find(':'); colon != std::string_view::npos) {
+        root.remove_prefix(colon + 1);
+    }
+    if (root.size() == 4 && qstrnicmp(root.data(), "html", 4) == 0) {
         document.reset();
         return false;
     }

@@ -143,6 +143,7 @@ enum class FetchOutcome {
     ProxyFailed, // the proxy could not be reached or refused the request
     NetworkError, // any other failure before an answer (TLS, reset, unusable address, ...)
     Cancelled, // the request was stopped
+    TooLarge, // the answer was longer than the downloader takes; it was stopped, not read to its end
 };
 
 struct FetchResult
@@ -151,6 +152,7 @@ struct FetchResult
     int httpStatus = 0; // of an answer; 0 when not known
     QByteArray body;
     QString errorText; // what the network layer said about a failure
+    QString redirectTarget; // of an answer with a redirect status (3xx) that was not followed: where it points
 
     FetchResult() = default;
     // An answer with these bytes (a transport that knows no more than the body).
@@ -188,7 +190,9 @@ enum class RequestFailure {
     AccessRefused, // today's service refused the credentials or the site (HTTP 401/403)
     TooManyRequests, // HTTP 429 until the attempts ran out
     ServiceClosed, // nothing was sent: today's service no longer offers the operation (the auction)
-    Unreadable, // answers that were no readable XML until the attempts ran out
+    Unreadable, // answers that were no readable XML (or a web page, not an answer) until the attempts ran out
+    TooLarge, // the answer was longer than the transport takes (see Web::Downloader::MaxAnswerBytes)
+    Redirected, // the answer was a redirect (HTTP 3xx) the transport did not follow; nothing was read
     TimedOut,
     ConnectionRefused,
     HostNotFound,
@@ -198,9 +202,10 @@ enum class RequestFailure {
 };
 
 // The text the window shows for a failure; empty for None and ServerErrors (the service's own status
-// is shown for those). serviceMessage is the service's own description of the error, added to the texts of
-// WrongParameter and AccessRefused.
-QString requestFailureMessage(RequestFailure failure, const QString &serviceMessage = {});
+// is shown for those). detail is added in brackets: the service's own description of the error for
+// WrongParameter, AccessRefused and TooManyRequests, the HTTP status of an unreadable answer, the status
+// and target of a redirect (see Client::lastFailureDetail()).
+QString requestFailureMessage(RequestFailure failure, const QString &detail = {});
 
 // Asks a running request to stop. The client looks at it before every attempt and wakes from its pacing
 // wait when it is set; the transport's running download is stopped by whoever owns the transport.
@@ -288,6 +293,15 @@ public:
 
     // Why the last request failed (None after a success or a status of the service's own).
     RequestFailure lastFailure() const { return m_lastFailure; }
+    // What the message of the last failure adds (see requestFailureMessage()): the service's description
+    // ("specify valid applicationId"), "HTTP 403" for an error status whose answer could not be read, or
+    // "HTTP 302 → https://host/path" for a redirect (the target without its query, which may echo the
+    // credentials). Empty when there is nothing to add.
+    QString lastFailureDetail() const { return m_lastFailureDetail; }
+    // The HTTP status of the last answer of the last request; 0 when none arrived or it was not known.
+    int lastHttpStatus() const { return m_lastHttpStatus; }
+    // requestFailureMessage() of the last failure with its detail.
+    QString lastFailureMessage() const { return requestFailureMessage(m_lastFailure, m_lastFailureDetail); }
 
     // The cancellation the requests look at (not owned; nullptr for none). A cancelled request ends at
     // once with RequestFailure::Cancelled, and so does every later one until the cancellation is reset.
@@ -339,6 +353,8 @@ private:
     qint64 m_lastRequestTick = 0;
     const Cancellation *m_cancellation = nullptr;
     RequestFailure m_lastFailure = RequestFailure::None;
+    QString m_lastFailureDetail;
+    int m_lastHttpStatus = 0;
     QString m_apiStatus;
     QString m_apiStatusMessage;
     PageInfo m_lastPageInfo;
@@ -361,7 +377,8 @@ Answer readRecords(Client &client, QStringView readerName, const QString &url, b
 PageInfo readPageInfo(const pugi::xml_document &document);
 
 // Parses answer bytes (UTF-8) into the document; false (and an empty document) when they are not
-// well-formed XML or nest more than 1000 levels deep, far beyond any answer of the service.
+// well-formed XML, nest more than 1000 elements deep (far beyond any answer of the service; checked on the
+// bytes before anything is parsed) or are a web page (an "html" root element) instead of an answer.
 bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document);
 
 // Element helpers for the readers: the first element of that name anywhere below the node (in

@@ -22,6 +22,8 @@ private slots:
     void debugFile_data();
     void debugFile();
     void secretsAreMasked();
+    void everyFormOfASecretIsMasked_data();
+    void everyFormOfASecretIsMasked();
     void logFileHelpers();
     void apiStatus_data();
     void apiStatus();
@@ -110,6 +112,44 @@ void LoggingTest::secretsAreMasked()
     QVERIFY(!line.contains(u"1234567890abcdef"));
     QVERIFY(!logger->consoleText().contains(u"1234567890abcdef"));
     QVERIFY(line.contains(u"keyword=x"));
+}
+
+void LoggingTest::everyFormOfASecretIsMasked_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString key = u"pk_k&y#+%"_s;
+    QTest::newRow("as it is") << key << u"key pk_k&y#+% refused"_s << u"key ******** refused"_s;
+    QTest::newRow("percent-encoded in a URL")
+        << key << u"GET /x?accessKey=pk_k%26y%23%2B%25&keyword=a"_s << u"GET /x?accessKey=********&keyword=a"_s;
+    QTest::newRow("lower-case hex digits") << key << u"accessKey=pk_k%26y%23%2b%25&x"_s << u"accessKey=********&x"_s;
+    QTest::newRow("space as '+' and as %20")
+        << u"my key&1"_s << u"a=my+key%261 b=my%20key%261 c=my key&1"_s << u"a=******** b=******** c=********"_s;
+    QTest::newRow("non-ASCII, encoded as UTF-8")
+        << u"鍵key"_s << u"id=%E9%8D%B5key id=%e9%8d%b5key id=鍵key"_s << u"id=******** id=******** id=********"_s;
+    QTest::newRow("control characters") << u"a\tb\nc"_s << u"q=a%09b%0Ac, a\tb\nc"_s << u"q=********, ********"_s;
+    // One token: an ID with a space is masked whole, and its words alone are no secret.
+    QTest::newRow("an ID with a space") << u"abc b"_s << u"id abc b, bob b"_s << u"id ********, bob b"_s;
+    // A short secret only where it stands alone, not inside every word that holds it.
+    QTest::newRow("short ID inside words")
+        << u"b"_s << u"developerId=b&keyword=bob b. ab"_s << u"developerId=********&keyword=bob ********. ab"_s;
+    QTest::newRow("short ID in an encoded value") << u"b1"_s << u"q=a%20b1%20c xb1"_s << u"q=a%20********%20c xb1"_s;
+    QTest::newRow("long ID anywhere") << u"1234567890abcdef"_s << u"x1234567890abcdefy"_s << u"x********y"_s;
+}
+
+void LoggingTest::everyFormOfASecretIsMasked()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    DebugLogger *logger = DebugLogger::instance();
+    logger->addSecret(secret);
+    const QString masked = logger->masked(text);
+    logger->clearSecrets();
+    QCOMPARE(masked, expected);
 }
 
 void LoggingTest::logFileHelpers()

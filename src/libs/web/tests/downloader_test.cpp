@@ -25,6 +25,7 @@ namespace {
 //   /missing              404 with a body
 //   /empty                200 without a body
 //   /redirect             302 to /body
+//   /redirect-ftp         302 to an ftp address, which is not followed
 //   /close                closes the connection without answering
 //   /held                 waits until releaseHeld(), then answers "released"
 // Requests in proxy form ("GET http://host/path") are answered the same way, so the server also
@@ -94,6 +95,10 @@ private:
         } else if (path == u"/redirect") {
             socket->write("HTTP/1.1 302 Found\r\nLocation: /body\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
+        } else if (path == u"/redirect-ftp") {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: ftp://files.example/answer.xml\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+            socket->disconnectFromHost();
         } else if (path == u"/held") {
             m_held.append(socket);
             Q_EMIT heldRequestArrived();
@@ -113,6 +118,92 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_held;
+};
+
+// Answers every request with a long body, written a piece at a time while the client takes it, up to
+// Cap bytes: announced by Content-Length, unannounced until the connection closes, or in chunks.
+// sent counts the body bytes the socket has handed on, so a test sees how much the client took in.
+class StreamServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Framing { Announced, Unannounced, Chunked };
+    static constexpr qint64 Cap = 64 * 1024 * 1024;
+    static constexpr qint64 Piece = 64 * 1024;
+
+    explicit StreamServer(Framing framing)
+        : m_framing(framing)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &StreamServer::accept);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString url() const { return u"http://127.0.0.1:"_s + QString::number(m_server.serverPort()) + u"/stream"_s; }
+
+    qint64 sent = 0;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                m_request += socket->readAll();
+                if (!m_started && m_request.contains("\r\n\r\n")) {
+                    m_started = true;
+                    start(socket);
+                }
+            });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeMore(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void start(QTcpSocket *socket)
+    {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n";
+        switch (m_framing) {
+        case Framing::Announced:
+            head += "Content-Length: " + QByteArray::number(Cap) + "\r\n";
+            break;
+        case Framing::Unannounced:
+            head += "Connection: close\r\n";
+            break;
+        case Framing::Chunked:
+            head += "Transfer-Encoding: chunked\r\n";
+            break;
+        }
+        socket->write(head + "\r\n");
+        writeMore(socket);
+    }
+
+    void writeMore(QTcpSocket *socket)
+    {
+        // Only a little is kept waiting in the socket, so what has left it is what the client could take.
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > Piece || m_written >= Cap) {
+            return;
+        }
+        const QByteArray piece(Piece, 'x');
+        if (m_framing == Framing::Chunked) {
+            socket->write(QByteArray::number(Piece, 16) + "\r\n" + piece + "\r\n");
+        } else {
+            socket->write(piece);
+        }
+        m_written += Piece;
+        sent = m_written - socket->bytesToWrite();
+        if (m_written >= Cap) {
+            if (m_framing == Framing::Chunked) {
+                socket->write("0\r\n\r\n");
+            }
+            socket->disconnectFromHost();
+        }
+    }
+
+    QTcpServer m_server;
+    Framing m_framing;
+    QByteArray m_request;
+    bool m_started = false;
+    qint64 m_written = 0;
 };
 
 // A loopback port that nothing listens on.
@@ -156,6 +247,11 @@ private slots:
     void proxyFor_data();
     void proxyFor();
     void proxyCarriesOtherHostsButNotLoopback();
+    void longAnswersStopAtTheLimit_data();
+    void longAnswersStopAtTheLimit();
+    void answersUpToTheLimitAreRead_data();
+    void answersUpToTheLimitAreRead();
+    void redirectNotFollowedSaysWhere();
 };
 
 void DownloaderTest::answers_data()
@@ -357,6 +453,80 @@ void DownloaderTest::unwritableCacheIsALogLine()
     QVERIFY(logged.first().first().toString().contains(fileName));
     QCOMPARE(QFileInfo(fileName).isDir(), folderInTheWay);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void DownloaderTest::longAnswersStopAtTheLimit_data()
+{
+    QTest::addColumn<int>("framing");
+
+    QTest::newRow("announced by Content-Length") << int(StreamServer::Framing::Announced);
+    QTest::newRow("no Content-Length, until the connection closes") << int(StreamServer::Framing::Unannounced);
+    QTest::newRow("chunked, far longer than any answer") << int(StreamServer::Framing::Chunked);
+}
+
+void DownloaderTest::longAnswersStopAtTheLimit()
+{
+    QFETCH(int, framing);
+
+    StreamServer server { StreamServer::Framing(framing) };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(u"out.bin"_s);
+    BlockingDownloader downloader;
+    downloader.setMaxBodyBytes(256 * 1024);
+
+    const Tomo::WebService::FetchResult result = downloader.get(server.url(), fileName);
+    QCOMPARE(result.outcome, Tomo::WebService::FetchOutcome::TooLarge);
+    QVERIFY(!result.answered());
+    QVERIFY(result.body.isEmpty());
+    QVERIFY(!QFile::exists(fileName));
+    // The rest was never read: of the 64 MB on offer, no more left the server than the limit and what
+    // the kernel's socket buffers on both sides hold.
+    QVERIFY2(server.sent < 24 * 1024 * 1024, qPrintable(QString::number(server.sent)));
+    QVERIFY(!downloader.isBusy());
+}
+
+void DownloaderTest::answersUpToTheLimitAreRead_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("read");
+
+    // "/long" is 1000 bytes.
+    QTest::newRow("exactly the limit") << u"/long"_s << qint64(1000) << true;
+    QTest::newRow("one byte over") << u"/long"_s << qint64(999) << false;
+    QTest::newRow("no limit") << u"/long"_s << qint64(0) << true;
+    // A redirect's own headers do not count; the body it leads to does.
+    QTest::newRow("redirect to a short body") << u"/redirect"_s << qint64(11) << true;
+    QTest::newRow("error status over the limit") << u"/missing"_s << qint64(3) << false;
+}
+
+void DownloaderTest::answersUpToTheLimitAreRead()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, limit);
+    QFETCH(bool, read);
+
+    TestServer server;
+    BlockingDownloader downloader;
+    downloader.setMaxBodyBytes(limit);
+    const Tomo::WebService::FetchResult result = downloader.get(server.url(path));
+    QCOMPARE(result.answered(), read);
+    QCOMPARE(result.outcome, read ? Tomo::WebService::FetchOutcome::Answer : Tomo::WebService::FetchOutcome::TooLarge);
+    QCOMPARE(result.body.isEmpty(), !read);
+}
+
+void DownloaderTest::redirectNotFollowedSaysWhere()
+{
+    // Only http and https are followed, and never from https to http: a redirect elsewhere is an answer
+    // with its status and where it points.
+    TestServer server;
+    BlockingDownloader downloader;
+    const Tomo::WebService::FetchResult result = downloader.get(server.url(u"/redirect-ftp"_s));
+    QVERIFY(result.answered());
+    QCOMPARE(result.httpStatus, 302);
+    QCOMPARE(result.redirectTarget, u"ftp://files.example/answer.xml"_s);
+    QCOMPARE(server.targets, QStringList { u"/redirect-ftp"_s });
 }
 
 void DownloaderTest::proxyFor_data()

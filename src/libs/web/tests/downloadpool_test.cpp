@@ -49,6 +49,7 @@ private slots:
     void cancelledRequestsReportNothing_data();
     void cancelledRequestsReportNothing();
     void proxyReachesEverySlot();
+    void picturesOverTheLimitAreNotKept();
 
 private:
     // The address of a test picture; its answer is held back by the picture delay.
@@ -67,6 +68,12 @@ void DownloadPoolTest::initTestCase()
         Simulator::Response response;
         response.contentType = "image/png";
         response.body = "picture " + request.path.toUtf8();
+        return response;
+    });
+    m_server.addPage(u"/img/large/"_s, [](const Simulator::Request &) {
+        Simulator::Response response;
+        response.contentType = "image/jpeg";
+        response.body = QByteArray(300 * 1024, 'p');
         return response;
     });
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
@@ -226,6 +233,31 @@ void DownloadPoolTest::proxyReachesEverySlot()
         QCOMPARE(arguments.at(1).value<WebService::FetchResult>().outcome, WebService::FetchOutcome::ProxyFailed);
     }
     QVERIFY(m_server.requestLog().isEmpty());
+}
+
+void DownloadPoolTest::picturesOverTheLimitAreNotKept()
+{
+    m_server.setPictureDelay(0);
+    DownloadPool pool(2);
+    pool.setMaxBodyBytes(200 * 1024);
+    QSignalSpy spy(&pool, &DownloadPool::finished);
+    const QString large = m_dir->filePath(u"large.jpg"_s);
+    const QString small = m_dir->filePath(u"small.png"_s);
+    const quint64 largeId = pool.start(m_server.baseUrl() + u"/img/large/1.jpg"_s, large);
+    const quint64 smallId = pool.start(pictureUrl(1), small);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 10000);
+
+    for (const QList<QVariant> &arguments : std::as_const(spy)) {
+        const auto result = arguments.at(1).value<WebService::FetchResult>();
+        if (arguments.at(0).value<quint64>() == largeId) {
+            QCOMPARE(result.outcome, WebService::FetchOutcome::TooLarge);
+        } else {
+            QCOMPARE(arguments.at(0).value<quint64>(), smallId);
+            QVERIFY(result.answered());
+        }
+    }
+    QVERIFY(!QFile::exists(large));
+    QVERIFY(QFile::exists(small));
 }
 
 QTEST_GUILESS_MAIN(DownloadPoolTest)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void shippedFileIsTheBuiltInTable();
     void statusFromHttp_data();
     void statusFromHttp();
+    void failuresSayWhatHappened_data();
+    void failuresSayWhatHappened();
     void tooManyRequestsWaitsASecond();
     void pacingIsOneSecond();
     void vacancyHotelsWithAndWithoutWrapper_data();
@@ -445,6 +447,80 @@ void CurrentProfileTest::statusFromHttp()
     }
     QCOMPARE(client.lastFailure(), failure);
     QCOMPARE(transport.urls.size(), attempts);
+}
+
+void CurrentProfileTest::failuresSayWhatHappened_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<FetchResult>("first");
+    QTest::addColumn<RequestFailure>("failure");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<QString>("message");
+
+    const int current = int(ApiProfile::Current);
+    const int classic = int(ApiProfile::Classic);
+    const QString refused = u"Webサービスが利用を拒否しました（specify valid applicationId）。"_s;
+    QTest::newRow("403 with the service's description")
+        << current << errorAnswer(403, "wrong_parameter", "specify valid applicationId")
+        << RequestFailure::AccessRefused << 1 << refused;
+    QTest::newRow("400 with the service's description")
+        << current << errorAnswer(400, "wrong_parameter", "keyword is not valid") << RequestFailure::WrongParameter << 1
+        << u"Webサービスが検索条件を受け付けませんでした（keyword is not valid）。"_s;
+    QTest::newRow("429 with the service's description")
+        << current << errorAnswer(429, "too_many_requests", "try again soon") << RequestFailure::TooManyRequests
+        << 1 + Client::MaxTooManyRequestsRetries
+        << u"Webサービスへのリクエストが多すぎるため、応答を得られませんでした（try again soon）。"_s;
+
+    // A redirect the transport did not follow: where it leads, without the query that may carry the keys.
+    FetchResult redirect = answer(302, {});
+    redirect.redirectTarget = u"http://login.example/gate?accessKey=pk_key&x=1"_s;
+    const QString redirected = u"（HTTP 302 → http://login.example/gate）"_s;
+    QTest::newRow("302, current") << current << redirect << RequestFailure::Redirected << 1 << redirected;
+    QTest::newRow("302, classic") << classic << redirect << RequestFailure::Redirected << 1 << redirected;
+
+    // A web page with status 200 is no answer, even a well-formed one.
+    const QByteArray page = "<html><head><title>Sign in</title></head><body><p>Sign in</p></body></html>";
+    const QString unreadable = u"Webサービスの応答を読み取れませんでした。"_s;
+    QTest::newRow("page, current") << current << answer(200, page) << RequestFailure::Unreadable
+                                   << Client::MaxCurrentAttempts << unreadable;
+    QTest::newRow("page, classic") << classic << answer(200, page) << RequestFailure::Unreadable << Client::MaxAttempts
+                                   << unreadable;
+    QTest::newRow("XHTML page, classic") << classic
+                                         << answer(200, "<HTML xmlns=\"http://www.w3.org/1999/xhtml\"><body/></HTML>")
+                                         << RequestFailure::Unreadable << Client::MaxAttempts << unreadable;
+    // An error status whose answer cannot be read says which.
+    QTest::newRow("403 page, classic") << classic << answer(403, page) << RequestFailure::Unreadable
+                                       << Client::MaxAttempts
+                                       << u"Webサービスの応答を読み取れませんでした（HTTP 403）。"_s;
+
+    QTest::newRow("too long, current") << current << FetchResult::failure(FetchOutcome::TooLarge)
+                                       << RequestFailure::TooLarge << 1 << u"大きすぎる"_s;
+    QTest::newRow("too long, classic") << classic << FetchResult::failure(FetchOutcome::TooLarge)
+                                       << RequestFailure::TooLarge << 1 << u"大きすぎる"_s;
+}
+
+void CurrentProfileTest::failuresSayWhatHappened()
+{
+    QFETCH(int, profile);
+    QFETCH(FetchResult, first);
+    QFETCH(RequestFailure, failure);
+    QFETCH(int, attempts);
+    QFETCH(QString, message);
+
+    qint64 clock = 1000;
+    ScriptedTransport transport;
+    transport.script = { first };
+    Endpoints endpoints;
+    endpoints.profile = ApiProfile(profile);
+    Client client(&transport, endpoints, fakeTicks(&clock));
+    client.setDeveloperIds({ u"id"_s });
+    pugi::xml_document document;
+    QVERIFY(!client.requestXml(client.operationUrl(Operation::SimpleHotelSearch, {}), document));
+    QCOMPARE(client.lastFailure(), failure);
+    QCOMPARE(transport.urls.size(), attempts);
+    const QString text = client.lastFailureMessage();
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QVERIFY2(!text.contains(u"pk_key"_s), qPrintable(text));
 }
 
 void CurrentProfileTest::tooManyRequestsWaitsASecond()

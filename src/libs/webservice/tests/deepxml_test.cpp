@@ -88,6 +88,8 @@ private Q_SLOTS:
     void ordinaryAnswersRead_data();
     void ordinaryAnswersRead();
     void elementSearchesWalkDeepDocuments();
+    void depthIsReadFromTheBytes_data();
+    void depthIsReadFromTheBytes();
 };
 
 void DeepXmlTest::deepAnswersAreUnreadable_data()
@@ -184,6 +186,57 @@ void DeepXmlTest::elementSearchesWalkDeepDocuments()
         outermost.append(QString::fromUtf8(node.attribute("n").value()));
     }
     QCOMPARE(outermost, (QStringList { u"1"_s, u"4"_s }));
+}
+
+namespace {
+
+// `depth` elements "e" inside each other with `inner` in the innermost; each start tag is written as `open`.
+QByteArray chain(int depth, const QByteArray &inner = {}, const QByteArray &open = "<e>")
+{
+    QByteArray xml;
+    for (int i = 0; i < depth; ++i) {
+        xml += open;
+    }
+    xml += inner;
+    for (int i = 0; i < depth; ++i) {
+        xml += "</e>";
+    }
+    return xml;
+}
+
+} // namespace
+
+void DeepXmlTest::depthIsReadFromTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("loads");
+
+    // 1000 levels of elements are taken, 1001 are not; the outermost element is level 1.
+    QTest::newRow("1000 levels") << chain(1000) << true;
+    QTest::newRow("1001 levels") << chain(1001) << false;
+    QTest::newRow("an empty element as level 1001") << chain(1000, "<b/>") << false;
+    QTest::newRow("empty elements side by side at level 1000") << chain(999, "<b/><b/><b />") << true;
+    // What is no element never counts, however it looks.
+    QTest::newRow("tags in a comment") << chain(999, "<!-- " + QByteArray(5000, 'x') + chain(10) + " -->") << true;
+    QTest::newRow("tags in CDATA") << chain(999, "<![CDATA[" + chain(10) + "]]>") << true;
+    QTest::newRow("tags in a processing instruction") << chain(999, "<?pi " + chain(10) + "?>") << true;
+    QTest::newRow("'>' and '/>' in attribute values") << chain(1000, {}, "<e a=\"x>y\" b='/>'>") << true;
+    QTest::newRow("document type with an internal subset")
+        << "<!DOCTYPE e [<!ELEMENT e ANY><!ATTLIST e a CDATA \"<x>\"><!-- <y> -->]>" + chain(1000) << true;
+    // ... and hides no element after it.
+    QTest::newRow("'/>' in an attribute hides no level") << chain(1001, {}, "<e a='/>'>") << false;
+    QTest::newRow("a comment hides no level") << "<!-- <e> -->" + chain(1001) << false;
+    QTest::newRow("document type hides no level") << "<!DOCTYPE e [<!ELEMENT e ANY>]>" + chain(1001) << false;
+}
+
+void DeepXmlTest::depthIsReadFromTheBytes()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, loads);
+
+    pugi::xml_document document;
+    QCOMPARE(loadAnswer(xml, document), loads);
+    QCOMPARE(bool(document.document_element()), loads);
 }
 
 QTEST_GUILESS_MAIN(DeepXmlTest)
