@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/commands.h"
+#include "shell/appshell.h"
 #include "simulator/server.h"
 #include "web/downloader.h"
 #include "webservice/credentials.h"
@@ -722,7 +723,7 @@ void CliTest::searchStoppedEarly()
 void CliTest::allowedSiteIsSent_data()
 {
     QTest::addColumn<QString>("arguments");
-    QTest::addColumn<QByteArray>("settings"); // SYSTEM.INI of the data folder; empty: no data folder
+    QTest::addColumn<QByteArray>("settings"); // the data folder's settings file; empty: no data folder
     QTest::addColumn<int>("exitStatus");
 
     const QByteArray registered = "[SERVICE]\r\nAPI=current\r\nALLOWED SITE=https://shop.example/\r\n";
@@ -753,7 +754,7 @@ void CliTest::allowedSiteIsSent()
     command += arguments.split(u' ', Qt::SkipEmptyParts);
     if (!settings.isEmpty()) {
         QVERIFY(QDir(folder.path()).mkdir(u"data"_s));
-        QFile file(folder.filePath(u"data/SYSTEM.INI"_s));
+        QFile file(folder.filePath(u"data/"_s + Tomo::Shell::settingsFileName())); // SYSTEM_Prm.INI in Premium
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
         file.close();
