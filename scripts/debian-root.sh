@@ -48,6 +48,11 @@ if [ ! -f "$root/.complete" ]; then
                 --no-install-recommends debootstrap >/dev/null; }
     fi
     echo "debian-root: making a $release root in $root"
+    # A run that was killed may have left the machine's own /dev mounted inside: never delete through it.
+    if grep -q " $root/" /proc/mounts; then
+        echo "debian-root: $root has file systems mounted inside; unmount them first" >&2
+        exit 1
+    fi
     rm -rf "$root"
     mkdir -p "$roots"
     debootstrap --variant=minbase --include=ca-certificates,git "$release" "$root" "$mirror" >"$roots/$release.log" 2>&1 \
