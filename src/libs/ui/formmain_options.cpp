@@ -159,7 +159,6 @@ void FormMain::testConnection(const Shell::Settings &settings, const ServiceCred
         WebService::RequestFailure failure = WebService::RequestFailure::None;
         QString status;
         QString message;
-        QString failureMessage; // what the window says of any other failure
     };
     const bool started = m_services.engine->start<Probe>(
         this,
@@ -174,7 +173,6 @@ void FormMain::testConnection(const Shell::Settings &settings, const ServiceCred
             result.failure = probe.lastFailure();
             result.status = probe.apiStatus();
             result.message = probe.apiStatusMessage();
-            result.failureMessage = probe.lastFailureMessage();
             return result;
         },
         [done = std::move(done)](const Probe &probe, const Web::JobReport &) {
@@ -203,9 +201,6 @@ void FormMain::testConnection(const Shell::Settings &settings, const ServiceCred
                 done(ConnectionTestResult::Success, {});
             } else if (probe.failure == F::None && !probe.status.isEmpty()) {
                 done(ConnectionTestResult::Refused, probe.status + u" : "_s + probe.message);
-            } else if (probe.failure != F::None) {
-                // An answer too long, a redirect, a page that is no answer, the service busy or failing: say which.
-                done(ConnectionTestResult::Other, probe.failureMessage);
             } else {
                 done(ConnectionTestResult::Other, probe.status);
             }

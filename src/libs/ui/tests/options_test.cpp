@@ -9,7 +9,6 @@
 #include "mainwindow_testsupport.h"
 #include "shell/inifile.h"
 #include "shell/logging.h"
-#include "simulator/fault.h"
 #include "ui/formoption.h"
 #include "ui/genretreeview.h"
 #include "ui/ichibapanel.h"
@@ -477,13 +476,6 @@ void OptionsTest::connectionTestInWords()
     type(u"TextAccessKey"_s, u"good-key"_s); // today's service takes an access key beside the ID
     child<QPushButton>(u"CommandConnectionTest"_s)->click();
     QTRY_COMPARE_WITH_TIMEOUT(result->text(), Ui::connectionTestText(Ui::ConnectionTestResult::Success), 20000);
-    // An answer that is no answer is said as such, not left as a bare "could not check".
-    m_configured->setFault(*Simulator::Fault::parse(u"malformed"));
-    child<QPushButton>(u"CommandConnectionTest"_s)->click();
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        result->text().startsWith(u"接続を確認できませんでした。\n(Webサービスの応答を読み取れませんでした"_s),
-        qPrintable(result->text()), 20000);
-    m_configured->setFault(Simulator::Fault {});
     // Testing stores nothing.
     QCOMPARE(main()->storedCredentials().applicationId, QString());
 }
