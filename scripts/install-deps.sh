@@ -14,21 +14,21 @@ if [ -r "$os_release" ]; then
     pretty="$(. "$os_release" && echo "${PRETTY_NAME:-}")"
 fi
 
-# Names every release has alike. The clang runtime (libFuzzer and the sanitizers) comes through
-# libclang-rt-dev, which follows the release's default clang (14 on Debian 12, 19 on Debian 13).
+# Names every release has alike.
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-webengine-dev qt6-qpa-plugins libgl-dev
     libqt6svg6 qtkeychain-qt6-dev
     libpugixml-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev gdal-bin
-    clang libclang-rt-dev clang-format
+    clang clang-format
     xvfb xauth fonts-noto-cjk fonts-noto-color-emoji
     tinyproxy-bin
     desktop-file-utils appstream file
 )
 
-# Names that differ between the releases.
+# Names that differ between the releases: the runtime of the release's default clang (libFuzzer and the
+# sanitizers), 14 on Debian 12 and 19 on Debian 13.
 case "$id:$version_id:$codename" in
 debian:12:* | debian:*:bookworm)
     release="Debian 12 (bookworm)"

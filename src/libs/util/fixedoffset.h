@@ -8,7 +8,8 @@
 namespace Tomo::Util {
 
 // The date-time of a wall-clock time at a fixed offset from UTC. From Qt 6.5 on the zone of the offset itself (no time
-// zone backend behind it, as cheap as a time spec); before, the time-spec form, which later versions deprecate.
+// zone backend behind it, as cheap as Qt::OffsetFromUTC); before, the Qt::TimeSpec constructor, which later Qt
+// versions deprecate.
 inline QDateTime atOffsetFromUtc(QDate date, QTime time, int offsetSeconds)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
