@@ -436,12 +436,15 @@ void CliFilesTest::unwritablePlacemark()
     QCOMPARE(result.exitCode, 4);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(result.err.contains(path + u": "_s + reason), qPrintable(result.err));
+    // No part-written copy is left beside it; the Premium build's debug log may be (empty on a full disk).
+    QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    files.removeAll(u"Debug.Log"_s);
     if (fullDisk) {
         QCOMPARE(readBytes(path), old);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { Maps::kPlacemarkFileName });
+        QCOMPARE(files, QStringList { Maps::kPlacemarkFileName });
     } else {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(files, QStringList());
     }
 }
 
