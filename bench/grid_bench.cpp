@@ -19,6 +19,7 @@
 #include "ui/services.h"
 #include "util/messagebox.h"
 #include "util/registry.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -134,8 +135,10 @@ void BM_MainWindowSearchMemory(benchmark::State &state)
     Web::RequestEngine engine;
     Web::DownloadPool thumbnails;
     Web::Downloader panelPictures;
+    Util::TaskThread credentialThread { u"Credentials"_s };
     Ui::Services services;
     services.engine = &engine;
+    services.credentialThread = &credentialThread;
     services.thumbnails = &thumbnails;
     services.panelPictures = &panelPictures;
     services.service = Web::ServiceSetup::demoAt(server->baseUrl());

@@ -56,7 +56,7 @@ WebService::Client &StubbedService::client()
     return m_client;
 }
 
-WebService::FetchResult StubbedService::fetch(const QString &, int)
+WebService::FetchResult StubbedService::fetch(const QString &, int, const Headers &)
 {
     m_served = true;
     return WebService::FetchResult(m_answer);

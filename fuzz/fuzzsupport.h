@@ -40,7 +40,7 @@ public:
     WebService::Client &client();
 
 private:
-    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override;
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &) override;
     bool isCancelled() const override { return m_served; }
 
     QByteArray m_answer;

@@ -62,7 +62,7 @@ QByteArray utf16Bytes(const QString &text)
 class RecordingTransport final : public WebService::Transport
 {
 public:
-    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &) override
     {
         return m_downloader.get(url, {}, timeLimitSeconds);
     }

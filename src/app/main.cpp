@@ -11,6 +11,7 @@
 #include "ui/resources.h"
 #include "ui/services.h"
 #include "util/messagebox.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/handover.h"
@@ -40,6 +41,8 @@ struct Program
     Tomo::Web::RequestEngine engine;
     Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
+    // The credentials store is read and written here: the secret service may take seconds to answer.
+    Tomo::Util::TaskThread credentialThread { u"Credentials"_s };
     std::unique_ptr<Tomo::Ui::FormLogo> splash;
     // Addresses handed over by later starts of the program.
     Tomo::Web::HandOverServer handOver;
@@ -119,6 +122,7 @@ bool setUpService(Program &program, const Credentials &credentials, Tomo::Ui::Se
         return serviceOf(program, credentials, edited).value_or(Tomo::Web::ServiceSetup());
     };
     services.engine = &program.engine;
+    services.credentialThread = &program.credentialThread;
     services.thumbnails = &program.thumbnails;
     // The panel's downloader fetches pictures, which may be longer than any answer of the service.
     program.panelPictures.setMaxBodyBytes(Tomo::Web::Downloader::MaxPictureBytes);

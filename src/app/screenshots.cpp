@@ -28,6 +28,7 @@
 #include "ui/services.h"
 #include "ui/travelpanel.h"
 #include "util/messagebox.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -151,8 +152,10 @@ int main(int argc, char *argv[])
     Tomo::Web::RequestEngine engine;
     Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
+    Tomo::Util::TaskThread credentialThread { u"Credentials"_s };
     Tomo::Ui::Services services;
     services.engine = &engine;
+    services.credentialThread = &credentialThread;
     services.thumbnails = &thumbnails;
     services.panelPictures = &panelPictures;
     services.service = Tomo::Web::ServiceSetup::demoAt(demo.baseUrl());
@@ -184,6 +187,9 @@ int main(int argc, char *argv[])
     const QSize defaultSize = main->size();
 
     // The first start opens the options for the initial settings: both tabs.
+    if (!QTest::qWaitFor([main] { return main->optionDialog() || !main->optionsOpen(); }, 10000)) {
+        fprintf(stderr, "the options dialog did not come up\n");
+    }
     if (auto *options = qobject_cast<QDialog *>(main->optionDialog())) {
         options->raise();
         shoot(u"19-options-general.png"_s);

@@ -40,7 +40,7 @@ public:
     explicit FileTransport(QByteArray bytes)
         : m_bytes(std::move(bytes))
     { }
-    WebService::FetchResult fetch(const QString &, int) override { return m_bytes; }
+    WebService::FetchResult fetch(const QString &, int, const Headers &) override { return m_bytes; }
 
 private:
     QByteArray m_bytes;

@@ -29,12 +29,11 @@ class TimedTransport final : public Transport
 {
 public:
     TimedTransport() { clock.start(); }
-    FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &headers) override
     {
         sentAt.append(clock.elapsed());
-        return downloader.fetch(url, timeLimitSeconds);
+        return downloader.fetch(url, timeLimitSeconds, headers);
     }
-    void setRequestHeaders(const Headers &headers) override { downloader.setRequestHeaders(headers); }
 
     // The shortest time between two requests sent.
     qint64 shortestGap() const

@@ -24,10 +24,10 @@ namespace {
 class CountingTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &headers) override
     {
         ++attempts;
-        return downloader.fetch(url, timeLimitSeconds);
+        return downloader.fetch(url, timeLimitSeconds, headers);
     }
 
     Web::BlockingDownloader downloader;

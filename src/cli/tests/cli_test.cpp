@@ -43,11 +43,11 @@ QString parameter(const QString &url, const QString &name)
 class PageFaultTransport final : public WebService::Transport
 {
 public:
-    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &headers) override
     {
         const bool faulty = parameter(url, u"page"_s) == QString::number(faultyPage)
             || (faultyPage == 1 && parameter(url, u"page"_s) == u"(none)"_s);
-        return downloader.fetch(faulty ? url + u"&_fault="_s + fault : url, timeLimitSeconds);
+        return downloader.fetch(faulty ? url + u"&_fault="_s + fault : url, timeLimitSeconds, headers);
     }
 
     Web::BlockingDownloader downloader;

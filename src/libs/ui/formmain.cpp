@@ -206,7 +206,8 @@ FormMain::~FormMain()
 {
     // A request of the window's is of no use without it.
     if (m_services.engine) {
-        m_services.engine->stop();
+        m_services.engine->stop(Web::JobKind::User);
+        m_services.engine->stop(Web::JobKind::Panel);
     }
 }
 

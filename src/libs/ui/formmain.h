@@ -167,6 +167,8 @@ public:
     void importAddress(const QString &text);
     // Whether the options dialog is open (addresses handed over meanwhile are dropped).
     void setOptionsOpen(bool open) { m_optionsOpen = open; }
+    // Whether the options dialog is open or on its way (the credentials store is being read for it).
+    bool optionsOpen() const { return m_optionsOpen; }
     QString versionPageAddress() const;
     // The result list's double click and row menu on the record at that store position.
     void openRowPage(int position);
@@ -180,11 +182,10 @@ public:
     void runToolCommand(ToolCommand command);
 
     // ---- Options ----
-    // The options dialog "環境設定" (modal; the window goes on meanwhile).
-    void showOptions();
+    // The options dialog "環境設定" (modal; the window goes on meanwhile). It opens once the credentials store
+    // has been read on its own thread.
+    void showOptions(bool centreOnScreen = false);
     QDialog *optionDialog() const { return m_optionDialog; }
-    // What the credentials store holds.
-    ServiceCredentials storedCredentials() const;
     // The dialog's 適用: stores the settings (the whole settings file) and the credentials (their store only),
     // points the requests at the service they name and starts paging again.
     // credentialsChanged: they differ from what the store holds (the dialog knows; the store is not read again).
@@ -402,6 +403,7 @@ private:
     QTimer *m_timerWeb = nullptr;
     bool m_bodyFocusPending = false;
     bool m_optionsOpen = false;
+    bool m_optionsLoading = false; // the credentials store is read for the dialog
     QMenu *m_rowMenu = nullptr;
     QPointer<QDialog> m_optionDialog;
     QLabel *m_serviceLabel = nullptr;

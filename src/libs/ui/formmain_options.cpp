@@ -11,6 +11,7 @@
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/messagebox.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -29,53 +31,77 @@ namespace {
 // The entries of the credentials store.
 constexpr char16_t ApplicationIdEntry[] = u"developer-id";
 
-WebService::DeveloperIdStore credentialStore(const Services &services, const QString &entry)
+WebService::DeveloperIdStore credentialStore(const WebService::DeveloperIdStore::Options &store, const QString &entry)
 {
-    WebService::DeveloperIdStore::Options options = services.credentialStore;
+    WebService::DeveloperIdStore::Options options = store;
     options.entryName = entry;
     return WebService::DeveloperIdStore(options);
 }
 
-void storeCredential(const Services &services, const QString &entry, const QString &value)
-{
-    const WebService::DeveloperIdStore store = credentialStore(services, entry);
-    const bool stored = value.isEmpty() ? store.clear() : store.save(value);
-    if (!stored) {
-        Shell::debugLog(u"x The credentials store did not take the entry "_s + entry);
-    }
-}
-
 } // namespace
 
-void FormMain::showOptions()
+ServiceCredentials readStoredCredentials(const WebService::DeveloperIdStore::Options &store)
+{
+    ServiceCredentials credentials;
+    credentials.applicationId
+        = credentialStore(store, QString::fromUtf16(ApplicationIdEntry)).load().value_or(QString());
+    credentials.accessKey
+        = credentialStore(store, QString::fromUtf16(WebService::AccessKeyEntryName)).load().value_or(QString());
+    credentials.affiliateId = WebService::affiliateIdFromStore(WebService::affiliateIdStore(store));
+    return credentials;
+}
+
+QStringList writeStoredCredentials(
+    const WebService::DeveloperIdStore::Options &store, const ServiceCredentials &credentials)
+{
+    QStringList refused;
+    const auto put = [&store, &refused](const QString &entry, const QString &value) {
+        const WebService::DeveloperIdStore entryStore = credentialStore(store, entry);
+        if (!(value.isEmpty() ? entryStore.clear() : entryStore.save(value))) {
+            refused.append(entry);
+        }
+    };
+    put(QString::fromUtf16(ApplicationIdEntry), credentials.applicationId);
+    put(QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
+    if (!WebService::storeAffiliateId(WebService::affiliateIdStore(store), credentials.affiliateId)) {
+        refused.append(QString::fromUtf16(WebService::AffiliateIdEntryName));
+    }
+    return refused;
+}
+
+void FormMain::showOptions(bool centreOnScreen)
 {
     if (m_optionDialog) {
         m_optionDialog->raise();
         m_optionDialog->activateWindow();
         return;
     }
-    auto *dialog = new FormOption(this, m_settings, storedCredentials());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_optionDialog = dialog;
+    if (m_optionsLoading) {
+        return; // the dialog follows once the store has been read
+    }
+    // The store is read on its own thread (the secret service may take seconds); hand-overs are dropped from
+    // now on, as while the dialog is open.
+    m_optionsLoading = true;
     m_optionsOpen = true;
-    connect(dialog, &QDialog::finished, this, [this] {
-        m_optionsOpen = false;
-        m_optionDialog = nullptr;
-    });
-    // Modal, without a wait of the window's own: the window goes on with what it was doing.
-    dialog->open();
-}
-
-ServiceCredentials FormMain::storedCredentials() const
-{
-    ServiceCredentials credentials;
-    credentials.applicationId
-        = credentialStore(m_services, QString::fromUtf16(ApplicationIdEntry)).load().value_or(QString());
-    credentials.accessKey
-        = credentialStore(m_services, QString::fromUtf16(WebService::AccessKeyEntryName)).load().value_or(QString());
-    credentials.affiliateId
-        = WebService::affiliateIdFromStore(WebService::affiliateIdStore(m_services.credentialStore));
-    return credentials;
+    setCursor(Qt::BusyCursor);
+    m_services.credentialThread->run<ServiceCredentials>(
+        this, [store = m_services.credentialStore] { return readStoredCredentials(store); },
+        [this, centreOnScreen](const ServiceCredentials &credentials) {
+            m_optionsLoading = false;
+            unsetCursor();
+            auto *dialog = new FormOption(this, m_settings, credentials);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            m_optionDialog = dialog;
+            connect(dialog, &QDialog::finished, this, [this] {
+                m_optionsOpen = false;
+                m_optionDialog = nullptr;
+            });
+            if (QScreen *screen = this->screen(); screen && centreOnScreen) {
+                dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+            }
+            // Modal, without a wait of the window's own: the window goes on with what it was doing.
+            dialog->open();
+        });
 }
 
 void FormMain::applyOptions(
@@ -95,14 +121,17 @@ void FormMain::applyOptions(
     m_services.panelPictures->setProxy(proxy);
     saveSettings();
 
-    // The credentials go to their store only, never into the settings file or a log line.
+    // The credentials go to their store only, never into the settings file or a log line; the requests use
+    // them at once, whenever the store has taken them.
     if (credentialsChanged) {
-        storeCredential(m_services, QString::fromUtf16(ApplicationIdEntry), credentials.applicationId);
-        storeCredential(m_services, QString::fromUtf16(WebService::AccessKeyEntryName), credentials.accessKey);
-        if (!WebService::storeAffiliateId(
-                WebService::affiliateIdStore(m_services.credentialStore), credentials.affiliateId)) {
-            Shell::debugLog(u"x The credentials store did not take the affiliate ID"_s);
-        }
+        m_services.credentialThread->run<QStringList>(
+            this,
+            [store = m_services.credentialStore, credentials] { return writeStoredCredentials(store, credentials); },
+            [](const QStringList &refused) {
+                for (const QString &entry : refused) {
+                    Shell::debugLog(u"x The credentials store did not take the entry "_s + entry);
+                }
+            });
     }
     if (m_services.serviceFor) {
         m_services.service = m_services.serviceFor(m_settings, credentials);

@@ -463,7 +463,7 @@ void FormMain::fetchWantedHotel()
     }
     if (m_hotelFetchRunning) {
         // The running fetch is for another row; when it has stopped, the wanted one starts.
-        m_services.engine->stop();
+        m_services.engine->stop(Web::JobKind::Panel);
         return;
     }
     if (requestRunning()) {
@@ -483,6 +483,11 @@ void FormMain::fetchWantedHotel()
         [this, hotelNo](const QList<WebService::HotelInfo> &hotels, const Web::JobReport &report) {
             m_hotelFetchRunning = false;
             Shell::setStatusLamp(false);
+            if (report.preempted) {
+                // A search of the user's went first; the row fetches its hotel again when it is clicked again.
+                m_wantedHotel = 0;
+                return;
+            }
             if (m_wantedHotel != hotelNo) {
                 // The user moved on while this one was fetched.
                 fetchWantedHotel();
@@ -496,7 +501,8 @@ void FormMain::fetchWantedHotel()
             if (!hotels.isEmpty()) {
                 m_infoPanel->showHotelInfo(hotels.first());
             }
-        });
+        },
+        Web::JobKind::Panel);
     if (!started) {
         m_hotelFetchRunning = false;
         Shell::setStatusLamp(false);

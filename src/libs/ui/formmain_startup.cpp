@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QScreen>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -133,10 +132,7 @@ void FormMain::startupAfterAreaTree()
     Q_EMIT loaded();
     if (m_firstStart) {
         // The initial settings, once the window is up, in the middle of the screen.
-        showOptions();
-        if (QScreen *screen = this->screen(); screen && m_optionDialog) {
-            m_optionDialog->move(screen->availableGeometry().center() - m_optionDialog->rect().center());
-        }
+        showOptions(true);
     }
 }
 

@@ -12,6 +12,10 @@
 
 #include <functional>
 
+namespace Tomo::Util {
+class TaskThread;
+} // namespace Tomo::Util
+
 namespace Tomo::Web {
 class DownloadPool;
 class Downloader;
@@ -29,6 +33,13 @@ struct ServiceCredentials
 
     friend bool operator==(const ServiceCredentials &, const ServiceCredentials &) = default;
 };
+
+// What the store holds, and storing what the user applied (an empty value removes the entry); the names of the
+// entries the store did not take. Both may wait for the desktop's secret store: they run on
+// Services::credentialThread, never on the window's thread.
+ServiceCredentials readStoredCredentials(const WebService::DeveloperIdStore::Options &store);
+QStringList writeStoredCredentials(
+    const WebService::DeveloperIdStore::Options &store, const ServiceCredentials &credentials);
 
 // What the program hands its window: made in main() (or by a test) and living longer than the window.
 struct Services
@@ -56,6 +67,8 @@ struct Services
     std::function<Web::ServiceSetup(const Shell::Settings &, const ServiceCredentials &)> serviceFor;
     // Where the credentials are kept (tests keep them in a folder of their own, without the secret service).
     WebService::DeveloperIdStore::Options credentialStore;
+    // Where the credentials store is read and written: the secret service may take seconds to answer.
+    Util::TaskThread *credentialThread = nullptr;
     // The name and version of the page view's browser engine, for the debug sheet ("Qt WebEngine 6.4.2").
     QString pageEngine;
     // Makes the window's page view; without one the window shows a blank page view.

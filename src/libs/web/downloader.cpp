@@ -101,7 +101,8 @@ Downloader::~Downloader()
     }
 }
 
-bool Downloader::start(const QString &url, const QString &fileName, int timeLimitSeconds)
+bool Downloader::start(
+    const QString &url, const QString &fileName, int timeLimitSeconds, const WebService::Transport::Headers &headers)
 {
     if (m_busy) {
         return false;
@@ -133,7 +134,7 @@ bool Downloader::start(const QString &url, const QString &fileName, int timeLimi
 
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    for (const auto &[name, value] : std::as_const(m_headers)) {
+    for (const auto &[name, value] : headers) {
         request.setRawHeader(name, value);
     }
     m_reply = m_manager->get(request);
@@ -299,7 +300,8 @@ void BlockingDownloader::cancel()
     QMetaObject::invokeMethod(m_downloader, &Downloader::cancel, Qt::AutoConnection);
 }
 
-FetchResult BlockingDownloader::get(const QString &url, const QString &fileName, int timeLimitSeconds)
+FetchResult BlockingDownloader::get(
+    const QString &url, const QString &fileName, int timeLimitSeconds, const Headers &headers)
 {
     QPointer<BlockingDownloader> self(this);
     std::optional<FetchResult> result;
@@ -309,7 +311,7 @@ FetchResult BlockingDownloader::get(const QString &url, const QString &fileName,
               result = each;
               loop.quit();
           });
-    if (!m_downloader->start(url, fileName, timeLimitSeconds)) {
+    if (!m_downloader->start(url, fileName, timeLimitSeconds, headers)) {
         disconnect(connection);
         return FetchResult::failure(FetchOutcome::NetworkError, u"a download is already running"_s);
     }
@@ -329,14 +331,9 @@ QByteArray BlockingDownloader::download(const QString &url, const QString &fileN
     return result.answered() ? result.body : QByteArray();
 }
 
-FetchResult BlockingDownloader::fetch(const QString &url, int timeLimitSeconds)
+FetchResult BlockingDownloader::fetch(const QString &url, int timeLimitSeconds, const Headers &headers)
 {
-    return get(url, {}, timeLimitSeconds);
-}
-
-void BlockingDownloader::setRequestHeaders(const Headers &headers)
-{
-    m_downloader->setRequestHeaders(headers);
+    return get(url, {}, timeLimitSeconds, headers);
 }
 
 } // namespace Tomo::Web

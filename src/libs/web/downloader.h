@@ -60,9 +60,6 @@ public:
     // True from start() until finished() has been emitted.
     bool isBusy() const { return m_busy; }
 
-    // Headers sent with every request started from now on.
-    void setRequestHeaders(const WebService::Transport::Headers &headers) { m_headers = headers; }
-
     // Starts fetching the URL (http or https only); finished() follows exactly once, also for an
     // address that cannot be fetched or an unusable proxy (then from the event loop, never from within
     // start()). False, with nothing started and the running download left alone, while busy.
@@ -70,8 +67,9 @@ public:
     // arrives, the body is written to exactly that file, replacing any file of that name, before
     // finished() is emitted. An HTTP error status is an answer with its body. Redirects are followed unless
     // they lead from https to plain http; such a redirect is an answer with its 3xx status and
-    // FetchResult::redirectTarget.
-    bool start(const QString &url, const QString &fileName = {}, int timeLimitSeconds = DefaultTimeLimitSeconds);
+    // FetchResult::redirectTarget. The headers go with this request only.
+    bool start(const QString &url, const QString &fileName = {}, int timeLimitSeconds = DefaultTimeLimitSeconds,
+        const WebService::Transport::Headers &headers = {});
 
     // Stops the running download, which then finishes as cancelled; nothing happens when none runs.
     void cancel();
@@ -94,7 +92,6 @@ private:
     QTimer m_timer;
     QString m_proxy;
     QString m_fileName;
-    WebService::Transport::Headers m_headers;
     bool m_busy = false;
     bool m_throughProxy = false;
     bool m_timedOut = false;
@@ -125,14 +122,13 @@ public:
 
     // Fetches the URL and says what happened (see Downloader::start()). While busy, a nested call
     // fails at once and leaves the running download alone.
-    WebService::FetchResult get(
-        const QString &url, const QString &fileName = {}, int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
+    WebService::FetchResult get(const QString &url, const QString &fileName = {},
+        int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds, const Headers &headers = {});
     // The body of an answer; empty on any failure or without a body.
     QByteArray download(
         const QString &url, const QString &fileName = {}, int timeLimitSeconds = Downloader::DefaultTimeLimitSeconds);
 
-    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds) override;
-    void setRequestHeaders(const Headers &headers) override;
+    WebService::FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &headers) override;
 
     // Stops the running download, which then ends as cancelled. Safe to call from any thread.
     void cancel();

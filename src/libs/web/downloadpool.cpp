@@ -50,13 +50,6 @@ void DownloadPool::setMaxBodyBytes(qint64 bytes)
     }
 }
 
-void DownloadPool::setRequestHeaders(const WebService::Transport::Headers &headers)
-{
-    for (const Slot &slot : std::as_const(m_slots)) {
-        slot.downloader->setRequestHeaders(headers);
-    }
-}
-
 quint64 DownloadPool::start(const QString &url, const QString &fileName, int timeLimitSeconds)
 {
     // A cancelled request whose end is still on its way keeps its downloader busy: that slot is not free.

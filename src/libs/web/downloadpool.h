@@ -34,8 +34,6 @@ public:
     // "address:port", or empty for a direct connection; applies to the requests started from now on.
     QString proxy() const { return m_proxy; }
     void setProxy(const QString &proxyText);
-    // Headers sent with every request started from now on.
-    void setRequestHeaders(const WebService::Transport::Headers &headers);
     // The longest body a request takes (see Downloader::setMaxBodyBytes()); the pool fetches pictures, so
     // Downloader::MaxPictureBytes unless set.
     qint64 maxBodyBytes() const { return m_maxBodyBytes; }

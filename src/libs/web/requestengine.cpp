@@ -4,9 +4,11 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -58,20 +60,19 @@ public:
         m_client->setCancellation(m_stop.get());
     }
 
-    void applySetup(const EngineSetup &setup)
-    {
-        m_client->setEndpoints(setup.endpoints);
-        m_client->setDeveloperIds(setup.developerIds);
-        m_client->setMinRequestInterval(setup.minRequestInterval);
-        m_transport->setProxy(setup.proxy);
-    }
-
-    void setProxy(const QString &proxyText) { m_transport->setProxy(proxyText); }
     void abortDownload() { m_transport->cancel(); }
 
-    void run(quint64 id, const std::function<void(JobContext &)> &work)
+    // Runs one job, with the setup given (a changed one) or the one the last job had.
+    void run(quint64 id, JobKind kind, const std::optional<EngineSetup> &setup,
+        const std::function<void(JobContext &)> &work)
     {
-        Context context(this);
+        if (setup) {
+            m_client->setEndpoints(setup->endpoints);
+            m_client->setDeveloperIds(setup->developerIds);
+            m_client->setMinRequestInterval(setup->minRequestInterval);
+            m_transport->setProxy(setup->proxy);
+        }
+        Context context(this, kind == JobKind::User);
         work(context);
         JobReport report;
         report.apiStatus = m_client->apiStatus();
@@ -84,12 +85,14 @@ public:
     }
 
 private:
-    // Everything a job sends to the window goes through the engine's queue on the window's thread.
+    // Everything a job sends to the window goes through the engine's queue on the window's thread; only the
+    // user's job is shown.
     class Context final : public JobContext, public WebService::ProgressSink
     {
     public:
-        explicit Context(RequestWorker *worker)
+        Context(RequestWorker *worker, bool shown)
             : m_worker(worker)
+            , m_shown(shown)
         { }
         WebService::Client &client() override { return *m_worker->m_client; }
         WebService::ProgressSink *progress() override { return this; }
@@ -114,11 +117,15 @@ private:
     private:
         template <typename Send> void post(Send send)
         {
+            if (!m_shown) {
+                return;
+            }
             RequestEngine *engine = m_worker->m_engine;
             QMetaObject::invokeMethod(
                 engine, [engine, send] { send(engine); }, Qt::QueuedConnection);
         }
         RequestWorker *m_worker;
+        bool m_shown;
     };
 
     RequestEngine *m_engine;
@@ -129,6 +136,9 @@ private:
 
 QString JobReport::failureMessage() const
 {
+    if (preempted) {
+        return {};
+    }
     if (cancelled) {
         return WebService::requestFailureMessage(WebService::RequestFailure::Cancelled);
     }
@@ -150,65 +160,138 @@ RequestEngine::RequestEngine(QObject *parent)
 
 RequestEngine::~RequestEngine()
 {
-    stop();
+    m_waiting.clear();
+    if (m_running) {
+        cancelRunning();
+    }
     m_thread.quit();
     m_thread.wait();
 }
 
 void RequestEngine::setSetup(const EngineSetup &setup)
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, setup] { worker->applySetup(setup); }, Qt::QueuedConnection);
+    m_setup = setup;
+    m_setupChanged = true;
 }
 
 void RequestEngine::setProxy(const QString &proxyText)
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, proxyText] { worker->setProxy(proxyText); }, Qt::QueuedConnection);
+    m_setup.proxy = proxyText;
+    m_setupChanged = true;
 }
 
-bool RequestEngine::startJob(
-    QObject *receiver, std::function<void(JobContext &)> work, std::function<void(const JobReport &)> done)
+bool RequestEngine::startJob(QObject *receiver, JobKind kind, std::function<void(JobContext &)> work,
+    std::function<void(const JobReport &)> done)
 {
-    if (m_busy) {
+    if (kind == JobKind::User && m_userJobs > 0) {
         return false;
     }
-    // The worker is idle: the flag can be reset here, so that a stop right after the start is not lost.
-    m_stopFlag->reset();
-    m_busy = true;
-    m_done = std::move(done);
-    m_receiver = receiver;
-    const quint64 id = ++m_jobId;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, id, work = std::move(work)] { worker->run(id, work); }, Qt::QueuedConnection);
-    Q_EMIT busyChanged(true);
+    Job job { ++m_lastJobId, kind, std::move(work), std::move(done), receiver };
+    // Behind the waiting jobs of its kind and those further up, before those further down.
+    const auto place
+        = std::find_if(m_waiting.begin(), m_waiting.end(), [kind](const Job &waiting) { return waiting.kind > kind; });
+    m_waiting.insert(place, std::move(job));
+    if (kind == JobKind::User && ++m_userJobs == 1) {
+        Q_EMIT busyChanged(true);
+    }
+    if (m_running && m_running->kind > kind && !m_runningPreempted) {
+        m_runningPreempted = true;
+        cancelRunning();
+    }
+    runNext();
     return true;
 }
 
-void RequestEngine::stop()
+void RequestEngine::runNext()
 {
-    if (!m_busy) {
+    if (m_running || m_waiting.empty()) {
         return;
     }
+    m_running = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_runningPreempted = false;
+    // The worker is idle: the flag can be reset here, so that a stop right after the start is not lost.
+    m_stopFlag->reset();
+    std::optional<EngineSetup> setup;
+    if (m_setupChanged) {
+        setup = m_setup;
+        m_setupChanged = false;
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, id = m_running->id, kind = m_running->kind, setup = std::move(setup),
+            work = m_running->work] { worker->run(id, kind, setup, work); },
+        Qt::QueuedConnection);
+}
+
+void RequestEngine::cancelRunning()
+{
     m_stopFlag->cancel();
     // The worker runs this inside the event loop of its waiting download, or right after the job.
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->abortDownload(); }, Qt::QueuedConnection);
 }
 
+void RequestEngine::stop(JobKind kind)
+{
+    std::deque<Job> dropped;
+    for (auto each = m_waiting.begin(); each != m_waiting.end();) {
+        if (each->kind == kind) {
+            dropped.push_back(std::move(*each));
+            each = m_waiting.erase(each);
+        } else {
+            ++each;
+        }
+    }
+    if (m_running && m_running->kind == kind) {
+        // Also a job that was giving way: it ends stopped, and a background job is not run again.
+        m_runningPreempted = false;
+        cancelRunning();
+    }
+    JobReport report;
+    report.cancelled = true;
+    report.failure = WebService::RequestFailure::Cancelled;
+    for (Job &job : dropped) {
+        // Told from the event loop, as a running job is, never from within stop().
+        QMetaObject::invokeMethod(
+            this, [this, job = std::move(job), report]() mutable { finishJob(std::move(job), report); },
+            Qt::QueuedConnection);
+    }
+}
+
 void RequestEngine::jobDone(quint64 id, const JobReport &report)
 {
-    if (id != m_jobId || !m_busy) {
+    if (!m_running || m_running->id != id) {
         return;
     }
-    m_busy = false;
-    const std::function<void(const JobReport &)> done = std::move(m_done);
-    m_done = nullptr;
-    const bool receiverAlive = !m_receiver.isNull();
-    m_receiver = nullptr;
-    Q_EMIT busyChanged(false);
-    if (done && receiverAlive) {
-        done(report);
+    Job job = std::move(*m_running);
+    m_running.reset();
+    const bool preempted = std::exchange(m_runningPreempted, false);
+    if (preempted && job.kind == JobKind::Background) {
+        // It runs again from its start once the jobs before it have ended.
+        const auto place = std::find_if(
+            m_waiting.begin(), m_waiting.end(), [](const Job &waiting) { return waiting.kind > JobKind::Background; });
+        m_waiting.insert(place, std::move(job));
+        runNext();
+        return;
+    }
+    JobReport ended = report;
+    if (preempted) {
+        ended.preempted = true;
+        ended.cancelled = false;
+    }
+    // The next job is on its way before this one's done() runs, which may start another.
+    runNext();
+    finishJob(std::move(job), ended);
+}
+
+void RequestEngine::finishJob(Job job, const JobReport &report)
+{
+    if (job.kind == JobKind::User && --m_userJobs == 0) {
+        Q_EMIT busyChanged(false);
+    }
+    if (job.done && !job.receiver.isNull()) {
+        job.done(report);
     }
 }
 

@@ -315,7 +315,7 @@ void Client::setEndpoints(const Endpoints &endpoints)
     if (!m_endpoints.accessKey.isEmpty()) {
         Shell::DebugLogger::instance()->addSecret(m_endpoints.accessKey);
     }
-    sendRequestHeaders();
+    m_requestHeaders = headersFor(m_endpoints);
 }
 
 void Client::setDeveloperIds(const QStringList &ids)
@@ -355,18 +355,15 @@ int Client::defaultMinRequestInterval(ApiProfile profile)
     return profile == ApiProfile::Current ? CurrentMinRequestInterval : DefaultMinRequestInterval;
 }
 
-void Client::sendRequestHeaders()
+Transport::Headers Client::headersFor(const Endpoints &endpoints)
 {
-    if (!m_transport) {
-        return;
-    }
     Transport::Headers headers;
-    if (m_endpoints.profile == ApiProfile::Current) {
-        if (!m_endpoints.accessKey.isEmpty() && m_endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
-            headers.append({ "accessKey", m_endpoints.accessKey.toUtf8() });
+    if (endpoints.profile == ApiProfile::Current) {
+        if (!endpoints.accessKey.isEmpty() && endpoints.table.accessKeyPlacement() == AccessKeyPlacement::Header) {
+            headers.append({ "accessKey", endpoints.accessKey.toUtf8() });
         }
-        if (!m_endpoints.allowedSite.isEmpty()) {
-            const QUrl site = QUrl::fromUserInput(m_endpoints.allowedSite);
+        if (!endpoints.allowedSite.isEmpty()) {
+            const QUrl site = QUrl::fromUserInput(endpoints.allowedSite);
             const QByteArray origin
                 = site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                       .toString(QUrl::FullyEncoded)
@@ -377,7 +374,7 @@ void Client::sendRequestHeaders()
             }
         }
     }
-    m_transport->setRequestHeaders(headers);
+    return headers;
 }
 
 QString Client::operationUrl(Operation operation, QStringView query)
@@ -507,7 +504,7 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
             }
         }
         wait = m_minRequestInterval;
-        const FetchResult result = m_transport ? m_transport->fetch(url, m_timeLimitSeconds)
+        const FetchResult result = m_transport ? m_transport->fetch(url, m_timeLimitSeconds, m_requestHeaders)
                                                : FetchResult::failure(FetchOutcome::NetworkError);
         m_lastRequestTick = m_ticks.now();
         RequestFailure failure = RequestFailure::Unreadable;

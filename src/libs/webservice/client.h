@@ -169,17 +169,16 @@ struct FetchResult
     bool answered() const { return outcome == FetchOutcome::Answer; }
 };
 
-// Fetches a URL and says what happened.
+// Fetches a URL and says what happened. The headers belong to this one request: a transport keeps nothing of
+// them for later fetches, so clients sharing one transport never send each other's. A transport that sends
+// none may ignore them.
 class Transport
 {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     virtual ~Transport() = default;
-    virtual FetchResult fetch(const QString &url, int timeLimitSeconds) = 0;
-    // Request headers sent with the fetches from now on (replacing earlier ones). A transport that sends
-    // none may ignore them.
-    virtual void setRequestHeaders(const Headers &headers) { Q_UNUSED(headers) }
+    virtual FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &headers) = 0;
 };
 
 // Why the last request of a client did not end in "Success".
@@ -245,6 +244,9 @@ public:
     const Endpoints &endpoints() const { return m_endpoints; }
     void setEndpoints(const Endpoints &endpoints);
     Transport *transport() const { return m_transport; }
+    // What every request of the client carries besides its address: in the current profile the allowed site
+    // (Origin and Referer) and, where the endpoint file puts it there, the access key.
+    const Transport::Headers &requestHeaders() const { return m_requestHeaders; }
 
     // The developer IDs in use; REST requests take them in turn, application requests the first. In the
     // current profile the first is the application ID.
@@ -344,7 +346,8 @@ private:
     Transport *m_transport = nullptr;
     Endpoints m_endpoints;
     Util::TickSource m_ticks;
-    void sendRequestHeaders();
+    Transport::Headers m_requestHeaders;
+    static Transport::Headers headersFor(const Endpoints &endpoints);
 
     QStringList m_developerIds;
     qsizetype m_developerIdIndex = 0;

@@ -62,7 +62,7 @@ inline QByteArray notFoundAnswer()
 class GenreTransport final : public WebService::Transport
 {
 public:
-    WebService::FetchResult fetch(const QString &url, int) override
+    WebService::FetchResult fetch(const QString &url, int, const Headers &) override
     {
         urls.append(url);
         static const QRegularExpression idPattern(QStringLiteral("[?&]((?:books|auction)?[gG]enreId)=([^&]*)"));

@@ -106,7 +106,7 @@ void WebPageTest::startPageThenItemPage()
 
     main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000);
     QTableWidget *table = main()->resultGrid()->table();
     QVERIFY(table->rowCount() > 2);
     const int position = main()->resultGrid()->positionOfRow(2);

@@ -24,7 +24,7 @@ namespace {
 class NoTransport final : public WebService::Transport
 {
 public:
-    WebService::FetchResult fetch(const QString &, int) override { return {}; }
+    WebService::FetchResult fetch(const QString &, int, const Headers &) override { return {}; }
 };
 
 // Root, the country, two prefectures, small and detail classes of Tokyo.

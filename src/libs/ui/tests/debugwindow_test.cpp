@@ -57,7 +57,7 @@ private Q_SLOTS:
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
     Ui::FormDebug *debug() const { return main()->debugWindow(); }
-    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000); }
+    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000); }
     void searchIchiba(const QString &keyword);
     QAction *depthEntry(const QString &key) const;
     QStringList messageTexts() const;

@@ -123,7 +123,7 @@ void FavoritesTest::restart()
 
 void FavoritesTest::waitForRequests()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000);
 }
 
 void FavoritesTest::clickGenreNode(const QString &key)

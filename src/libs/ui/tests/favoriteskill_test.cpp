@@ -14,6 +14,7 @@
 #include "ui/services.h"
 #include "util/messagebox.h"
 #include "util/registry.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -61,8 +62,10 @@ int runChild(const QString &folder, const QString &change)
     Web::RequestEngine engine;
     Web::DownloadPool thumbnails;
     Web::Downloader panelPictures;
+    Util::TaskThread credentialThread { u"Credentials"_s };
     Ui::Services services;
     services.engine = &engine;
+    services.credentialThread = &credentialThread;
     services.thumbnails = &thumbnails;
     services.panelPictures = &panelPictures;
     services.service = Web::ServiceSetup::demoAt(demo.baseUrl());

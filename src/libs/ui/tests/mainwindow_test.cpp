@@ -111,7 +111,7 @@ void MainWindowTest::search(const QString &keyword)
 
 void MainWindowTest::waitForRequests()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000);
 }
 
 void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()

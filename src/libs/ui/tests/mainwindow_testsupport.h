@@ -11,6 +11,7 @@
 #include "ui/services.h"
 #include "util/messagebox.h"
 #include "util/registry.h"
+#include "util/taskthread.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "web/requestengine.h"
@@ -38,6 +39,7 @@ public:
         services.engine = &engine;
         services.thumbnails = &thumbnails;
         services.panelPictures = &panelPictures;
+        services.credentialThread = &credentialThread;
         services.service = Tomo::Web::ServiceSetup::demoAt(demo->baseUrl());
         // Nothing leaves the test for a browser or a desktop program: what would be opened is recorded.
         services.openExternal = [this](const QUrl &url) {
@@ -64,6 +66,8 @@ public:
     {
         dir = std::make_unique<QTemporaryDir>();
         Tomo::Shell::initialiseDataFolder(dir->path());
+        // The engine outlives the windows: each test starts with the demo service, whatever the last one applied.
+        setPacing(0);
         Tomo::Util::registry().setFilePath(dir->filePath(QStringLiteral("registry.ini")));
         messages.messages.clear();
         opened.clear();
@@ -83,8 +87,13 @@ public:
         if (!QTest::qWaitFor([&] { return splash->mainWindow() && splash->mainWindow()->startupComplete(); }, 20000)) {
             return nullptr;
         }
-        // A first start opens the options for the initial settings; the tests go on without them.
-        if (QDialog *options = splash->mainWindow()->optionDialog()) {
+        // A first start opens the options for the initial settings (once the credentials store has been read);
+        // the tests go on without them.
+        Tomo::Ui::FormMain *main = splash->mainWindow();
+        if (!QTest::qWaitFor([main] { return main->optionDialog() || !main->optionsOpen(); }, 10000)) {
+            return nullptr;
+        }
+        if (QDialog *options = main->optionDialog()) {
             options->reject();
         }
         return splash;
@@ -109,6 +118,7 @@ public:
     Tomo::Web::RequestEngine engine;
     Tomo::Web::DownloadPool thumbnails;
     Tomo::Web::Downloader panelPictures;
+    Tomo::Util::TaskThread credentialThread { QStringLiteral("Credentials") };
     Tomo::Ui::Services services;
     std::unique_ptr<QTemporaryDir> dir;
     Tomo::Util::RecordingMessagePresenter messages;

@@ -85,6 +85,7 @@ private slots:
     void pricesShowTheYenSign();
     void panelFollowsTheCurrentRow();
     void hotelFetchFollowsOnlyTheRowThatStays();
+    void searchGoesBeforeTheHotelFetch();
     void earthPlacemark();
     void routeWithoutHomeAddress();
     void treeKeepsItsHeightAcrossMarkets();
@@ -131,6 +132,7 @@ void MarketsTest::init()
 
 void MarketsTest::cleanup()
 {
+    m_fixture.server()->setFault({});
     if (m_splash && main()) {
         main()->close();
     }
@@ -139,7 +141,7 @@ void MarketsTest::cleanup()
 
 void MarketsTest::waitForRequests()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000);
 }
 
 void MarketsTest::clickNode(const QString &key)
@@ -772,6 +774,42 @@ void MarketsTest::hotelFetchFollowsOnlyTheRowThatStays()
     QCOMPARE(fetched.last().queryItemValue(u"hotelNo"_s), QString::number(wanted));
     QVERIFY2(fetched.size() <= 2, "rows passed over are not all fetched");
     m_fixture.setPacing(0);
+}
+
+// A row click starts the hotel's fetch for the panel; 検索 right after it starts the search at once (the
+// controls stay usable) and the fetch gives way. A second click on the row fetches the hotel again.
+void MarketsTest::searchGoesBeforeTheHotelFetch()
+{
+    searchVacancies();
+    showInfoPanel();
+    Ui::InfoPanel *info = main()->infoPanel();
+    QVERIFY(!info->hasHotel());
+    m_fixture.server()->clearRequestLog();
+    // Answers come late: the fetch is still on its way when 検索 is pressed.
+    m_fixture.server()->setFault(*Simulator::Fault::parse(u"delay:1000"));
+    // The service's requests in the order it saw them (the list's thumbnails come from the same server).
+    const auto sent = [this] { return m_fixture.server()->requestLog().filter(u"/Travel/"_s); };
+    clickRow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(sent().size(), 1, 10000);
+    QVERIFY(sent().constFirst().contains(u"SimpleHotelSearch"_s));
+    QAbstractButton *search = main()->travelPanel()->vacancySearchButton();
+    QVERIFY(search->isEnabled());
+    QVERIFY(!main()->requestRunning());
+    search->click();
+    QVERIFY(main()->requestRunning());
+    waitForRequests();
+    m_fixture.server()->setFault({});
+    const QStringList afterSearch = sent();
+    QVERIFY(afterSearch.size() >= 2);
+    QVERIFY2(afterSearch.at(1).contains(u"VacantHotelSearch"_s), qPrintable(afterSearch.at(1)));
+    QCOMPARE(afterSearch.filter(u"SimpleHotelSearch"_s).size(), 1);
+    QVERIFY(!info->hasHotel());
+    QVERIFY(m_fixture.messages.messages.isEmpty());
+
+    clickRow(1);
+    QTRY_VERIFY_WITH_TIMEOUT(info->hasHotel(), 10000);
+    QCOMPARE(info->currentHotel().hotelNo, main()->vacancyHotels().at(main()->resultGrid()->positionOfRow(1)).hotelNo);
+    QCOMPARE(sent().filter(u"SimpleHotelSearch"_s).size(), 2);
 }
 
 // ---- The hotel's map buttons ----

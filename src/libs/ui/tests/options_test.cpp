@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +55,7 @@ private slots:
     void applicationIdSwitchesTheService();
     void affiliateIdFollowsTheUser();
     void connectionTestInWords();
+    void connectionTestLeavesTheAppliedService();
     void genreDataReset();
 
 private:
@@ -68,7 +71,15 @@ private:
     }
     void type(const QString &box, const QString &text) { child<QLineEdit>(box)->setText(text); }
     QByteArray settingsBytes() const;
-    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000); }
+    // What the credentials store holds once the window's reads and writes of it have ended.
+    Ui::ServiceCredentials storedCredentials()
+    {
+        if (!QTest::qWaitFor([this] { return !m_fixture.credentialThread.isBusy(); }, 10000)) {
+            qWarning("the credentials store is still busy");
+        }
+        return Ui::readStoredCredentials(m_fixture.services.credentialStore);
+    }
+    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000); }
 
     TestSupport::ProgramFixture m_fixture;
     // The service an application ID leads to.
@@ -89,13 +100,14 @@ void OptionsTest::initTestCase()
     const QString demo = m_fixture.server()->baseUrl();
     const QString configured = m_configured->baseUrl();
     m_fixture.services.serviceFor
-        = [demo, configured](const Shell::Settings &, const Ui::ServiceCredentials &credentials) {
+        = [demo, configured](const Shell::Settings &settings, const Ui::ServiceCredentials &credentials) {
               Web::ServiceSetup setup = Web::ServiceSetup::demoAt(demo);
               if (!credentials.applicationId.isEmpty()) {
                   setup = Web::ServiceSetup::demoAt(configured);
                   setup.demo = false;
                   setup.developerIds = { credentials.applicationId };
                   setup.endpoints.accessKey = credentials.accessKey;
+                  setup.endpoints.allowedSite = settings.allowedSite;
               }
               setup.endpoints.affiliateId = credentials.affiliateId;
               return setup;
@@ -111,6 +123,7 @@ void OptionsTest::init()
     QVERIFY(m_splash);
     m_fixture.messages.messages.clear();
     m_configured->clearRequestLog();
+    m_configured->setRequiredSite({});
 }
 
 void OptionsTest::cleanup()
@@ -127,6 +140,10 @@ void OptionsTest::cleanup()
 Ui::FormOption *OptionsTest::openOptions()
 {
     main()->toolBar()->button(Ui::ToolCommand::Options)->trigger();
+    // The dialog opens once the credentials store has been read on its own thread.
+    if (!QTest::qWaitFor([this] { return main()->optionDialog() != nullptr; }, 10000)) {
+        return nullptr;
+    }
     m_dialog = qobject_cast<Ui::FormOption *>(main()->optionDialog());
     return m_dialog;
 }
@@ -147,8 +164,8 @@ void OptionsTest::firstStartShowsTheMessageThenTheDialog()
     QTRY_VERIFY_WITH_TIMEOUT(splash->mainWindow() && splash->mainWindow()->startupComplete(), 20000);
     QCOMPARE(m_fixture.messages.messages.size(), 1);
     QCOMPARE(m_fixture.messages.messages.first().text, u"初めて起動されました。初期設定を行ってください。"_s);
+    QTRY_VERIFY(splash->mainWindow()->optionDialog());
     QDialog *dialog = splash->mainWindow()->optionDialog();
-    QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowTitle(), u"環境設定"_s);
@@ -268,7 +285,7 @@ void OptionsTest::credentialsOfIdCharactersOnly()
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(bool, accepted);
-    const Ui::ServiceCredentials before = main()->storedCredentials();
+    const Ui::ServiceCredentials before = storedCredentials();
     QVERIFY(openOptions());
     type(box, text);
     child<QPushButton>(u"CommandOK"_s)->click();
@@ -279,12 +296,12 @@ void OptionsTest::credentialsOfIdCharactersOnly()
         // The dialog stays open on the tab of the boxes, and nothing is stored.
         QVERIFY(m_dialog && m_dialog->isVisible());
         QCOMPARE(m_dialog->findChild<QTabWidget *>()->currentIndex(), 1);
-        QVERIFY(main()->storedCredentials() == before);
+        QVERIFY(storedCredentials() == before);
         return;
     }
     QTRY_VERIFY(!m_dialog);
     QVERIFY(m_fixture.messages.messages.isEmpty());
-    QVERIFY(main()->storedCredentials() != before);
+    QVERIFY(storedCredentials() != before);
 }
 
 void OptionsTest::pagesPerSearchRestartsPaging()
@@ -438,7 +455,7 @@ void OptionsTest::affiliateIdFollowsTheUser()
     QVERIFY(main()->searchResults().at(0).affiliateUrl.toString().contains(u"/hgc/"_s + own + u'/'));
     QCOMPARE(openMarketplaceTop(),
         u"https://hb.afl.rakuten.co.jp/hgc/"_s + own + u"/?pc=https%3A%2F%2Fwww.rakuten.co.jp%2F"_s);
-    QCOMPARE(main()->storedCredentials().affiliateId, own);
+    QCOMPARE(storedCredentials().affiliateId, own);
 
     // None: no parameter, the item's own page on a double click, the marketplace page itself.
     apply(QString());
@@ -451,7 +468,7 @@ void OptionsTest::affiliateIdFollowsTheUser()
     QVERIFY(main()->pageView()->currentUrl().toString().contains(u"/item/"_s));
     QCOMPARE(openMarketplaceTop(), u"https://www.rakuten.co.jp/"_s);
     // Kept as none, not as "not set": the dialog shows it empty again.
-    QCOMPARE(main()->storedCredentials().affiliateId, QString());
+    QCOMPARE(storedCredentials().affiliateId, QString());
     QVERIFY(openOptions());
     QCOMPARE(child<QLineEdit>(u"TextAffiliateId"_s)->text(), QString());
     QVERIFY(!child<QPushButton>(u"CommandApply"_s)->isEnabled());
@@ -477,7 +494,40 @@ void OptionsTest::connectionTestInWords()
     child<QPushButton>(u"CommandConnectionTest"_s)->click();
     QTRY_COMPARE_WITH_TIMEOUT(result->text(), Ui::connectionTestText(Ui::ConnectionTestResult::Success), 20000);
     // Testing stores nothing.
-    QCOMPARE(main()->storedCredentials().applicationId, QString());
+    QCOMPARE(storedCredentials().applicationId, QString());
+}
+
+// A connection test of other settings, then キャンセル: the searches still go out with the applied site (the
+// service refuses any other) and ID.
+void OptionsTest::connectionTestLeavesTheAppliedService()
+{
+    m_configured->setRequiredSite(u"https://applied.example"_s);
+    QVERIFY(openOptions());
+    type(u"TextApplicationId"_s, u"applied-id"_s);
+    type(u"TextAccessKey"_s, u"applied-key"_s);
+    type(u"TextAllowedSite"_s, u"https://applied.example/app"_s);
+    child<QPushButton>(u"CommandOK"_s)->click();
+    QTRY_VERIFY(!m_dialog);
+
+    QVERIFY(openOptions());
+    QLabel *result = child<QLabel>(u"LabelConnectionTest"_s);
+    type(u"TextApplicationId"_s, u"tested-id"_s);
+    type(u"TextAllowedSite"_s, u"https://tested.example"_s);
+    child<QPushButton>(u"CommandConnectionTest"_s)->click();
+    QTRY_VERIFY2_WITH_TIMEOUT(result->text().startsWith(Ui::connectionTestText(Ui::ConnectionTestResult::Refused)),
+        qPrintable(result->text()), 20000);
+    m_dialog->reject();
+    QTRY_VERIFY(!m_dialog);
+
+    m_configured->clearRequestLog();
+    main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
+    main()->ichibaPanel()->searchButton()->click();
+    waitForRequests();
+    m_configured->setRequiredSite({});
+    QVERIFY(!main()->searchResults().isEmpty());
+    const QStringList sent = m_configured->requestLog().filter(u"/IchibaItem/Search/"_s);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(QUrlQuery(QUrl(sent.first()).query()).queryItemValue(u"applicationId"_s), u"applied-id"_s);
 }
 
 void OptionsTest::genreDataReset()

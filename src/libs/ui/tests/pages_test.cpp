@@ -102,7 +102,7 @@ private slots:
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
     QTableWidget *table() const { return main()->resultGrid()->table(); }
-    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!main()->requestRunning(), 20000); }
+    void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000); }
     void searchIchiba(const QString &keyword);
     void searchAuction(const QString &keyword);
     // The centre of the cell of table row `row` (0 for the first data row) and column.

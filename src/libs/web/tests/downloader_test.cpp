@@ -280,7 +280,7 @@ void DownloaderTest::answers()
     QVERIFY(!downloader.isBusy());
     // The transport interface is the same download without a file.
     if (timeLimit > 1) {
-        QCOMPARE(downloader.fetch(server.url(path), timeLimit).body, body);
+        QCOMPARE(downloader.fetch(server.url(path), timeLimit, {}).body, body);
     }
 }
 

@@ -23,7 +23,7 @@ const QString Prefix = u"http://api.rakuten.co.jp/rws/3.0/rest?developerId=devid
 class FakeTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int, const Headers &) override
     {
         urls.append(url);
         return answer ? answer(url) : QByteArray();

@@ -26,7 +26,7 @@ QByteArray restAnswer(const char *status, const char *message = "")
 class FakeTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int timeLimitSeconds) override
+    FetchResult fetch(const QString &url, int timeLimitSeconds, const Headers &) override
     {
         urls.append(url);
         limits.append(timeLimitSeconds);
@@ -67,7 +67,7 @@ struct FakeClock
 class ScriptedTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &, int) override
+    FetchResult fetch(const QString &, int, const Headers &) override
     {
         ++attempts;
         return script.size() > 1 ? script.takeFirst() : script.value(0);

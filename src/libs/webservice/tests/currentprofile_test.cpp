@@ -24,18 +24,18 @@ namespace {
 class ScriptedTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int, const Headers &sent) override
     {
         urls.append(url);
         sentAt.append(clock ? *clock : 0);
+        headers.append(sent);
         return script.size() > 1 ? script.takeFirst() : script.value(0);
     }
-    void setRequestHeaders(const Headers &sent) override { headers = sent; }
 
     QList<FetchResult> script;
     QStringList urls;
     QList<qint64> sentAt;
-    Headers headers;
+    QList<Headers> headers; // of each request
     const qint64 *clock = nullptr;
 };
 
@@ -286,23 +286,44 @@ void CurrentProfileTest::accessKeyAsHeaderAndSiteHeaders()
     endpoints.table = *table;
 
     ScriptedTransport transport;
+    transport.script = { FetchResult(QByteArray("<x/>")) };
     Client client(&transport);
     client.setEndpoints(endpoints);
     client.setDeveloperIds({ u"id"_s });
     client.setAccessKey(u"pk_secret"_s);
     client.setAllowedSite(u"https://example.com/app/page.html"_s);
-    const QString url = client.operationUrl(Operation::GetAreaClass, {});
-    QVERIFY(!url.contains(u"accessKey"));
+    client.setMinRequestInterval(0);
+    requestIchibaGenres(client, 0, 0);
+    QCOMPARE(transport.urls.size(), 1);
+    QVERIFY(!transport.urls.constFirst().contains(u"accessKey"));
     const Transport::Headers expected = {
         { "accessKey", "pk_secret" },
         { "Origin", "https://example.com" },
         { "Referer", "https://example.com/app/page.html" },
     };
-    QCOMPARE(transport.headers, expected);
+    QCOMPARE(transport.headers.constLast(), expected);
+
+    // Another client on the same transport (a connection test of other credentials) sends its own headers,
+    // and the first one's next request still carries the first one's.
+    Client probe(&transport, currentEndpoints());
+    probe.setDeveloperIds({ u"other"_s });
+    probe.setAllowedSite(u"https://tested.example/"_s);
+    probe.setMinRequestInterval(0);
+    requestIchibaGenres(probe, 0, 0);
+    requestIchibaGenres(client, 0, 0);
+    QCOMPARE(transport.headers.size(), 3);
+    const Transport::Headers tested = {
+        { "Origin", "https://tested.example" },
+        { "Referer", "https://tested.example/" },
+    };
+    QCOMPARE(transport.headers.at(1), tested);
+    QCOMPARE(transport.headers.at(2), expected);
 
     // The classic profile sends none of them.
     client.setEndpoints(Endpoints {});
-    QVERIFY(transport.headers.isEmpty());
+    requestIchibaGenres(client, 0, 0);
+    QCOMPARE(transport.headers.size(), 4);
+    QVERIFY(transport.headers.constLast().isEmpty());
 }
 
 void CurrentProfileTest::auctionIsNotSentToTodaysService()

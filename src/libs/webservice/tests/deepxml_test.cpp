@@ -26,7 +26,7 @@ public:
     explicit RepeatTransport(QByteArray body)
         : m_body(std::move(body))
     { }
-    FetchResult fetch(const QString &, int) override
+    FetchResult fetch(const QString &, int, const Headers &) override
     {
         ++fetches;
         return m_body;

@@ -28,7 +28,7 @@ enum class Market { Ichiba, Books, Auction };
 class FakeTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int, const Headers &) override
     {
         urls.append(url);
         return answer;

@@ -22,7 +22,7 @@ namespace Tomo::WebService::Testing {
 class QueueTransport final : public Transport
 {
 public:
-    FetchResult fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int, const Headers &) override
     {
         urls.append(url);
         return answers.isEmpty() ? QByteArray() : answers.takeFirst();

@@ -38,7 +38,7 @@ public:
     QList<QByteArray> answers;
     QStringList urls;
 
-    FetchResult fetch(const QString &url, int) override
+    FetchResult fetch(const QString &url, int, const Headers &) override
     {
         urls.append(url);
         if (answers.isEmpty()) {
