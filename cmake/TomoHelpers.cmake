@@ -14,7 +14,18 @@ target_compile_definitions(tomo_common INTERFACE
     TOMO_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     TOMO_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     TOMO_VERSION_PATCH=${PROJECT_VERSION_PATCH})
-target_include_directories(tomo_common INTERFACE ${PROJECT_SOURCE_DIR}/src/libs)
+
+# tomo_include_root(<target> <name> <folder>)
+# The target's headers are included as "<name>/<header>.h", and only by the targets that link it: its include
+# root is a folder of the build that holds nothing but a link named <name> to the folder. A target that includes
+# a header of a library it does not link does not build.
+function(tomo_include_root target name folder)
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${name})
+    file(MAKE_DIRECTORY ${root})
+    file(REMOVE ${root}/${name})
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
 
 # tomo_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [LIBS ...])
 # A static library for one subsystem; the target is called tomo_<name>. PUBLIC_LIBS are the libraries its
@@ -23,6 +34,7 @@ function(tomo_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;LIBS" ${ARGN})
     add_library(tomo_${name} STATIC ${ARG_SOURCES})
     target_link_libraries(tomo_${name} PUBLIC tomo_common ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+    tomo_include_root(tomo_${name} ${name} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # tomo_add_tests(<library> [LIBS ...] [GUI])
