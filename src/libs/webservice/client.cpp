@@ -79,113 +79,32 @@ void findAll(const pugi::xml_node &root, const char *name, QList<pugi::xml_node>
     }
 }
 
-// The position just past the first `end` at or after `from`; size when there is none.
-qsizetype skipPast(std::string_view bytes, qsizetype from, std::string_view end)
+// Finds an element more than maxDepth levels inside the document (the outermost element is level 1).
+// pugixml's own traversal follows the parent links, so no depth is too deep for it, and costs one call per
+// node: far less than a second scan of the bytes.
+class DepthProbe final : public pugi::xml_tree_walker
 {
-    const size_t at = bytes.find(end, size_t(from));
-    return at == std::string_view::npos ? qsizetype(bytes.size()) : qsizetype(at + end.size());
-}
+public:
+    explicit DepthProbe(int maxDepth)
+        : m_maxDepth(maxDepth)
+    { }
 
-// The position just past the '>' that closes the tag beginning at `from`, passing over quoted
-// attribute values (which may hold '>'); size when there is none. Sets selfClosing for "<a/>".
-qsizetype skipTag(std::string_view bytes, qsizetype from, bool &selfClosing)
-{
-    const auto size = qsizetype(bytes.size());
-    // Most tags hold no quoted value: then the first '>' closes them.
-    if (const size_t end = bytes.find('>', size_t(from)); end != std::string_view::npos) {
-        const std::string_view tag = bytes.substr(size_t(from), end - size_t(from));
-        if (tag.find_first_of("\"'") == std::string_view::npos) {
-            selfClosing = !tag.empty() && tag.back() == '/';
-            return qsizetype(end) + 1;
-        }
-    }
-    char quote = 0;
-    for (qsizetype i = from; i < size; ++i) {
-        const char c = bytes[size_t(i)];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            selfClosing = i > from && bytes[size_t(i - 1)] == '/';
-            return i + 1;
-        }
-    }
-    selfClosing = false;
-    return size;
-}
+    bool tooDeep() const { return m_tooDeep; }
 
-// The position just past a document type declaration beginning at `from`: its '>', passing over
-// quoted texts and the bracketed internal subset with the declarations and comments in it.
-qsizetype skipDoctype(std::string_view bytes, qsizetype from)
-{
-    const auto size = qsizetype(bytes.size());
-    int open = 0; // '[' and '<' not yet closed
-    char quote = 0;
-    for (qsizetype i = from; i < size; ++i) {
-        const char c = bytes[size_t(i)];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (bytes.substr(size_t(i), 4) == "<!--") {
-            i = skipPast(bytes, i + 4, "-->") - 1;
-        } else if (c == '[' || c == '<') {
-            ++open;
-        } else if (c == ']' || (c == '>' && open > 0)) {
-            --open;
-        } else if (c == '>') {
-            return i + 1;
+    bool for_each(pugi::xml_node &node) override
+    {
+        // depth() counts from 0 for the outermost nodes; only elements count as levels.
+        if (depth() >= m_maxDepth && node.type() == pugi::node_element) {
+            m_tooDeep = true;
+            return false;
         }
+        return true;
     }
-    return size;
-}
 
-// Whether the elements of the XML text lie more than maxDepth inside each other (the outermost
-// element is at depth 1). One pass over the bytes before they are parsed: it jumps from '<' to '<'
-// and reads only the tags, passing over comments, CDATA sections, processing instructions and the
-// document type as the parser does, so what they hold never counts.
-bool nestsDeeperThan(std::string_view bytes, int maxDepth)
-{
-    const auto size = qsizetype(bytes.size());
-    int depth = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const void *found = std::memchr(bytes.data() + i, '<', size_t(size - i));
-        if (!found) {
-            break;
-        }
-        i = qsizetype(static_cast<const char *>(found) - bytes.data()) + 1;
-        if (i >= size) {
-            break;
-        }
-        const std::string_view rest = bytes.substr(size_t(i));
-        if (rest.front() == '/') {
-            depth = std::max(0, depth - 1);
-            i = skipPast(bytes, i, ">");
-        } else if (rest.front() == '?') {
-            i = skipPast(bytes, i, "?>");
-        } else if (rest.starts_with("!--")) {
-            i = skipPast(bytes, i + 3, "-->");
-        } else if (rest.starts_with("![CDATA[")) {
-            i = skipPast(bytes, i + 8, "]]>");
-        } else if (rest.front() == '!') {
-            i = skipDoctype(bytes, i);
-        } else {
-            bool selfClosing = false;
-            i = skipTag(bytes, i, selfClosing);
-            if (depth + 1 > maxDepth) {
-                return true;
-            }
-            depth += selfClosing ? 0 : 1;
-        }
-    }
-    return false;
-}
+private:
+    int m_maxDepth = 0;
+    bool m_tooDeep = false;
+};
 
 } // namespace
 
@@ -753,16 +672,19 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     if (bytes.isEmpty()) {
         return false;
     }
-    // The readers and whatever the document is handed on to are not all made for any depth; the check
-    // reads the bytes once before the parser builds anything.
-    if (nestsDeeperThan(std::string_view(bytes.constData(), size_t(bytes.size())), MaxAnswerDepth)) {
-        return false;
-    }
     // The text of an element is kept in the element itself when it comes first (see nodeText()): a page of
     // an answer has thousands of small texts, and this spares a node for each.
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result || !document.document_element()) {
+        document.reset();
+        return false;
+    }
+    // The readers and whatever the document is handed on to are not all made for any depth; the parser
+    // itself keeps no stack, so the depth is checked on what it built.
+    DepthProbe probe(MaxAnswerDepth);
+    document.traverse(probe);
+    if (probe.tooDeep()) {
         document.reset();
         return false;
     }
