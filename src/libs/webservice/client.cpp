@@ -50,6 +50,8 @@ RequestFailure failureOf(FetchOutcome outcome)
 
 // Answers of the service nest fewer than ten levels; anything this deep is not one of them.
 constexpr int MaxAnswerDepth = 1000;
+// The beginning of an answer whose depth is read from its bytes (see loadAnswer()).
+constexpr qsizetype DepthCheckedHeadBytes = 16 * 1024;
 
 // The next node after `node` in document order below `root`, skipping the nodes under `node` unless
 // `descend`; a null node after the last one. Follows the parent links, so no depth is too deep for it.
@@ -77,6 +79,128 @@ void findAll(const pugi::xml_node &root, const char *name, QList<pugi::xml_node>
         }
         node = nextInDocument(root, node, descend);
     }
+}
+
+// The position just past the first `end` at or after `from`; size when there is none.
+qsizetype skipPast(std::string_view bytes, qsizetype from, std::string_view end)
+{
+    const size_t at = bytes.find(end, size_t(from));
+    return at == std::string_view::npos ? qsizetype(bytes.size()) : qsizetype(at + end.size());
+}
+
+// The position just past the '>' that closes the tag beginning at `from`, passing over quoted
+// attribute values (which may hold '>'); size when there is none. Sets selfClosing for "<a/>".
+qsizetype skipTag(std::string_view bytes, qsizetype from, bool &selfClosing)
+{
+    const auto size = qsizetype(bytes.size());
+    // Most tags hold no quoted value: then the first '>' closes them.
+    if (const size_t end = bytes.find('>', size_t(from)); end != std::string_view::npos) {
+        const std::string_view tag = bytes.substr(size_t(from), end - size_t(from));
+        if (tag.find_first_of("\"'") == std::string_view::npos) {
+            selfClosing = !tag.empty() && tag.back() == '/';
+            return qsizetype(end) + 1;
+        }
+    }
+    char quote = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = bytes[size_t(i)];
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            selfClosing = i > from && bytes[size_t(i - 1)] == '/';
+            return i + 1;
+        }
+    }
+    selfClosing = false;
+    return size;
+}
+
+// The position just past a document type declaration beginning at `from`: its '>', passing over
+// quoted texts and the bracketed internal subset with the declarations and comments in it.
+qsizetype skipDoctype(std::string_view bytes, qsizetype from)
+{
+    const auto size = qsizetype(bytes.size());
+    int open = 0; // '[' and '<' not yet closed
+    char quote = 0;
+    for (qsizetype i = from; i < size; ++i) {
+        const char c = bytes[size_t(i)];
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (bytes.substr(size_t(i), 4) == "<!--") {
+            i = skipPast(bytes, i + 4, "-->") - 1;
+        } else if (c == '[' || c == '<') {
+            ++open;
+        } else if (c == ']' || (c == '>' && open > 0)) {
+            --open;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return size;
+}
+
+// Whether the elements of the XML text lie more than maxDepth inside each other (the outermost
+// element is at depth 1). One pass over the bytes before they are parsed: it jumps from '<' to '<'
+// and reads only the tags, passing over comments, CDATA sections, processing instructions and the
+// document type as the parser does, so what they hold never counts. Given the beginning of a text
+// alone, it sees the depth of every element that begins there as it is in the whole text.
+bool nestsDeeperThan(std::string_view bytes, int maxDepth)
+{
+    const auto size = qsizetype(bytes.size());
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const void *found = std::memchr(bytes.data() + i, '<', size_t(size - i));
+        if (!found) {
+            break;
+        }
+        i = qsizetype(static_cast<const char *>(found) - bytes.data()) + 1;
+        if (i >= size) {
+            break;
+        }
+        const std::string_view rest = bytes.substr(size_t(i));
+        if (rest.front() == '/') {
+            depth = std::max(0, depth - 1);
+            i = skipPast(bytes, i, ">");
+        } else if (rest.front() == '?') {
+            i = skipPast(bytes, i, "?>");
+        } else if (rest.starts_with("!--")) {
+            i = skipPast(bytes, i + 3, "-->");
+        } else if (rest.starts_with("![CDATA[")) {
+            i = skipPast(bytes, i + 8, "]]>");
+        } else if (rest.front() == '!') {
+            i = skipDoctype(bytes, i);
+        } else {
+            bool selfClosing = false;
+            i = skipTag(bytes, i, selfClosing);
+            if (depth + 1 > maxDepth) {
+                return true;
+            }
+            depth += selfClosing ? 0 : 1;
+        }
+    }
+    return false;
+}
+
+// Whether the text holds the character more than `count` times.
+bool holdsMoreThan(std::string_view text, char c, int count)
+{
+    const char *const end = text.data() + text.size();
+    for (const char *at = text.data(); (at = static_cast<const char *>(std::memchr(at, c, size_t(end - at))));) {
+        if (--count < 0) {
+            return true;
+        }
+        ++at;
+    }
+    return false;
 }
 
 // Finds an element more than maxDepth levels inside the document (the outermost element is level 1).
@@ -672,6 +796,13 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     if (bytes.isEmpty()) {
         return false;
     }
+    // Answers nested too deep are so from their first bytes as a rule: such an answer is refused from a look at
+    // its beginning, before the parser builds a tree of it. An ordinary answer holds far fewer tags there than
+    // the levels allowed, which a count of its '<' shows at once.
+    const std::string_view head(bytes.constData(), size_t(std::min(bytes.size(), DepthCheckedHeadBytes)));
+    if (holdsMoreThan(head, '<', MaxAnswerDepth) && nestsDeeperThan(head, MaxAnswerDepth)) {
+        return false;
+    }
     // The text of an element is kept in the element itself when it comes first (see nodeText()): a page of
     // an answer has thousands of small texts, and this spares a node for each.
     const pugi::xml_parse_result result = document.load_buffer(
@@ -681,7 +812,7 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
         return false;
     }
     // The readers and whatever the document is handed on to are not all made for any depth; the parser
-    // itself keeps no stack, so the depth is checked on what it built.
+    // itself keeps no stack, so the depth of the whole answer is checked on what it built.
     DepthProbe probe(MaxAnswerDepth);
     document.traverse(probe);
     if (probe.tooDeep()) {
