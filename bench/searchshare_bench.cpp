@@ -169,8 +169,8 @@ qint64 answerTimeNs(quint16 port, const QString &target, const QByteArray &heade
     if (!socket.waitForConnected(5000)) {
         return -1;
     }
-    socket.write("GET " + target.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
-        + "\r\n" + headers + "Connection: close\r\n\r\n");
+    socket.write("GET " + target.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n"
+        + headers + "Connection: close\r\n\r\n");
     qint64 received = 0;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
         received += socket.readAll().size();
