@@ -50,6 +50,8 @@ RequestFailure failureOf(FetchOutcome outcome)
 
 // Answers of the service nest fewer than ten levels; anything this deep is not one of them.
 constexpr int MaxAnswerDepth = 1000;
+// The beginning of an answer whose depth is read from its bytes (see loadAnswer()).
+constexpr qsizetype DepthCheckedHeadBytes = 16 * 1024;
 
 // The next node after `node` in document order below `root`, skipping the nodes under `node` unless
 // `descend`; a null node after the last one. Follows the parent links, so no depth is too deep for it.
@@ -148,7 +150,8 @@ qsizetype skipDoctype(std::string_view bytes, qsizetype from)
 // Whether the elements of the XML text lie more than maxDepth inside each other (the outermost
 // element is at depth 1). One pass over the bytes before they are parsed: it jumps from '<' to '<'
 // and reads only the tags, passing over comments, CDATA sections, processing instructions and the
-// document type as the parser does, so what they hold never counts.
+// document type as the parser does, so what they hold never counts. Given the beginning of a text
+// alone, it sees the depth of every element that begins there as it is in the whole text.
 bool nestsDeeperThan(std::string_view bytes, int maxDepth)
 {
     const auto size = qsizetype(bytes.size());
@@ -186,6 +189,46 @@ bool nestsDeeperThan(std::string_view bytes, int maxDepth)
     }
     return false;
 }
+
+// Whether the text holds the character more than `count` times.
+bool holdsMoreThan(std::string_view text, char c, int count)
+{
+    const char *const end = text.data() + text.size();
+    for (const char *at = text.data(); (at = static_cast<const char *>(std::memchr(at, c, size_t(end - at))));) {
+        if (--count < 0) {
+            return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
+// Finds an element more than maxDepth levels inside the document (the outermost element is level 1).
+// pugixml's own traversal follows the parent links, so no depth is too deep for it, and costs one call per
+// node: far less than a second scan of the bytes.
+class DepthProbe final : public pugi::xml_tree_walker
+{
+public:
+    explicit DepthProbe(int maxDepth)
+        : m_maxDepth(maxDepth)
+    { }
+
+    bool tooDeep() const { return m_tooDeep; }
+
+    bool for_each(pugi::xml_node &node) override
+    {
+        // depth() counts from 0 for the outermost nodes; only elements count as levels.
+        if (depth() >= m_maxDepth && node.type() == pugi::node_element) {
+            m_tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_maxDepth = 0;
+    bool m_tooDeep = false;
+};
 
 } // namespace
 
@@ -750,9 +793,11 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     if (bytes.isEmpty()) {
         return false;
     }
-    // The readers and whatever the document is handed on to are not all made for any depth; the check
-    // reads the bytes once before the parser builds anything.
-    if (nestsDeeperThan(std::string_view(bytes.constData(), size_t(bytes.size())), MaxAnswerDepth)) {
+    // Answers nested too deep are so from their first bytes as a rule: such an answer is refused from a look at
+    // its beginning, before the parser builds a tree of it. An ordinary answer holds far fewer tags there than
+    // the levels allowed, which a count of its '<' shows at once.
+    const std::string_view head(bytes.constData(), size_t(std::min(bytes.size(), DepthCheckedHeadBytes)));
+    if (holdsMoreThan(head, '<', MaxAnswerDepth) && nestsDeeperThan(head, MaxAnswerDepth)) {
         return false;
     }
     // The text of an element is kept in the element itself when it comes first (see nodeText()): a page of
@@ -760,6 +805,14 @@ bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document)
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result || !document.document_element()) {
+        document.reset();
+        return false;
+    }
+    // The readers and whatever the document is handed on to are not all made for any depth; the parser
+    // itself keeps no stack, so the depth of the whole answer is checked on what it built.
+    DepthProbe probe(MaxAnswerDepth);
+    document.traverse(probe);
+    if (probe.tooDeep()) {
         document.reset();
         return false;
     }

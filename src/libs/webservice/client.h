@@ -380,8 +380,8 @@ Answer readRecords(Client &client, QStringView readerName, const QString &url, b
 PageInfo readPageInfo(const pugi::xml_document &document);
 
 // Parses answer bytes (UTF-8) into the document; false (and an empty document) when they are not
-// well-formed XML, nest more than 1000 elements deep (far beyond any answer of the service; checked on the
-// bytes before anything is parsed) or are a web page (an "html" root element) instead of an answer.
+// well-formed XML, nest more than 1000 elements deep (far beyond any answer of the service) or are a web
+// page (an "html" root element) instead of an answer.
 bool loadAnswer(const QByteArray &bytes, pugi::xml_document &document);
 
 // Element helpers for the readers: the first element of that name anywhere below the node (in

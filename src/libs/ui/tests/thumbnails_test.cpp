@@ -25,20 +25,35 @@ using namespace Tomo::WebService;
 
 namespace {
 
-// Requests for pictures among those the simulator received.
-int pictureRequests(const Simulator::Server &server)
-{
-    int count = 0;
-    for (const QString &target : server.requestLog()) {
-        count += target.startsWith(u"/img/") ? 1 : 0;
-    }
-    return count;
-}
-
 // The request target of a record's thumbnail, as the simulator logs it.
 QString targetOf(const Simulator::Server &server, const ItemRecord &record)
 {
     return record.images[0].small.toString().mid(server.baseUrl().size());
+}
+
+// How often the simulator was asked for each record's thumbnail, in the order of the records.
+QList<int> requestsPerRecord(const Simulator::Server &server, const QList<ItemRecord> &records)
+{
+    const QStringList log = server.requestLog();
+    QList<int> counts;
+    for (const ItemRecord &record : records) {
+        counts.append(int(log.count(targetOf(server, record))));
+    }
+    return counts;
+}
+
+// The mark added to the thumbnail addresses of a test (a parameter the picture server ignores).
+QString pictureMark(int test)
+{
+    return u"&mark="_s + QString::number(test);
+}
+
+QList<ItemRecord> withMarkedPictures(QList<ItemRecord> records, int test)
+{
+    for (ItemRecord &record : records) {
+        record.images[0].small = Util::Utf8Text(record.images[0].small.toString() + pictureMark(test));
+    }
+    return records;
 }
 
 bool allTried(const QList<ItemRecord> &records)
@@ -84,6 +99,9 @@ private slots:
 
 private:
     QString fileOf(const ItemRecord &record) const;
+    // Requests for pictures among those the simulator received since init(), leaving out the pictures marked for
+    // an earlier test (downloads cancelled there).
+    int pictureRequests() const;
     void list(bool thumbnails = true);
     // Runs one tick and waits until the downloads it started (if any) have ended.
     void tickAndWait();
@@ -94,7 +112,9 @@ private:
     Simulator::Server m_server;
     Web::BlockingDownloader m_transport; // the search that makes the records
     Web::DownloadPool m_pool;
-    QList<ItemRecord> m_found;
+    QList<ItemRecord> m_records; // as the search found them
+    QList<ItemRecord> m_found; // the same, with the picture addresses of the running test
+    int m_tests = 0;
     QList<ItemRecord> m_items;
     std::unique_ptr<QTemporaryDir> m_cache;
     std::unique_ptr<ResultGrid> m_grid;
@@ -123,19 +143,22 @@ void ThumbnailsTest::initTestCase()
     QSet<QString> addresses;
     for (const ItemRecord &record : std::as_const(found)) {
         const QString address = record.images[0].small.toString();
-        if (!address.isEmpty() && m_found.size() < 30) {
+        if (!address.isEmpty() && m_records.size() < 30) {
             QVERIFY(address.startsWith(m_server.baseUrl() + u"/img/"));
-            m_found.append(record);
+            m_records.append(record);
             addresses.insert(address);
         }
     }
-    QCOMPARE(m_found.size(), 30);
+    QCOMPARE(m_records.size(), 30);
     QCOMPARE(addresses.size(), 30);
     QCOMPARE(m_pool.slotCount(), 6);
 }
 
 void ThumbnailsTest::init()
 {
+    // Each test asks for the pictures at addresses of its own: a download cancelled by an earlier test may
+    // reach the simulator only after the log was cleared for this one, and is then not taken for one of its own.
+    m_found = withMarkedPictures(m_records, ++m_tests);
     // Six records unless a test needs more: one tick starts them all.
     m_items = m_found.mid(0, 6);
     m_cache = std::make_unique<QTemporaryDir>();
@@ -164,6 +187,17 @@ QString ThumbnailsTest::fileOf(const ItemRecord &record) const
     return Search::itemImageFileName(m_cache->path(), Search::itemCacheKey(record), u"S"_s);
 }
 
+int ThumbnailsTest::pictureRequests() const
+{
+    const QString ownMark = pictureMark(m_tests);
+    int count = 0;
+    for (const QString &target : m_server.requestLog()) {
+        const qsizetype mark = target.indexOf(u"&mark=");
+        count += target.startsWith(u"/img/") && (mark < 0 || QStringView(target).mid(mark) == ownMark) ? 1 : 0;
+    }
+    return count;
+}
+
 void ThumbnailsTest::tickAndWait()
 {
     m_loader->tick();
@@ -186,7 +220,7 @@ void ThumbnailsTest::placesEachPictureAsItArrives()
     holdPictures();
     m_loader->tick();
     QCOMPARE(m_loader->runningDownloads(), 6);
-    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), 6, 10000);
     QCOMPARE(lamp.size(), 1);
     QCOMPARE(lamp[0].first().toBool(), true);
     for (int i = 0; i < 6; ++i) {
@@ -198,7 +232,7 @@ void ThumbnailsTest::placesEachPictureAsItArrives()
     releasePictures();
     QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 10000);
     QCOMPARE(m_loader->runningDownloads(), 0);
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     for (int i = 0; i < 6; ++i) {
         QVERIFY(Search::isPictureFile(fileOf(m_items[i])));
         QCOMPARE(m_grid->pictureKey(i + 1, 1), ResultGrid::CachedThumbnail);
@@ -217,10 +251,10 @@ void ThumbnailsTest::thirtyPicturesSixAtATime()
     QSignalSpy lamp(Shell::StatusModel::instance(), &Shell::StatusModel::lampChanged);
     holdPictures();
     m_loader->setEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), 6, 10000);
     // Further ticks find every slot busy: no seventh request while the six are held back.
     QTest::qWait(3 * ThumbnailLoader::IntervalMs);
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     QCOMPARE(m_loader->runningDownloads(), 6);
     // The first six records of the store are the ones asked for.
     for (int i = 0; i < 6; ++i) {
@@ -229,7 +263,7 @@ void ThumbnailsTest::thirtyPicturesSixAtATime()
 
     releasePictures();
     QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
-    QCOMPARE(pictureRequests(m_server), 30);
+    QCOMPARE(pictureRequests(), 30);
     for (int i = 0; i < 30; ++i) {
         QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
         QVERIFY(Search::isPictureFile(fileOf(m_items[i])));
@@ -263,7 +297,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
         QCOMPARE(m_items[i].workFlags & 1, 1);
     }
     QCOMPARE(m_loader->runningDownloads(), 6);
-    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), 6, 10000);
     for (const int i : { 3, 5, 6, 7, 8, 9 }) {
         QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 1);
     }
@@ -271,7 +305,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
     releasePictures();
     m_loader->setEnabled(true);
     QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
-    QCOMPARE(pictureRequests(m_server), 25);
+    QCOMPARE(pictureRequests(), 25);
     for (const int i : cached) {
         QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[i])), 0);
     }
@@ -282,7 +316,7 @@ void ThumbnailsTest::cachedPicturesArePlacedAtOnce()
     for (int row = 1; row <= 30; ++row) {
         QCOMPARE(m_grid->pictureKey(row, 1), ResultGrid::CachedThumbnail);
     }
-    QCOMPARE(pictureRequests(m_server), 25);
+    QCOMPARE(pictureRequests(), 25);
 }
 
 void ThumbnailsTest::shortFilesAreNoPictures()
@@ -290,7 +324,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     QCOMPARE(QFileInfo(fileOf(m_items[0])).size(), 100);
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     QCOMPARE(m_items[0].workFlags & 1, 1);
@@ -300,7 +334,7 @@ void ThumbnailsTest::shortFilesAreNoPictures()
     m_items[0].images[0].small = QString(m_server.baseUrl() + u"/img/short/a.jpg");
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
     QVERIFY(allTried(m_items));
@@ -311,7 +345,7 @@ void ThumbnailsTest::emptyAddressKeepsThePlaceholder()
     m_items[0].images[0].small = {};
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 5);
+    QCOMPARE(pictureRequests(), 5);
     QVERIFY(!QFileInfo::exists(fileOf(m_items[0])));
     QCOMPARE(m_grid->pictureKey(1, 1), u"NoImageS"_s);
     // The others are fetched in the same tick.
@@ -323,19 +357,19 @@ void ThumbnailsTest::nothingWithoutSwitchOrGrid()
 {
     list(false);
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 0);
+    QCOMPARE(pictureRequests(), 0);
     QCOMPARE(m_items[0].workFlags, 0);
 
     // While a search runs the grid is hidden.
     m_grid->setThumbnails(true);
     m_grid->showSearching();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 0);
+    QCOMPARE(pictureRequests(), 0);
 
     // The thumbnail switch lists again, and the ticks go on where they stopped.
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     QVERIFY(allTried(m_items));
 }
 
@@ -364,13 +398,13 @@ void ThumbnailsTest::sharedAndLongNames()
     holdPictures();
     m_loader->tick();
     // The shared file is fetched once: record 1 waits for the file of record 0.
-    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), 5, 10000);
     QCOMPARE(m_server.requestLog().count(targetOf(m_server, m_items[1])), 0);
     releasePictures();
     QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
     QCOMPARE(m_items[1].workFlags & 1, 0);
     tickAndWait(); // record 1 from the shared file
-    QCOMPARE(pictureRequests(m_server), 5);
+    QCOMPARE(pictureRequests(), 5);
     QCOMPARE(m_grid->pictureKey(2, 1), ResultGrid::CachedThumbnail);
     QCOMPARE(m_grid->pictureKey(3, 1), ResultGrid::CachedThumbnail);
     QVERIFY(Search::isPictureFile(fileOf(m_items[2])));
@@ -382,7 +416,7 @@ void ThumbnailsTest::sharedAndLongNames()
     }
     list();
     tickAndWait();
-    QCOMPARE(pictureRequests(m_server), 5);
+    QCOMPARE(pictureRequests(), 5);
     QVERIFY(allTried(m_items));
 }
 
@@ -425,7 +459,8 @@ void ThumbnailsTest::listChangeDuringDownloads()
         // The pictures on their way land in the list built again.
         releasePictures();
         QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 10000);
-        QCOMPARE(pictureRequests(m_server), 6);
+        // Each record's picture was asked for once: the downloads went on rather than started again.
+        QCOMPARE(requestsPerRecord(m_server, m_items), QList<int>(6, 1));
         QCOMPARE(m_grid->pictureKey(1, 1), ResultGrid::CachedThumbnail);
     }
     m_loader->setEnabled(false);
@@ -437,7 +472,7 @@ void ThumbnailsTest::noLatePictureInTheNewList()
     list();
     holdPictures();
     m_loader->setEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(m_server), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), 6, 10000);
 
     // A search begins and brings a shorter store of other records; the held pictures are let go at once.
     m_loader->setEnabled(false);
@@ -451,7 +486,7 @@ void ThumbnailsTest::noLatePictureInTheNewList()
     m_loader->setEnabled(true);
     QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
-    QCOMPARE(pictureRequests(m_server), 9);
+    QCOMPARE(pictureRequests(), 9);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(m_grid->pictureKey(i + 1, 1), ResultGrid::CachedThumbnail);
         QCOMPARE(rgb(m_grid->cellPicture(i + 1, 1).toImage()), rgb(QImage(fileOf(m_items[i]))));

@@ -227,6 +227,16 @@ void DeepXmlTest::depthIsReadFromTheBytes_data()
     QTest::newRow("'/>' in an attribute hides no level") << chain(1001, {}, "<e a='/>'>") << false;
     QTest::newRow("a comment hides no level") << "<!-- <e> -->" + chain(1001) << false;
     QTest::newRow("document type hides no level") << "<!DOCTYPE e [<!ELEMENT e ANY>]>" + chain(1001) << false;
+    // Deep only after a long beginning: 20,000 bytes of text, or of 2,000 elements side by side, before the chain.
+    const QByteArray longText(20000, 'x');
+    QByteArray manyElements;
+    for (int i = 0; i < 2000; ++i) {
+        manyElements += "<a>text</a>";
+    }
+    QTest::newRow("1000 levels after a long text") << "<r>" + longText + chain(999) + "</r>" << true;
+    QTest::newRow("1001 levels after a long text") << "<r>" + longText + chain(1000) + "</r>" << false;
+    QTest::newRow("1000 levels after many elements") << "<r>" + manyElements + chain(999) + "</r>" << true;
+    QTest::newRow("1001 levels after many elements") << "<r>" + manyElements + chain(1000) + "</r>" << false;
 }
 
 void DeepXmlTest::depthIsReadFromTheBytes()
