@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 using namespace Tomo::Web;
@@ -452,8 +454,12 @@ void DownloaderTest::unwritableCacheIsALogLine()
     QByteArray body;
     {
         const Tomo::Util::Testing::FileSizeLimit full { cause == u"full disk" ? 100 : RLIM_INFINITY };
-        const Tomo::Util::Testing::ReadOnlyFolder readOnly { cause == u"read-only folder" ? cache : QString() };
-        if (!full.isActive() || (cause == u"read-only folder" && !readOnly.isActive())) {
+        std::optional<Tomo::Util::Testing::ReadOnlyFolder> readOnly;
+        if (cause == u"read-only folder") {
+            readOnly.emplace(cache);
+        }
+        if (!full.isActive() || (readOnly && !readOnly->isActive())) {
+            Tomo::Util::setEndProgramHandler({});
             QSKIP("the failure cannot be made here");
         }
         body = downloader.download(server.url(u"/long"_s), fileName);
