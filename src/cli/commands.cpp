@@ -9,7 +9,6 @@
 #include "shell/settings.h"
 #include "simulator/server.h"
 #include "util/atomicfile.h"
-#include "util/messagebox.h"
 #include "web/downloader.h"
 #include "web/servicesetup.h"
 #include "webservice/affiliate.h"
@@ -565,15 +564,12 @@ CommandOutput runFavorites(const Invocation &invocation)
     // The favorites as the program shows them: the tree file's nodes without those whose preset is gone,
     // or every preset under the root when there is no tree file.
     Favorites::FavoritesStore store;
-    Util::RecordingMessagePresenter messages;
-    {
-        const Util::ScopedMessagePresenter scope(&messages);
-        store.loadFavorites(presetFile, treeFile, QDate::currentDate(), Favorites::DamagedTreeFile::LeaveAlone);
-    }
-    if (!messages.messages.isEmpty()) {
+    const QString refused
+        = store.loadFavorites(presetFile, treeFile, QDate::currentDate(), Favorites::DamagedTreeFile::LeaveAlone);
+    if (!refused.isEmpty()) {
         // The file changed after the check above; its presets were not taken.
         output.exitStatus = ExitFile;
-        output.err = presetFile + u": "_s + messages.messages.first().text;
+        output.err = presetFile + u": "_s + refused;
         return output;
     }
     QJsonArray records;

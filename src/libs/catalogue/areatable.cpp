@@ -4,7 +4,6 @@
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/atomicfile.h"
-#include "util/messagebox.h"
 #include "util/recordio.h"
 #include "webservice/client.h"
 
@@ -90,19 +89,6 @@ bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas
     table += areas;
     saveAreaTable(table, areaFilePath.isEmpty() ? Shell::dataFilePath(QString::fromUtf16(AreaFileName)) : areaFilePath);
     return true;
-}
-
-bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
-    const std::function<void(const QString &line)> &splash, const QString &areaFilePath)
-{
-    if (splash) {
-        splash(u"・楽天トラベル地域データ取得。"_s);
-    }
-    if (fetchAreaTable(table, client, areaFilePath)) {
-        return true;
-    }
-    Util::showMessage(QString::fromUtf16(AreaNetworkErrorMessage), Util::MessageIcon::Warning);
-    return false;
 }
 
 QList<TreeNodeSpec> buildAreaTree(const AreaTable &table)

@@ -21,7 +21,7 @@ using AreaTable = QList<WebService::AreaRecord>;
 
 inline constexpr char16_t AreaFileName[] = u"Area.Dat";
 
-// The warning shown when the area classes could not be fetched (lines joined by CR LF).
+// The warning the window shows when the area classes could not be fetched (lines joined by CR LF).
 inline constexpr char16_t AreaNetworkErrorMessage[]
     = u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。\r\n"
       u"\r\n"
@@ -48,11 +48,6 @@ bool fetchAreaTable(AreaTable &table, WebService::Client &client, const QString 
 // The table of the default rows and the fetched area classes, saved like fetchAreaTable() does; false (and
 // the default rows alone) when no class came.
 bool setAreaClasses(AreaTable &table, const QList<WebService::AreaRecord> &areas, const QString &areaFilePath = {});
-
-// Start-up and genre reset: the splash line, the fetch and, when it fails, the network warning. True when the
-// areas came. The caller then adds the nodes of buildAreaTree().
-bool initialiseAreaTree(AreaTable &table, WebService::Client &client,
-    const std::function<void(const QString &line)> &splash = {}, const QString &areaFilePath = {});
 
 // The area nodes, keyed by NodeKey::area of their row ("Area_12"): the root at top level (image 9), every other
 // row under the last row seen one level up; a row followed by a deeper row shows folder images (2, selected 3,

@@ -5,7 +5,6 @@
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/atomicfile.h"
-#include "util/messagebox.h"
 #include "util/text.h"
 
 #include <QDir>
@@ -98,7 +97,7 @@ void FavoritesStore::resetTree()
     m_tree.add({}, Relation::LastChild, rootKey(), RootText, TreeImage::FavoritesRoot);
 }
 
-void FavoritesStore::loadFavorites(
+QString FavoritesStore::loadFavorites(
     const QString &presetFileName, const QString &treeFileName, const QDate &today, DamagedTreeFile damaged)
 {
     resetTree();
@@ -110,20 +109,21 @@ void FavoritesStore::loadFavorites(
     m_tree.setExpanded(m_tree.firstNodeKey(), true);
 
     if (!QFile::exists(presetFileName)) {
-        return;
+        return {};
     }
-    QString presetsAside;
-    if (!readPresetFile(presetFileName, m_presets, true, &presetsAside)) {
+    const PresetFileRead presetsRead = readPresetFile(presetFileName, m_presets, true);
+    if (!presetsRead) {
         // The tree file is not read with a refused preset file; its folders are kept beside the presets
         // they held, out of the way of the next save.
-        if (!presetsAside.isEmpty()) {
+        if (!presetsRead.keptAs.isEmpty()) {
             const QString treeAside = Util::setFileAside(treeFileName);
             if (!treeAside.isEmpty()) {
                 Shell::debugLog(u"Favorites tree kept as "_s + treeAside);
             }
         }
-        return;
+        return presetsRead.message;
     }
+    QString message;
     const KeyedTreeModel::FileStatus treeStatus = m_tree.load();
     switch (damaged == DamagedTreeFile::LeaveAlone ? KeyedTreeModel::FileStatus::Intact : treeStatus) {
     case KeyedTreeModel::FileStatus::Intact:
@@ -131,7 +131,7 @@ void FavoritesStore::loadFavorites(
     case KeyedTreeModel::FileStatus::Damaged:
     case KeyedTreeModel::FileStatus::Refused:
         // What the user had is kept aside before the next save writes the tree again, and the user is told.
-        keepDamagedTreeFile(treeFileName);
+        message = keepDamagedTreeFile(treeFileName);
         break;
     case KeyedTreeModel::FileStatus::Unreadable:
         if (QFile::exists(treeFileName)) {
@@ -151,13 +151,14 @@ void FavoritesStore::loadFavorites(
         }
     }
     m_tree.setExpanded(m_tree.firstNodeKey(), true);
+    return message;
 }
 
-void FavoritesStore::keepDamagedTreeFile(const QString &treeFileName)
+QString FavoritesStore::keepDamagedTreeFile(const QString &treeFileName)
 {
     const QString aside = Util::setFileAside(treeFileName);
     Shell::debugLog(u"x Favorites tree file damaged"_s + (aside.isEmpty() ? QString() : u", kept as "_s + aside));
-    Util::showMessage(damagedTreeFileMessage(aside), Util::MessageIcon::Information);
+    return damagedTreeFileMessage(aside);
 }
 
 QString damagedTreeFileMessage(const QString &keptAs)
@@ -169,9 +170,9 @@ QString damagedTreeFileMessage(const QString &keptAs)
         + QDir::toNativeSeparators(keptAs) + u"」として残してあります。"_s;
 }
 
-void FavoritesStore::loadFavorites(const QDate &today)
+QString FavoritesStore::loadFavorites(const QDate &today)
 {
-    loadFavorites(dataFile(PresetFileName), dataFile(TreeFileName), today);
+    return loadFavorites(dataFile(PresetFileName), dataFile(TreeFileName), today);
 }
 
 void FavoritesStore::dropNodesWithoutPreset()
@@ -365,23 +366,35 @@ QString FavoritesStore::makeFolder()
     return key;
 }
 
-bool FavoritesStore::deleteSelectedNode()
+QString rootDeletionRefusedMessage()
+{
+    return u"お気に入り自体は、削除できません。"_s;
+}
+
+QString folderDeletionQuestion()
+{
+    return u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_s;
+}
+
+FavoritesStore::Deletion FavoritesStore::selectedNodeDeletion() const
 {
     const QString key = selectedKey();
     if (key.isEmpty()) {
-        return false;
+        return Deletion::Nothing;
     }
     if (isRootKey(key)) {
-        Util::showMessage(QStringLiteral("お気に入り自体は、削除できません。"), Util::MessageIcon::Information);
+        return Deletion::Refused;
+    }
+    return isFolderKey(key) ? Deletion::AfterQuestion : Deletion::AtOnce;
+}
+
+bool FavoritesStore::deleteSelectedNode()
+{
+    const QString key = selectedKey();
+    if (key.isEmpty() || isRootKey(key)) {
         return false;
     }
     if (isFolderKey(key)) {
-        const Util::MessageAnswer answer = Util::showMessage(
-            QStringLiteral("フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"),
-            Util::MessageIcon::Question, Util::MessageButtons::OkCancel);
-        if (answer == Util::MessageAnswer::Cancel) {
-            return false;
-        }
         QStringList inside;
         const QString end = m_tree.next(key, false);
         for (QString at = key; !at.isEmpty() && at != end; at = m_tree.next(at, true)) {

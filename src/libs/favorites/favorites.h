@@ -54,12 +54,14 @@ public:
     // when the preset file exists and is accepted, the tree from the tree file with every preset node that has no
     // preset dropped. When the tree file is missing or holds no node, the tree shows the root with one node per
     // preset. A damaged tree file shows what could be read of it (nodes whose parent is missing under the root);
-    // it is set aside first (Util::setFileAside) and the user is told once (damagedTreeFileMessage()). So is a
-    // tree file refused whole. The check-in of the built-in Travel preset counts from `today`.
-    void loadFavorites(const QString &presetFileName, const QString &treeFileName,
+    // it is set aside first (Util::setFileAside) and the user is to be told once (damagedTreeFileMessage()). So is
+    // a tree file refused whole. The check-in of the built-in Travel preset counts from `today`.
+    // Returns what the user is to be told about the files (a refused preset file, a damaged tree file); empty when
+    // there is nothing to tell. Nobody is told here.
+    QString loadFavorites(const QString &presetFileName, const QString &treeFileName,
         const QDate &today = QDate::currentDate(), DamagedTreeFile damaged = DamagedTreeFile::KeepAsideAndTell);
     // The same with PresetFileName and TreeFileName in the data folder.
-    void loadFavorites(const QDate &today = QDate::currentDate());
+    QString loadFavorites(const QDate &today = QDate::currentDate());
     // The favorites part of shutdown: with presets, both files are written; without, the preset file is deleted and
     // the tree file left alone. The failures, one per file that could not be written (the old file is kept); empty
     // when everything was written.
@@ -96,14 +98,22 @@ public:
     // preset; with nothing selected, under node number 1. The new folder is selected. Returns its key (empty when
     // the tree is empty).
     QString makeFolder();
-    // Deletes the selected node: the root cannot be deleted (the user is told); a folder is deleted with every
-    // preset in it after the user agrees; a preset at once. True when something was deleted.
+    // What deleting the selected node means, for the window to tell or ask the user first.
+    enum class Deletion {
+        Nothing, // nothing (or nothing known) is selected
+        Refused, // the root: it cannot be deleted (rootDeletionRefusedMessage())
+        AfterQuestion, // a folder with every preset in it, once the user agrees (folderDeletionQuestion())
+        AtOnce, // a preset
+    };
+    Deletion selectedNodeDeletion() const;
+    // Deletes the selected node: nothing for the root; a folder with every preset in it; a preset. Asks nobody:
+    // the window asks first (selectedNodeDeletion()). True when something was deleted.
     bool deleteSelectedNode();
 
 private:
     void resetTree();
-    // Sets a damaged or refused tree file aside (Util::setFileAside) and tells the user.
-    void keepDamagedTreeFile(const QString &treeFileName);
+    // Sets a damaged or refused tree file aside (Util::setFileAside); returns what the user is to be told.
+    QString keepDamagedTreeFile(const QString &treeFileName);
     void dropNodesWithoutPreset();
     void rebuildPresetNodes();
     void addMissingPresetNodes();
@@ -116,6 +126,9 @@ private:
 
 // What the user is told about a damaged tree file, naming the copy kept aside (none when it could not be kept).
 QString damagedTreeFileMessage(const QString &keptAs);
+// What the user is told when deleting the root, and asked (OK/Cancel) before a folder is deleted.
+QString rootDeletionRefusedMessage();
+QString folderDeletionQuestion();
 
 // The seven built-in presets in the order they are added.
 struct BuiltInPreset

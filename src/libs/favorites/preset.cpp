@@ -5,7 +5,6 @@
 #include "shell/appshell.h"
 #include "shell/logging.h"
 #include "util/atomicfile.h"
-#include "util/messagebox.h"
 #include "util/recordio.h"
 #include "util/text.h"
 
@@ -331,42 +330,39 @@ QString tooOldPresetFileMessage()
                           "お手数ですが、再登録をお願いいたします。");
 }
 
-bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside, QString *keptAs)
+PresetFileRead readPresetFile(const QString &fileName, PresetList &presets, bool keepAside)
 {
     const std::optional<QByteArray> bytes = Util::readWholeFile(fileName);
     PresetList read;
     const PresetFileStatus status = bytes ? decodePresetFile(*bytes, &read) : PresetFileStatus::Damaged;
     if (status == PresetFileStatus::Presets) {
         presets = std::move(read);
-        return true;
+        return { true, {}, {} };
     }
     // What the user had is kept out of the way of the next save.
-    const QString aside = keepAside ? Util::setFileAside(fileName) : QString();
-    if (keptAs) {
-        *keptAs = aside;
-    }
-    const auto tell = [&aside](const QString &message) {
-        Util::showMessage(aside.isEmpty() ? message
-                                          : message + u"\r\n\r\n元のファイルは「"_s + QDir::toNativeSeparators(aside)
-                    + u"」として残してあります。"_s,
-            Util::MessageIcon::Information);
+    PresetFileRead result;
+    result.keptAs = keepAside ? Util::setFileAside(fileName) : QString();
+    const auto refused = [&result](const QString &message) {
+        result.message = result.keptAs.isEmpty() ? message
+                                                 : message + u"\r\n\r\n元のファイルは「"_s
+                + QDir::toNativeSeparators(result.keptAs) + u"」として残してあります。"_s;
+        return result;
     };
     switch (status) {
     case PresetFileStatus::Presets:
         break;
     case PresetFileStatus::OldVersion:
-        if (!aside.isEmpty()) {
-            Shell::debugLog(u"Favorites of an old version kept as "_s + aside);
+        if (!result.keptAs.isEmpty()) {
+            Shell::debugLog(u"Favorites of an old version kept as "_s + result.keptAs);
         }
-        return true;
+        result.accepted = true;
+        return result;
     case PresetFileStatus::TooOld:
-        tell(tooOldPresetFileMessage());
-        return false;
+        return refused(tooOldPresetFileMessage());
     case PresetFileStatus::Damaged:
-        tell(damagedPresetFileMessage());
-        return false;
+        return refused(damagedPresetFileMessage());
     }
-    return false;
+    return result;
 }
 
 } // namespace Tomo::Favorites

@@ -118,14 +118,24 @@ PresetFileStatus decodePresetFile(QByteArrayView bytes, PresetList *presets);
 // and says why.
 Util::WriteResult writePresetFile(const QString &fileName, const PresetList &presets);
 
+// What reading a preset file gave: whether it was accepted, the text that tells the user why it was refused
+// (empty when there is nothing to tell) and the name the file was kept under (empty: none).
+struct PresetFileRead
+{
+    bool accepted = false;
+    QString message;
+    QString keptAs;
+    explicit operator bool() const { return accepted; }
+};
+
 // Reads the file into `presets` and tells whether it was accepted. A current file replaces the list; an accepted
-// old file leaves it as it is. A refused or damaged file leaves it too and tells the user why. A file that cannot
-// be read counts as damaged.
+// old file leaves it as it is. A refused or damaged file leaves it too, and the result holds the text that tells
+// the user why; nobody is told here. A file that cannot be read counts as damaged.
 //
 // With `keepAside`, a file whose presets are not read (refused, damaged, or accepted but too old to hold
 // presets) is first moved aside (Util::setFileAside), so that saving the favorites later cannot overwrite what
-// the user had; the message then says where it was kept. `keptAs` receives the new name (empty: none).
-bool readPresetFile(const QString &fileName, PresetList &presets, bool keepAside = false, QString *keptAs = nullptr);
+// the user had; the message then says where it was kept.
+PresetFileRead readPresetFile(const QString &fileName, PresetList &presets, bool keepAside = false);
 
 // The texts shown for a refused file.
 QString damagedPresetFileMessage();

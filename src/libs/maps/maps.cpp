@@ -1,6 +1,5 @@
 #include "maps/maps.h"
 
-#include "util/messagebox.h"
 #include "util/text.h"
 #include "webservice/encoding.h"
 
@@ -36,22 +35,6 @@ std::optional<QString> transitRouteAddress(
     return sites.transitBase + u"/transit?ie=UTF8&f=d&saddr="_s + addressQuery(homeAddress) + u"&daddr="_s
         + addressQuery(hotelAddress(hotel)) + u"&ttype=dep&date="_s + WebService::urlEncode(date) + u"&time="_s
         + WebService::urlEncode(time);
-}
-
-std::optional<QString> transitRouteOrTell(
-    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites)
-{
-    auto address = transitRouteAddress(homeAddress, hotel, now, sites);
-    if (!address) {
-        Util::showMessage(kNoStartAddressMessage, Util::MessageIcon::Information);
-    }
-    return address;
-}
-
-bool askToShowEarthSite()
-{
-    return Util::showMessage(kEarthMissingQuestion, Util::MessageIcon::Warning, Util::MessageButtons::YesNo)
-        == Util::MessageAnswer::Yes;
 }
 
 } // namespace Tomo::Maps

@@ -27,10 +27,11 @@ inline const QString kMapToolTip = QStringLiteral("この施設の所在地を�
 inline const QString kEarthToolTip = QStringLiteral("GoogleEarth上で、この施設の位置を表示します。");
 inline const QString kTransitToolTip = QStringLiteral("登録した住所から、この施設までの経路を探索し、表示します。");
 
-// Shown with an information icon when the route is asked for without a home address.
+// Shown by the window with an information icon when the route is asked for without a home address.
 inline const QString kNoStartAddressMessage
     = QStringLiteral("出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。");
-// Asked with a warning icon and Yes/No when the placemark file could not be opened by an Earth viewer.
+// Asked by the window with a warning icon and Yes/No when the placemark file could not be opened by an Earth
+// viewer; Yes opens the viewer's download site (MapSites::earthDownloadAddress).
 inline const QString kEarthMissingQuestion = QStringLiteral(
     "GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります。"
     "\r\nGoogleEarthのサイトを表示しますか？");
@@ -50,13 +51,5 @@ QString mapSearchAddress(const WebService::HotelInfo &hotel, const MapSites &sit
 // the hotel, departing at `now` (its date and time as given, to the minute). Nothing when the home address is empty.
 std::optional<QString> transitRouteAddress(
     const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites = {});
-
-// The same for the route button: with an empty home address the user is told (kNoStartAddressMessage, information
-// icon) and nothing comes back, so nothing is opened.
-std::optional<QString> transitRouteOrTell(
-    const QString &homeAddress, const WebService::HotelInfo &hotel, const QDateTime &now, const MapSites &sites = {});
-
-// Asks kEarthMissingQuestion; true when the user wants the viewer's download site (sites.earthDownloadAddress).
-bool askToShowEarthSite();
 
 } // namespace Tomo::Maps

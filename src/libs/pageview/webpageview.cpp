@@ -2,7 +2,6 @@
 
 #include "shell/launcher.h"
 #include "shell/logging.h"
-#include "util/messagebox.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -152,14 +151,7 @@ void WebPageView::startDownload(QWebEngineDownloadRequest *download)
         const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
         const bool ok = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
         Shell::debugLog((ok ? u"Download saved: "_s : u"x Download failed: "_s) + path);
-        Q_EMIT downloadFinished(path, ok);
-        if (ok) {
-            Util::showMessage(u"ダウンロードしました。\n"_s + path, Util::MessageIcon::Information);
-        } else {
-            Util::showMessage(
-                u"ダウンロードできませんでした。\n"_s + path + u"\n"_s + download->interruptReasonString(),
-                Util::MessageIcon::Warning);
-        }
+        Q_EMIT downloadFinished(path, ok, ok ? QString() : download->interruptReasonString());
     });
     Shell::StatusModel::instance()->setStatusText(u"ダウンロード中: "_s + download->downloadFileName());
     download->accept();

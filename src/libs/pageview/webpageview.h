@@ -34,10 +34,6 @@ public:
     QWebEngineView *view() const { return m_view; }
     QWebEngineProfile *profile() const { return m_profile; }
 
-Q_SIGNALS:
-    // A download a page started has ended (ok false when it failed); path is where it was saved.
-    void downloadFinished(const QString &path, bool ok);
-
 private:
     void startDownload(QWebEngineDownloadRequest *download);
 

@@ -167,10 +167,9 @@ QString findByDesktopEntry(const ExternalAppEntry &entry, const AppSearchPlaces 
     return {};
 }
 
-void presentLaunchFailure(const QString &text)
+LaunchResult launchFailure(const QString &text)
 {
-    Util::messagePresenter()->present(
-        Util::Message { text, launchFailureTitle(), Util::MessageIcon::Error, Util::MessageButtons::Ok });
+    return { false, Util::Message { text, launchFailureTitle(), Util::MessageIcon::Error, Util::MessageButtons::Ok } };
 }
 
 } // namespace
@@ -320,48 +319,51 @@ QString launchFailureMessage(const QString &path, bool mustBeExecutable)
     return cannotOpen;
 }
 
-bool shellOpen(const StartProgram &start, const QString &program, const QStringList &arguments, bool showError)
+LaunchResult shellOpen(const StartProgram &start, const QString &program, const QStringList &arguments, bool showError)
 {
     if (!program.isEmpty() && start(program, arguments)) {
-        return true;
+        return { true, std::nullopt };
     }
     qCInfo(log) << "could not start" << program;
     if (showError) {
-        presentLaunchFailure(launchFailureMessage(program, true));
+        return launchFailure(launchFailureMessage(program, true));
     }
-    return false;
+    return {};
 }
 
-void launchBrowser(
+LaunchResult launchBrowser(
     const StartProgram &start, const OpenAddress &openAddress, const QString &browser, const QString &address)
 {
     if (!isWebAddress(address)) {
         qCInfo(log) << "refused to open a non-web address in a browser:" << address;
-        return;
+        return {};
     }
     if (browser.isEmpty()) {
         if (!openAddress(QUrl(address, QUrl::StrictMode))) {
             qCInfo(log) << "the desktop did not open" << address;
+            return {};
         }
-        return;
+        return { true, std::nullopt };
     }
     if (!shellOpen(start, browser, { address }, false)) {
-        Util::showMessage(
-            u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_s,
-            Util::MessageIcon::Warning);
+        return { false,
+            Util::Message {
+                u"外部ブラウザを起動できませんでした。パスが間違っているなどの可能性が考えられるのでもう一度確認して下さい。"_s,
+                QString(), Util::MessageIcon::Warning, Util::MessageButtons::Ok } };
     }
+    return { true, std::nullopt };
 }
 
-void launchOrHandOver(const StartProgram &start, const QString &executable, const QString &address)
+LaunchResult launchOrHandOver(const StartProgram &start, const QString &executable, const QString &address)
 {
     if (executable.isEmpty()) {
-        return;
+        return {};
     }
     if (!isWebAddress(address)) {
         qCInfo(log) << "refused to hand a non-web address to" << executable << address;
-        return;
+        return {};
     }
-    shellOpen(start, executable, { u"/url"_s, address }, true);
+    return shellOpen(start, executable, { u"/url"_s, address }, true);
 }
 
 ExternalApp externalAppOf(Sibling sibling)
@@ -375,34 +377,37 @@ ExternalApp externalAppOf(Sibling sibling)
     return ExternalApp::Hammerlook;
 }
 
-void openInSibling(Sibling sibling, const QString &address, const StartProgram &start, const OpenAddress &openAddress,
-    const QString &informationPage, const AppSearchPlaces &places)
+SiblingLaunch openInSibling(
+    Sibling sibling, const QString &address, const StartProgram &start, const AppSearchPlaces &places)
 {
     const ExternalApp app = externalAppOf(sibling);
     if (const QString executable = findExternalApp(app, places); !executable.isEmpty()) {
-        launchOrHandOver(start, executable, address);
-        return;
+        return { true, launchOrHandOver(start, executable, address), {} };
     }
     const QString name = externalAppEntry(app).name;
-    const Util::MessageAnswer answer
-        = Util::showMessage(name + u"がインストールされていません。"_s + name + u"の情報を表示しますか？"_s,
-            Util::MessageIcon::Warning, Util::MessageButtons::YesNo);
-    if (answer == Util::MessageAnswer::No || !isWebAddress(informationPage)) {
-        return;
-    }
-    if (!openAddress(QUrl(informationPage, QUrl::StrictMode))) {
-        presentLaunchFailure(u"ファイルを開けません。"_s);
-    }
+    return { false, {},
+        Util::Message { name + u"がインストールされていません。"_s + name + u"の情報を表示しますか？"_s, QString(),
+            Util::MessageIcon::Warning, Util::MessageButtons::YesNo } };
 }
 
-bool openInEditor(const OpenAddress &openAddress, const QString &path)
+LaunchResult openSiblingInformation(const OpenAddress &openAddress, const QString &informationPage)
+{
+    if (!isWebAddress(informationPage)) {
+        return {};
+    }
+    if (!openAddress(QUrl(informationPage, QUrl::StrictMode))) {
+        return launchFailure(u"ファイルを開けません。"_s);
+    }
+    return { true, std::nullopt };
+}
+
+LaunchResult openInEditor(const OpenAddress &openAddress, const QString &path)
 {
     if (!path.isEmpty() && QFileInfo(path).isFile()
         && openAddress(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
-        return true;
+        return { true, std::nullopt };
     }
-    presentLaunchFailure(launchFailureMessage(path, false));
-    return false;
+    return launchFailure(launchFailureMessage(path, false));
 }
 
 } // namespace Tomo::Shell

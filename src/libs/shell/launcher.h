@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/messagebox.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,29 +81,49 @@ QString launchFailureTitle();
 // system tells about it: missing folder, missing file, not executable (programs only), anything else.
 QString launchFailureMessage(const QString &path, bool mustBeExecutable);
 
-// Starts the program with the arguments. When it does not start and showError is set, says why in an error box.
-bool shellOpen(const StartProgram &start, const QString &program, const QStringList &arguments, bool showError);
+// What a start or an open did, and what the user is to be told about it. Nobody is told here: the window shows
+// `message` when there is one (an empty title there stands for the application's title).
+struct LaunchResult
+{
+    bool done = false; // the program started, the address or file was handed over
+    std::optional<Util::Message> message;
+    explicit operator bool() const { return done; }
+};
 
-// Opens a web address in the configured browser (started with the address as its one argument; a failure shows
-// a warning) or, with no browser configured, with the desktop's default handler (failures silent). Addresses
-// that are not web addresses are refused: the caller tells the user.
-void launchBrowser(
+// Starts the program with the arguments. When it does not start and showError is set, the result's message says
+// why (an error message with launchFailureTitle()).
+LaunchResult shellOpen(const StartProgram &start, const QString &program, const QStringList &arguments, bool showError);
+
+// Opens a web address in the configured browser (started with the address as its one argument; a failure gives
+// a warning to show) or, with no browser configured, with the desktop's default handler (failures silent).
+// Addresses that are not web addresses are refused: the caller tells the user.
+LaunchResult launchBrowser(
     const StartProgram &start, const OpenAddress &openAddress, const QString &browser, const QString &address);
 
 // Hands a web address to a sibling program. The sibling keeps a single instance itself, so a start with
 // "/url" and the address reaches the running copy when there is one. Nothing happens for an empty executable
-// or an address that is not a web address.
-void launchOrHandOver(const StartProgram &start, const QString &executable, const QString &address);
+// or an address that is not a web address. A start that fails gives the error message as shellOpen does.
+LaunchResult launchOrHandOver(const StartProgram &start, const QString &executable, const QString &address);
 
 enum class Sibling { Hammerlook, Belltrail };
 ExternalApp externalAppOf(Sibling sibling);
 
-// The sibling's button / row-menu entry: installed (found with places) → launchOrHandOver; else the question
-// whether to show the sibling's information page and, unless the answer is No, that page in the default browser.
-void openInSibling(Sibling sibling, const QString &address, const StartProgram &start, const OpenAddress &openAddress,
-    const QString &informationPage, const AppSearchPlaces &places = AppSearchPlaces::system());
+// The sibling's button / row-menu entry. Installed (found with places): launchOrHandOver, and `installed` is
+// true. Not installed: nothing is started and `question` is what the window asks (Yes/No, warning) whether to
+// show the sibling's information page; unless the answer is No, it calls openSiblingInformation().
+struct SiblingLaunch
+{
+    bool installed = false;
+    LaunchResult launch; // installed: what the hand-over did
+    Util::Message question; // not installed
+};
+SiblingLaunch openInSibling(Sibling sibling, const QString &address, const StartProgram &start,
+    const AppSearchPlaces &places = AppSearchPlaces::system());
+// Opens the information page in the default browser; nothing for an address that is not a web address. A failure
+// gives the error message.
+LaunchResult openSiblingInformation(const OpenAddress &openAddress, const QString &informationPage);
 
-// Opens a file with the desktop's handler for it; a failure shows why, as shellOpen does. True when opened.
-bool openInEditor(const OpenAddress &openAddress, const QString &path);
+// Opens a file with the desktop's handler for it; a failure gives the message why, as shellOpen does.
+LaunchResult openInEditor(const OpenAddress &openAddress, const QString &path);
 
 } // namespace Tomo::Shell

@@ -17,6 +17,7 @@
 #include "shell/logging.h"
 #include "thumbnailloader.h"
 #include "travelpanel.h"
+#include "util/messagebox.h"
 #include "util/text.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
@@ -385,9 +386,17 @@ void FormMain::wireCommands()
     connect(m_infoPanel, &InfoPanel::hotelRouteClicked, this, &FormMain::openHotelRoute);
     connect(m_infoPanel, &InfoPanel::hotelEarthClicked, this, &FormMain::openHotelPlacemark);
 
-    // The request engine: its busy state, the pages of a search, the lines of the start-up fetches.
+    // The request engine: its busy state, the lamp while the user's and the panels' requests run, the pages of
+    // a search, the lines of the start-up fetches, and (in the Premium build) the answers it could not read.
     Web::RequestEngine *engine = m_services.engine;
     connect(engine, &Web::RequestEngine::busyChanged, this, &FormMain::setRequestRunning);
+    connect(engine, &Web::RequestEngine::requestingChanged, this,
+        [](bool requesting) { Shell::setStatusLamp(requesting); });
+    connect(engine, &Web::RequestEngine::answerReadFailed, this, [](const QString &text) {
+        if (Shell::isPremium()) {
+            Util::showMessage(text, Util::MessageIcon::Error);
+        }
+    });
     connect(engine, &Web::RequestEngine::lineReported, this, &FormMain::progressLine);
     QProgressBar *bar = m_statusBar->progressBar();
     connect(engine, &Web::RequestEngine::progressStarted, bar, [bar](int maximum) {

@@ -89,6 +89,9 @@ public:
         const QStringList &arguments, const QString &systemFont, const Services &services, QWidget *parent = nullptr);
     ~FormMain() override;
 
+    // Shows what a start or an open of the shell had to say, if anything.
+    static void tellLaunch(const Shell::LaunchResult &result);
+
     // Everything the window's load does before it is first shown. It ends with loaded(), after the
     // start-up fetches of the genre and area trees have come back.
     void formLoad();

@@ -11,6 +11,7 @@
 #include "genretreeview.h"
 #include "ichibapanel.h"
 #include "travelpanel.h"
+#include "util/messagebox.h"
 #include "webservice/auction.h"
 #include "webservice/books.h"
 #include "webservice/ichiba.h"
@@ -110,7 +111,23 @@ void FormMain::makeFavoriteFolder()
 
 void FormMain::deleteSelectedFavorite()
 {
-    if (m_favorites.deleteSelectedNode()) {
+    using Deletion = Favorites::FavoritesStore::Deletion;
+    bool agreed = true;
+    switch (m_favorites.selectedNodeDeletion()) {
+    case Deletion::Nothing:
+    case Deletion::AtOnce:
+        break;
+    case Deletion::Refused:
+        Util::showMessage(Favorites::rootDeletionRefusedMessage(), Util::MessageIcon::Information);
+        agreed = false;
+        break;
+    case Deletion::AfterQuestion:
+        agreed = Util::showMessage(
+                     Favorites::folderDeletionQuestion(), Util::MessageIcon::Question, Util::MessageButtons::OkCancel)
+            != Util::MessageAnswer::Cancel;
+        break;
+    }
+    if (agreed && m_favorites.deleteSelectedNode()) {
         scheduleFavoritesSave();
     }
     m_favorites.setSelectedKey(m_favoriteTree->selectedKey());

@@ -131,6 +131,14 @@ void FormMain::setUpPageView()
         }
     });
     connect(view, &PageView::historyChanged, this, &FormMain::followPageHistory);
+    connect(view, &PageView::downloadFinished, this, [](const QString &path, bool ok, const QString &reason) {
+        if (ok) {
+            Util::showMessage(u"ダウンロードしました。\n"_s + path, Util::MessageIcon::Information);
+        } else {
+            Util::showMessage(
+                u"ダウンロードできませんでした。\n"_s + path + u"\n"_s + reason, Util::MessageIcon::Warning);
+        }
+    });
 
     // The page that has just loaded takes the keyboard focus about a second later, once.
     m_timerWeb = new QTimer(this);
@@ -220,7 +228,14 @@ void FormMain::openUrl(const QString &address, bool allowExternal)
 
 void FormMain::launchBrowser(const QString &address)
 {
-    Shell::launchBrowser(m_services.startProgram, m_services.openExternal, m_settings.browser, address);
+    tellLaunch(Shell::launchBrowser(m_services.startProgram, m_services.openExternal, m_settings.browser, address));
+}
+
+void FormMain::tellLaunch(const Shell::LaunchResult &result)
+{
+    if (result.message) {
+        Util::showMessage(*result.message);
+    }
 }
 
 void FormMain::openInDefaultBrowser(const QString &address)
@@ -288,7 +303,8 @@ bool FormMain::runPageCommand(ToolCommand command)
         return true;
     case ToolCommand::Help:
         if (Shell::isPremium()) {
-            Shell::openInEditor(m_services.openExternal, Shell::dataFilePath(QString::fromUtf16(HistoryFile)));
+            tellLaunch(
+                Shell::openInEditor(m_services.openExternal, Shell::dataFilePath(QString::fromUtf16(HistoryFile))));
         } else {
             openInDefaultBrowser(m_services.makerSite + QStringView(ReferencePage));
         }
@@ -435,8 +451,15 @@ void FormMain::openInSibling(Shell::Sibling sibling, const QString &address)
     }
     const QString information
         = m_services.makerSite + QStringView(sibling == Shell::Sibling::Belltrail ? BelltrailPage : HammerlookPage);
-    Shell::openInSibling(
-        sibling, address, m_services.startProgram, m_services.openExternal, information, m_services.appPlaces);
+    const Shell::SiblingLaunch launch
+        = Shell::openInSibling(sibling, address, m_services.startProgram, m_services.appPlaces);
+    if (launch.installed) {
+        tellLaunch(launch.launch);
+        return;
+    }
+    if (Util::showMessage(launch.question) != Util::MessageAnswer::No) {
+        tellLaunch(Shell::openSiblingInformation(m_services.openExternal, information));
+    }
 }
 
 } // namespace Tomo::Ui

@@ -526,10 +526,12 @@ void FormMain::openHotelRoute(bool externalBrowser)
         return;
     }
     const std::optional<QString> address
-        = Maps::transitRouteOrTell(m_settings.startAddress, m_infoPanel->currentHotel(), QDateTime::currentDateTime());
-    if (address) {
-        openUrl(*address, true);
+        = Maps::transitRouteAddress(m_settings.startAddress, m_infoPanel->currentHotel(), QDateTime::currentDateTime());
+    if (!address) {
+        Util::showMessage(Maps::kNoStartAddressMessage, Util::MessageIcon::Information);
+        return;
     }
+    openUrl(*address, true);
 }
 
 void FormMain::openHotelPlacemark()
@@ -542,7 +544,9 @@ void FormMain::openHotelPlacemark()
         reportSaveFailure(QString::fromUtf16(PlacemarkNotSaved), written);
         return;
     }
-    if (!m_services.openExternal(QUrl::fromLocalFile(path)) && Maps::askToShowEarthSite()) {
+    if (!m_services.openExternal(QUrl::fromLocalFile(path))
+        && Util::showMessage(Maps::kEarthMissingQuestion, Util::MessageIcon::Warning, Util::MessageButtons::YesNo)
+            == Util::MessageAnswer::Yes) {
         const QString site = Maps::MapSites().earthDownloadAddress;
         if (!m_services.openExternal(QUrl(site))) {
             Util::showMessage(u"ブラウザを起動できませんでした。"_s + site, Util::MessageIcon::Warning);

@@ -91,7 +91,10 @@ void FormMain::startupAfterGenreTree()
     if (m_abandoned) {
         return;
     }
-    m_favorites.loadFavorites(); // may ask about a damaged file, and the program may be asked to end meanwhile
+    if (const QString damaged = m_favorites.loadFavorites(); !damaged.isEmpty()) {
+        // The program may be asked to end while the user reads this.
+        Util::showMessage(damaged, Util::MessageIcon::Information);
+    }
     if (m_abandoned) {
         return;
     }

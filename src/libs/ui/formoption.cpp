@@ -265,8 +265,8 @@ QWidget *FormOption::buildGeneralTab()
     launch->setToolTip(u"設定したブラウザで楽天市場のトップページを開きます。開けば設定は正しく動作しています。"_s);
     connect(launch, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
-        Shell::launchBrowser(
-            services.startProgram, services.openExternal, m_browser->text(), QString::fromUtf16(BrowserTestAddress));
+        FormMain::tellLaunch(Shell::launchBrowser(
+            services.startProgram, services.openExternal, m_browser->text(), QString::fromUtf16(BrowserTestAddress)));
     });
     auto *choose = new QPushButton(u"参照..."_s, browserFrame);
     choose->setObjectName(u"CommandBrowserPath"_s);
@@ -388,8 +388,8 @@ QWidget *FormOption::buildAdvancedTab()
     search->setToolTip(u"公開されているプロキシ サーバーの一覧を外部ブラウザで表示します。"_s);
     connect(search, &QPushButton::clicked, this, [this] {
         const Services &services = m_main->services();
-        Shell::launchBrowser(
-            services.startProgram, services.openExternal, m_stored.browser, QString::fromUtf16(ProxyListAddress));
+        FormMain::tellLaunch(Shell::launchBrowser(
+            services.startProgram, services.openExternal, m_stored.browser, QString::fromUtf16(ProxyListAddress)));
     });
     auto *copy = new QPushButton(u"システムのプロキシ設定をコピー"_s, proxyFrame);
     copy->setObjectName(u"CommandGetProxyIE"_s);

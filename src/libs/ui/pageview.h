@@ -42,6 +42,9 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
     // Whether there is a page to go back or forward to may have changed.
     void historyChanged();
+    // A download a page started has ended (ok false when it failed, with the reason); path is where it was
+    // saved. The window tells the user.
+    void downloadFinished(const QString &path, bool ok, const QString &reason);
 };
 
 // Makes the page view of a window.

@@ -1,6 +1,5 @@
 #include "file.h"
 
-#include "messagebox.h"
 #include "sjis.h"
 
 #include <QDir>
@@ -383,33 +382,33 @@ OpenFile File::openAppend(const QString &fileName) const
 
 // --- File: folders --------------------------------------------------------------------------------
 
-void File::makeFolder(const QString &folder) const
+QStringList File::makeFolder(const QString &folder) const
 {
     if (folder.isEmpty()) {
-        return;
+        return {};
     }
     const QByteArray encoded = QFile::encodeName(folder);
-    const auto announce = [this, &folder] {
-        if (m_tellMakeFolder) {
-            showMessage(u"「 " + folder + u" 」フォルダを作成しました。", MessageIcon::Information);
-        }
-    };
     if (::mkdir(encoded.constData(), 0777) == 0) {
-        announce();
-        return;
+        return { folder };
     }
     // Only a missing folder above is worth another try; an existing folder is no error.
     if (errno != ENOENT) {
-        return;
+        return {};
     }
     const QString parent = pathPart(folder);
     if (parent.isEmpty()) {
-        return;
+        return {};
     }
-    makeFolder(parent);
+    QStringList made = makeFolder(parent);
     if (::mkdir(encoded.constData(), 0777) == 0) {
-        announce();
+        made.append(folder);
     }
+    return made;
+}
+
+QString madeFolderMessage(const QString &folder)
+{
+    return u"「 " + folder + u" 」フォルダを作成しました。";
 }
 
 QStringList File::getFileList(

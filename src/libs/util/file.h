@@ -97,10 +97,6 @@ public:
     QString full() const { return m_full; }
     void setFull(const QString &full) { m_full = full; }
 
-    // When true, every folder that makeFolder() creates is announced to the user.
-    bool tellMakeFolder() const { return m_tellMakeFolder; }
-    void setTellMakeFolder(bool tell) { m_tellMakeFolder = tell; }
-
     // Each takes an optional file name; when it is not empty it is first stored as full().
     // The answer is computed from full(). For full() = 'C:\A\B\name.ext':
     QString path(const QString &fileName = {}); // 'C:\A\B'; empty without a separator
@@ -122,8 +118,9 @@ public:
     OpenFile openAppend(const QString &fileName) const;
 
     // Creates the folder and every missing folder above it. Never reports an error; an existing
-    // folder is left alone silently.
-    void makeFolder(const QString &folder) const;
+    // folder is left alone. Returns the folders it created, outermost first (madeFolderMessage() is
+    // the announcement of one).
+    QStringList makeFolder(const QString &folder) const;
 
     // Entries of folder matching pattern, sorted by name: files (attr 0) or folders only (attr 16).
     // "*" and "*.*" match every name, other patterns are wildcard patterns matched without regard to
@@ -141,7 +138,9 @@ private:
     void take(const QString &fileName);
 
     QString m_full;
-    bool m_tellMakeFolder = false;
 };
+
+// The announcement of a folder that makeFolder() created.
+QString madeFolderMessage(const QString &folder);
 
 } // namespace Tomo::Util

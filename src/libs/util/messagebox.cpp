@@ -44,18 +44,25 @@ void setMessagePresenter(MessagePresenter *presenter)
 
 MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons buttons)
 {
-    QString title = QCoreApplication::applicationName();
-    if (title.isEmpty()) {
-        title = QStringLiteral(TOMO_APPLICATION_TITLE);
+    return showMessage(Message { text, QString(), icon, buttons });
+}
+
+MessageAnswer showMessage(const Message &shown)
+{
+    Message message = shown;
+    if (message.title.isEmpty()) {
+        message.title = QCoreApplication::applicationName();
     }
-    const Message message { text, title, icon, buttons };
+    if (message.title.isEmpty()) {
+        message.title = QStringLiteral(TOMO_APPLICATION_TITLE);
+    }
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // A dialog belongs to the main thread, and a worker never waits for one: the message is shown
         // there when the main thread gets to it, and the worker goes on with the first button.
         QMetaObject::invokeMethod(
             app, [message] { messagePresenter()->present(message); }, Qt::QueuedConnection);
-        return firstButton(buttons);
+        return firstButton(message.buttons);
     }
     return messagePresenter()->present(message);
 }

@@ -37,6 +37,8 @@ void setMessagePresenter(MessagePresenter *presenter);
 // Shows a message with the application's title. Called on another thread than the main one, the message is
 // shown on the main thread later and the call returns the first button (OK or Yes) at once.
 MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+// The same for a message a library handed back; an empty title stands for the application's title.
+MessageAnswer showMessage(const Message &message);
 
 // Ends the process at once, without any shutdown steps (the answer "Cancel" to a file error).
 // Tests replace the handler to observe the request instead of ending.

@@ -58,6 +58,10 @@ public:
         ticks.sleep = [stop = m_stop](qint64 ms) { stop->sleep(ms); };
         m_client = std::make_unique<WebService::Client>(m_transport, WebService::Endpoints {}, std::move(ticks));
         m_client->setCancellation(m_stop.get());
+        m_client->setReadFailureHandler([engine = m_engine](const QString &text) {
+            QMetaObject::invokeMethod(
+                engine, [engine, text] { Q_EMIT engine->answerReadFailed(text); }, Qt::QueuedConnection);
+        });
     }
 
     void abortDownload() { m_transport->cancel(); }
@@ -210,6 +214,9 @@ void RequestEngine::runNext()
     m_running = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_runningPreempted = false;
+    if (m_running->kind != JobKind::Background) {
+        Q_EMIT requestingChanged(true);
+    }
     // The worker is idle: the flag can be reset here, so that a stop right after the start is not lost.
     m_stopFlag->reset();
     std::optional<EngineSetup> setup;
@@ -266,6 +273,9 @@ void RequestEngine::jobDone(quint64 id, const JobReport &report)
     }
     Job job = std::move(*m_running);
     m_running.reset();
+    if (job.kind != JobKind::Background) {
+        Q_EMIT requestingChanged(false);
+    }
     const bool preempted = std::exchange(m_runningPreempted, false);
     if (preempted && job.kind == JobKind::Background) {
         // It runs again from its start once the jobs before it have ended.

@@ -118,6 +118,11 @@ Q_SIGNALS:
     void progressChanged(int value);
     void progressFinished();
     void lineReported(const QString &line);
+    // A job of the user's or of a panel began to run (true) or ended (false); the window's status lamp
+    // follows it. Background jobs are not shown.
+    void requestingChanged(bool requesting);
+    // A reader could not read an answer of a job ("reader: detail"); the Premium build's window shows it.
+    void answerReadFailed(const QString &text);
 
 private:
     struct Job

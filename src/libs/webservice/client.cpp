@@ -4,7 +4,6 @@
 #include "requesttables.h"
 #include "shell/appshell.h"
 #include "shell/logging.h"
-#include "util/messagebox.h"
 
 #include <QUrl>
 
@@ -499,7 +498,6 @@ QString Client::buildApplicationPrefix(QStringView service, QStringView version)
 
 bool Client::requestXml(const QString &url, pugi::xml_document &document)
 {
-    Shell::setStatusLamp(true);
     m_lastFailure = RequestFailure::None;
     m_lastFailureDetail.clear();
     m_lastHttpStatus = 0;
@@ -521,7 +519,6 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         default:
             break;
         }
-        Shell::setStatusLamp(false);
         return false;
     };
     if (url.isEmpty()) {
@@ -564,7 +561,6 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
                 }
                 document.reset();
                 m_lastFailure = RequestFailure::Redirected;
-                Shell::setStatusLamp(false);
                 return false;
             }
             const bool parsed = loadAnswer(result.body, document);
@@ -616,7 +612,6 @@ bool Client::requestXml(const QString &url, pugi::xml_document &document)
         }
         Shell::debugLog(u"Retry Count("_s + QString::number(attempts) + u")"_s);
     }
-    Shell::setStatusLamp(false);
     return m_apiStatus == u"Success";
 }
 
@@ -739,8 +734,8 @@ void Client::readFailed(QStringView readerName, const QString &detail)
 {
     const QString text = readerName + u": "_s + detail;
     Shell::debugLog(u"x Read Error "_s + text);
-    if (Shell::isPremium()) {
-        Util::showMessage(text, Util::MessageIcon::Error);
+    if (m_readFailureHandler) {
+        m_readFailureHandler(text);
     }
 }
 

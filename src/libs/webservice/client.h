@@ -334,8 +334,12 @@ public:
     // The answer reader frame: logs the reader's name, requests the URL and, for search readers,
     // stores the paging header. False when the request failed.
     bool beginRead(QStringView readerName, const QString &url, pugi::xml_document &document, bool searchAnswer);
-    // A field that could not be read ends the reader's walk; the Premium build reports it.
+    // A field that could not be read ends the reader's walk; it is logged and handed to the read-failure handler.
     void readFailed(QStringView readerName, const QString &detail);
+    // Gets "reader: detail" for every answer a reader could not read, on the client's thread, after the log line.
+    // The Premium build's window shows it. None by default.
+    using ReadFailureHandler = std::function<void(const QString &text)>;
+    void setReadFailureHandler(ReadFailureHandler handler) { m_readFailureHandler = std::move(handler); }
     // beginRead() followed by the walk over the answer: read(document, &error) fills the reader's
     // result and sets a non-empty error text when a field could not be read, which is then reported
     // through readFailed(). False when the request failed and read was not called.
@@ -357,6 +361,7 @@ private:
     const Cancellation *m_cancellation = nullptr;
     RequestFailure m_lastFailure = RequestFailure::None;
     QString m_lastFailureDetail;
+    ReadFailureHandler m_readFailureHandler;
     int m_lastHttpStatus = 0;
     QString m_apiStatus;
     QString m_apiStatusMessage;

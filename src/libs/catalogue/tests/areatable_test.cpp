@@ -64,7 +64,7 @@ private slots:
     void findAreaTakesTheFirstRowOfEitherField();
     void fileLayout();
     void fetchWritesTheTableAndTheFile();
-    void failedFetchWarnsAndKeepsTheFile();
+    void failedFetchKeepsTheFileAndAsksNobody();
     void fullDiskKeepsTheFile();
 };
 
@@ -143,10 +143,7 @@ void AreaTableTest::fetchWritesTheTableAndTheFile()
     Rig rig;
     rig.transport.fallback = AreaAnswer;
     AreaTable table;
-    QStringList splash;
-    QVERIFY(initialiseAreaTree(
-        table, *rig.client, [&](const QString &l) { splash.append(l); }, path));
-    QCOMPARE(splash, QStringList { u"・楽天トラベル地域データ取得。"_s });
+    QVERIFY(fetchAreaTable(table, *rig.client, path));
     QVERIFY(rig.transport.urls.first().contains(u"&operation=GetAreaClass&version=2009-03-26"));
     QCOMPARE(table,
         (AreaTable { { {}, u"楽天トラベル"_s, 0 }, { u"japan"_s, u"日本"_s, 1 }, { u"hokkaido"_s, u"北海道"_s, 2 },
@@ -174,7 +171,7 @@ void AreaTableTest::fullDiskKeepsTheFile()
     QCOMPARE(Util::readWholeFile(path), std::optional<QByteArray>(previous));
 }
 
-void AreaTableTest::failedFetchWarnsAndKeepsTheFile()
+void AreaTableTest::failedFetchKeepsTheFileAndAsksNobody()
 {
     QTemporaryDir dir;
     Shell::setDataFolder(dir.path()); // the Premium build logs to a file in the data folder
@@ -187,17 +184,11 @@ void AreaTableTest::failedFetchWarnsAndKeepsTheFile()
     Util::RecordingMessagePresenter presenter;
     Util::ScopedMessagePresenter scope(&presenter);
     AreaTable table = areas({ { u"Old"_s, 1 } });
-    QVERIFY(!initialiseAreaTree(table, *rig.client, {}, path));
+    QVERIFY(!fetchAreaTable(table, *rig.client, path));
     QCOMPARE(table, defaultAreaTable());
     QCOMPARE(Util::readWholeFile(path).value_or("none"), previous);
-    QCOMPARE(presenter.messages.size(), 1);
-    QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
-    QCOMPARE(presenter.messages[0].text.split(u"\r\n"_s),
-        (QStringList {
-            u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_s,
-            QString(), u"・デベロッパーIDが間違っている。"_s, u"・そもそもネットワーク接続していない。"_s,
-            u"・また楽天がメンテナンス中。"_s, u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_s,
-            u"・プロキシの設定が間違っている。"_s }));
+    // The window tells the user; the library only reports.
+    QVERIFY(presenter.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(AreaTableTest)

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 using namespace Tomo::Favorites;
 using Tomo::Catalogue::Market;
-using Tomo::Util::MessageAnswer;
 using Tomo::Util::RecordingMessagePresenter;
 using Tomo::Util::ScopedMessagePresenter;
 
@@ -56,7 +55,16 @@ struct Fixture
 
     QString presetFile() const { return dir.filePath(u"TaskList.Dat"_s); }
     QString treeFile() const { return dir.filePath(u"TaskTree.Dat"_s); }
-    void load() { store.loadFavorites(presetFile(), treeFile(), Today); }
+    // What the loads returned for the user to be told, in order.
+    QStringList told;
+    void load()
+    {
+        if (const QString message = store.loadFavorites(presetFile(), treeFile(), Today); !message.isEmpty()) {
+            told.append(message);
+        }
+        // Telling is the window's: the store raises no box of its own.
+        QVERIFY(presenter.messages.isEmpty());
+    }
     bool save() { return store.saveFavorites(presetFile(), treeFile()).isEmpty(); }
     void writeFile(const QString &path, const QByteArray &bytes)
     {
@@ -112,7 +120,7 @@ void FavoritesTest::firstStartShowsTheBuiltInPresets()
         (QStringList {
             u"Search_0"_s, u"Search_1"_s, u"Search_2"_s, u"Search_3"_s, u"Search_4"_s, u"Search_5"_s, u"Search_6"_s }));
     QCOMPARE(f.store.selectedKey(), QString());
-    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(f.told.isEmpty());
 
     // Loading again starts over: one root, seven presets.
     f.load();
@@ -177,7 +185,7 @@ void FavoritesTest::saveAndLoadKeepTheTreeAndPresets()
     QCOMPARE(other.presets(), savedPresets);
     QCOMPARE(other.tree().node(u"Search_0"_s)->text, u"名前を変えた"_s);
     QCOMPARE(other.tree().node(folder)->text, u"新規フォルダ"_s);
-    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(f.told.isEmpty());
 }
 
 // Adding a favorite on a full disk: both files fail with their reasons and keep every preset they held.
@@ -243,7 +251,7 @@ void FavoritesTest::oldPresetFileKeepsOnlyMatchingNodes()
     f.writeFile(f.presetFile(), QByteArray("Tomobrow\x01\x00\x5f\x00\x00\x00", 14)); // 1.95.0
 
     f.load();
-    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(f.told.isEmpty());
     QCOMPARE(shape(f.store.tree()), u"Root(0) Folder_0(1) Search_1(2) Search_4(1)"_s);
     QCOMPARE(f.store.presets().size(), 7);
     QCOMPARE(f.store.tree().node(u"Search_1"_s)->text, u"old one"_s);
@@ -304,10 +312,10 @@ void FavoritesTest::refusedPresetFileLeavesTheBuiltIns()
     f.writeFile(f.presetFile(), bytes);
     const QByteArray treeBytes = other.toTreeFile();
     f.load();
-    QCOMPARE(f.presenter.messages.size(), 1);
+    QCOMPARE(f.told.size(), 1);
     // The message says where the user's files were kept.
-    QVERIFY(f.presenter.messages.first().text.startsWith(message + u"\r\n\r\n元のファイルは「"_s));
-    QVERIFY(f.presenter.messages.first().text.contains(u"TaskList.Dat.damaged」"_s));
+    QVERIFY(f.told.first().startsWith(message + u"\r\n\r\n元のファイルは「"_s));
+    QVERIFY(f.told.first().contains(u"TaskList.Dat.damaged」"_s));
     QCOMPARE(shape(f.store.tree()), BuiltInShape); // the tree file was not read
     QCOMPARE(f.store.presets().size(), 7);
 
@@ -322,11 +330,11 @@ void FavoritesTest::refusedPresetFileLeavesTheBuiltIns()
 
     // A second damaged start keeps the first copies and numbers the new ones.
     f.writeFile(f.presetFile(), bytes);
-    f.presenter.messages.clear();
+    f.told.clear();
     f.load();
     QCOMPARE(bytesOf(f.presetFile() + u".damaged"_s), bytes);
     QCOMPARE(bytesOf(f.presetFile() + u".damaged.2"_s), bytes);
-    QVERIFY(f.presenter.messages.first().text.contains(u"TaskList.Dat.damaged.2」"_s));
+    QVERIFY(f.told.first().contains(u"TaskList.Dat.damaged.2」"_s));
 }
 
 void FavoritesTest::missingTreeFileShowsEveryPreset()
@@ -374,8 +382,8 @@ void FavoritesTest::refusedTreeFileIsKeptAside()
 
     f.load();
     QCOMPARE(shape(f.store.tree()), u"Root(0) Search_0(1)"_s);
-    QCOMPARE(f.presenter.messages.size(), 1);
-    QVERIFY(f.presenter.messages.first().text.contains(u"TaskTree.Dat.damaged」"_s));
+    QCOMPARE(f.told.size(), 1);
+    QVERIFY(f.told.first().contains(u"TaskTree.Dat.damaged」"_s));
     QVERIFY(f.store.saveFavorites(f.presetFile(), f.treeFile()).isEmpty());
     QFile aside(f.treeFile() + u".damaged"_s);
     QVERIFY(aside.open(QIODevice::ReadOnly));
@@ -464,26 +472,26 @@ void FavoritesTest::damagedTreeFileShowsWhatCouldBeRead()
     // once where it is.
     QVERIFY(!QFile::exists(f.treeFile()));
     QCOMPARE(bytesOf(f.treeFile() + u".damaged"_s), bytes);
-    QCOMPARE(f.presenter.messages.size(), 1);
-    QCOMPARE(f.presenter.messages.first().text,
+    QCOMPARE(f.told.size(), 1);
+    QCOMPARE(f.told.first(),
         u"お気に入りのフォルダ構成データが壊れていたため、読み取れた分だけを表示し、元のファイルは「"_s
             + QDir::toNativeSeparators(f.treeFile() + u".damaged"_s) + u"」として残してあります。"_s);
 
     // Saving writes what is shown and leaves the copy alone; that file reads back without a word.
     QVERIFY(f.save());
     QCOMPARE(bytesOf(f.treeFile() + u".damaged"_s), bytes);
-    f.presenter.messages.clear();
+    f.told.clear();
     f.load();
     QCOMPARE(shape(f.store.tree()), expected);
-    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(f.told.isEmpty());
 
     // A second damaged start numbers its copy and keeps the first.
     f.writeFile(f.treeFile(), bytes);
     f.load();
     QCOMPARE(bytesOf(f.treeFile() + u".damaged"_s), bytes);
     QCOMPARE(bytesOf(f.treeFile() + u".damaged.2"_s), bytes);
-    QCOMPARE(f.presenter.messages.size(), 1);
-    QVERIFY(f.presenter.messages.first().text.contains(u"TaskTree.Dat.damaged.2」"_s));
+    QCOMPARE(f.told.size(), 1);
+    QVERIFY(f.told.first().contains(u"TaskTree.Dat.damaged.2」"_s));
 }
 
 void FavoritesTest::intactTreeFileIsReadAndWrittenBackAsItWas()
@@ -496,7 +504,7 @@ void FavoritesTest::intactTreeFileIsReadAndWrittenBackAsItWas()
 
     f.load();
     QCOMPARE(shape(f.store.tree()), StoredShape);
-    QVERIFY(f.presenter.messages.isEmpty());
+    QVERIFY(f.told.isEmpty());
     QVERIFY(!QFile::exists(f.treeFile() + u".damaged"_s));
     QVERIFY(f.save());
     QCOMPARE(bytesOf(f.treeFile()), bytes);
@@ -510,7 +518,7 @@ void FavoritesTest::readerLeavesADamagedTreeFileAlone()
         = treeLines(QStringList { u"5"_s } + Search0Lines + FolderLines + RootLines + Search1Lines + Search2Lines);
     f.writeFile(f.treeFile(), bytes);
 
-    f.store.loadFavorites(f.presetFile(), f.treeFile(), Today, DamagedTreeFile::LeaveAlone);
+    QCOMPARE(f.store.loadFavorites(f.presetFile(), f.treeFile(), Today, DamagedTreeFile::LeaveAlone), QString());
     QCOMPARE(shape(f.store.tree()), StoredShape);
     QVERIFY(f.presenter.messages.isEmpty());
     QCOMPARE(bytesOf(f.treeFile()), bytes);
@@ -622,19 +630,19 @@ void FavoritesTest::deleteFolderTakesEveryPresetInside()
     const int nodesBefore = store.tree().count();
 
     store.setSelectedKey(outer);
-    f.presenter.answers = { MessageAnswer::Ok };
+    // A folder goes only after the window has asked the user.
+    QCOMPARE(store.selectedNodeDeletion(), FavoritesStore::Deletion::AfterQuestion);
+    QCOMPARE(
+        folderDeletionQuestion(), u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_s);
     QVERIFY(store.deleteSelectedNode());
-    QCOMPARE(f.presenter.messages.size(), 1);
-    QCOMPARE(f.presenter.messages.first().text,
-        u"フォルダを削除すると、配下の検索プリセットも全て削除されますが、構いませんか？"_s);
-    QCOMPARE(f.presenter.messages.first().icon, Tomo::Util::MessageIcon::Question);
-    QCOMPARE(f.presenter.messages.first().buttons, Tomo::Util::MessageButtons::OkCancel);
+    QVERIFY(f.presenter.messages.isEmpty());
     QCOMPARE(store.presets().size(), 7);
     QCOMPARE(store.tree().count(), nodesBefore - 5);
     QCOMPARE(shape(store.tree()), BuiltInShape);
     QCOMPARE(store.selectedKey(), QString());
 }
 
+// Asking about a folder changes nothing: the folder and its presets stay until the deletion itself.
 void FavoritesTest::deleteFolderCancelled()
 {
     Fixture f;
@@ -643,28 +651,30 @@ void FavoritesTest::deleteFolderCancelled()
     const QString folder = f.store.makeFolder();
     f.store.addPreset(SearchPreset(), 11, false);
     f.store.setSelectedKey(folder);
-    f.presenter.answers = { MessageAnswer::Cancel };
-    QVERIFY(!f.store.deleteSelectedNode());
+    QCOMPARE(f.store.selectedNodeDeletion(), FavoritesStore::Deletion::AfterQuestion);
     QCOMPARE(f.store.presets().size(), 8);
     QVERIFY(f.store.tree().contains(folder));
+    QCOMPARE(f.store.selectedKey(), folder);
+    QVERIFY(f.presenter.messages.isEmpty());
 }
 
 void FavoritesTest::deleteRootAndPresets()
 {
     Fixture f;
     f.load();
+    QCOMPARE(f.store.selectedNodeDeletion(), FavoritesStore::Deletion::Nothing);
     QVERIFY(!f.store.deleteSelectedNode()); // nothing selected
-    QVERIFY(f.presenter.messages.isEmpty());
 
     f.store.setSelectedKey(u"Root"_s);
+    QCOMPARE(f.store.selectedNodeDeletion(), FavoritesStore::Deletion::Refused);
+    QCOMPARE(rootDeletionRefusedMessage(), u"お気に入り自体は、削除できません。"_s);
     QVERIFY(!f.store.deleteSelectedNode());
-    QCOMPARE(f.presenter.messages.size(), 1);
-    QCOMPARE(f.presenter.messages.first().text, u"お気に入り自体は、削除できません。"_s);
     QCOMPARE(shape(f.store.tree()), BuiltInShape);
 
     f.store.setSelectedKey(u"Search_3"_s);
+    QCOMPARE(f.store.selectedNodeDeletion(), FavoritesStore::Deletion::AtOnce); // no question for a preset
     QVERIFY(f.store.deleteSelectedNode());
-    QCOMPARE(f.presenter.messages.size(), 1); // no question for a preset
+    QVERIFY(f.presenter.messages.isEmpty());
     QVERIFY(!f.store.tree().contains(u"Search_3"_s));
     QCOMPARE(f.store.findPreset(u"Search_3"_s), -1);
     QCOMPARE(f.store.findPreset(u"Search_4"_s), 3); // later presets move down

@@ -336,15 +336,13 @@ void PresetFileTest::readPresetFileMessages()
     Tomo::Util::RecordingMessagePresenter presenter;
     Tomo::Util::ScopedMessagePresenter scope(&presenter);
     PresetList presets { SearchPreset() };
-    QCOMPARE(readPresetFile(path, presets), accepted);
+    const PresetFileRead read = readPresetFile(path, presets);
+    QCOMPARE(read.accepted, accepted);
     QCOMPARE(presets.size(), presetsAfter);
-    if (message.isEmpty()) {
-        QVERIFY(presenter.messages.isEmpty());
-    } else {
-        QCOMPARE(presenter.messages.size(), 1);
-        QCOMPARE(presenter.messages.first().text, message);
-        QCOMPARE(presenter.messages.first().icon, Tomo::Util::MessageIcon::Information);
-    }
+    QCOMPARE(read.message, message);
+    QCOMPARE(read.keptAs, QString());
+    // The reader tells nobody itself: the text is the window's to show.
+    QVERIFY(presenter.messages.isEmpty());
 }
 
 void PresetFileTest::writeThroughFile()

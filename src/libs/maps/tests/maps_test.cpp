@@ -33,10 +33,8 @@ private slots:
     void mapSearch();
     void transitRoute_data();
     void transitRoute();
-    void transitWithoutHomeAddressTellsAndOpensNothing();
+    void transitWithoutHomeAddressGivesNothing();
     void configuredSites();
-    void earthSiteQuestion_data();
-    void earthSiteQuestion();
 };
 
 void MapsTest::mapSearch_data()
@@ -102,21 +100,16 @@ void MapsTest::transitRoute()
     QCOMPARE(transitRouteAddress(home, hotelAt(address1, QString()), now), std::optional<QString>(expected));
 }
 
-void MapsTest::transitWithoutHomeAddressTellsAndOpensNothing()
+// Without a home address there is no route (the window tells the user, and opens nothing).
+void MapsTest::transitWithoutHomeAddressGivesNothing()
 {
     Util::RecordingMessagePresenter presenter;
     Util::ScopedMessagePresenter scope(&presenter);
     const auto hotel = hotelAt(u"Kyoto"_s, QString());
 
-    QCOMPARE(transitRouteOrTell(QString(), hotel, kMay14), std::nullopt);
-    QCOMPARE(presenter.messages.size(), 1);
-    QCOMPARE(presenter.messages[0].text,
-        u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_s);
-    QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Information);
-
-    // With a home address nothing is said.
-    QVERIFY(transitRouteOrTell(u"Home"_s, hotel, kMay14).has_value());
-    QCOMPARE(presenter.messages.size(), 1);
+    QCOMPARE(transitRouteAddress(QString(), hotel, kMay14), std::nullopt);
+    QVERIFY(transitRouteAddress(u"Home"_s, hotel, kMay14).has_value());
+    QVERIFY(presenter.messages.isEmpty());
 }
 
 void MapsTest::configuredSites()
@@ -131,34 +124,6 @@ void MapsTest::configuredSites()
     QCOMPARE(transitRouteAddress(u"Home"_s, hotel, kMay14, sites),
         std::optional<QString>(u"http://127.0.0.1:8081/transit?ie=UTF8&f=d&saddr=Home&daddr=Kyoto"
                                "&ttype=dep&date=5%2F14&time=13%3A21"_s));
-}
-
-void MapsTest::earthSiteQuestion_data()
-{
-    QTest::addColumn<Util::MessageAnswer>("answer");
-    QTest::addColumn<bool>("show");
-
-    QTest::newRow("yes") << Util::MessageAnswer::Yes << true;
-    QTest::newRow("no") << Util::MessageAnswer::No << false;
-}
-
-void MapsTest::earthSiteQuestion()
-{
-    QFETCH(Util::MessageAnswer, answer);
-    QFETCH(bool, show);
-
-    Util::RecordingMessagePresenter presenter;
-    presenter.answers = { answer };
-    Util::ScopedMessagePresenter scope(&presenter);
-
-    QCOMPARE(askToShowEarthSite(), show);
-    QCOMPARE(presenter.messages.size(), 1);
-    QCOMPARE(presenter.messages[0].text,
-        u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります"
-        u"。"
-        "\r\nGoogleEarthのサイトを表示しますか？"_s);
-    QCOMPARE(presenter.messages[0].icon, Util::MessageIcon::Warning);
-    QCOMPARE(presenter.messages[0].buttons, Util::MessageButtons::YesNo);
 }
 
 QTEST_GUILESS_MAIN(MapsTest)

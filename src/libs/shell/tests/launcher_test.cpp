@@ -288,17 +288,19 @@ void LauncherTest::shellOpenFailureMessages()
     recorder.startSucceeds = false;
 
     program.replace(u"@ROOT@"_s, root.path());
-    QVERIFY(!shellOpen(recorder.starter(), program, { u"a"_s }, showError));
+    const LaunchResult result = shellOpen(recorder.starter(), program, { u"a"_s }, showError);
+    QVERIFY(!result);
 
     QCOMPARE(recorder.started.size(), 1);
+    QVERIFY(presenter.messages.isEmpty()); // the window tells the user, not the shell
     if (message.isEmpty()) {
-        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(!result.message);
         return;
     }
-    QCOMPARE(presenter.messages.size(), 1);
-    QCOMPARE(presenter.messages[0].text, message);
-    QCOMPARE(presenter.messages[0].title, kLaunchTitle);
-    QCOMPARE(presenter.messages[0].icon, MessageIcon::Error);
+    QVERIFY(result.message);
+    QCOMPARE(result.message->text, message);
+    QCOMPARE(result.message->title, kLaunchTitle);
+    QCOMPARE(result.message->icon, MessageIcon::Error);
 }
 
 void LauncherTest::launchBrowserPaths_data()
@@ -336,7 +338,7 @@ void LauncherTest::launchBrowserPaths()
     recorder.startSucceeds = succeeds;
     recorder.openSucceeds = succeeds;
 
-    launchBrowser(recorder.starter(), recorder.opener(), browser, address);
+    const LaunchResult result = launchBrowser(recorder.starter(), recorder.opener(), browser, address);
 
     QCOMPARE(recorder.started.size(), expectStart ? 1 : 0);
     if (expectStart) {
@@ -347,12 +349,15 @@ void LauncherTest::launchBrowserPaths()
     if (expectOpen) {
         QCOMPARE(recorder.opened[0].toString(QUrl::FullyEncoded), address);
     }
+    QCOMPARE(result.done, succeeds && (expectStart || expectOpen));
+    QVERIFY(presenter.messages.isEmpty()); // the window tells the user, not the shell
     if (message.isEmpty()) {
-        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(!result.message);
     } else {
-        QCOMPARE(presenter.messages.size(), 1);
-        QCOMPARE(presenter.messages[0].text, message);
-        QCOMPARE(presenter.messages[0].icon, MessageIcon::Warning);
+        QVERIFY(result.message);
+        QCOMPARE(result.message->text, message);
+        QCOMPARE(result.message->title, QString()); // the application's
+        QCOMPARE(result.message->icon, MessageIcon::Warning);
     }
 }
 
@@ -399,22 +404,27 @@ void LauncherTest::siblingButtons()
     const QString item = u"https://page.example.co.jp/item/123/"_s;
     const QString information = u"https://maker.example.jp/sibling.html"_s;
 
-    openInSibling(Sibling(sibling), item, recorder.starter(), recorder.opener(), information, places);
+    // What the window does: the hand-over, or its question and on any answer but No the information page.
+    const SiblingLaunch launch = openInSibling(Sibling(sibling), item, recorder.starter(), places);
+    QCOMPARE(launch.installed, installed);
+    if (!launch.installed && answer != MessageAnswer::No) {
+        QVERIFY(openSiblingInformation(recorder.opener(), information));
+    }
 
     if (installed) {
         QCOMPARE(recorder.started.size(), 1);
         QCOMPARE(recorder.started[0].program, root.filePath(u"bin/"_s + executableName));
         QCOMPARE(recorder.started[0].arguments, (QStringList { u"/url"_s, item }));
+        QVERIFY(launch.launch);
+        QVERIFY(!launch.launch.message);
     } else {
         QVERIFY(recorder.started.isEmpty());
     }
-    if (question.isEmpty()) {
-        QVERIFY(presenter.messages.isEmpty());
-    } else {
-        QCOMPARE(presenter.messages.size(), 1);
-        QCOMPARE(presenter.messages[0].text, question);
-        QCOMPARE(presenter.messages[0].icon, MessageIcon::Warning);
-        QCOMPARE(presenter.messages[0].buttons, MessageButtons::YesNo);
+    QVERIFY(presenter.messages.isEmpty()); // the window asks, not the shell
+    if (!question.isEmpty()) {
+        QCOMPARE(launch.question.text, question);
+        QCOMPARE(launch.question.icon, MessageIcon::Warning);
+        QCOMPARE(launch.question.buttons, MessageButtons::YesNo);
     }
     QCOMPARE(recorder.opened, expectInfoPage ? QList<QUrl> { QUrl(information) } : QList<QUrl>());
 }
@@ -445,16 +455,18 @@ void LauncherTest::editorOpensTheFileOrSaysWhy()
     Recorder recorder;
     recorder.openSucceeds = desktopOpens;
 
-    QCOMPARE(openInEditor(recorder.opener(), root.filePath(file)), message.isEmpty());
+    const LaunchResult result = openInEditor(recorder.opener(), root.filePath(file));
+    QCOMPARE(result.done, message.isEmpty());
 
+    QVERIFY(presenter.messages.isEmpty()); // the window tells the user, not the shell
     if (message.isEmpty()) {
         QCOMPARE(recorder.opened.size(), 1);
         QCOMPARE(recorder.opened[0].toLocalFile(), root.filePath(file));
-        QVERIFY(presenter.messages.isEmpty());
+        QVERIFY(!result.message);
     } else {
-        QCOMPARE(presenter.messages.size(), 1);
-        QCOMPARE(presenter.messages[0].text, message);
-        QCOMPARE(presenter.messages[0].title, kLaunchTitle);
+        QVERIFY(result.message);
+        QCOMPARE(result.message->text, message);
+        QCOMPARE(result.message->title, kLaunchTitle);
     }
 }
 
@@ -506,7 +518,7 @@ void LauncherTest::startedProgramGetsEachArgumentWhole()
     } else {
         AppSearchPlaces places;
         places.pathFolders = { root.filePath(u"bin"_s) };
-        openInSibling(Sibling::Hammerlook, arguments.value(0), detachedStarter(), noDesktop, QString(), places);
+        QVERIFY(openInSibling(Sibling::Hammerlook, arguments.value(0), detachedStarter(), places).launch);
     }
 
     const QString out = root.filePath(u"bin/args.out"_s);

@@ -439,6 +439,16 @@ void FavoritesTest::foldersDraggingAndDeleting()
     for (const Favorites::SearchPreset &preset : presetsOnDisk()) {
         QVERIFY(preset.key != u"Search_1" && preset.key != u"Search_2");
     }
+
+    // The root itself cannot go; the user is told so.
+    m_fixture.messages.messages.clear();
+    favorites()->selectKey(u"Root"_s);
+    main()->deleteSelectedFavorite();
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(m_fixture.messages.messages[0].text, u"お気に入り自体は、削除できません。"_s);
+    QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Information);
+    QVERIFY(tree->contains(u"Root"_s));
+    QCOMPARE(tree->childKeys(u"Root"_s).size(), 5);
 }
 
 void FavoritesTest::damagedTreeFileIsKeptAsideAndReadAsFarAsItCan()

@@ -847,8 +847,23 @@ void MarketsTest::earthPlacemark()
     m_fixture.messages.answers = { Util::MessageAnswer::No };
     earth->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
-    QVERIFY(m_fixture.messages.messages[0].text.startsWith(u"GoogleEarthがインストールされていません。"_s));
+    QCOMPARE(m_fixture.messages.messages[0].text,
+        u"GoogleEarthがインストールされていません。この機能を利用するには、GoogleEarthをインストールする必要があります"
+        u"。"
+        "\r\nGoogleEarthのサイトを表示しますか？"_s);
+    QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Warning);
+    QCOMPARE(m_fixture.messages.messages[0].buttons, Util::MessageButtons::YesNo);
     QCOMPARE(m_fixture.opened.size(), 1); // the placemark only
+
+    // Yes goes on to the viewer's site (which this desktop cannot open either: the user is told).
+    m_fixture.opened.clear();
+    m_fixture.messages.messages.clear();
+    m_fixture.messages.answers = { Util::MessageAnswer::Yes };
+    earth->click();
+    const QString site = Maps::MapSites().earthDownloadAddress;
+    QCOMPARE(m_fixture.opened, (QList<QUrl> { QUrl::fromLocalFile(path), QUrl(site) }));
+    QCOMPARE(m_fixture.messages.messages.size(), 2);
+    QCOMPARE(m_fixture.messages.messages[1].text, u"ブラウザを起動できませんでした。"_s + site);
 }
 
 void MarketsTest::routeWithoutHomeAddress()
@@ -864,6 +879,8 @@ void MarketsTest::routeWithoutHomeAddress()
     QVERIFY(route);
     route->click();
     QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(m_fixture.messages.messages[0].text,
+        u"出発地点住所が設定されていません。環境設定の\"経路探索用出発地点住所\"を設定してください。"_s);
     QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Information);
     QVERIFY(m_fixture.opened.isEmpty());
 

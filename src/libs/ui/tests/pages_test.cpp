@@ -98,6 +98,8 @@ private slots:
     void amazonSearch();
     void bodyTakesTheFocusOnceAfterLoading();
     void pageStatusTextOnlyInPremium();
+    void downloadsAreTold_data();
+    void downloadsAreTold();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -655,6 +657,34 @@ void PagesTest::pageStatusTextOnlyInPremium()
     Q_EMIT main()->pageView()->statusTextChanged(u"http://127.0.0.1/link"_s);
     QCOMPARE(
         Shell::StatusModel::instance()->statusText(), Shell::isPremium() ? u"http://127.0.0.1/link"_s : u"前の表示"_s);
+}
+
+void PagesTest::downloadsAreTold_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Util::MessageIcon>("icon");
+
+    QTest::newRow("saved") << true << QString() << u"ダウンロードしました。\n/home/u/Downloads/a.pdf"_s
+                           << Util::MessageIcon::Information;
+    QTest::newRow("failed") << false << u"Network error"_s
+                            << u"ダウンロードできませんでした。\n/home/u/Downloads/a.pdf\nNetwork error"_s
+                            << Util::MessageIcon::Warning;
+}
+
+// The page view reports a finished download; the window tells the user.
+void PagesTest::downloadsAreTold()
+{
+    QFETCH(bool, ok);
+    QFETCH(QString, reason);
+    QFETCH(QString, text);
+    QFETCH(Util::MessageIcon, icon);
+
+    Q_EMIT main()->pageView()->downloadFinished(u"/home/u/Downloads/a.pdf"_s, ok, reason);
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(m_fixture.messages.messages[0].text, text);
+    QCOMPARE(m_fixture.messages.messages[0].icon, icon);
 }
 
 QTEST_MAIN(PagesTest)

@@ -53,6 +53,7 @@ private slots:
     void stopDuringRetries();
     void escapeStopsADelayedAnswer();
     void newSearchWhileLargePictureIsHeld();
+    void unreadAnswerShownOnlyInPremium();
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
@@ -270,6 +271,20 @@ void RequestsTest::newSearchWhileLargePictureIsHeld()
     QCOMPARE(info->currentItemPosition(), newPosition);
     QCOMPARE(info->shownFrame(), info->frame(Ui::InfoPanel::IchibaFrame));
     QVERIFY(!info->panelPicturePath(Ui::InfoPanel::IchibaFrame).isEmpty());
+}
+
+// An answer a reader could not read is the Premium build's error box; the other build only logs it.
+void RequestsTest::unreadAnswerShownOnlyInPremium()
+{
+    m_fixture.messages.messages.clear();
+    Q_EMIT m_fixture.engine.answerReadFailed(u"IchibaItemSearch: itemPrice"_s);
+    if (!Shell::isPremium()) {
+        QVERIFY(m_fixture.messages.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_fixture.messages.messages.size(), 1);
+    QCOMPARE(m_fixture.messages.messages[0].text, u"IchibaItemSearch: itemPrice"_s);
+    QCOMPARE(m_fixture.messages.messages[0].icon, Util::MessageIcon::Error);
 }
 
 QTEST_MAIN(RequestsTest)

@@ -157,7 +157,12 @@ void StartupTest::areaFailureWarnsAndKeepsTheRoot()
 
     // The network warning comes before the first-start message, and the tree keeps the Travel root.
     QCOMPARE(m_messages.messages.size(), 2);
-    QCOMPARE(m_messages.messages[0].text, QString::fromUtf16(Catalogue::AreaNetworkErrorMessage));
+    QCOMPARE(m_messages.messages[0].text.split(u"\r\n"_s),
+        (QStringList {
+            u"ネットワークエラーです。以下の可能性が考えられます。環境設定を見直してTomobrowseを再起動して下さい。"_s,
+            QString(), u"・デベロッパーIDが間違っている。"_s, u"・そもそもネットワーク接続していない。"_s,
+            u"・また楽天がメンテナンス中。"_s, u"・ファイアーウォールソフトにTomobrowseの通信許可を設定していない。"_s,
+            u"・プロキシの設定が間違っている。"_s }));
     QCOMPARE(m_messages.messages[0].icon, Util::MessageIcon::Warning);
     QCOMPARE(m_messages.messages[1].text, u"初めて起動されました。初期設定を行ってください。"_s);
     const Favorites::KeyedTreeModel *tree = main->genreTree()->keyedModel();

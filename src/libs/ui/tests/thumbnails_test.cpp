@@ -3,6 +3,8 @@
 #include "simulator/server.h"
 #include "ui/resultgrid.h"
 #include "ui/thumbnailloader.h"
+#include "util/messagebox.h"
+#include "util/tests/writefailure_testsupport.h"
 #include "web/downloader.h"
 #include "web/downloadpool.h"
 #include "webservice/client.h"
@@ -96,6 +98,7 @@ private slots:
     void listChangeDuringDownloads_data();
     void listChangeDuringDownloads();
     void noLatePictureInTheNewList();
+    void readOnlyCacheIsLoggedNeverAsked();
 
 private:
     QString fileOf(const ItemRecord &record) const;
@@ -496,6 +499,46 @@ void ThumbnailsTest::noLatePictureInTheNewList()
         QVERIFY(!QFileInfo::exists(fileOf(m_found[i])));
     }
     QCOMPARE(m_items.size(), 3);
+}
+
+// A cache folder the program may not write to: every picture is still tried once, each failure is a log line, and
+// nobody is asked anything or ended.
+void ThumbnailsTest::readOnlyCacheIsLoggedNeverAsked()
+{
+    bool ended = false;
+    Util::setEndProgramHandler([&ended](int) { ended = true; });
+    Util::RecordingMessagePresenter messages;
+    messages.answers = { Util::MessageAnswer::Cancel };
+    const Util::ScopedMessagePresenter scope(&messages);
+    QSignalSpy logged(Shell::DebugLogger::instance(), &Shell::DebugLogger::lineLogged);
+    QVERIFY(QFile::setPermissions(m_cache->path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    {
+        const Util::Testing::ReadOnlyFolder readOnly { m_cache->path() };
+        if (!readOnly.isActive()) {
+            Util::setEndProgramHandler({});
+            QSKIP("the cache folder cannot be made read-only here");
+        }
+        list();
+        m_loader->tick();
+        QTRY_VERIFY_WITH_TIMEOUT(allTried(m_items), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
+    }
+    Util::setEndProgramHandler({});
+    QCOMPARE(pictureRequests(m_server), 6);
+    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(!ended);
+    QStringList notStored;
+    for (const QList<QVariant> &line : std::as_const(logged)) {
+        if (line.first().toString().startsWith(u"Download not stored"_s)) {
+            notStored.append(line.first().toString());
+        }
+    }
+    QCOMPARE(notStored.size(), 6);
+    for (const ItemRecord &record : std::as_const(m_items)) {
+        QVERIFY(!QFile::exists(fileOf(record)));
+    }
 }
 
 QTEST_MAIN(ThumbnailsTest)

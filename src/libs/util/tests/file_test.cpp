@@ -54,6 +54,7 @@ private slots:
 
     void makeFolder_data();
     void makeFolder();
+    void madeFolderAnnouncement();
 
     void openFailure_data();
     void openFailure();
@@ -191,23 +192,20 @@ void FileTest::makeFolder_data()
 {
     QTest::addColumn<QStringList>("before"); // folders made first; "name=" makes a file instead
     QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("tell");
-    QTest::addColumn<QStringList>("announced"); // folders announced, in order
+    QTest::addColumn<QStringList>("made"); // folders created, in order
 
-    QTest::newRow("missing chain") << QStringList { u"x"_s } << u"x/y/z"_s << true
-                                   << QStringList { u"x/y"_s, u"x/y/z"_s };
-    QTest::newRow("one level") << QStringList { u"x"_s } << u"x/y"_s << true << QStringList { u"x/y"_s };
-    QTest::newRow("existing") << QStringList { u"x"_s, u"x/y"_s } << u"x/y"_s << true << QStringList();
-    QTest::newRow("untold") << QStringList() << u"x/y/z"_s << false << QStringList();
-    QTest::newRow("file in the way") << QStringList { u"x="_s } << u"x/y"_s << true << QStringList();
+    QTest::newRow("missing chain") << QStringList { u"x"_s } << u"x/y/z"_s << QStringList { u"x/y"_s, u"x/y/z"_s };
+    QTest::newRow("one level") << QStringList { u"x"_s } << u"x/y"_s << QStringList { u"x/y"_s };
+    QTest::newRow("existing") << QStringList { u"x"_s, u"x/y"_s } << u"x/y"_s << QStringList();
+    QTest::newRow("chain from nothing") << QStringList() << u"x/y/z"_s << QStringList { u"x"_s, u"x/y"_s, u"x/y/z"_s };
+    QTest::newRow("file in the way") << QStringList { u"x="_s } << u"x/y"_s << QStringList();
 }
 
 void FileTest::makeFolder()
 {
     QFETCH(QStringList, before);
     QFETCH(QString, target);
-    QFETCH(bool, tell);
-    QFETCH(QStringList, announced);
+    QFETCH(QStringList, made);
 
     for (const QString &entry : before) {
         if (entry.endsWith(u'=')) {
@@ -218,23 +216,24 @@ void FileTest::makeFolder()
     }
 
     File file(u"/keep/me.txt"_s);
-    file.setTellMakeFolder(tell);
-    file.makeFolder(at(target));
+    const QStringList created = file.makeFolder(at(target));
 
     QCOMPARE(file.full(), u"/keep/me.txt"_s);
     const bool blocked = before.contains(u"x="_s);
     QCOMPARE(QFileInfo(at(target)).isDir(), !blocked);
 
     QStringList expected;
-    for (const QString &folder : announced) {
-        expected.append(u"「 " + at(folder) + u" 」フォルダを作成しました。");
+    for (const QString &folder : made) {
+        expected.append(at(folder));
     }
-    QStringList texts;
-    for (const Message &message : std::as_const(m_presenter->messages)) {
-        texts.append(message.text);
-        QCOMPARE(message.icon, MessageIcon::Information);
-    }
-    QCOMPARE(texts, expected);
+    QCOMPARE(created, expected);
+    // The caller decides whether to announce them; the helper itself tells nobody.
+    QVERIFY(m_presenter->messages.isEmpty());
+}
+
+void FileTest::madeFolderAnnouncement()
+{
+    QCOMPARE(madeFolderMessage(u"/home/u/Image"_s), u"「 /home/u/Image 」フォルダを作成しました。"_s);
 }
 
 // --- opening failures ----------------------------------------------------------------------------

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
+
 #include <csignal>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace Tomo::Util::Testing {
 
@@ -36,6 +41,49 @@ public:
 private:
     rlimit m_previous {};
     void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+// Makes a folder read-only (r-x for everyone) for the lifetime of the guard, for the calling thread's file accesses:
+// nothing can be created, written or removed in it. Root is not stopped by permissions, so as root the thread's
+// file-system user becomes "nobody" meanwhile (the folders above must let others through).
+class ReadOnlyFolder final
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder)
+        : m_folder(folder)
+    {
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        if (!QFile::setPermissions(folder, readOnly)) {
+            return;
+        }
+        if (::geteuid() == 0) {
+            ::setfsuid(Nobody);
+            // setfsuid answers the previous user; asking again tells whether the change took.
+            m_userChanged = ::setfsuid(uid_t(-1)) == int(Nobody);
+            m_active = m_userChanged;
+        } else {
+            m_active = true;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_userChanged) {
+            ::setfsuid(0);
+        }
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    // False when the folder could not be made read-only here (the test should then be skipped).
+    bool isActive() const { return m_active; }
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    QString m_folder;
+    bool m_userChanged = false;
     bool m_active = false;
 };
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 using namespace Tomo::Web;
@@ -416,23 +418,33 @@ void DownloaderTest::emptyBodyWritesNothing()
 
 void DownloaderTest::unwritableCacheIsALogLine_data()
 {
-    QTest::addColumn<bool>("folderInTheWay"); // else the disk is full
-    QTest::newRow("folder where the picture goes") << true;
-    QTest::newRow("full disk") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder where the picture goes") << u"folder in the way"_s;
+    QTest::newRow("full disk") << u"full disk"_s;
+    QTest::newRow("read-only cache folder") << u"read-only folder"_s;
 }
 
 // A picture that cannot be cached is still answered; the user is not asked anything, the program goes on and
 // one log line says what happened. A part of the picture is never left behind.
 void DownloaderTest::unwritableCacheIsALogLine()
 {
-    QFETCH(bool, folderInTheWay);
+    QFETCH(QString, cause);
     TestServer server;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString fileName = dir.filePath(u"1234_s.jpg"_s);
+    // The cache folder of the pictures, below a folder that lets everyone through.
+    QVERIFY(QFile::setPermissions(dir.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    QVERIFY(QDir(dir.path()).mkdir(u"Image"_s));
+    const QString cache = dir.filePath(u"Image"_s);
+    const QString fileName = cache + u"/1234_s.jpg"_s;
+    const bool folderInTheWay = cause == u"folder in the way";
     if (folderInTheWay) {
-        QVERIFY(QDir(dir.path()).mkdir(u"1234_s.jpg"_s));
+        QVERIFY(QDir(cache).mkdir(u"1234_s.jpg"_s));
     }
+    bool ended = false;
+    Tomo::Util::setEndProgramHandler([&ended](int) { ended = true; });
     Tomo::Util::RecordingMessagePresenter presenter;
     presenter.answers = { Tomo::Util::MessageAnswer::Cancel };
     const Tomo::Util::ScopedMessagePresenter scope(&presenter);
@@ -441,18 +453,25 @@ void DownloaderTest::unwritableCacheIsALogLine()
 
     QByteArray body;
     {
-        const Tomo::Util::Testing::FileSizeLimit full { folderInTheWay ? RLIM_INFINITY : 100 };
-        if (!full.isActive()) {
-            QSKIP("the file size limit cannot be set here");
+        const Tomo::Util::Testing::FileSizeLimit full { cause == u"full disk" ? 100 : RLIM_INFINITY };
+        std::optional<Tomo::Util::Testing::ReadOnlyFolder> readOnly;
+        if (cause == u"read-only folder") {
+            readOnly.emplace(cache);
+        }
+        if (!full.isActive() || (readOnly && !readOnly->isActive())) {
+            Tomo::Util::setEndProgramHandler({});
+            QSKIP("the failure cannot be made here");
         }
         body = downloader.download(server.url(u"/long"_s), fileName);
     }
+    Tomo::Util::setEndProgramHandler({});
     QCOMPARE(body, QByteArray(1000, 'L'));
     QVERIFY(presenter.messages.isEmpty());
+    QVERIFY(!ended);
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged.first().first().toString().contains(fileName));
     QCOMPARE(QFileInfo(fileName).isDir(), folderInTheWay);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(cache).entryList(QDir::Files), QStringList());
 }
 
 void DownloaderTest::longAnswersStopAtTheLimit_data()

@@ -38,6 +38,9 @@ private Q_SLOTS:
     void userJobGoesFirst();
     void progressOfTheUsersJobOnly_data();
     void progressOfTheUsersJobOnly();
+    void lampOfTheUsersAndPanelJobs_data();
+    void lampOfTheUsersAndPanelJobs();
+    void unreadAnswersReachTheWindow();
     void destroyedDuringAJob_data();
     void destroyedDuringAJob();
 
@@ -310,6 +313,65 @@ void RequestEngineTest::progressOfTheUsersJobOnly()
         ? QStringList { u"start 3"_s, u"value 1"_s, u"value 2"_s, u"value 3"_s, u"line"_s, u"finish"_s }
         : QStringList();
     QCOMPARE(seen, expected);
+}
+
+void RequestEngineTest::lampOfTheUsersAndPanelJobs_data()
+{
+    QTest::addColumn<JobKind>("kind");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the user's") << JobKind::User << true;
+    QTest::newRow("panel") << JobKind::Panel << true;
+    QTest::newRow("background") << JobKind::Background << false;
+}
+
+// The window's lamp is lit while a job of the user's or of a panel runs, and out again before its done() runs.
+void RequestEngineTest::lampOfTheUsersAndPanelJobs()
+{
+    QFETCH(JobKind, kind);
+    QFETCH(bool, shown);
+    RequestEngine engine;
+    setUp(engine, 0);
+    QStringList seen;
+    connect(&engine, &RequestEngine::requestingChanged, this,
+        [&seen](bool requesting) { seen.append(requesting ? u"on"_s : u"off"_s); });
+    bool done = false;
+    QVERIFY(engine.start<int>(
+        this,
+        [](JobContext &job) {
+            WebService::requestIchibaGenres(job.client(), 0, 0);
+            return 0;
+        },
+        [&done, &seen](int, const JobReport &) {
+            seen.append(u"done"_s);
+            done = true;
+        },
+        kind));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    const QStringList expected = shown ? QStringList { u"on"_s, u"off"_s, u"done"_s } : QStringList { u"done"_s };
+    QCOMPARE(seen, expected);
+}
+
+// A reader's failure on the engine's thread reaches the window's thread as a signal; nothing is shown there.
+void RequestEngineTest::unreadAnswersReachTheWindow()
+{
+    RequestEngine engine;
+    setUp(engine, 0);
+    QSignalSpy failed(&engine, &RequestEngine::answerReadFailed);
+    QThread *signalThread = nullptr;
+    connect(&engine, &RequestEngine::answerReadFailed, this,
+        [&signalThread](const QString &) { signalThread = QThread::currentThread(); });
+    bool done = false;
+    QVERIFY(engine.start<int>(
+        this,
+        [](JobContext &job) {
+            job.client().readFailed(u"GenreSearch", u"genreLevel"_s);
+            return 0;
+        },
+        [&done](int, const JobReport &) { done = true; }, JobKind::Background));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+    QCOMPARE(failed.first().first().toString(), u"GenreSearch: genreLevel"_s);
+    QCOMPARE(signalThread, QThread::currentThread());
 }
 
 void RequestEngineTest::destroyedDuringAJob_data()

@@ -381,16 +381,22 @@ void AuctionTest::unreadableField()
     const QByteArray answer = itemsAnswer(items);
     m_transport.answer = [&answer](const QString &) { return answer; };
     Client client = makeClient();
+    QStringList handed; // what the window is handed to show
+    client.setReadFailureHandler([&handed](const QString &text) { handed.append(text); });
     const QList<AuctionItem> read = readAuctionItems(client, u"u"_s);
 
     const QStringList errors = m_logLines.filter(u"x Read Error AuctionItemCodeSearch"_s);
     if (field.isEmpty()) {
         QCOMPARE(read.size(), 1);
         QVERIFY(errors.isEmpty());
+        QVERIFY(handed.isEmpty());
     } else {
         QVERIFY(read.isEmpty());
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(field), qPrintable(errors.first()));
+        QCOMPARE(handed.size(), 1);
+        QVERIFY2(handed.first().startsWith(u"AuctionItemCodeSearch: "_s), qPrintable(handed.first()));
+        QVERIFY2(handed.first().contains(field), qPrintable(handed.first()));
     }
 }
 

@@ -202,8 +202,9 @@ void ClientTest::retries()
     QCOMPARE(client.requestXml(u"http://host/x"_s, document), result);
     QCOMPARE(transport.urls.size(), attempts);
     QCOMPARE(client.apiStatus(), status);
+    // The lamp is the window's: the client never switches it.
     QVERIFY(!Shell::StatusModel::instance()->busy());
-    QCOMPARE(lamp.count(), 2);
+    QCOMPARE(lamp.count(), 0);
     QCOMPARE(transport.limits.value(0), 30);
     for (qsizetype i = 1; i < transport.fetchTicks.size(); ++i) {
         QVERIFY(transport.fetchTicks[i] - transport.fetchTicks[i - 1] >= 2000);
