@@ -526,7 +526,7 @@ void ThumbnailsTest::readOnlyCacheIsLoggedNeverAsked()
         QTRY_COMPARE_WITH_TIMEOUT(m_loader->runningDownloads(), 0, 10000);
     }
     Util::setEndProgramHandler({});
-    QCOMPARE(pictureRequests(m_server), 6);
+    QCOMPARE(pictureRequests(), 6);
     QVERIFY(messages.messages.isEmpty());
     QVERIFY(!ended);
     QStringList notStored;
