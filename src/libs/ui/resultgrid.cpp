@@ -198,6 +198,7 @@ void ResultGrid::showList(S::ResultType resultType)
 
     if (content.state == S::ListState::NotFound) {
         m_model->clear();
+        m_table->clearMergedBlocks();
         showPicture(QString::fromUtf16(S::ImageNotFound));
         Q_EMIT listShown(resultType);
         return;

@@ -49,11 +49,10 @@ QList<FormatColumn> parseListFormat(const QString &format)
 
 ResultListModel::ResultListModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
-void ResultListModel::setList(S::ResultType resultType, const S::ListLayout &layout, QList<S::ListRow> rows,
-    bool thumbnails, int firstNumber)
+void ResultListModel::setList(
+    S::ResultType resultType, const S::ListLayout &layout, QList<S::ListRow> rows, bool thumbnails, int firstNumber)
 {
     beginResetModel();
     m_resultType = resultType;

@@ -245,6 +245,7 @@ void PagesTest::rebuildingTheListBringsItForward()
     searchIchiba(u"セット"_s);
     Ui::ThumbnailLoader *loader = main()->thumbnailLoader();
     QTRY_VERIFY_WITH_TIMEOUT(loader->runningDownloads() > 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), loader->runningDownloads(), 10000);
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
     QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
     QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::Page);
