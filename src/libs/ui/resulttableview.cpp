@@ -39,6 +39,8 @@ public:
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         if (merged) {
+            // Over whatever the view drew for a selected first row.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
             cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             const QString text = cell.text;
             cell.text.clear();
@@ -189,6 +191,19 @@ void ResultTableView::scrollContentsBy(int dx, int dy)
     if (dy != 0 && m_merged) {
         viewport()->update();
     }
+}
+
+void ResultTableView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // A press selects the row under the pointer; a merged cell does not widen it to the rows of its block.
+    const int row = rowAt(rect.top());
+    if (!m_merged || !model() || row < 0 || row != rowAt(rect.bottom())) {
+        QTableView::setSelection(rect, command);
+        return;
+    }
+    const int lastColumn = model()->columnCount(rootIndex()) - 1;
+    const QItemSelection selection(model()->index(row, 0, rootIndex()), model()->index(row, lastColumn, rootIndex()));
+    selectionModel()->select(selection, command);
 }
 
 QModelIndex ResultTableView::indexAt(const QPoint &point) const

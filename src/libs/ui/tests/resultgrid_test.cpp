@@ -592,6 +592,10 @@ void ResultGridTest::mergedCellsActOnTheirOwnRow()
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     QCOMPARE(clicked.last().first().toInt(), position);
     QCOMPARE(table->currentIndex().row(), row);
+    // The row alone is selected, not the rows of the block.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), row);
 
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, point);
     QCOMPARE(activated.size(), 1);
