@@ -347,7 +347,19 @@ int main(int argc, char *argv[])
         waitForJobs(main);
         chooseRow();
         main->resize(1280, 800);
-        shoot(u"12-travel-keyword-hotels-1280x800.png"_s);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
+        shoot(u"12-travel-keyword-hotels-two-pane-1280x800.png"_s);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
+        // The wide Ichiba list of the window's default size, scrolled to its right end and down.
+        main->resize(defaultSize);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
+        clickNode(tree->keyedModel()->childKeys(u"Genre_0"_s).value(0));
+        QTest::qWait(1500); // the thumbnails
+        QTableView *wide = main->resultGrid()->table();
+        wide->horizontalScrollBar()->setValue(wide->horizontalScrollBar()->maximum());
+        wide->verticalScrollBar()->setValue(wide->verticalScrollBar()->maximum() / 3);
+        shoot(u"12-ichiba-scrolled-two-pane-default-size.png"_s);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
         main->tabs()->setCurrentIndex(0);
     }
 
