@@ -1,6 +1,8 @@
 // The result grid of a 150-item Ichiba search (five pages from the simulator):
 //  - BM_FillGrid: listing the store as the window does after the search (showList), with the thumbnail switch
 //    on and every picture already in the image cache, then painting the grid once;
+//  - BM_FillVacancyGrid: the same for the plans of a five-page vacancy search, whose hotel and access cells
+//    merge over the plans of one hotel;
 //  - BM_MainWindowSearchMemory: the resident memory (VmRSS of /proc/self/status) of the whole program after
 //    such a search through the real main window, with its thumbnails all shown, and without a page view.
 //    Runs once, after the other benchmarks of the run; the counters hold the figures in MB.
@@ -26,6 +28,7 @@
 #include "web/servicesetup.h"
 #include "webservice/client.h"
 #include "webservice/ichiba.h"
+#include "webservice/travel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +126,43 @@ void BM_FillGrid(benchmark::State &state)
     state.counters["thumbnails"] = thumbnails;
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+void BM_FillVacancyGrid(benchmark::State &state)
+{
+    Web::BlockingDownloader transport;
+    Client client(&transport, Endpoints::local(server->baseUrl()));
+    client.setDeveloperIds({ u"devid"_s });
+    client.setMinRequestInterval(0);
+    VacantHotelQuery query;
+    query.areaCodes = u"japan,tokyo,tokyo,A"_s;
+    query.checkinDate = QDate::currentDate().addDays(7);
+    query.checkoutDate = query.checkinDate.addDays(1);
+    query.adultNum = 2;
+    QList<HotelInfo> hotels;
+    QList<RoomPlan> plans;
+    runVacantHotelSearch(client, query, 1, 5, hotels, plans);
+    if (plans.isEmpty()) {
+        state.SkipWithError("the simulator gave no plans");
+        return;
+    }
+    Ui::ResultGrid grid;
+    Search::ResultStores stores;
+    stores.vacancyHotels = &hotels;
+    stores.vacancyPlans = &plans;
+    grid.setStores(stores);
+    grid.resize(1000, 700);
+    grid.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.showSearching();
+        state.ResumeTiming();
+        grid.showList(Search::ResultType::Vacancy);
+        grid.repaint();
+    }
+    state.counters["rows"] = grid.gridRowCount() - 1;
+    state.counters["merged_blocks"] = double(grid.model()->blocks().size());
+}
+BENCHMARK(BM_FillVacancyGrid)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowSearchMemory(benchmark::State &state)
 {

@@ -43,7 +43,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,12 +96,13 @@ void waitForJobs(Tomo::Ui::FormMain *main)
 void shootDebugWindow(Tomo::Ui::FormMain *main)
 {
     main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
-    QTableWidget *table = main->resultGrid()->table();
-    if (table->rowCount() > 1) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
+    QTableView *table = main->resultGrid()->table();
+    if (table->model()->rowCount() > 1) {
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 2)).center());
     }
     Tomo::Ui::FormDebug *debug = main->debugWindow();
-    if (debug->debugLines().isEmpty() && table->rowCount() > 1) {
+    if (debug->debugLines().isEmpty() && table->model()->rowCount() > 1) {
         const Tomo::Search::ResultStores stores { &main->searchResults(), &main->auctionResults(),
             &main->keywordHotels(), &main->vacancyHotels(), &main->vacancyPlans() };
         debug->showRecordDump(
@@ -223,9 +225,10 @@ int main(int argc, char *argv[])
     if (!main->toolBar()->isPressed(Tomo::Ui::ToolCommand::ItemImages)) {
         main->toolBar()->button(Tomo::Ui::ToolCommand::ItemImages)->trigger();
     }
-    QTableWidget *table = main->resultGrid()->table();
-    if (table->rowCount() > 1) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
+    QTableView *table = main->resultGrid()->table();
+    if (table->model()->rowCount() > 1) {
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 2)).center());
     }
     QTest::qWait(4000);
     shoot(u"06-information-panel-1280x800.png"_s);
@@ -259,8 +262,9 @@ int main(int argc, char *argv[])
         waitForJobs(main);
     };
     const auto chooseRow = [&] {
-        if (table->rowCount() > 1) {
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 1)).center());
+        if (table->model()->rowCount() > 1) {
+            QTest::mouseClick(
+                table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 1)).center());
         }
         QTest::qWait(1500);
         waitForJobs(main);
@@ -306,6 +310,11 @@ int main(int argc, char *argv[])
         waitForJobs(main);
         chooseRow();
         shootBoth(u"11-auction"_s);
+        // The wide list scrolled to its right end and down: the numbers stay beside their rows.
+        QTableView *wide = main->resultGrid()->table();
+        wide->horizontalScrollBar()->setValue(wide->horizontalScrollBar()->maximum());
+        wide->verticalScrollBar()->setValue(wide->verticalScrollBar()->maximum() / 2);
+        shoot(u"11-auction-scrolled-default-size.png"_s);
         saveFavorite();
     }
 
@@ -318,6 +327,7 @@ int main(int argc, char *argv[])
                 key = u"Area_"_s + QString::number(row);
             }
         }
+        const QString prefecture = key;
         while (!key.isEmpty() && tree->hasChildNodes(key)) {
             key = tree->keyedModel()->childKeys(key).value(0);
         }
@@ -329,6 +339,28 @@ int main(int argc, char *argv[])
         chooseRow();
         shootBoth(u"12-travel"_s);
         saveFavorite();
+
+        // The hotels of the prefecture by keyword: its prefecture and district cells merge.
+        clickNode(prefecture);
+        main->travelPanel()->keywordBox()->setText(u"ホテル"_s);
+        main->travelPanel()->hotelSearchButton()->click();
+        waitForJobs(main);
+        chooseRow();
+        main->resize(1280, 800);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
+        shoot(u"12-travel-keyword-hotels-two-pane-1280x800.png"_s);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
+        // The wide Ichiba list of the window's default size, scrolled to its right end and down.
+        main->resize(defaultSize);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::TwoPane)->trigger();
+        clickNode(tree->keyedModel()->childKeys(u"Genre_0"_s).value(0));
+        QTest::qWait(1500); // the thumbnails
+        QTableView *wide = main->resultGrid()->table();
+        wide->horizontalScrollBar()->setValue(wide->horizontalScrollBar()->maximum());
+        wide->verticalScrollBar()->setValue(wide->verticalScrollBar()->maximum() / 3);
+        shoot(u"12-ichiba-scrolled-two-pane-default-size.png"_s);
+        main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
+        main->tabs()->setCurrentIndex(0);
     }
 
     // The favorites: the built-in searches, the three saved above and a folder holding two of them.
@@ -353,8 +385,8 @@ int main(int argc, char *argv[])
     main->tabs()->setCurrentIndex(0);
     main->toolBar()->button(Tomo::Ui::ToolCommand::ThreePane)->trigger();
     search(main, u"セット"_s);
-    QTableWidget *itemTable = main->resultGrid()->table();
-    if (itemTable->rowCount() > 1) {
+    QTableView *itemTable = main->resultGrid()->table();
+    if (itemTable->model()->rowCount() > 1) {
         const QPoint cell = itemTable->visualRect(itemTable->model()->index(1, 2)).center();
         QTest::mouseClick(itemTable->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(itemTable->viewport(), Qt::LeftButton, {}, cell);

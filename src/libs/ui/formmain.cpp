@@ -42,7 +42,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -634,21 +633,19 @@ void FormMain::findInResultList(int step)
 {
     QString words = m_toolBar->comboSearch()->currentText();
     words.replace(u' ', u',');
-    QTableWidget *table = m_grid->table();
-    const int columns = table->columnCount();
+    const int columns = m_grid->model()->columnCount();
     const int rows = m_grid->gridRowCount(); // the heading row counts
     bool found = false;
     if (columns > 0 && m_grid->isGridShown()) {
-        const int currentRow = table->currentRow() + 1;
-        const int currentColumn = std::max(0, table->currentColumn());
+        const int currentRow = m_grid->currentGridRow();
+        const int currentColumn = std::max(0, m_grid->currentColumn());
         for (int k = currentRow * columns + currentColumn + step; k >= 0 && k < rows * columns; k += step) {
             const int row = k / columns;
             const int column = k % columns;
             const QString cell = m_grid->cellText(row, column);
             if (Util::findFirstOfWords(1, cell, words).position != 0) {
                 if (row > 0) {
-                    table->setCurrentCell(row - 1, column);
-                    table->scrollTo(table->model()->index(row - 1, column), QAbstractItemView::PositionAtTop);
+                    m_grid->setCurrentCell(row, column);
                 }
                 found = true;
                 break;

@@ -127,6 +127,7 @@ public:
     TravelPanel *travelPanel() const { return m_travelPanel; }
     MainArea *mainArea() const { return m_area; }
     ResultGrid *resultGrid() const { return m_grid; }
+    ThumbnailLoader *thumbnailLoader() const { return m_thumbnails; }
     InfoPanel *infoPanel() const { return m_infoPanel; }
     FormCons *console();
     const Catalogue::GenreTable &genreTable() const { return m_genres; }

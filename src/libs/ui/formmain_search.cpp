@@ -406,9 +406,10 @@ void FormMain::showResults(Search::ResultType type, bool paging)
 
 void FormMain::listShown()
 {
-    // A new list: the information panel goes back to its comment and the list area shows the grid.
+    // A new list, or the same store listed again for a filter or the picture switch: the information
+    // panel goes back to its comment and the list comes to the front.
     m_infoPanel->resetInfoPanel();
-    m_area->setListState(true, m_grid->isGridShown());
+    m_area->showList(m_grid->isGridShown());
 }
 
 // ---- The information panel ----

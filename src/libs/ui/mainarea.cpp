@@ -127,13 +127,6 @@ void MainArea::setSplitY(int y)
     layoutMainWindow();
 }
 
-void MainArea::setListState(bool listShown, bool gridHasRows)
-{
-    m_listShown = listShown;
-    m_gridHasRows = gridHasRows;
-    layoutMainWindow();
-}
-
 void MainArea::beginSearch()
 {
     m_listShown = true;
@@ -141,6 +134,14 @@ void MainArea::beginSearch()
     if (m_paneMode == PaneMode::TwoPane) {
         m_viewMode = RightPaneView::List;
     }
+    layoutMainWindow();
+}
+
+void MainArea::showList(bool gridHasRows)
+{
+    m_listShown = true;
+    m_gridHasRows = gridHasRows;
+    m_viewMode = RightPaneView::List;
     layoutMainWindow();
 }
 

@@ -60,12 +60,13 @@ public:
     int splitY() const { return m_splitY; }
     void setSplitY(int y);
 
-    // What the list area shows: whether a list (or the picture of a search) is there, and whether
-    // its grid has data rows, which is when the next and back buttons show.
-    void setListState(bool listShown, bool gridHasRows);
     // A search starts: the list area shows its picture; in the two-pane arrangement the page view
     // gives way to it.
     void beginSearch();
+    // A list was built: the list area comes to the front (the page view gives way to it in the two-pane
+    // arrangement) and shows the grid, or its picture when the grid has no data rows (the next and back
+    // buttons show only with rows).
+    void showList(bool gridHasRows);
     bool gridShown() const;
 
     // LayoutMainWindow: places everything for the current state.

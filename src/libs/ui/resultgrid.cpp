@@ -3,22 +3,20 @@
 #include "search/imagecache.h"
 #include "shell/appshell.h"
 #include "ui/pictures.h"
+#include "ui/resulttableview.h"
 #include "ui/thumbnailloader.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStackedLayout>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -82,55 +80,6 @@ QPixmap fallbackPicture(const QString &key, const QSize &size)
     return picture;
 }
 
-bool isNumberText(const QString &text)
-{
-    bool ok = false;
-    QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
-}
-
-// Paints a cell's picture centred, scaled down to fit the cell when it is larger.
-class PictureDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QVariant decoration = index.data(Qt::DecorationRole);
-        if (!decoration.canConvert<QPixmap>()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.features &= ~QStyleOptionViewItem::HasDecoration;
-        plain.icon = QIcon();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
-
-        const QPixmap picture = decoration.value<QPixmap>();
-        if (picture.isNull()) {
-            return;
-        }
-        const QRect room = option.rect.adjusted(1, 1, -1, -1);
-        if (room.width() <= 0 || room.height() <= 0) {
-            return;
-        }
-        QSize size = picture.deviceIndependentSize().toSize();
-        if (size.width() > room.width() || size.height() > room.height()) {
-            size.scale(room.size(), Qt::KeepAspectRatio);
-        }
-        QRect target(QPoint(), size);
-        target.moveCenter(room.center());
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(target, picture);
-        painter->restore();
-    }
-};
-
 } // namespace
 
 QPixmap listPicture(const QString &key, const QSize &size)
@@ -149,34 +98,11 @@ QString plainToolTip(const QString &text)
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-QList<FormatColumn> parseListFormat(const QString &format)
-{
-    QList<FormatColumn> columns;
-    if (format.isEmpty()) {
-        return columns;
-    }
-    for (const QString &text : format.split(u'|')) {
-        FormatColumn column;
-        column.heading = text;
-        if (text.startsWith(u'<')) {
-            column.alignment = Qt::AlignLeft;
-        } else if (text.startsWith(u'^')) {
-            column.alignment = Qt::AlignHCenter;
-        } else if (text.startsWith(u'>')) {
-            column.alignment = Qt::AlignRight;
-        }
-        if (column.alignment) {
-            column.heading.remove(0, 1);
-        }
-        columns.append(column);
-    }
-    return columns;
-}
-
 ResultGrid::ResultGrid(QWidget *parent)
     : QWidget(parent)
     , m_stack(new QStackedLayout(this))
-    , m_table(new QTableWidget(this))
+    , m_model(new ResultListModel(this))
+    , m_table(new ResultTableView(this))
     , m_picture(new QLabel(this))
 {
     setObjectName(u"GridItemArea"_s);
@@ -187,35 +113,30 @@ ResultGrid::ResultGrid(QWidget *parent)
     m_stack->addWidget(m_picture);
     m_stack->setCurrentWidget(m_picture);
 
-    m_table->setItemDelegate(new PictureDelegate(m_table));
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->horizontalHeader()->setMinimumSectionSize(0);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->viewport()->installEventFilter(this);
+    m_table->setModel(m_model);
+    for (QTableView *view : { static_cast<QTableView *>(m_table), m_table->frozenColumn() }) {
+        view->viewport()->installEventFilter(this);
+        // A double click is on the row under the pointer, whichever cell of a merged block it hit.
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+            const int position = positionOfRow(index.row() + 1);
+            if (position >= 0) {
+                Q_EMIT rowActivated(position);
+            }
+        });
+    }
     m_table->installEventFilter(this);
 
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (m_building || row == previousRow || row < 0 || row == m_pressedRow) {
-            return;
-        }
-        const int position = positionOfRow(row + 1);
-        if (position >= 0) {
-            Q_EMIT currentRecordChanged(position);
-        }
-    });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        const int position = positionOfRow(row + 1);
-        if (position >= 0) {
-            Q_EMIT rowActivated(position);
-        }
-    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &current, const QModelIndex &previous) {
+            const int row = current.row();
+            if (m_building || !current.isValid() || row == previous.row() || row == m_pressedRow) {
+                return;
+            }
+            const int position = positionOfRow(row + 1);
+            if (position >= 0) {
+                Q_EMIT currentRecordChanged(position);
+            }
+        });
 }
 
 ResultGrid::~ResultGrid() = default;
@@ -230,9 +151,27 @@ QString ResultGrid::cacheFolder() const
     return m_cacheFolder.isEmpty() ? Shell::imageCacheFolder() : m_cacheFolder;
 }
 
+QTableView *ResultGrid::table() const
+{
+    return m_table;
+}
+
+QTableView *ResultGrid::frozenColumn() const
+{
+    return m_table->frozenColumn();
+}
+
 bool ResultGrid::isGridShown() const
 {
     return m_stack->currentWidget() == m_table;
+}
+
+bool ResultGrid::isListVisible() const
+{
+    if (!isGridShown()) {
+        return false;
+    }
+    return isVisible() || (isWindow() && !testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
 void ResultGrid::showSearching()
@@ -255,9 +194,11 @@ void ResultGrid::showList(S::ResultType resultType)
     Q_EMIT filterButtonsChanged(m_filterButtons);
 
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    const S::ListContent content = S::listContent(resultType, m_stores, m_filters, now, m_areaTable);
+    S::ListContent content = S::listContent(resultType, m_stores, m_filters, now, m_areaTable);
 
     if (content.state == S::ListState::NotFound) {
+        m_model->clear();
+        m_table->clearMergedBlocks();
         showPicture(QString::fromUtf16(S::ImageNotFound));
         Q_EMIT listShown(resultType);
         return;
@@ -266,21 +207,27 @@ void ResultGrid::showList(S::ResultType resultType)
     m_stack->setCurrentWidget(m_picture);
     const QScopedValueRollback building(m_building, true);
     m_table->setUpdatesEnabled(false);
-    m_table->clearSpans();
-    m_table->clear();
-    m_table->setRowCount(0);
     const S::ListLayout layout = S::listLayout(resultType, m_thumbnails);
-    applyLayout(layout);
-    for (const S::ListRow &row : std::as_const(content.rows)) {
-        addRow(row);
+    const bool itemList = S::listKind(resultType).thumbnails != S::ThumbnailStore::None;
+    m_model->setList(resultType, layout, content.rows, itemList && m_thumbnails, m_firstNumber);
+    if (itemList && m_thumbnails) {
+        placeCachedThumbnails(content.rows);
     }
-    mergeRuns(layout.mergedColumns);
+    applyLayout(layout);
+    m_table->clearMergedBlocks();
+    for (const ResultListModel::Block &block : m_model->blocks()) {
+        m_table->mergeBlock(block.row, block.column, block.rows);
+    }
     widenToContents();
+    m_table->updateFrozenColumn();
+    // A new list starts at its first row and column.
+    m_table->horizontalScrollBar()->setValue(0);
+    m_table->verticalScrollBar()->setValue(0);
     m_table->setUpdatesEnabled(true);
 
-    if (m_table->rowCount() > 0) {
+    if (m_model->rowCount() > 0) {
         if (resultType == S::ResultType::Ichiba) {
-            m_table->setCurrentCell(0, 1);
+            m_table->setCurrentIndex(m_model->index(0, 1));
         }
         m_shownPicture.clear();
         m_stack->setCurrentWidget(m_table);
@@ -292,24 +239,16 @@ void ResultGrid::showList(S::ResultType resultType)
 
 void ResultGrid::applyLayout(const S::ListLayout &layout)
 {
-    const QList<FormatColumn> columns = parseListFormat(layout.format);
-    m_columns = columns;
-    m_rightAligned = layout.rightAligned;
-    m_table->setColumnCount(int(columns.size()));
+    const QList<FormatColumn> &columns = m_model->columns();
     m_table->setWordWrap(layout.wordWrap);
     const QFontMetrics metrics(m_table->font());
     const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
     for (int column = 0; column < columns.size(); ++column) {
-        auto *heading = new QTableWidgetItem(columns[column].heading);
-        heading->setTextAlignment(Qt::AlignCenter);
-        if (const auto tip = S::headingTooltip(*m_resultType, column)) {
-            heading->setToolTip(plainToolTip(*tip));
-        }
-        m_table->setHorizontalHeaderItem(column, heading);
         const int width = itemList && column == 1 ? layout.thumbnailWidth
                                                   : metrics.horizontalAdvance(columns[column].heading) + HeadingMargin;
         m_table->setColumnWidth(column, width);
     }
+    m_table->setUniformRowHeight(itemList && m_thumbnails ? ThumbnailSize : 0);
 }
 
 void ResultGrid::widenToContents()
@@ -319,58 +258,31 @@ void ResultGrid::widenToContents()
     // numbers are never cut off and long texts stay readable.
     const QFontMetrics metrics(m_table->font());
     const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
-    for (int column = 0; column < m_table->columnCount(); ++column) {
+    const int rows = m_model->rowCount();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
         if (itemList && column == 1) {
             continue; // the thumbnails
         }
         const int heading = m_table->columnWidth(column);
         int widest = 0;
-        for (int row = 0; row < m_table->rowCount(); ++row) {
-            if (const QTableWidgetItem *cell = m_table->item(row, column)) {
-                widest = std::max(widest, metrics.horizontalAdvance(cell->text()) + HeadingMargin);
-            }
+        for (int row = 0; row < rows; ++row) {
+            widest = std::max(widest, metrics.horizontalAdvance(m_model->text(row, column)) + HeadingMargin);
         }
         m_table->setColumnWidth(column, std::clamp(widest, heading, std::max(heading, MaxWidenedColumn)));
     }
 }
 
-void ResultGrid::addRow(const S::ListRow &row)
+void ResultGrid::placeCachedThumbnails(const QList<S::ListRow> &rows)
 {
-    const int tableRow = m_table->rowCount();
-    m_table->insertRow(tableRow);
-    for (int column = 0; column < m_table->columnCount(); ++column) {
-        const QString text = column == 0 ? QString::number(m_firstNumber + row.position) : row.texts.value(column);
-        auto *cell = new QTableWidgetItem(text);
-        if (column == 0) {
-            cell->setData(StoreIndexRole, row.position);
-        }
-        Qt::Alignment alignment = column < m_columns.size() ? m_columns[column].alignment : Qt::Alignment();
-        if (m_rightAligned.contains(column)) {
-            alignment = Qt::AlignRight;
-        } else if (!alignment) {
-            alignment = isNumberText(text) ? Qt::AlignRight : Qt::AlignLeft;
-        }
-        cell->setTextAlignment(alignment | Qt::AlignVCenter);
-        m_table->setItem(tableRow, column, cell);
-    }
-    const QSize iconSize(16, 16);
-    for (const S::CellIcon &icon : row.icons) {
-        if (QTableWidgetItem *cell = m_table->item(tableRow, icon.column)) {
-            cell->setText(QString());
-            cell->setData(Qt::DecorationRole, listPicture(icon.key, iconSize));
-            cell->setData(PictureKeyRole, icon.key);
-        }
-    }
-    const bool itemList = S::listKind(*m_resultType).thumbnails != S::ThumbnailStore::None;
-    if (itemList && m_thumbnails) {
-        if (row.thumbnailFetched) {
-            const ItemPicture cached = cachedThumbnail(*m_resultType, row.position);
-            setThumbnail(tableRow + 1, cached.picture, cached.key);
+    const QString loadingKey = QString::fromUtf16(S::ImageNowLoading);
+    const QPixmap loading = listPicture(loadingKey, QSize(ThumbnailSize - 4, ThumbnailSize - 4));
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows[row].thumbnailFetched) {
+            const ItemPicture cached = cachedThumbnail(*m_resultType, rows[row].position);
+            m_model->setThumbnail(row, cached.picture, cached.key);
         } else {
-            const QString key = QString::fromUtf16(S::ImageNowLoading);
-            setThumbnail(tableRow + 1, listPicture(key, QSize(ThumbnailSize - 4, ThumbnailSize - 4)), key);
+            m_model->setThumbnail(row, loading, loadingKey);
         }
-        m_table->setRowHeight(tableRow, ThumbnailSize);
     }
 }
 
@@ -392,80 +304,66 @@ ItemPicture ResultGrid::cachedThumbnail(S::ResultType resultType, int position) 
     return cachedItemImage(fileName);
 }
 
-void ResultGrid::mergeRuns(const QList<int> &columns)
-{
-    for (const int column : columns) {
-        int start = 0;
-        for (int row = 1; row <= m_table->rowCount(); ++row) {
-            const bool same = row < m_table->rowCount()
-                && m_table->item(row, column)->text() == m_table->item(start, column)->text();
-            if (same) {
-                continue;
-            }
-            if (row - start > 1) {
-                m_table->setSpan(start, column, row - start, 1);
-            }
-            start = row;
-        }
-    }
-}
-
 int ResultGrid::gridRowCount() const
 {
-    return m_table->rowCount() + 1;
+    return m_model->rowCount() + 1;
 }
 
 int ResultGrid::findGridRow(int position) const
 {
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (positionOfRow(row + 1) == position) {
-            return row + 1;
-        }
-    }
-    return -1;
+    const int row = m_model->rowOfPosition(position);
+    return row >= 0 ? row + 1 : -1;
 }
 
 int ResultGrid::positionOfRow(int gridRow) const
 {
-    if (gridRow < 1 || gridRow > m_table->rowCount() || !m_table->item(gridRow - 1, 0)) {
-        return -1;
-    }
-    bool ok = false;
-    const int position = m_table->item(gridRow - 1, 0)->data(StoreIndexRole).toInt(&ok);
-    return ok ? position : -1;
+    return gridRow >= 1 ? m_model->positionOfRow(gridRow - 1) : -1;
 }
 
 QString ResultGrid::cellText(int gridRow, int column) const
 {
     if (gridRow == 0) {
-        const QTableWidgetItem *heading = m_table->horizontalHeaderItem(column);
-        return heading ? heading->text() : QString();
+        return m_model->headerData(column, Qt::Horizontal).toString();
     }
-    const QTableWidgetItem *cell = m_table->item(gridRow - 1, column);
-    return cell ? cell->text() : QString();
+    return m_model->text(gridRow - 1, column);
 }
 
 QString ResultGrid::pictureKey(int gridRow, int column) const
 {
-    const QTableWidgetItem *cell = m_table->item(gridRow - 1, column);
-    return cell ? cell->data(PictureKeyRole).toString() : QString();
+    return m_model->index(gridRow - 1, column).data(PictureKeyRole).toString();
 }
 
 QPixmap ResultGrid::cellPicture(int gridRow, int column) const
 {
-    const QTableWidgetItem *cell = m_table->item(gridRow - 1, column);
-    return cell ? cell->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+    return m_model->index(gridRow - 1, column).data(Qt::DecorationRole).value<QPixmap>();
 }
 
 void ResultGrid::setThumbnail(int gridRow, const QPixmap &picture, const QString &key)
 {
     // Setting a cell's data never moves the current cell or the selection.
-    QTableWidgetItem *cell = m_table->item(gridRow - 1, 1);
-    if (!cell || picture.isNull()) {
+    m_model->setThumbnail(gridRow - 1, picture, key.isEmpty() ? CachedThumbnail : key);
+}
+
+int ResultGrid::currentGridRow() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int ResultGrid::currentColumn() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void ResultGrid::setCurrentCell(int gridRow, int column)
+{
+    const QModelIndex cell = m_model->index(gridRow - 1, column);
+    if (!cell.isValid()) {
         return;
     }
-    cell->setData(Qt::DecorationRole, picture);
-    cell->setData(PictureKeyRole, key.isEmpty() ? CachedThumbnail : key);
+    m_table->setCurrentIndex(cell);
+    m_table->scrollTo(cell, QAbstractItemView::PositionAtTop);
 }
 
 void ResultGrid::setSwitches(const S::ListFilters &filters, bool thumbnails)
@@ -512,10 +410,16 @@ void ResultGrid::setThumbnails(bool on)
     }
 }
 
-QString ResultGrid::toolTipAt(const QPoint &viewportPos)
+int ResultGrid::positionAt(const QTableView *view, const QPoint &viewportPos) const
 {
-    int column = m_table->columnAt(viewportPos.x());
-    int row = m_table->rowAt(viewportPos.y());
+    const int row = view->rowAt(viewportPos.y());
+    return row >= 0 ? positionOfRow(row + 1) : -1;
+}
+
+QString ResultGrid::toolTipAt(const QTableView *view, const QPoint &viewportPos)
+{
+    int column = view->columnAt(viewportPos.x());
+    int row = view->rowAt(viewportPos.y());
     column = viewportPos.x() < 0 || column < 0 ? -2 : column;
     row = row < 0 ? -2 : row + 1;
     const int position = row >= 1 ? positionOfRow(row) : -1;
@@ -528,59 +432,62 @@ QString ResultGrid::toolTipAt(const QPoint &viewportPos)
     return m_lastToolTip;
 }
 
+bool ResultGrid::isListViewport(const QObject *watched) const
+{
+    return watched == m_table->viewport() || watched == m_table->frozenColumn()->viewport();
+}
+
 bool ResultGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table->viewport()) {
+    if (isListViewport(watched)) {
+        const QTableView *view = watched == m_table->viewport() ? m_table : m_table->frozenColumn();
         if (event->type() == QEvent::MouseButtonPress) {
             auto *press = static_cast<QMouseEvent *>(event);
+            const QPoint point = press->position().toPoint();
+            const int row = view->rowAt(point.y());
+            const int position = positionAt(view, point);
             if (press->button() == Qt::RightButton) {
                 // The row under the pointer becomes the current one without showing its record, and the
                 // window offers its row menu; the heading and column 0 offer none.
-                const int row = m_table->rowAt(int(press->position().y()));
-                const int column = m_table->columnAt(int(press->position().x()));
-                const int position = row >= 0 ? positionOfRow(row + 1) : -1;
+                const int column = view->columnAt(point.x());
                 if (position >= 0 && column >= 1) {
                     m_pressedRow = row;
-                    m_table->setCurrentCell(row, 1);
+                    m_table->setCurrentIndex(m_model->index(row, 1));
                     m_pressedRow = -1;
                     m_table->setFocus();
                     Q_EMIT rowMenuRequested(position, column, press->globalPosition().toPoint());
                 }
                 return true;
             }
-            if (press->button() == Qt::LeftButton) {
-                const int row = m_table->rowAt(int(press->position().y()));
-                const int position = row >= 0 ? positionOfRow(row + 1) : -1;
-                if (position >= 0) {
-                    // The row is reported once the table has taken the press (current cell, selection),
-                    // as a click, not as a move of the current row.
-                    m_pressedRow = row;
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, position] {
-                            m_pressedRow = -1;
-                            Q_EMIT rowClicked(position);
-                            if (isGridShown()) {
-                                m_table->setFocus();
-                            }
-                        },
-                        Qt::QueuedConnection);
-                }
+            if (press->button() == Qt::LeftButton && position >= 0) {
+                // The row is reported once the table has taken the press (current cell, selection),
+                // as a click, not as a move of the current row.
+                m_pressedRow = row;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, position] {
+                        m_pressedRow = -1;
+                        Q_EMIT rowClicked(position);
+                        if (isGridShown()) {
+                            m_table->setFocus();
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
         } else if (event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(event);
-            const QString text = toolTipAt(help->pos());
+            const QString text = toolTipAt(view, help->pos());
             if (text.isEmpty()) {
                 QToolTip::hideText();
             } else {
-                QToolTip::showText(help->globalPos(), plainToolTip(text), m_table->viewport());
+                QToolTip::showText(help->globalPos(), plainToolTip(text), view->viewport());
             }
             return true;
         }
     } else if (watched == m_table && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_table->currentRow() >= 0) {
-            const int position = positionOfRow(m_table->currentRow() + 1);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const int position = positionOfRow(currentGridRow());
             if (position >= 0) {
                 Q_EMIT rowActivated(position);
                 return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/resultlist.h"
+#include "ui/resultlistmodel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,10 +14,11 @@
 
 class QLabel;
 class QStackedLayout;
-class QTableWidget;
+class QTableView;
 
 namespace Tomo::Ui {
 
+class ResultTableView;
 struct ItemPicture;
 
 // The pictures of the result list and the information panel (cell icons, the result-area pictures,
@@ -26,24 +28,16 @@ QPixmap listPicture(const QString &key, const QSize &size);
 // A tooltip that shows the text as it is: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString &text);
 
-// One column of a list format string: "<", "^" or ">" at the start of a heading aligns the column left,
-// centred or right (the marker is not shown); without a marker the column aligns numbers right and
-// other texts left.
-struct FormatColumn
-{
-    QString heading;
-    Qt::Alignment alignment; // horizontal alignment; empty for the general rule
-    friend bool operator==(const FormatColumn &, const FormatColumn &) = default;
-};
-QList<FormatColumn> parseListFormat(const QString &format);
-
 // The result list: a grid with one heading row and one row per record of a result store, or a picture
 // instead of the grid when nothing was found or every record was filtered out.
 //
 // Grid rows are counted as the list rules count them: row 0 is the heading, rows from 1 hold the
-// records (table row r - 1). Column 0 shows the number of the record among the hits (from 1, going on
-// across pages, or the rank of a ranking); the record's position in its store is the row's identity,
-// kept in StoreIndexRole of that cell.
+// records (model row r - 1). Column 0 shows the number of the record among the hits (from 1, going on
+// across pages, or the rank of a ranking) and stays in view while the list scrolls sideways; the
+// record's position in its store is the row's identity, kept in StoreIndexRole of every cell. Every
+// action on the list (a click, a double click, Return, the row menu, the keys) is on the row under the
+// pointer or the current row, merged cells included. Filters and the thumbnail switch list the store again
+// into the same model and view.
 class ResultGrid final : public QWidget
 {
     Q_OBJECT
@@ -52,9 +46,9 @@ class ResultGrid final : public QWidget
 public:
     // The key of the picture a cell shows ("TaxADD", "ImageNowLoading", "NoImageS", or "Thumbnail" for a
     // picture from the image cache).
-    static constexpr int PictureKeyRole = Qt::UserRole + 1;
-    // The store position of the row's record (column 0).
-    static constexpr int StoreIndexRole = Qt::UserRole + 2;
+    static constexpr int PictureKeyRole = ResultListModel::PictureKeyRole;
+    // The store position of the row's record.
+    static constexpr int StoreIndexRole = ResultListModel::StoreIndexRole;
     static constexpr int ThumbnailSize = 64;
     static inline const QString CachedThumbnail = QStringLiteral("Thumbnail");
 
@@ -93,8 +87,19 @@ public:
     // the grid is shown (and before the first list).
     QString shownPicture() const { return m_shownPicture; }
     bool isGridShown() const;
+    // The grid is shown and on screen: neither it nor the widgets it sits in are hidden (a grid standing
+    // on its own, never shown or hidden, counts as on screen while it shows the grid).
+    bool isListVisible() const;
 
-    QTableWidget *table() const { return m_table; }
+    // The table of the list, and the view that keeps column 0 in sight over it.
+    QTableView *table() const;
+    QTableView *frozenColumn() const;
+    const ResultListModel *model() const { return m_model; }
+    // The current cell: its grid row (from 1; 0 when there is none) and column (-1 when none).
+    int currentGridRow() const;
+    int currentColumn() const;
+    // Makes the cell current and scrolls its row to the top of the view.
+    void setCurrentCell(int gridRow, int column);
     // The number of grid rows, the heading row included.
     int gridRowCount() const;
     // The first grid row (from 1) whose column 0 holds the position; -1 when none.
@@ -139,15 +144,17 @@ protected:
 private:
     void applyLayout(const Search::ListLayout &layout);
     void widenToContents();
-    void addRow(const Search::ListRow &row);
-    void mergeRuns(const QList<int> &columns);
+    void placeCachedThumbnails(const QList<Search::ListRow> &rows);
     void showPicture(const QString &key);
     void relistOnFilter();
     ItemPicture cachedThumbnail(Search::ResultType resultType, int position) const;
-    QString toolTipAt(const QPoint &viewportPos);
+    QString toolTipAt(const QTableView *view, const QPoint &viewportPos);
+    int positionAt(const QTableView *view, const QPoint &viewportPos) const;
+    bool isListViewport(const QObject *watched) const;
 
     QStackedLayout *m_stack = nullptr;
-    QTableWidget *m_table = nullptr;
+    ResultListModel *m_model = nullptr;
+    ResultTableView *m_table = nullptr;
     QLabel *m_picture = nullptr;
     Search::ResultStores m_stores;
     QList<WebService::AreaRecord> m_areaTable;
@@ -155,15 +162,13 @@ private:
     std::function<QDateTime()> m_clock;
     Search::ListFilters m_filters;
     Search::FilterButtons m_filterButtons;
-    QList<FormatColumn> m_columns;
-    QList<int> m_rightAligned;
     QString m_shownPicture;
     QString m_lastToolTip;
     std::optional<Search::ResultType> m_resultType;
     bool m_thumbnails = false;
     int m_firstNumber = 1;
     bool m_building = false; // a list is being built: current-row changes are not the user's
-    int m_pressedRow = -1; // table row under a left press, until the press is reported
+    int m_pressedRow = -1; // model row under a left press, until the press is reported
 };
 
 } // namespace Tomo::Ui

@@ -116,7 +116,8 @@ void ThumbnailLoader::listShown(S::ResultType resultType)
 
 void ThumbnailLoader::tick()
 {
-    if (!m_grid || !m_grid->thumbnails() || !m_grid->isGridShown()) {
+    // Nothing is fetched for a list that is not on screen (behind a page, or while a search runs).
+    if (!m_grid || !m_grid->thumbnails() || !m_grid->isListVisible()) {
         return;
     }
     const std::optional<S::ResultType> resultType = m_grid->resultType();

@@ -35,7 +35,7 @@ struct ItemPicture
 ItemPicture cachedItemImage(const QString &fileName);
 
 // The background fetch of the result list's thumbnails. While the thumbnail switch is on and the grid is
-// shown, each record of the listed store whose thumbnail was not tried yet gets its cached picture at
+// on screen, each record of the listed store whose thumbnail was not tried yet gets its cached picture at
 // once; the others are downloaded, as many at a time as the pool has slots, in the order of the store.
 // Each picture is placed (and the record marked as tried) as it arrives, and a finished download makes
 // room for the next one at once; the timer (every 100 ms while enabled, and right after a list is built)

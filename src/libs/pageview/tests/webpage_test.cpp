@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -107,8 +107,8 @@ void WebPageTest::startPageThenItemPage()
     main()->ichibaPanel()->keywordBox()->setText(u"セット"_s);
     main()->ichibaPanel()->searchButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000);
-    QTableWidget *table = main()->resultGrid()->table();
-    QVERIFY(table->rowCount() > 2);
+    QTableView *table = main()->resultGrid()->table();
+    QVERIFY(table->model()->rowCount() > 2);
     const int position = main()->resultGrid()->positionOfRow(2);
     const WebService::ItemRecord item = main()->searchResults().at(position);
     // The list's thumbnails come first; they light the same lamp.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -161,10 +162,10 @@ void DebugWindowTest::completedPageShowsItsAddress()
 void DebugWindowTest::clickedRowIsDumpedInThePremiumBuild()
 {
     searchIchiba(u"ゲーム"_s);
-    QTableWidget *table = main()->resultGrid()->table();
-    QVERIFY(table->rowCount() > 2);
+    QTableView *table = main()->resultGrid()->table();
+    QVERIFY(table->model()->rowCount() > 2);
     const auto clickRow = [table](int row) {
-        table->scrollToItem(table->item(row, 1));
+        table->scrollTo(table->model()->index(row, 1));
         const QPoint centre = table->visualRect(table->model()->index(row, 1)).center();
         QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);

@@ -19,7 +19,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -145,8 +145,8 @@ void MainWindowTest::enterInKeywordSearchesAndFillsTheGrid()
 
     // Clicking a row shows its item in the information panel.
     main()->mainArea()->checkInfo()->click();
-    QTableWidget *table = grid->table();
-    const QRect cell = table->visualItemRect(table->item(2, 2));
+    QTableView *table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(2, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     Ui::InfoPanel *info = main()->infoPanel();
     QVERIFY(info->isVisible());

@@ -29,7 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -78,6 +78,8 @@ private slots:
     void auctionSellerKindsAndBuyItNow();
     void travelSearches();
     void hotelFrame();
+    void mergedCellsOpenTheirOwnRow_data();
+    void mergedCellsOpenTheirOwnRow();
     void travelPopup();
     void booksAndAuctionNodesHaveNoPopup();
     void pagingThroughEachMarket_data();
@@ -106,6 +108,8 @@ private:
     QString lowestAreaNode() const;
     // Runs a vacancy search in the lowest area and waits for its list.
     void searchVacancies();
+    // Runs a keyword hotel search in a prefecture and waits for its list.
+    void searchKeywordHotels();
     // Clicks the grid row (1 is the first record).
     void clickRow(int row);
     QString frameText(const QString &objectName) const;
@@ -211,11 +215,23 @@ void MarketsTest::searchVacancies()
     QVERIFY(!main()->vacancyPlans().isEmpty());
 }
 
+void MarketsTest::searchKeywordHotels()
+{
+    const QString prefecture = prefectureNode();
+    QVERIFY(!prefecture.isEmpty());
+    clickNode(prefecture);
+    main()->travelPanel()->keywordBox()->setText(u"ホテル"_s);
+    main()->travelPanel()->hotelSearchButton()->click();
+    waitForRequests();
+    QCOMPARE(main()->resultType(), Search::ResultType::KeywordHotel);
+    QVERIFY(!main()->keywordHotels().isEmpty());
+}
+
 void MarketsTest::clickRow(int row)
 {
-    QTableWidget *table = main()->resultGrid()->table();
-    QVERIFY(table->rowCount() >= row);
-    const QRect cell = table->visualItemRect(table->item(row - 1, 1));
+    QTableView *table = main()->resultGrid()->table();
+    QVERIFY(table->model()->rowCount() >= row);
+    const QRect cell = table->visualRect(table->model()->index(row - 1, 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
@@ -522,13 +538,88 @@ void MarketsTest::travelSearches()
     // One row per plan; the plans of one hotel share its name cell.
     const QList<WebService::RoomPlan> &plans = main()->vacancyPlans();
     const QList<WebService::HotelInfo> &planHotels = main()->vacancyHotels();
-    QTableWidget *table = main()->resultGrid()->table();
-    QCOMPARE(table->rowCount(), plans.size());
+    QTableView *table = main()->resultGrid()->table();
+    QCOMPARE(table->model()->rowCount(), plans.size());
     int expectedSpan = 1;
     while (expectedSpan < planHotels.size() && planHotels[expectedSpan].hotelName == planHotels[0].hotelName) {
         ++expectedSpan;
     }
     QCOMPARE(table->rowSpan(0, 1), expectedSpan);
+}
+
+void MarketsTest::mergedCellsOpenTheirOwnRow_data()
+{
+    QTest::addColumn<bool>("vacancies");
+    QTest::addColumn<QString>("action");
+    for (const bool vacancies : { false, true }) {
+        for (const QString &action : { u"double click"_s, u"Return"_s, u"row menu"_s }) {
+            const QString list = vacancies ? u"vacancies, "_s : u"keyword hotels, "_s;
+            QTest::newRow(qPrintable(list + action)) << vacancies << action;
+        }
+    }
+}
+
+// The second and the last row of a merged block (the prefecture of the keyword hotels, the hotel of the
+// vacancies) open their own record's page, not the page of the block's first row.
+void MarketsTest::mergedCellsOpenTheirOwnRow()
+{
+    QFETCH(bool, vacancies);
+    QFETCH(QString, action);
+    main()->runToolCommand(Ui::ToolCommand::ThreePane);
+    if (vacancies) {
+        searchVacancies();
+    } else {
+        searchKeywordHotels();
+    }
+    const int column = vacancies ? 1 : 2;
+    const QString entry = vacancies ? u"予約ページへ"_s : u"施設情報"_s;
+    const auto pageOf = [this, vacancies](int position) {
+        return vacancies ? main()->vacancyPlans().at(position).reserveUrl
+                         : main()->keywordHotels().at(position).hotelInformationUrl;
+    };
+    Ui::ResultGrid *grid = main()->resultGrid();
+    QTableView *table = grid->table();
+    const int rows = table->model()->rowCount();
+    int first = 0;
+    while (first < rows && table->rowSpan(first, column) < 3) {
+        first += table->rowSpan(first, column);
+    }
+    QVERIFY2(first < rows, "the list has a merged block of three rows or more");
+    const int last = first + table->rowSpan(first, column) - 1;
+
+    for (const int row : { first + 1, last }) {
+        const int position = grid->positionOfRow(row + 1);
+        const QString expected = pageOf(position);
+        QVERIFY(!expected.isEmpty());
+        // The block's first row (grid row first + 1) opens another page.
+        QVERIFY(expected != pageOf(grid->positionOfRow(first + 1)));
+        table->scrollTo(table->model()->index(row, 3));
+        const QPoint point(table->columnViewportPosition(column) + table->columnWidth(column) / 2,
+            table->rowViewportPosition(row) + table->rowHeight(row) / 2);
+        QSignalSpy opened(main(), &Ui::FormMain::urlOpened);
+        if (action == u"row menu") {
+            QTest::mousePress(table->viewport(), Qt::RightButton, {}, point);
+            QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, point);
+            QVERIFY(main()->rowMenu());
+            QAction *open = nullptr;
+            for (QAction *each : main()->rowMenu()->actions()) {
+                open = each->text() == entry ? each : open;
+            }
+            QVERIFY(open);
+            main()->rowMenu()->hide();
+            open->trigger();
+        } else {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
+            if (action == u"Return") {
+                QTest::keyClick(table, Qt::Key_Return);
+            } else {
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, point);
+            }
+        }
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toString(), expected);
+        QCOMPARE(table->currentIndex().row(), row);
+    }
 }
 
 void MarketsTest::hotelFrame()
@@ -734,7 +825,7 @@ void MarketsTest::panelFollowsTheCurrentRow()
     QTRY_COMPARE_WITH_TIMEOUT(info->currentItemPosition(), grid->positionOfRow(1), 5000);
 
     // The arrow keys move the panel along.
-    QTableWidget *table = grid->table();
+    QTableView *table = grid->table();
     QTest::keyClick(table, Qt::Key_Down);
     QCOMPARE(info->currentItemPosition(), grid->positionOfRow(2));
     QTest::keyClick(table, Qt::Key_Down);
@@ -746,7 +837,7 @@ void MarketsTest::panelFollowsTheCurrentRow()
     find->setEditText(name);
     QTest::keyClick(find->lineEdit(), Qt::Key_Return);
     // One Enter is one hit (the box's combo does not hand the key back for a second find).
-    QCOMPARE(table->currentRow(), 5);
+    QCOMPARE(table->currentIndex().row(), 5);
     QCOMPARE(info->currentItemPosition(), grid->positionOfRow(6));
     QCOMPARE(frameText(u"LabelItemName0"_s), main()->searchResults().at(grid->positionOfRow(6)).name.toString());
 }
@@ -756,12 +847,12 @@ void MarketsTest::hotelFetchFollowsOnlyTheRowThatStays()
     // With the service's pacing a hotel fetch takes a while: rows passed over quickly are not fetched.
     m_fixture.setPacing(1000);
     searchVacancies();
-    QTableWidget *table = main()->resultGrid()->table();
-    QVERIFY(table->rowCount() >= 5);
+    QTableView *table = main()->resultGrid()->table();
+    QVERIFY(table->model()->rowCount() >= 5);
     showInfoPanel();
     m_fixture.server()->clearRequestLog();
     table->setFocus();
-    table->setCurrentCell(0, 3);
+    table->setCurrentIndex(table->model()->index(0, 3));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(table, Qt::Key_Down);
     }

@@ -17,6 +17,7 @@
 #include "ui/maintoolbar.h"
 #include "ui/pageview.h"
 #include "ui/resultgrid.h"
+#include "ui/thumbnailloader.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,7 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,8 @@ private slots:
     void cleanup();
 
     void doubleClickOpensTheRowPage();
+    void rebuildingTheListBringsItForward_data();
+    void rebuildingTheListBringsItForward();
     void rowMenuEntriesByColumn_data();
     void rowMenuEntriesByColumn();
     void noRowMenuOverHeadingOrNumbers();
@@ -103,7 +106,7 @@ private slots:
 
 private:
     Ui::FormMain *main() const { return m_splash->mainWindow(); }
-    QTableWidget *table() const { return main()->resultGrid()->table(); }
+    QTableView *table() const { return main()->resultGrid()->table(); }
     void waitForRequests() { QTRY_VERIFY_WITH_TIMEOUT(!m_fixture.engine.hasJobs(), 20000); }
     void searchIchiba(const QString &keyword);
     void searchAuction(const QString &keyword);
@@ -149,7 +152,7 @@ void PagesTest::searchIchiba(const QString &keyword)
     main()->ichibaPanel()->keywordBox()->setText(keyword);
     main()->ichibaPanel()->searchButton()->click();
     waitForRequests();
-    QVERIFY(table()->rowCount() > 3);
+    QVERIFY(table()->model()->rowCount() > 3);
 }
 
 void PagesTest::searchAuction(const QString &keyword)
@@ -157,12 +160,12 @@ void PagesTest::searchAuction(const QString &keyword)
     main()->auctionPanel()->keywordBox()->setText(keyword);
     main()->auctionPanel()->searchButton()->click();
     waitForRequests();
-    QVERIFY(table()->rowCount() > 3);
+    QVERIFY(table()->model()->rowCount() > 3);
 }
 
 QPoint PagesTest::cellCentre(int row, int column) const
 {
-    table()->scrollToItem(table()->item(row, column));
+    table()->scrollTo(table()->model()->index(row, column));
     return table()->visualRect(table()->model()->index(row, column)).center();
 }
 
@@ -217,6 +220,58 @@ void PagesTest::doubleClickOpensTheRowPage()
     QVERIFY(m_fixture.opened.isEmpty());
 }
 
+void PagesTest::rebuildingTheListBringsItForward_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("絞込：税込") << int(Ui::ToolCommand::FilterTax);
+    QTest::newRow("絞込：送料込") << int(Ui::ToolCommand::FilterPostage);
+    QTest::newRow("絞込：カード") << int(Ui::ToolCommand::FilterCard);
+    QTest::newRow("商品画像表示") << int(Ui::ToolCommand::ItemImages);
+}
+
+// Two panes with a page in front of the list: no thumbnail is fetched for the hidden list, and a filter
+// or the thumbnail switch lists the store again with the list in front, where the pictures go on.
+void PagesTest::rebuildingTheListBringsItForward()
+{
+    QFETCH(int, command);
+    // The list's thumbnails are the small pictures (the information panel asks for a larger one).
+    const auto pictureRequests
+        = [this] { return m_fixture.server()->requestLog().filter(u"/img/"_s).filter(u"_ex=64x64"_s).size(); };
+    main()->runToolCommand(Ui::ToolCommand::TwoPane);
+    Ui::MainToolBar *bar = main()->toolBar();
+    if (!bar->isPressed(Ui::ToolCommand::ItemImages)) {
+        bar->button(Ui::ToolCommand::ItemImages)->trigger();
+    }
+    // The first pictures are held on their way until the page is in front.
+    m_fixture.server()->setPictureDelay(600000);
+    searchIchiba(u"セット"_s);
+    Ui::ThumbnailLoader *loader = main()->thumbnailLoader();
+    QTRY_VERIFY_WITH_TIMEOUT(loader->runningDownloads() > 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureRequests(), loader->runningDownloads(), 10000);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::Page);
+    QVERIFY(!main()->resultGrid()->isListVisible());
+
+    m_fixture.server()->clearRequestLog();
+    m_fixture.server()->setPictureDelay(0);
+    QTRY_COMPARE_WITH_TIMEOUT(loader->runningDownloads(), 0, 20000);
+    loader->tick();
+    QCOMPARE(loader->runningDownloads(), 0);
+    QCOMPARE(pictureRequests(), 0);
+
+    const QSignalSpy shown(main()->resultGrid(), &Ui::ResultGrid::listShown);
+    bar->button(Ui::ToolCommand(command))->trigger();
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(main()->mainArea()->viewMode(), Ui::RightPaneView::List);
+    QVERIFY(main()->mainArea()->grid()->isVisible());
+    if (!main()->resultGrid()->thumbnails()) {
+        bar->button(Ui::ToolCommand::ItemImages)->trigger();
+    }
+    QVERIFY(main()->resultGrid()->isListVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(pictureRequests() > 0, 10000);
+}
+
 void PagesTest::rowMenuEntriesByColumn_data()
 {
     QTest::addColumn<int>("column");
@@ -237,21 +292,21 @@ void PagesTest::rowMenuEntriesByColumn()
     rightClick(4, column);
     QCOMPARE(rowMenuCaptions(), entries);
     // The clicked row is the current one; the information panel was left as it was.
-    QCOMPARE(table()->currentRow(), 4);
+    QCOMPARE(table()->currentIndex().row(), 4);
     QCOMPARE(shown.count(), 0);
 }
 
 void PagesTest::noRowMenuOverHeadingOrNumbers()
 {
     searchIchiba(u"セット"_s);
-    table()->setCurrentCell(1, 1);
+    table()->setCurrentIndex(table()->model()->index(1, 1));
     rightClick(5, 0);
     QVERIFY(!main()->rowMenu() || !main()->rowMenu()->isVisible());
-    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentIndex().row(), 1);
     // Below the last row.
     QTest::mousePress(table()->viewport(), Qt::RightButton, {}, QPoint(10, table()->viewport()->height() + 50));
     QVERIFY(!main()->rowMenu() || !main()->rowMenu()->isVisible());
-    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentIndex().row(), 1);
 }
 
 void PagesTest::rowMenuTakesValuesIntoTheSearch_data()

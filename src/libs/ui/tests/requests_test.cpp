@@ -12,7 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -110,8 +110,8 @@ int RequestsTest::itemSearches()
 int RequestsTest::clickRow(int row)
 {
     Ui::ResultGrid *grid = main()->resultGrid();
-    QTableWidget *table = grid->table();
-    const QRect cell = table->visualItemRect(table->item(row - 1, 2));
+    QTableView *table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(row - 1, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     return grid->positionOfRow(row);
 }

@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@ using namespace Tomo::Ui;
 using namespace Tomo::WebService;
 
 Q_DECLARE_METATYPE(Search::ListFilters)
+Q_DECLARE_METATYPE(Search::ResultType)
 
 namespace {
 
@@ -107,11 +109,22 @@ private slots:
     void numbersAcrossPages();
     void currentRowFollowsKeys();
     void mergedHotelCells();
+    void mergedCellsActOnTheirOwnRow_data();
+    void mergedCellsActOnTheirOwnRow();
+    void numberColumnStaysBesideItsRows();
+    void listIsVisibleOnlyOnScreen();
     void cellsWidenNarrowColumns();
 
 private:
+    // Four hotels listed by keyword (one prefecture; the first three in one district) and four plans of
+    // two hotels (three of the first), so that both lists have merged blocks of three rows or more.
+    void setUpHotelStores(ResultGrid &grid);
+
     QList<ItemRecord> m_items;
     QTemporaryDir m_cache;
+    QList<HotelInfo> m_keywordHotels;
+    QList<HotelInfo> m_planHotels;
+    QList<RoomPlan> m_plans;
 };
 
 void ResultGridTest::init()
@@ -161,14 +174,15 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(grid.resultType(), std::optional(Search::ResultType::Ichiba));
     QVERIFY(grid.isGridShown());
     QVERIFY(grid.shownPicture().isEmpty());
-    QTableWidget *table = grid.table();
-    QCOMPARE(table->columnCount(), 14);
+    QTableView *table = grid.table();
+    QCOMPARE(table->model()->columnCount(), 14);
     QCOMPARE(grid.gridRowCount(), 11);
     // Headings without their alignment markers, centred.
     QCOMPARE(grid.cellText(0, 2), u"　　　　　　　　　　　商品名　　　　　　　　　　　"_s);
     QCOMPARE(grid.cellText(0, 3), u"    価格    "_s);
     QCOMPARE(grid.cellText(0, 13), u"評価"_s);
-    QCOMPARE(table->horizontalHeaderItem(2)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(table->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::Alignment(Qt::AlignCenter));
     // Columns sized by their headings; the name column is wider than the tax column.
     QVERIFY(table->columnWidth(2) > table->columnWidth(4));
     QCOMPARE(table->columnWidth(1), 0);
@@ -180,9 +194,12 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(grid.cellText(4, 2), u"商品 1003"_s);
     QCOMPARE(grid.cellText(4, 3), u"¥1,980"_s);
     QCOMPARE(grid.cellText(4, 13), u"4.50"_s);
-    QCOMPARE(Qt::Alignment(table->item(3, 3)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    QCOMPARE(Qt::Alignment(table->item(3, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    QCOMPARE(Qt::Alignment(table->item(3, 0)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(table->model()->index(3, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+        Qt::AlignRight);
+    QCOMPARE(table->model()->index(3, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+        Qt::AlignLeft);
+    QCOMPARE(table->model()->index(3, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+        Qt::AlignRight);
 
     // Icons by key, centred pictures in cells without text.
     const QStringList keys
@@ -196,8 +213,8 @@ void ResultGridTest::ichibaRows()
     QCOMPARE(grid.pictureKey(8, 11), u"CreditCard"_s);
     QCOMPARE(grid.pictureKey(8, 4), QString());
     // The current cell of an Ichiba list is row 1, column 1.
-    QCOMPARE(table->currentRow(), 0);
-    QCOMPARE(table->currentColumn(), 1);
+    QCOMPARE(table->currentIndex().row(), 0);
+    QCOMPARE(table->currentIndex().column(), 1);
 }
 
 void ResultGridTest::filters_data()
@@ -334,7 +351,7 @@ void ResultGridTest::thumbnails()
     grid.setThumbnails(true);
     QCOMPARE(shown.size(), 1);
 
-    QTableWidget *table = grid.table();
+    QTableView *table = grid.table();
     QCOMPARE(table->columnWidth(1), ResultGrid::ThumbnailSize);
     QCOMPARE(table->rowHeight(0), ResultGrid::ThumbnailSize);
     QVERIFY(table->wordWrap());
@@ -344,20 +361,21 @@ void ResultGridTest::thumbnails()
     QCOMPARE(grid.pictureKey(3, 1), u"ImageNowLoading"_s);
 
     // A picture placed later keeps the user's current cell.
-    table->setCurrentCell(5, 2);
+    table->setCurrentIndex(table->model()->index(5, 2));
     grid.setThumbnail(3, grid.cellPicture(1, 1));
     QCOMPARE(grid.pictureKey(3, 1), ResultGrid::CachedThumbnail);
-    QCOMPARE(table->currentRow(), 5);
-    QCOMPARE(table->currentColumn(), 2);
+    QCOMPARE(table->currentIndex().row(), 5);
+    QCOMPARE(table->currentIndex().column(), 2);
 }
 
 void ResultGridTest::thumbnailSwitchOff()
 {
     ResultGrid grid;
     grid.setStores({ &m_items });
+    const int defaultHeight = grid.table()->verticalHeader()->defaultSectionSize();
     grid.setThumbnails(true);
     grid.showIchibaResults();
-    const int defaultHeight = grid.table()->verticalHeader()->defaultSectionSize();
+    QCOMPARE(grid.table()->rowHeight(0), ResultGrid::ThumbnailSize);
     grid.setThumbnails(false);
     QCOMPARE(grid.table()->columnWidth(1), 0);
     QCOMPARE(grid.table()->rowHeight(0), defaultHeight);
@@ -384,14 +402,14 @@ void ResultGridTest::clicks()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QSignalSpy clicked(&grid, &ResultGrid::rowClicked);
     QSignalSpy activated(&grid, &ResultGrid::rowActivated);
-    QTableWidget *table = grid.table();
+    QTableView *table = grid.table();
 
     // The third row shows the record at position 7.
-    const QRect cell = table->visualItemRect(table->item(2, 2));
+    const QRect cell = table->visualRect(table->model()->index(2, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     QCOMPARE(clicked.first().first().toInt(), 7);
-    QCOMPARE(table->currentRow(), 2);
+    QCOMPARE(table->currentIndex().row(), 2);
 
     // The right button and the heading report nothing.
     QTest::mouseClick(table->viewport(), Qt::RightButton, {}, cell.center());
@@ -400,12 +418,12 @@ void ResultGridTest::clicks()
     QCOMPARE(clicked.size(), 1);
 
     // A double click is a click followed by the second press.
-    const QPoint second = table->visualItemRect(table->item(1, 2)).center();
+    const QPoint second = table->visualRect(table->model()->index(1, 2)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(activated.size(), 1);
     QCOMPARE(activated.first().first().toInt(), 4);
-    table->setCurrentCell(0, 2);
+    table->setCurrentIndex(table->model()->index(0, 2));
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(activated.size(), 2);
     QCOMPARE(activated.last().first().toInt(), 1);
@@ -444,17 +462,17 @@ void ResultGridTest::currentRowFollowsKeys()
     // Building the list sets the current cell without reporting it.
     QCOMPARE(moved.size(), 0);
 
-    QTableWidget *table = grid.table();
+    QTableView *table = grid.table();
     table->setFocus();
     QTest::keyClick(table, Qt::Key_Down);
     QCOMPARE(moved.size(), 1);
     QCOMPARE(moved.last().first().toInt(), grid.positionOfRow(2));
     QTest::keyClick(table, Qt::Key_PageDown);
     QCOMPARE(moved.size(), 2);
-    QCOMPARE(moved.last().first().toInt(), grid.positionOfRow(table->currentRow() + 1));
+    QCOMPARE(moved.last().first().toInt(), grid.positionOfRow(table->currentIndex().row() + 1));
 
     // A click reports the click alone.
-    const QRect cell = table->visualItemRect(table->item(0, 2));
+    const QRect cell = table->visualRect(table->model()->index(0, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
     QCOMPARE(moved.size(), 2);
@@ -483,7 +501,7 @@ void ResultGridTest::mergedHotelCells()
     grid.showList(Search::ResultType::Vacancy);
 
     QCOMPARE(grid.gridRowCount(), 4);
-    QTableWidget *table = grid.table();
+    QTableView *table = grid.table();
     // The plans of one hotel share its name cell; the access text runs over all three rows.
     QCOMPARE(table->rowSpan(0, 1), 2);
     QCOMPARE(table->rowSpan(2, 1), 1);
@@ -491,6 +509,189 @@ void ResultGridTest::mergedHotelCells()
     QCOMPARE(table->rowSpan(0, 3), 1);
     QCOMPARE(grid.positionOfRow(2), 1);
     QVERIFY(table->wordWrap());
+}
+
+void ResultGridTest::setUpHotelStores(ResultGrid &grid)
+{
+    m_keywordHotels.clear();
+    for (int i = 0; i < 4; ++i) {
+        HotelInfo hotel;
+        hotel.hotelNo = 100 + i;
+        hotel.hotelName = u"宿 "_s + QString::number(i);
+        hotel.middleClassCode = u"tokyo"_s;
+        hotel.smallClassCode = i < 3 ? u"shinjuku"_s : u"shibuya"_s;
+        m_keywordHotels.append(hotel);
+    }
+    grid.setAreaTable({ { u"tokyo"_s, u"東京都"_s, AreaRecord::Middle },
+        { u"shinjuku"_s, u"新宿"_s, AreaRecord::Small }, { u"shibuya"_s, u"渋谷"_s, AreaRecord::Small } });
+    HotelInfo mountain;
+    mountain.hotelNo = 1;
+    mountain.hotelName = u"山の宿"_s;
+    mountain.access = u"駅から5分"_s;
+    HotelInfo sea = mountain;
+    sea.hotelNo = 2;
+    sea.hotelName = u"海の宿"_s;
+    sea.access = u"港の前"_s;
+    m_planHotels = { mountain, mountain, mountain, sea };
+    m_plans = QList<RoomPlan>(4);
+    for (int i = 0; i < 4; ++i) {
+        m_plans[i].roomName = u"部屋 "_s + QString::number(i);
+    }
+    Search::ResultStores stores;
+    stores.keywordHotels = &m_keywordHotels;
+    stores.vacancyHotels = &m_planHotels;
+    stores.vacancyPlans = &m_plans;
+    grid.setStores(stores);
+}
+
+void ResultGridTest::mergedCellsActOnTheirOwnRow_data()
+{
+    QTest::addColumn<Search::ResultType>("type");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("firstRow"); // the block's first row (a table row)
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("position"); // the store position of that row's record
+
+    // Keyword hotels merge the prefecture (all four rows) and the district (the first three).
+    QTest::newRow("keyword prefecture, second row") << Search::ResultType::KeywordHotel << 2 << 0 << 1 << 1;
+    QTest::newRow("keyword prefecture, last row") << Search::ResultType::KeywordHotel << 2 << 0 << 3 << 3;
+    QTest::newRow("keyword district, last row") << Search::ResultType::KeywordHotel << 3 << 0 << 2 << 2;
+    // Vacancies merge the hotel's name (the first three plans) and its access text.
+    QTest::newRow("vacancy name, second row") << Search::ResultType::Vacancy << 1 << 0 << 1 << 1;
+    QTest::newRow("vacancy name, last row") << Search::ResultType::Vacancy << 1 << 0 << 2 << 2;
+    QTest::newRow("vacancy access, last row") << Search::ResultType::Vacancy << 2 << 0 << 2 << 2;
+}
+
+void ResultGridTest::mergedCellsActOnTheirOwnRow()
+{
+    QFETCH(Search::ResultType, type);
+    QFETCH(int, column);
+    QFETCH(int, firstRow);
+    QFETCH(int, row);
+    QFETCH(int, position);
+
+    ResultGrid grid;
+    grid.resize(900, 400);
+    setUpHotelStores(grid);
+    grid.showList(type);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView *table = grid.table();
+    QVERIFY2(table->rowSpan(firstRow, column) > row - firstRow, "the cell is part of a merged block");
+    QCOMPARE(grid.positionOfRow(row + 1), position);
+
+    QSignalSpy clicked(&grid, &ResultGrid::rowClicked);
+    QSignalSpy activated(&grid, &ResultGrid::rowActivated);
+    QSignalSpy menu(&grid, &ResultGrid::rowMenuRequested);
+    QSignalSpy moved(&grid, &ResultGrid::currentRecordChanged);
+    // The middle of the row's own stretch of the merged cell.
+    const QPoint point(table->columnViewportPosition(column) + table->columnWidth(column) / 2,
+        table->rowViewportPosition(row) + table->rowHeight(row) / 2);
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, point);
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+    QCOMPARE(clicked.last().first().toInt(), position);
+    QCOMPARE(table->currentIndex().row(), row);
+    // The row alone is selected, not the rows of the block.
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), row);
+
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.last().first().toInt(), position);
+    QCOMPARE(table->currentIndex().row(), row);
+
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(activated.size(), 2);
+    QCOMPARE(activated.last().first().toInt(), position);
+
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, point);
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.last().at(0).toInt(), position);
+    QCOMPARE(menu.last().at(1).toInt(), column);
+    QCOMPARE(table->currentIndex().row(), row);
+
+    // The keys go on row by row from there, in and out of the block.
+    moved.clear();
+    QTest::keyClick(table, Qt::Key_Up);
+    QCOMPARE(table->currentIndex().row(), row - 1);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.last().first().toInt(), position - 1);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), row);
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(moved.last().first().toInt(), position);
+}
+
+void ResultGridTest::numberColumnStaysBesideItsRows()
+{
+    for (int i = 10; i < 40; ++i) {
+        m_items.append(item(QString::number(1000 + i), false, false, false));
+    }
+    ResultGrid grid;
+    grid.resize(500, 300);
+    grid.setStores({ &m_items });
+    grid.showIchibaResults();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView *table = grid.table();
+    QTableView *numbers = grid.frozenColumn();
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    QVERIFY(table->horizontalScrollBar()->value() > table->columnWidth(0));
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+
+    // The table's own column 0 has scrolled away; the numbers are still at the left edge.
+    QVERIFY(table->columnViewportPosition(0) + table->columnWidth(0) <= 0);
+    QVERIFY(numbers->isVisible());
+    QCOMPARE(numbers->mapTo(&grid, QPoint()).x(), table->viewport()->mapTo(&grid, QPoint()).x());
+    QCOMPARE(numbers->columnWidth(0), table->columnWidth(0));
+
+    // Beside each row in view is that row's number: the row at the same height in both views.
+    const int firstShown = table->rowAt(0);
+    QVERIFY(firstShown > 0);
+    for (int row = firstShown; row < firstShown + 5; ++row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 5));
+        const QRect number = numbers->visualRect(numbers->model()->index(row, 0));
+        QCOMPARE(numbers->viewport()->mapTo(&grid, number.topLeft()).y(),
+            table->viewport()->mapTo(&grid, cell.topLeft()).y());
+        QCOMPARE(number.height(), cell.height());
+        QCOMPARE(numbers->model()->index(row, 0).data().toString(), QString::number(row + 1));
+    }
+
+    // A click on a number is a click on its row.
+    QSignalSpy clicked(&grid, &ResultGrid::rowClicked);
+    const QRect number = numbers->visualRect(numbers->model()->index(firstShown + 1, 0));
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, number.center());
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 5000);
+    QCOMPARE(clicked.last().first().toInt(), firstShown + 1);
+    QCOMPARE(table->currentIndex().row(), firstShown + 1);
+    QCOMPARE(table->columnViewportPosition(0) + table->columnWidth(0) <= 0, true); // no sideways jump
+
+    // A new list starts at its first row and column.
+    grid.setTaxFilter(true);
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+    QCOMPARE(numbers->verticalScrollBar()->value(), 0);
+}
+
+void ResultGridTest::listIsVisibleOnlyOnScreen()
+{
+    QWidget window;
+    auto *grid = new ResultGrid(&window);
+    grid->setStores({ &m_items });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!grid->isListVisible()); // no list yet
+    grid->showIchibaResults();
+    QVERIFY(grid->isListVisible());
+    grid->hide();
+    QVERIFY(grid->isGridShown());
+    QVERIFY(!grid->isListVisible());
+    grid->show();
+    grid->showSearching();
+    QVERIFY(!grid->isListVisible());
 }
 
 void ResultGridTest::cellsWidenNarrowColumns()
@@ -512,7 +713,7 @@ void ResultGridTest::cellsWidenNarrowColumns()
     grid.setStores(stores);
     grid.showList(Search::ResultType::Vacancy);
 
-    QTableWidget *table = grid.table();
+    QTableView *table = grid.table();
     const QFontMetrics metrics(table->font());
     QCOMPARE(grid.cellText(1, 4), u"¥1,234,567"_s);
     QVERIFY(table->columnWidth(4) >= metrics.horizontalAdvance(u"¥1,234,567"_s));
