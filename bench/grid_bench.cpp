@@ -77,16 +77,23 @@ struct Store
     QList<ItemRecord> items;
 };
 
+// A client of the benchmark's simulator, without pacing.
+std::unique_ptr<Client> simulatorClient(Web::BlockingDownloader &transport)
+{
+    auto client = std::make_unique<Client>(&transport, Endpoints::local(server->baseUrl()));
+    client->setDeveloperIds({ u"devid"_s });
+    client->setMinRequestInterval(0);
+    return client;
+}
+
 bool fillStore(Store &store)
 {
     Web::BlockingDownloader transport;
-    Client client(&transport, Endpoints::local(server->baseUrl()));
-    client.setDeveloperIds({ u"devid"_s });
-    client.setMinRequestInterval(0);
+    const std::unique_ptr<Client> client = simulatorClient(transport);
     IchibaSearchQuery query;
     query.keyword = u"セット"_s;
     query.hits = 30;
-    runIchibaSearch(client, query, 1, 5, store.items);
+    runIchibaSearch(*client, query, 1, 5, store.items);
     for (ItemRecord &record : store.items) {
         const QString fileName = Search::itemImageFileName(store.cache.path(), Search::itemCacheKey(record), u"S"_s);
         if (!record.images[0].small.isEmpty()) {
@@ -130,9 +137,7 @@ BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 void BM_FillVacancyGrid(benchmark::State &state)
 {
     Web::BlockingDownloader transport;
-    Client client(&transport, Endpoints::local(server->baseUrl()));
-    client.setDeveloperIds({ u"devid"_s });
-    client.setMinRequestInterval(0);
+    const std::unique_ptr<Client> client = simulatorClient(transport);
     VacantHotelQuery query;
     query.areaCodes = u"japan,tokyo,tokyo,A"_s;
     query.checkinDate = QDate::currentDate().addDays(7);
@@ -140,7 +145,7 @@ void BM_FillVacancyGrid(benchmark::State &state)
     query.adultNum = 2;
     QList<HotelInfo> hotels;
     QList<RoomPlan> plans;
-    runVacantHotelSearch(client, query, 1, 5, hotels, plans);
+    runVacantHotelSearch(*client, query, 1, 5, hotels, plans);
     if (plans.isEmpty()) {
         state.SkipWithError("the simulator gave no plans");
         return;
