@@ -598,7 +598,7 @@ QString validationError(const Invocation &invocation)
         if (wholeMarket && invocation.ichiba.keyword.isEmpty()) {
             return QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword);
         }
-        break;
+        return Search::priceRangeMessage(invocation.ichiba.minPriceText, invocation.ichiba.maxPriceText);
     case Market::Books:
         if (wholeMarket && invocation.books.category == 0 && invocation.books.keyword.isEmpty()) {
             return QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword);
@@ -608,7 +608,13 @@ QString validationError(const Invocation &invocation)
         if (wholeMarket && invocation.auction.keyword.isEmpty()) {
             return QString::fromUtf16(Search::MessageWholeMarketNeedsKeyword);
         }
-        break;
+        if (const QString range
+            = Search::priceRangeMessage(invocation.auction.minPriceText, invocation.auction.maxPriceText);
+            !range.isEmpty()) {
+            return range;
+        }
+        return Search::priceRangeMessage(
+            invocation.auction.minBuyItNowPriceText, invocation.auction.maxBuyItNowPriceText);
     case Market::Travel:
         if (invocation.travel.keyword.isEmpty()) {
             return QString::fromUtf16(Search::MessageTravelNeedsKeyword);
@@ -625,7 +631,7 @@ QString validationError(const Invocation &invocation)
         if (guests >= 100) {
             return Search::tooManyGuestsMessage(guests - 99);
         }
-        break;
+        return Search::priceRangeMessage(invocation.travel.minPriceText, invocation.travel.maxPriceText);
     }
     case Market::NoPanel:
         break;

@@ -206,6 +206,16 @@ void CliTest::usageErrors_data()
                            << "amount in yen";
     QTest::newRow("price with yen sign") << "search ichiba --keyword x --max-price \\1,980"
                                          << "";
+    // A lower bound above the upper one is refused before anything is sent, as the panels refuse it.
+    QTest::newRow("min price above max") << "search ichiba --keyword x --min-price 5000 --max-price 1,000"
+                                         << "最低価格が最高価格を上回っています";
+    QTest::newRow("min price equal to max") << "search ichiba --keyword x --min-price 1000 --max-price 1000"
+                                            << "";
+    QTest::newRow("auction buy-it-now reversed")
+        << "search auction --keyword x --min-buy-it-now 900 --max-buy-it-now 800"
+        << "最低価格が最高価格を上回っています";
+    QTest::newRow("vacancy price reversed") << "search vacancy --area a --min-price 20000 --max-price 8000"
+                                            << "最低価格が最高価格を上回っています";
     QTest::newRow("point rate") << "search ichiba --keyword x --point-rate 11"
                                 << "--point-rate";
     QTest::newRow("purchase type") << "search ichiba --keyword x --purchase-type yearly"

@@ -542,6 +542,14 @@ TravelAreaSelection travelAreaSelection(
     return selection;
 }
 
+// A lower bound above the upper bound finds nothing: the service refuses the request.
+QString priceRangeMessage(const QString &minText, const QString &maxText)
+{
+    const Util::Currency min = priceFromText(minText);
+    const Util::Currency max = priceFromText(maxText);
+    return min.raw() >= 0 && max.raw() >= 0 && min > max ? QString::fromUtf16(MessageMinPriceAboveMax) : QString();
+}
+
 QString validationMessage(
     Market panel, const PanelValues &values, const DispatchContext &context, const QList<WS::AreaRecord> &areaTable)
 {
@@ -551,12 +559,6 @@ QString validationMessage(
         return context.genreTab && selected == root && keyword.isEmpty()
             ? QString::fromUtf16(MessageWholeMarketNeedsKeyword)
             : QString();
-    };
-    // A lower bound above the upper bound finds nothing: the service refuses the request.
-    const auto rangeMessage = [](const QString &minText, const QString &maxText) {
-        const Util::Currency min = priceFromText(minText);
-        const Util::Currency max = priceFromText(maxText);
-        return min.raw() >= 0 && max.raw() >= 0 && min > max ? QString::fromUtf16(MessageMinPriceAboveMax) : QString();
     };
     const auto firstOf = [](std::initializer_list<QString> messages) {
         for (const QString &message : messages) {
@@ -569,13 +571,13 @@ QString validationMessage(
     switch (panel) {
     case Market::Ichiba:
         return firstOf({ wholeMarketMessage(NodeKey::ichibaRoot(), values.ichiba.keyword),
-            rangeMessage(values.ichiba.minPriceText, values.ichiba.maxPriceText) });
+            priceRangeMessage(values.ichiba.minPriceText, values.ichiba.maxPriceText) });
     case Market::Books:
         return wholeMarketMessage(NodeKey::booksRoot(), values.books.keyword);
     case Market::Auction:
         return firstOf({ wholeMarketMessage(NodeKey::auctionRoot(), values.auction.keyword),
-            rangeMessage(values.auction.minPriceText, values.auction.maxPriceText),
-            rangeMessage(values.auction.minBuyItNowPriceText, values.auction.maxBuyItNowPriceText) });
+            priceRangeMessage(values.auction.minPriceText, values.auction.maxPriceText),
+            priceRangeMessage(values.auction.minBuyItNowPriceText, values.auction.maxBuyItNowPriceText) });
     case Market::Travel: {
         if (!context.genreTab) {
             return {};
@@ -603,7 +605,7 @@ QString validationMessage(
             && values.travel.checkOut.date() <= values.travel.checkIn.date()) {
             return QString::fromUtf16(MessageCheckOutNotAfterCheckIn);
         }
-        return rangeMessage(values.travel.minPriceText, values.travel.maxPriceText);
+        return priceRangeMessage(values.travel.minPriceText, values.travel.maxPriceText);
     }
     case Market::NoPanel:
         break;

@@ -43,6 +43,9 @@ QString tooManyGuestsMessage(int excess);
 // A price range whose lower bound lies above its upper bound; the service would refuse it.
 inline constexpr char16_t MessageMinPriceAboveMax[]
     = u"最低価格が最高価格を上回っています。価格の範囲を設定し直して下さい。";
+// MessageMinPriceAboveMax when both texts are bounds (see priceFromText()) and the lower lies above the upper;
+// empty otherwise.
+QString priceRangeMessage(const QString &minText, const QString &maxText);
 // A stay that does not end after it begins.
 inline constexpr char16_t MessageCheckOutNotAfterCheckIn[]
     = u"チェックアウト日は、チェックイン日より後の日付を設定して下さい。";
